@@ -1,0 +1,296 @@
+#include "db.h"
+
+#include "kana.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<int> g_connectionSerial{0};
+
+const char* kindName(DbKind k)
+{
+    switch (k) {
+    case DbKind::Main: return "main";
+    case DbKind::Work: return "work";
+    case DbKind::Data: return "data";
+    case DbKind::Postal: return "postal";
+    }
+    return "";
+}
+
+// Written into each file's header so that one kind is never opened as another.
+int applicationId(DbKind k)
+{
+    switch (k) {
+    case DbKind::Main: return 0x4F5A4B4D;    // "OZKM"
+    case DbKind::Work: return 0x4F5A4B57;    // "OZKW"
+    case DbKind::Data: return 0x4F5A4B44;    // "OZKD"
+    case DbKind::Postal: return 0x4F5A4B59;  // "OZKY"
+    }
+    return 0;
+}
+
+QString kindLabel(DbKind k)
+{
+    switch (k) {
+    case DbKind::Main: return QStringLiteral("メインファイル");
+    case DbKind::Work: return QStringLiteral("ワークファイル");
+    case DbKind::Data: return QStringLiteral("データファイル");
+    case DbKind::Postal: return QStringLiteral("郵便番号辞書");
+    }
+    return {};
+}
+
+// The schema scripts of a kind, in order: ":/schema/<kind>/NNN_*.sql".
+QStringList schemaScripts(DbKind kind)
+{
+    QDir dir(QStringLiteral(":/schema/") + QLatin1String(kindName(kind)));
+    QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    QStringList scripts;
+    for (const QString& n : names) {
+        QFile f(dir.filePath(n));
+        if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("スキーマを読めません: ") + n);
+        scripts << QString::fromUtf8(f.readAll());
+    }
+    return scripts;
+}
+
+int kanaCollate(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
+    const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
+    return kanaCompare(a, b);
+}
+
+void kanaFoldFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray r = kanaFold(QString::fromUtf8(t, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(ctx, r.constData(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+}
+
+sqlite3* rawHandle(QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+// Registers the reading collation "KANA" and the function KANA_FOLD(text).
+void registerKana(QSqlDatabase& db)
+{
+    sqlite3* h = rawHandle(db);
+    if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
+    sqlite3_create_collation_v2(h, "KANA", SQLITE_UTF8, nullptr, kanaCollate, nullptr);
+    sqlite3_create_function_v2(h, "KANA_FOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               kanaFoldFn, nullptr, nullptr, nullptr);
+}
+
+// Refuses what is not an SQLite file, before SQLite sees it.
+void checkHeader(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("ファイルを開けません: ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") + f.errorString() + QStringLiteral(")"));
+    const QByteArray head = f.read(16);
+    if (head != QByteArray("SQLite format 3\0", 16))
+        throw DbError(QStringLiteral("データベースファイルではありません: ") + QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
+DbError::DbError(const QString& reason, const QString& sql)
+    : std::runtime_error(reason.toStdString()), reason_(reason), sql_(sql)
+{
+}
+
+Db Db::open(const QString& path, DbKind kind) { return openImpl(path, kind, false, false); }
+Db Db::openReadOnly(const QString& path, DbKind kind) { return openImpl(path, kind, false, true); }
+Db Db::create(const QString& path, DbKind kind) { return openImpl(path, kind, true, false); }
+
+Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty()) throw DbError(kindLabel(kind) + QStringLiteral("が指定されていません"));
+    if (create) {
+        if (fi.exists()) throw DbError(QStringLiteral("ファイルは既に存在します: ") + QDir::toNativeSeparators(path));
+    } else {
+        if (!fi.exists() || !fi.isFile())
+            throw DbError(kindLabel(kind) + QStringLiteral("が見つかりません: ") + QDir::toNativeSeparators(path));
+        checkHeader(path);
+    }
+
+    Db d;
+    d.path_ = path;
+    d.name_ = QStringLiteral("ozk-%1").arg(++g_connectionSerial);
+    d.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d.name_);
+    d.db_.setDatabaseName(path);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
+    if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    d.db_.setConnectOptions(options);
+    if (!d.db_.open()) throw DbError(d.db_.lastError().text());
+    registerKana(d.db_);
+
+    const int appId = applicationId(kind);
+    if (create) {
+        d.exec(QStringLiteral("PRAGMA application_id = %1").arg(appId));
+    } else {
+        const int stored = d.scalar(QStringLiteral("PRAGMA application_id")).toInt();
+        if (stored != appId)
+            throw DbError(QStringLiteral("このプログラムの") + kindLabel(kind) + QStringLiteral("ではありません: ")
+                          + QDir::toNativeSeparators(path));
+    }
+
+    if (kind != DbKind::Postal || create) {
+        const QStringList scripts = schemaScripts(kind);
+        const int version = d.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        if (version > scripts.size())
+            throw DbError(kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ")
+                          + QDir::toNativeSeparators(path));
+        if (version < scripts.size() && !readOnly) {
+            d.transaction([&] {
+                for (int i = version; i < scripts.size(); ++i) d.execScript(scripts[i]);
+                d.exec(QStringLiteral("PRAGMA user_version = %1").arg(scripts.size()));
+            });
+        }
+    }
+    return d;
+}
+
+Db::Db(Db&& o) noexcept
+    : db_(std::move(o.db_)), name_(std::move(o.name_)), path_(std::move(o.path_)), depth_(o.depth_)
+{
+    o.db_ = QSqlDatabase();
+    o.name_.clear();
+    o.depth_ = 0;
+}
+
+Db& Db::operator=(Db&& o) noexcept
+{
+    if (this != &o) {
+        close();
+        db_ = std::move(o.db_);
+        name_ = std::move(o.name_);
+        path_ = std::move(o.path_);
+        depth_ = o.depth_;
+        o.db_ = QSqlDatabase();
+        o.name_.clear();
+        o.depth_ = 0;
+    }
+    return *this;
+}
+
+Db::~Db() { close(); }
+
+void Db::close()
+{
+    if (name_.isEmpty()) return;
+    if (depth_ > 0) {
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("ROLLBACK"));
+        depth_ = 0;
+    }
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+    name_.clear();
+}
+
+QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    for (const QVariant& p : params) q.addBindValue(p);
+    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    return q;
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = exec(sql, params);
+    if (!q.next()) return {};
+    return q.value(0);
+}
+
+void Db::execScript(const QString& script)
+{
+    sqlite3* h = rawHandle(db_);
+    if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
+    char* err = nullptr;
+    const QByteArray utf8 = script.toUtf8();
+    if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString reason = QString::fromUtf8(err ? err : "unknown error");
+        sqlite3_free(err);
+        throw DbError(reason, script.left(200));
+    }
+}
+
+void Db::begin()
+{
+    if (depth_ == 0) exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    ++depth_;
+}
+
+void Db::commit()
+{
+    --depth_;
+    if (depth_ == 0) {
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            ++depth_;  // still open: the caller's rollback ends it
+            throw;
+        }
+    } else {
+        exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+    }
+}
+
+void Db::rollback()
+{
+    if (depth_ == 0) return;
+    --depth_;
+    QSqlQuery q(db_);
+    if (depth_ == 0) {
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
+        q.exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+    }
+}
+
+void Db::attach(const QString& path, const QString& alias, DbKind kind)
+{
+    checkDbFile(path, kind);
+    exec(QStringLiteral("ATTACH DATABASE ? AS ") + ident(alias), {path});
+}
+
+void Db::detach(const QString& alias) { exec(QStringLiteral("DETACH DATABASE ") + ident(alias)); }
+
+QString Db::ident(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+qint64 Db::lastRowId() { return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
+
+void checkDbFile(const QString& path, DbKind kind)
+{
+    Db d = Db::openReadOnly(path, kind);
+}

@@ -1,0 +1,124 @@
+#pragma once
+// Access to the program's database files (SQLite).
+//
+// Every file belongs to one kind (main, work, data, postal) that is written
+// into the file's application id; a file is only opened as its own kind, so
+// a postal file is never taken for a set of books. Opening never creates a
+// file: only Db::create does, and the program calls it for its own set-up
+// and for a new data file made from the template. The schema of each kind
+// is a numbered list of SQL scripts built into the program; opening a file
+// brings an older file up to date in one transaction.
+//
+// Values always reach SQL as bound parameters. Statements that fail throw
+// DbError. Writes are grouped with transaction(): the work happens whole or
+// not at all.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+#include <utility>
+
+enum class DbKind { Main, Work, Data, Postal };
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& reason, const QString& sql = {});
+    // The database's (or the file system's) own words for what went wrong.
+    const QString& reason() const { return reason_; }
+    const QString& sql() const { return sql_; }
+
+private:
+    QString reason_;
+    QString sql_;
+};
+
+class Db {
+public:
+    // Opens an existing file of the given kind. Throws DbError when the file
+    // is missing, is not a database, or is a file of another kind.
+    static Db open(const QString& path, DbKind kind);
+    // Opens an existing postal or other file for reading only.
+    static Db openReadOnly(const QString& path, DbKind kind);
+    // Creates a new, empty file of the kind with its whole schema.
+    // Throws DbError when a file already exists at the path.
+    static Db create(const QString& path, DbKind kind);
+
+    Db(Db&& o) noexcept;
+    Db& operator=(Db&& o) noexcept;
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    ~Db();
+
+    // Runs one statement with its bound values; the query is positioned
+    // before the first row. Queries must not outlive the Db.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Runs a script of several statements without values.
+    void execScript(const QString& script);
+
+    // Runs f inside a transaction (a savepoint when one is already open):
+    // committed when f returns, rolled back when it throws; the exception
+    // goes on to the caller.
+    template <class F>
+    decltype(auto) transaction(F&& f)
+    {
+        begin();
+        try {
+            if constexpr (std::is_void_v<decltype(f())>) {
+                f();
+                commit();
+            } else {
+                decltype(auto) r = f();
+                commit();
+                return r;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    bool inTransaction() const { return depth_ > 0; }
+
+    // Makes another database file reachable as alias.table in statements.
+    // The file must exist and be a database of the given kind.
+    void attach(const QString& path, const QString& alias, DbKind kind);
+    void detach(const QString& alias);
+
+    const QString& path() const { return path_; }
+    QSqlDatabase& connection() { return db_; }
+
+    // A quoted SQL identifier for a program-chosen table or column name.
+    static QString ident(const QString& name);
+
+    // Last insert's rowid.
+    qint64 lastRowId();
+
+private:
+    Db() = default;
+    static Db openImpl(const QString& path, DbKind kind, bool create, bool readOnly);
+    void begin();
+    void commit();
+    void rollback();
+    void close();
+
+    QSqlDatabase db_;
+    QString name_;
+    QString path_;
+    int depth_ = 0;
+};
+
+// Checks that a file is a database of the kind without keeping it open.
+// Throws DbError as Db::open would.
+void checkDbFile(const QString& path, DbKind kind);
+
+// A NULL of the given column kind, for binding.
+inline QVariant dbNullText() { return QVariant(QMetaType::fromType<QString>()); }
+inline QVariant dbNullInt() { return QVariant(QMetaType::fromType<qlonglong>()); }
+// Text or NULL: an empty text binds as itself, a null QString as NULL.
+inline QVariant dbText(const QString& s) { return s.isNull() ? dbNullText() : QVariant(s); }
+inline QVariant dbBool(bool b) { return QVariant(static_cast<int>(b ? 1 : 0)); }
+// A yes/no column: on when the value is non-zero; NULL is off.
+inline bool dbOn(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }

@@ -1,0 +1,5 @@
+#include "shared_state.h"
+
+SharedState G;
+
+void resetSharedState() { G = SharedState{}; }

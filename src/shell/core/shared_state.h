@@ -1,0 +1,202 @@
+#pragma once
+// The process-wide values that every screen, report layout and shared
+// procedure reads and writes directly. One instance, G; resetSharedState()
+// returns every value to its start (empty texts, zero numbers, no dates,
+// False) as at program start.
+#include "currency.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#ifndef OZK_EDITION
+#define OZK_EDITION "KT"
+#endif
+
+struct SharedState {
+    // --- Build constant ---
+    QString gEdition = QStringLiteral(OZK_EDITION);
+
+    // --- Folders, files and the current data file ---
+    QString gDataDir;
+    QString gAppDir;
+    QString gMainFile;
+    QString gDataFile;
+    QString gCopyDataFile;
+    QString gHintDataFile;
+    QString gWorkFile;
+    QString gOrgDataFile;
+    QString gYubinFile;
+    QString gCurrentDbName;
+    QString gCurrentDbTitle;
+    bool gSkipChangeDB = false;
+    QString gCrLf;
+
+    // --- Screen stack: places 0 to 6, 0 the top ---
+    std::array<QString, 7> gFormStack;
+
+    // --- Values of one subsystem each ---
+    std::int16_t gTackStart = 0;
+    QString gPaper型番;  // null QString = Null
+    bool gHddSaveMode = false;
+
+    // --- Hand-over values ---
+    QString gOpen売伝番号;
+    QDate gOpen入金日;  // null date = 0 (none)
+    QString gOpen見積書番号;
+    QString gList顧客コード;
+    QString gList顧客名;
+    QDate gList基準日;
+    QDate gList開始日;
+    QDate gList終了日;
+    std::int16_t gList締日 = 0;
+    bool g見積転記Flag = false;
+    QString g見積転記売伝番号;
+    QString g見積転記見積番号;
+
+    // --- Current customer ---
+    std::int32_t g顧客コード = 0;
+    QString g顧客名称;
+    QString g顧客ふりがな;
+    QString g顧客郵便番号;
+    QString g顧客住所1;
+    QString g顧客住所2;
+    QString g顧客電話番号;
+    QString g顧客税区分;
+    QString g顧客税端数;
+    QString g顧客税処理;
+    QString g顧客敬称;
+    std::int16_t g顧客締日 = 0;
+    QString g顧客クイック読込;
+
+    // --- Company settings (Load自社情報) ---
+    QString g自社顧客名;
+    QString g自社名称2;
+    QString g自社郵便番号;
+    QString g自社住所1;
+    QString g自社電話番号;
+    QString g自社fax;
+    QString g自社取引銀行1;
+    QString g自社取引銀行2;
+    QString g自社取引銀行3;
+    QString g自社税区分;
+    QString g自社税端数;
+    QString g自社税処理;
+    Currency g自社税率;   // percent, exact
+    QDate g自社税実施;    // null date = Null
+    Currency g自社税率2;  // percent, exact
+    bool g自社敬称登録 = false;
+    bool g自社担当登録 = false;
+    bool g自社単価数量ゼロ表示 = false;
+    bool g自社顧客登録 = false;
+    bool g自社商品登録 = false;
+    bool g自社入金金種 = false;
+    bool g自社chk小数点 = false;
+    bool g自社税計算 = false;
+    bool g自社請求書FAX = false;
+    bool g自社請求書顧客名 = false;
+    bool g自社請求書名称2 = false;
+    bool g自社請求書取引銀行1 = false;
+    bool g自社請求書取引銀行2 = false;
+    bool g自社請求書取引銀行3 = false;
+    bool g自社請求書住所1 = false;
+    bool g自社請求書電話番号 = false;
+    bool g自社請求書郵便番号 = false;
+    bool g自社単位登録 = false;
+    bool g自社売伝FAX = false;
+    bool g自社売伝顧客名 = false;
+    bool g自社売伝名称2 = false;
+    bool g自社売伝取引銀行1 = false;
+    bool g自社売伝取引銀行2 = false;
+    bool g自社売伝取引銀行3 = false;
+    bool g自社売伝住所1 = false;
+    bool g自社売伝電話番号 = false;
+    bool g自社売伝郵便番号 = false;
+    QString g自社年号;
+    QString g自社売上伝票用紙;
+    QString g自社請求書用紙;
+    QString g自社売伝タイトル1;
+    QString g自社売伝タイトル2;
+    QString g自社売伝タイトル3;
+    std::int16_t g自社メモインデント数 = 0;
+    std::int16_t g自社商品インデント数 = 0;
+    bool g自社メモ太字 = false;
+    std::int32_t g自社請求書LeftMargin = 0;
+    std::int32_t g自社請求書TopMargin = 0;
+    std::int32_t g自社売伝LeftMargin = 0;
+    std::int32_t g自社売伝TopMargin = 0;
+    QString g自社請求書タイトル;
+    QString g自社クイック読込;
+
+    // --- Product found by name ---
+    QString gSeek商品名称;
+    std::int32_t gSeek商品コード = 0;
+    QString gSeek商品単位;
+    Currency gSeek商品単価;
+    bool gSeek商品非課税 = false;
+
+    // --- Print values: estimates and delivery notes ---
+    QString gPrn伝票番号;
+    QString gPrn日付;
+    QString gPrn郵便番号;
+    QString gPrn住所1;
+    QString gPrn住所2;
+    QString gPrn電話番号;
+    QString gPrn顧客名;
+    QString gPrn敬称;
+    QString gPrn自社顧客名;
+    QString gPrn自社名称2;
+    QString gPrn担当;
+    QString gPrn有効期限;
+    QString gPrn支払条件;
+    QString gPrn受渡場所;
+    QString gPrn納期;
+    QString gPrn税抜計;
+    QString gPrn税計;
+    QString gPrn合計;
+    QString gPrn入金;
+    std::int16_t gPrn明細数 = 0;
+    std::int16_t gPrn総枚数 = 0;
+    std::int16_t gPrn枚目 = 0;
+    std::int16_t gPrn枚行数 = 0;
+
+    // --- Print values: invoice header ---
+    QString gPrn請求書郵便番号;
+    QString gPrn請求書日付;
+    QString gPrn請求書住所1;
+    QString gPrn請求書住所2;
+    QString gPrn請求書名称;
+    QString gPrn請求書敬称;
+    Currency gPrn請求書繰越;
+    Currency gPrn請求書売上計;
+    Currency gPrn請求書税計;
+    Currency gPrn請求書入金額;
+    Currency gPrn請求書入金値引;
+    Currency gPrn請求書残高;
+    QString gPrn請求書開始日;
+    QString gPrn請求書終了日;
+    std::int16_t gPrn請求書行数 = 0;
+
+    // --- Print values: list headers ---
+    QString gPrnList顧客名;
+    QString gPrnList開始日;
+    QString gPrnList終了日;
+    QString gPrnList繰越;
+    QString gPrnList入金額;
+    QString gPrnList合計;
+    QString gPrnList税計;
+    QString gPrnList残高;
+    QString gPrnList伝票枚数;
+
+    // --- Hint context ---
+    QString gHintFormName;
+    QString gHintCtlName;
+    QString gHintFormTitle;
+};
+
+// The one instance.
+extern SharedState G;
+
+// Every value back to its start, as at program start.
+void resetSharedState();
