@@ -1,10 +1,226 @@
+// The database layer: files are opened only as their own kind and never
+// created by opening, writes happen whole or not at all, values are bound,
+// readings sort with kana folded, and every file carries its whole schema.
+#include "fixture.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QtTest>
 
-class Placeholder : public QObject {
+Q_DECLARE_METATYPE(DbKind)
+
+class TestDb : public QObject {
     Q_OBJECT
+
 private slots:
-    void nothingYet() {}
+    void openingMissingFileFailsWithoutCreatingIt_data();
+    void openingMissingFileFailsWithoutCreatingIt();
+    void foreignFilesAreRefusedUntouched_data();
+    void foreignFilesAreRefusedUntouched();
+    void fileOfAnotherKindIsRefused();
+    void fileFromNewerProgramIsRefused();
+    void failedTransactionLeavesFileAsItWas();
+    void innerSavepointRollsBackAlone();
+    void valuesAreBoundNotSpliced();
+    void readingsSortWithKanaFolded();
+    void everyTableHasItsFields_data();
+    void everyTableHasItsFields();
+    void attachReachesAnotherFile();
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+void TestDb::openingMissingFileFailsWithoutCreatingIt_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::newRow("main") << DbKind::Main;
+    QTest::newRow("work") << DbKind::Work;
+    QTest::newRow("data") << DbKind::Data;
+    QTest::newRow("postal") << DbKind::Postal;
+}
+
+void TestDb::openingMissingFileFailsWithoutCreatingIt()
+{
+    QFETCH(DbKind, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("なし.mdb"));
+    QVERIFY_THROWS_EXCEPTION(DbError, Db::open(path, kind));
+    QVERIFY_THROWS_EXCEPTION(DbError, Db::openReadOnly(path, kind));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+void TestDb::foreignFilesAreRefusedUntouched_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text") << QByteArray("顧客一覧,1,2,3\n").repeated(50);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("Jet header") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20).repeated(40);
+}
+
+void TestDb::foreignFilesAreRefusedUntouched()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("OzkData1.mdb"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    try {
+        Db::open(path, DbKind::Data);
+        QFAIL("a file that is not a database was opened");
+    } catch (const DbError& e) {
+        QVERIFY2(e.reason().contains(QStringLiteral("データベースファイルではありません")), qPrintable(e.reason()));
+    }
+    QCOMPARE(DataFolderFixture::bytes(path), content);
+}
+
+void TestDb::fileOfAnotherKindIsRefused()
+{
+    DataFolderFixture fx;
+    const QByteArray before = DataFolderFixture::bytes(G.gWorkFile);
+    QVERIFY_THROWS_EXCEPTION(DbError, Db::open(G.gWorkFile, DbKind::Data));
+    QVERIFY_THROWS_EXCEPTION(DbError, Db::open(G.gDataFile, DbKind::Main));
+    QVERIFY_THROWS_EXCEPTION(DbError, Db::open(G.gMainFile, DbKind::Postal));
+    QCOMPARE(DataFolderFixture::bytes(G.gWorkFile), before);
+}
+
+void TestDb::fileFromNewerProgramIsRefused()
+{
+    DataFolderFixture fx;
+    fx.data().exec(QStringLiteral("PRAGMA user_version = 999"));
+    QVERIFY_THROWS_EXCEPTION(DbError, Db::open(G.gDataFile, DbKind::Data));
+}
+
+void TestDb::failedTransactionLeavesFileAsItWas()
+{
+    DataFolderFixture fx;
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    {
+        Db db = fx.data();
+        QVERIFY_THROWS_EXCEPTION(DbError, db.transaction([&] {
+            db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (?, ?))"), {1, QStringLiteral("一")});
+            db.exec(QStringLiteral(R"(DELETE FROM "コードマスタ")"));
+            db.exec(QStringLiteral(R"(INSERT INTO "存在しない表" VALUES (1))"));
+        }));
+        QVERIFY(!db.inTransaction());
+    }
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+}
+
+void TestDb::innerSavepointRollsBackAlone()
+{
+    DataFolderFixture fx;
+    Db db = fx.data();
+    db.transaction([&] {
+        db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (1, '外'))"));
+        try {
+            db.transaction([&] {
+                db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (2, '内'))"));
+                throw DbError(QStringLiteral("中断"));
+            });
+        } catch (const DbError&) {
+        }
+    });
+    QCOMPARE(db.scalar(QStringLiteral(R"(SELECT group_concat("名称") FROM "顧客マスタ")")).toString(), QStringLiteral("外"));
+}
+
+void TestDb::valuesAreBoundNotSpliced()
+{
+    DataFolderFixture fx;
+    Db db = fx.data();
+    const QString name = QStringLiteral("O'Neil \"商店\"'); DROP TABLE \"顧客マスタ\"; --");
+    db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (?, ?))"), {7, name});
+    QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ?)"), {name}).toInt(), 7);
+}
+
+void TestDb::readingsSortWithKanaFolded()
+{
+    DataFolderFixture fx;
+    Db db = fx.data();
+    // Readings typed in every form: hiragana, katakana, half-width katakana.
+    const QList<std::pair<int, QVariant>> rows = {
+        {1, QStringLiteral("さとう")}, {2, QStringLiteral("ｱｵｷ")}, {3, QStringLiteral("カトウ")},
+        {4, dbNullText()},             {5, QStringLiteral("がっこう")}, {6, QStringLiteral("ｶﾞｯｺｳ ﾆ")},
+        {7, QStringLiteral("いとう")},
+    };
+    for (const auto& [code, reading] : rows)
+        db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "ふりがな") VALUES (?, ?))"), {code, reading});
+    QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" ORDER BY "ふりがな" COLLATE KANA, "code")"));
+    QList<int> order;
+    while (q.next()) order << q.value(0).toInt();
+    // No reading first; then ア, イ, カ, ガ (voiced after plain), サ.
+    QCOMPARE(order, (QList<int>{4, 2, 7, 3, 5, 6, 1}));
+
+    QCOMPARE(db.scalar(QStringLiteral("SELECT KANA_FOLD(?)"), {QStringLiteral("ｶﾞｯｺｳＡ１")}).toString(), QStringLiteral("ガッコウA1"));
+    QCOMPARE(db.scalar(QStringLiteral(R"(SELECT count(*) FROM "顧客マスタ" WHERE "ふりがな" = ? COLLATE KANA)"),
+                       {QStringLiteral("ガッコウ")}).toInt(), 1);
+}
+
+void TestDb::everyTableHasItsFields_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("fields");
+    const int main = int(DbKind::Main), work = int(DbKind::Work), data = int(DbKind::Data);
+    QTest::newRow("DbName") << main << "DbName" << "fno Title MDBName";
+    QTest::newRow("CurrentMDB") << main << "CurrentMDB" << "CurrentDbName currentDbTitle";
+    QTest::newRow("wDbName") << main << "wDbName" << "fno check Title MDBName";
+    QTest::newRow("w商品マスタ") << work << "w商品マスタ" << "チェック code 名称 単位 単価 非課税";
+    QTest::newRow("顧客マスタ") << data << "顧客マスタ"
+        << "code 名称 ふりがな 郵便番号 住所1 住所2 電話番号 敬称 税区分 税端数 税処理 クイック読込 締日 支払日 支払月";
+    QTest::newRow("商品マスタ") << data << "商品マスタ" << "code 名称 単位 単価 非課税";
+    QTest::newRow("コードマスタ") << data << "コードマスタ" << "kcode code sname";
+    QTest::newRow("顧客元帳") << data << "顧客元帳"
+        << "伝票番号 顧客コード 担当者 日付 行番号 伝票区分 商品コード 単位 単価 数量 金額 商品名 メモ 非課税 税区分 税処理 入金額 残高";
+    QTest::newRow("顧客元帳ヘッダ") << data << "顧客元帳ヘッダ"
+        << "伝票番号 日付 顧客コード 名称 ふりがな 担当者 見積番号 郵便番号 住所1 住所2 税区分 税処理 税端数 電話番号 クイック読込 締日 敬称 消費税 税抜計 金額";
+    QTest::newRow("見積書") << data << "見積書"
+        << "伝票番号 顧客コード 担当者 伝票区分 日付 行番号 商品コード 商品名 単位 単価 数量 金額 非課税 メモ";
+    QTest::newRow("見積書ヘッダ") << data << "見積書ヘッダ"
+        << "伝票番号 日付 顧客コード 名称 ふりがな 担当者 郵便番号 住所1 住所2 税区分 税端数 電話番号 敬称 クイック読込 ランク 消費税 税抜計 金額 納期 売上伝票番号 支払条件 受渡場所 有効期限";
+    QTest::newRow("自社情報") << data << "自社情報"
+        << "顧客名 名称2 住所1 クイック読込 税実施 税率 税率2 電話番号 fax 取引銀行1 取引銀行2 取引銀行3 郵便番号 "
+           "売伝名称2 請求書名称2 敬称登録 顧客登録 商品登録 請求書FAX 請求書顧客名 請求書取引銀行1 請求書取引銀行2 "
+           "請求書取引銀行3 請求書住所1 請求書電話番号 請求書郵便番号 単位登録 担当登録 売伝FAX 売伝顧客名 売伝取引銀行1 "
+           "売伝取引銀行2 売伝取引銀行3 売伝住所1 売伝電話番号 売伝郵便番号 入金金種 chk小数点 税計算 税区分 税処理 税端数 "
+           "年号 売上伝票番号MAX 見積書番号MAX 単価数量ゼロ表示 YubinLocalEriaSw YubinLocalEria 請求書用紙 売上伝票用紙 "
+           "売伝タイトル1 売伝タイトル2 売伝タイトル3 メモインデント数 商品インデント数 メモ太字 請求書タイトル "
+           "請求書LeftMargin 売伝LeftMargin 請求書TopMargin 売伝TopMargin 顧客番号MAX 仕入先番号MAX 発注伺番号MAX 支払伺番号MAX";
+    QTest::newRow("伝票価格表") << data << "伝票価格表" << "型番 品名 数量 単価";
+    QTest::newRow("KtHint") << data << "KtHint" << "FormName CtlName FormTitle Contents";
+    QTest::newRow("都道府県") << data << "都道府県" << "都道府県コード 都道府県";
+}
+
+void TestDb::everyTableHasItsFields()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, fields);
+    DataFolderFixture fx;
+    const QString path = kind == int(DbKind::Main) ? G.gMainFile
+                         : kind == int(DbKind::Work) ? G.gWorkFile
+                                                     : G.gDataFile;
+    // The template and every data file made from it carry the same tables.
+    for (const QString& p : {path, kind == int(DbKind::Data) ? G.gOrgDataFile : path}) {
+        Db db = Db::open(p, DbKind(kind));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        QStringList got;
+        while (q.next()) got << q.value(0).toString();
+        QCOMPARE(got, fields.split(QLatin1Char(' ')));
+    }
+}
+
+void TestDb::attachReachesAnotherFile()
+{
+    DataFolderFixture fx;
+    Db work = fx.work();
+    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
+    QCOMPARE(work.scalar(QStringLiteral(R"(SELECT count(*) FROM d."都道府県")")).toInt(), 47);
+    work.detach(QStringLiteral("d"));
+    QVERIFY_THROWS_EXCEPTION(DbError, work.attach(G.gMainFile, QStringLiteral("m"), DbKind::Data));
+}
+
+QTEST_GUILESS_MAIN(TestDb)
 #include "tst_db.moc"

@@ -1,10 +1,127 @@
+// The data folder: made whole on the first start, never replaced after, and
+// chosen by the development marker.
+#include "fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
-class Placeholder : public QObject {
+class TestDataFolder : public QObject {
     Q_OBJECT
+
 private slots:
-    void nothingYet() {}
+    void firstStartMakesAReadyFolder();
+    void existingFolderIsNeverReplaced();
+    void missingWorkFileIsMadeAgain();
+    void failedFirstStartLeavesNoHalfFolder();
+    void markerFileSwitchesToDevelopmentFolders();
+    void newDataFileFromTemplate();
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+void TestDataFolder::firstStartMakesAReadyFolder()
+{
+    QTemporaryDir dir;
+    const ProgramFolders f = resolveFolders(dir.path());
+    QCOMPARE(f.dataDir, dir.path() + QStringLiteral("/data/"));
+    QCOMPARE(f.appDir, dir.path() + QStringLiteral("/"));
+    QCOMPARE(f.yubinFile, dir.path() + QStringLiteral("/data/yubin.mdb"));
+    prepareDataFolder(f.dataDir);
+
+    QStringList files = QDir(f.dataDir).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, (QStringList{"OzkData1.mdb", "OzkMain.mdb", "OzkOrgData.mdb", "OzkWork.mdb"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"data"});
+
+    Db main = Db::open(f.dataDir + "OzkMain.mdb", DbKind::Main);
+    QSqlQuery q = main.exec(R"(SELECT "fno", "Title", "MDBName" FROM "DbName" ORDER BY "fno")");
+    int slotRows = 0, used = 0;
+    while (q.next()) {
+        ++slotRows;
+        if (!q.value(2).toString().isEmpty()) {
+            ++used;
+            QCOMPARE(q.value(1).toString(), QStringLiteral("New Data"));
+            QCOMPARE(q.value(2).toString(), QStringLiteral("OzkData1.mdb"));
+        }
+    }
+    QCOMPARE(slotRows, int(kDataSlots));
+    QCOMPARE(used, 1);
+    QSqlQuery cur = main.exec(R"(SELECT "CurrentDbName", "currentDbTitle" FROM "CurrentMDB")");
+    QVERIFY(cur.next());
+    QCOMPARE(cur.value(0).toString(), QStringLiteral("OzkData1.mdb"));
+    QCOMPARE(cur.value(1).toString(), QStringLiteral("New Data"));
+    QVERIFY(!cur.next());
+
+    // The data file can be used at once: prefectures, code slots, price
+    // table and a company record with tax rates.
+    Db data = Db::open(f.dataDir + "OzkData1.mdb", DbKind::Data);
+    QCOMPARE(data.scalar(R"(SELECT count(*) FROM "都道府県")").toInt(), 47);
+    QCOMPARE(data.scalar(R"(SELECT "都道府県" FROM "都道府県" WHERE "都道府県コード" = 13)").toString(), QStringLiteral("東京都"));
+    QCOMPARE(data.scalar(R"(SELECT count(*) FROM "コードマスタ")").toInt(), 9 * 30);
+    QCOMPARE(data.scalar(R"(SELECT count(DISTINCT "kcode") FROM "コードマスタ")").toInt(), 9);
+    QCOMPARE(data.scalar(R"(SELECT min("code") || '-' || max("code") FROM "コードマスタ" WHERE "kcode" = '単位')").toString(),
+             QStringLiteral("01-30"));
+    QVERIFY(data.scalar(R"(SELECT count(*) FROM "伝票価格表" WHERE "数量" = 10000)").toInt() > 0);
+    QCOMPARE(data.scalar(R"(SELECT count(*) FROM "自社情報")").toInt(), 1);
+}
+
+void TestDataFolder::existingFolderIsNeverReplaced()
+{
+    DataFolderFixture fx;
+    fx.data().exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (1, '既存'))");
+    QFile::remove(G.gOrgDataFile);
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    prepareDataFolder(fx.dataDir);
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    QVERIFY(!QFile::exists(G.gOrgDataFile));
+}
+
+void TestDataFolder::missingWorkFileIsMadeAgain()
+{
+    DataFolderFixture fx;
+    QVERIFY(QFile::remove(G.gWorkFile));
+    prepareDataFolder(fx.dataDir);
+    QCOMPARE(fx.work().scalar(R"(SELECT count(*) FROM "w商品マスタ")").toInt(), 0);
+}
+
+void TestDataFolder::failedFirstStartLeavesNoHalfFolder()
+{
+    QTemporaryDir dir;
+    // A file where the data folder's parent should be: nothing can be made.
+    QFile block(dir.filePath("prog"));
+    QVERIFY(block.open(QIODevice::WriteOnly));
+    block.close();
+    QVERIFY_THROWS_EXCEPTION(DbError, prepareDataFolder(dir.filePath("prog/data/")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"prog"});
+}
+
+void TestDataFolder::markerFileSwitchesToDevelopmentFolders()
+{
+    QTemporaryDir dir;
+    QFile marker(dir.filePath("vbqdevelop.txt"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const ProgramFolders f = resolveFolders(dir.path());
+    QCOMPARE(QDir::cleanPath(f.dataDir), QDir::cleanPath(QStringLiteral(OZK_DEV_DATA_DIR)));
+    QVERIFY(f.dataDir.endsWith(QLatin1Char('/')));
+    QCOMPARE(f.yubinFile, QStringLiteral(OZK_DEV_YUBIN_FILE));
+    QVERIFY(!f.dataDir.startsWith(dir.path()));
+}
+
+void TestDataFolder::newDataFileFromTemplate()
+{
+    DataFolderFixture fx;
+    const QString target = fx.dataDir + dataFileNameForSlot(3);
+    QCOMPARE(dataFileNameForSlot(3), QStringLiteral("OzkData3.mdb"));
+    createDataFileFromTemplate(G.gOrgDataFile, target);
+    QCOMPARE(Db::open(target, DbKind::Data).scalar(R"(SELECT count(*) FROM "都道府県")").toInt(), 47);
+    // Never over an existing file; never from something that is not a template.
+    const QByteArray before = DataFolderFixture::bytes(target);
+    QVERIFY_THROWS_EXCEPTION(DbError, createDataFileFromTemplate(G.gOrgDataFile, target));
+    QCOMPARE(DataFolderFixture::bytes(target), before);
+    QVERIFY_THROWS_EXCEPTION(DbError, createDataFileFromTemplate(G.gWorkFile, fx.dataDir + "OzkData4.mdb"));
+    QVERIFY(!QFile::exists(fx.dataDir + "OzkData4.mdb"));
+    QCOMPARE(QDir(fx.dataDir).entryList({"*.part-*"}, QDir::Files).size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDataFolder)
 #include "tst_data_folder.moc"

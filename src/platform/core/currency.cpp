@@ -90,6 +90,15 @@ std::optional<Currency> Currency::fromDb(const QVariant& v)
     case QMetaType::QString:
         if (v.toString().isEmpty()) return std::nullopt;
         return parse(v.toString());
+    case QMetaType::Double: {
+        // Stored values are whole scaled integers; a computed column may come
+        // back as a floating value of the same scale.
+        const double d = v.toDouble();
+        if (d != static_cast<double>(static_cast<qint64>(d))) return std::nullopt;
+        return fromRaw(static_cast<qint64>(d));
+    }
+    case QMetaType::Bool:
+        return std::nullopt;
     default:
         break;
     }

@@ -88,11 +88,15 @@ sqlite3* rawHandle(QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(v.data());
 }
 
-// Registers the reading collation "KANA" and the function KANA_FOLD(text).
-void registerKana(QSqlDatabase& db)
+// Sets up a new connection: a double-quoted name must name a table or
+// column (never silently becomes a text), and the reading collation "KANA"
+// and the function KANA_FOLD(text) are registered.
+void configureConnection(QSqlDatabase& db)
 {
     sqlite3* h = rawHandle(db);
     if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_create_collation_v2(h, "KANA", SQLITE_UTF8, nullptr, kanaCollate, nullptr);
     sqlite3_create_function_v2(h, "KANA_FOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                kanaFoldFn, nullptr, nullptr, nullptr);
@@ -141,7 +145,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
     if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     d.db_.setConnectOptions(options);
     if (!d.db_.open()) throw DbError(d.db_.lastError().text());
-    registerKana(d.db_);
+    configureConnection(d.db_);
 
     const int appId = applicationId(kind);
     if (create) {

@@ -1,1 +1,153 @@
 #include "calc.h"
+
+#include "clock.h"
+#include "dates.h"
+#include "shared_state.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// A date text as stored, or as typed.
+std::optional<QDate> readDate(const QString& text)
+{
+    if (text.isEmpty()) return std::nullopt;
+    if (auto d = dateFromText(text)) return d;
+    return parseTypedDate(text, Clock::today());
+}
+
+// The text as "yyyy/mm/dd" when it reads as a date, else unchanged.
+QString normalised(const QString& text)
+{
+    const auto d = readDate(text);
+    return d ? dateText(*d) : text;
+}
+
+QString pad2(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+Currency awayFromZero(const Exact& value)
+{
+    static constexpr Exact kNearlyOne = Exact::fromDecimal(99999, 5);
+    return Currency::fromInt((value > Exact() ? value + kNearlyOne : value - kNearlyOne).truncToInt());
+}
+
+bool inRange(const Exact& value)
+{
+    static constexpr Exact kLimit = Exact::fromDecimal(999999999999, 2);
+    return value <= kLimit && value >= -kLimit;
+}
+
+}  // namespace
+
+Currency Calc端数(const Exact& value, const QString& mode)
+{
+    if (!inRange(value)) return Currency();
+    const bool positive = value > Exact();
+    if (mode == u"切り捨て") {
+        static constexpr Exact kTiny = Exact::fromDecimal(1, 8);
+        return Currency::fromInt((positive ? value + kTiny : value).truncToInt());
+    }
+    if (mode == u"四捨五入") {
+        static constexpr Exact kHalf = Exact::fromDecimal(5, 1);
+        return Currency::fromInt((positive ? value + kHalf : value - kHalf).truncToInt());
+    }
+    return awayFromZero(value);
+}
+
+Currency Calc端数(const Exact& value, int /*mode*/)
+{
+    if (!inRange(value)) return Currency();
+    return awayFromZero(value);
+}
+
+Exact Get税率(const QString& date)
+{
+    const Exact standard = Exact::fromDecimal(5, 2);
+    if (date.isNull() || G.g自社税実施.isNull()) return standard;
+    if (G.g自社税率.isZero() && G.g自社税率2.isZero()) return standard;
+    const auto d = readDate(date);
+    if (!d) return standard;
+    const Currency rate = *d >= G.g自社税実施 ? G.g自社税率2 : G.g自社税率;
+    return rate.isZero() ? standard : Exact(rate) / 100;
+}
+
+void Get締日期間(const QString& date, QString& from, QString& to, int closingDay)
+{
+    const QString given = date;  // date may be from or to itself
+    if (given.isEmpty()) return;
+    const auto d = readDate(given);
+    if (!d) return;
+    const QString text = dateText(*d);
+    const QString prefix = text.left(8);
+    const int length = Get月日数(text);
+
+    if (closingDay <= 0 || closingDay >= 31) {
+        from = prefix + QStringLiteral("01");
+        to = prefix + pad2(length);
+        return;
+    }
+    if (d->day() > closingDay) {
+        const QDate start = QDate(d->year(), d->month(), closingDay + 1);
+        from = dateText(start);
+        to = dateText(start.addMonths(1).addDays(-1));
+        return;
+    }
+    const QDate end = QDate(d->year(), d->month(), std::min(closingDay, length));
+    to = dateText(end);
+    from = dateText(end.addMonths(-1).addDays(1));
+}
+
+QString DateAddFmt(const QString& date, const QString& interval, int number)
+{
+    if (date.isEmpty()) return date;
+    const auto d = readDate(date);
+    if (!d) return {};
+    const QString code = interval.trimmed().toLower();
+    QDate r;
+    if (code == u"yyyy") r = d->addYears(number);
+    else if (code == u"q") r = d->addMonths(3 * number);
+    else if (code == u"m") r = d->addMonths(number);
+    else if (code == u"y" || code == u"d" || code == u"w") r = d->addDays(number);
+    else if (code == u"ww") r = d->addDays(7LL * number);
+    else if (code == u"h" || code == u"n" || code == u"s") {
+        const qint64 unit = code == u"h" ? 3600 : code == u"n" ? 60 : 1;
+        const qint64 seconds = unit * number;
+        // Whole days, rounded down: one hour before midnight is the day before.
+        const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+        r = d->addDays(days);
+    } else {
+        return {};
+    }
+    if (!r.isValid() || r.year() < 100 || r.year() > 9999) return {};
+    return dateText(r);
+}
+
+QString Get月初日() { return dateText(Clock::today()).left(8) + QStringLiteral("01"); }
+
+QString Get月末日()
+{
+    const QString today = dateText(Clock::today());
+    return today.left(8) + pad2(Get月日数(today));
+}
+
+std::int16_t Get月日数(const QString& date)
+{
+    if (date.isEmpty()) return 0;
+    const QString text = normalised(date);
+    int year = 0, month = 0;
+    if (text.size() == 10) {
+        year = text.mid(0, 4).toInt();
+        month = text.mid(5, 2).toInt();
+    } else {
+        year = text.mid(0, 2).toInt();
+        month = text.mid(3, 2).toInt();
+    }
+    switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+    case 2: return leapYear(year) ? 29 : 28;
+    default: return 30;
+    }
+}

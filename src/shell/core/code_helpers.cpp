@@ -1,1 +1,142 @@
-// placeholder
+#include "code_helpers.h"
+
+#include "db.h"
+#include "shared_state.h"
+#include "text_control.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool registerInKind(Db& db, const QString& kind, const QString& name)
+{
+    return db.transaction([&] {
+        const QVariant known = db.scalar(
+            QStringLiteral(R"(SELECT 1 FROM "コードマスタ" WHERE "kcode" = ? AND "sname" = ? LIMIT 1)"), {kind, name});
+        if (known.isValid()) return false;
+        QSqlQuery q = db.exec(QStringLiteral(
+            R"(UPDATE "コードマスタ" SET "sname" = ? WHERE rowid =
+                 (SELECT rowid FROM "コードマスタ" WHERE "kcode" = ? AND "sname" IS NULL ORDER BY "code" LIMIT 1))"),
+            {name, kind});
+        return q.numRowsAffected() > 0;
+    });
+}
+
+}  // namespace
+
+std::optional<bool> AutoEntryコードマスタ(const QString& kind, const QString& name)
+{
+    if ((kind == QStringLiteral("担当") && !G.g自社担当登録) || (kind == QStringLiteral("単位") && !G.g自社単位登録)
+        || (kind == QStringLiteral("敬称") && !G.g自社敬称登録))
+        return std::nullopt;
+    Db db = Db::open(G.gDataFile, DbKind::Data);
+    return registerInKind(db, kind, name);
+}
+
+void AutoEntry入金金種(Db& db, const QString& name) { registerInKind(db, QStringLiteral("入金金種"), name); }
+
+std::int64_t GetNew顧客コード(Db& db)
+{
+    const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")"));
+    return top.isNull() ? 1 : top.toLongLong() + 1;
+}
+
+std::int64_t GetNew顧客コード()
+{
+    Db db = Db::open(G.gDataFile, DbKind::Data);
+    return GetNew顧客コード(db);
+}
+
+std::optional<std::int64_t> GetNew商品コード()
+{
+    try {
+        Db db = Db::open(G.gWorkFile, DbKind::Work);
+        const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "w商品マスタ")"));
+        return top.isNull() ? 1 : top.toLongLong() + 1;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> Seek住所with郵便番号(const QString& postalCode)
+{
+    if (!QFileInfo::exists(G.gYubinFile)) return std::nullopt;
+    try {
+        Db db = Db::openReadOnly(G.gYubinFile, DbKind::Postal);
+        QSqlQuery q = db.exec(QStringLiteral(
+            R"(SELECT "県漢字", "市町村漢字", "町名漢字" FROM "郵便番号" WHERE "番号" = ? ORDER BY rowid LIMIT 1)"),
+            {postalCode});
+        if (!q.next()) return std::nullopt;
+        return q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+QString Format郵便番号(const QString& postalCode)
+{
+    if (postalCode.contains(QLatin1Char('-')) || postalCode.size() != 7) return postalCode;
+    return postalCode.left(3) + QLatin1Char('-') + postalCode.right(4);
+}
+
+bool ChkInputLen(TextControl& control, int max)
+{
+    const QString t = control.text();
+    // Every character counts two, whatever its width, as on the old
+    // double-byte code page where most of the typed text was Japanese.
+    if (t.size() * 2 <= max) return true;
+    control.beep();
+    control.setText(t.left(std::max(0, max / 2)));
+    control.takeFocus();
+    return false;
+}
+
+int SeekTrueRow(Db& db, const QString& table, const QString& field, std::int64_t* row)
+{
+    try {
+        const QVariant r = db.scalar(
+            QStringLiteral("SELECT rowid FROM %1 WHERE %2 <> 0 ORDER BY rowid LIMIT 1").arg(Db::ident(table), Db::ident(field)));
+        if (!r.isValid()) return 0;
+        if (row) *row = r.toLongLong();
+        return 1;
+    } catch (const DbError&) {
+        return 0;
+    }
+}
+
+std::optional<QString> CutStr(const QString& text, const QString& delimiter, int mode)
+{
+    const qsizetype p = delimiter.isEmpty() ? -1 : text.indexOf(delimiter);
+    if (p < 0) return text;
+    switch (mode) {
+    case 0: return text.mid(p + delimiter.size());
+    case 1: return text.left(p) + text.mid(p + delimiter.size());
+    case 2: return text.left(p);
+    default: return std::nullopt;
+    }
+}
+
+void Clear見積転記()
+{
+    G.g見積転記Flag = false;
+    G.g見積転記売伝番号 = QStringLiteral("");
+    G.g見積転記見積番号 = QStringLiteral("");
+}
+
+void ClearPrnData請求書()
+{
+    G.gPrn請求書日付 = QStringLiteral("");
+    G.gPrn請求書住所1 = QStringLiteral("");
+    G.gPrn請求書住所2 = QStringLiteral("");
+    G.gPrn請求書名称 = QStringLiteral("");
+    G.gPrn請求書敬称 = QStringLiteral("");
+    G.gPrn請求書開始日 = QStringLiteral("");
+    G.gPrn請求書終了日 = QStringLiteral("");
+    G.gPrn請求書郵便番号 = QStringLiteral("0");
+    G.gPrn請求書繰越 = Currency();
+    G.gPrn請求書売上計 = Currency();
+    G.gPrn請求書税計 = Currency();
+    G.gPrn請求書入金額 = Currency();
+    G.gPrn請求書残高 = Currency();
+    G.gPrn請求書入金値引 = Currency();
+}

@@ -1,1 +1,191 @@
-// placeholder
+#include "messages.h"
+
+#include "currency.h"
+#include "dates.h"
+#include "message_seam.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <span>
+
+namespace {
+
+enum class Box {
+    AskYes,   // question, Yes and No, Yes preselected
+    AskNo,    // question, Yes and No, No preselected
+    Info,     // information, OK
+    Warn,     // exclamation, OK
+};
+
+// One message: its text is before, then the subject (when used), then after.
+struct Entry {
+    QStringView kind;
+    Box box;
+    QStringView title;
+    QStringView before;
+    bool withSubject;
+    QStringView after;
+};
+
+constexpr Entry k登録[] = {
+    {u"確認", Box::AskYes, u"登録の確認", u"", true, u" を登録します。よろしいですか"},
+    {u"データ確認", Box::AskYes, u"登録の確認", u"データ ", true, u" を登録します。よろしいですか"},
+    {u"コード指定", Box::Info, u"登録注意", u"コードが指定されていません。コードを指定してください。", false, u""},
+    {u"完了", Box::Info, u"登録完了", u"データ  ", true, u" を登録しました。"},
+    {u"チェック", Box::Info, u"入力項目のチェック", u"入力必須項目が空白です。", false, u""},
+    {u"商品未登録", Box::Info, u"入力項目のチェック", u"登録商品データがありません。", false, u""},
+    {u"データなし", Box::Info, u"入力項目のチェック", u"登録がデータがありません。", false, u""},
+};
+
+constexpr Entry k転記[] = {
+    {u"確認", Box::AskNo, u"登録の確認", u"", true, u" に転記します。よろしいですか"},
+};
+
+constexpr Entry k削除[] = {
+    {u"確認", Box::AskNo, u"削除の確認", u"すべてのデータを削除します。よろしいですか", false, u""},
+    {u"伝票確認", Box::AskNo, u"削除の確認", u"伝票 ", true, u" を削除します。よろしいですか"},
+    {u"伝票確認2", Box::AskNo, u"削除の確認", u"", true, u" を削除します。よろしいですか"},
+    {u"データ確認", Box::AskNo, u"削除の確認", u"データ ", true, u" を削除します。よろしいですか"},
+    {u"指定確認", Box::AskNo, u"削除の確認", u"指定された ", true, u" を削除します。よろしいですか"},
+    {u"伝票完了", Box::Info, u"削除の完了", u"伝票 ", true, u" を削除しました。"},
+    {u"伝票完了2", Box::Info, u"削除の完了", u"", true, u" を削除しました。"},
+    {u"完了", Box::Info, u"削除の完了", u"データ ", true, u" を削除しました。"},
+    {u"削除不可能", Box::Info, u"削除の拒否", u"", true, u"削除できません。"},
+    {u"削除不可", Box::Info, u"削除不可", u"", true,
+     u" にデータがあるため削除できません。メンテナンス機能で削除してください。"},
+};
+
+constexpr Entry k入力[] = {
+    {u"上行空白", Box::Info, u"入力注意", u"上の行が空白です。データは連続して指定してください。", false, u""},
+    {u"区分なし", Box::Warn, u"入力注意", u"区分が指定されていません。区分を指定してください", false, u""},
+    {u"必須入力なし", Box::Warn, u"入力注意", u"", true, u"指定されていません。確認してください"},
+    {u"重複", Box::Warn, u"入力注意", u"", true, u"が重複しています。確認してください"},
+    {u"範囲外", Box::Warn, u"入力注意", u"", true, u"が指定範囲外です。確認してください"},
+};
+
+constexpr Entry k行指定[] = {
+    {u"無効行", Box::Warn, u"入力注意", u"無効な行が指定されています。行指定をやり直してください。", false, u""},
+    {u"指定なし", Box::Warn, u"入力注意", u"行が指定されていません。行指定してください。", false, u""},
+    {u"重複", Box::Warn, u"入力注意", u"指定行は１回に１行です。行指定をやり直してください。", false, u""},
+    {u"余白なし", Box::Warn, u"行挿入注意", u"行挿入する余白はありません。", false, u""},
+};
+
+constexpr Entry kクリア[] = {
+    {u"確認", Box::AskNo, u"画面クリアの確認", u"画面をクリアします。よろしいですか", false, u""},
+};
+
+constexpr Entry k印刷[] = {
+    {u"確認", Box::AskNo, u"印刷の確認", u"", true, u"を印刷します。よろしいですか"},
+};
+
+constexpr Entry kその他[] = {
+    {u"コピー完了", Box::Info, u"コピー完了", u"", true, u"コピーしました。"},
+    {u"読込み完了", Box::Info, u"読込完了", u"", true, u"読込みしました。"},
+    {u"メッセージ", Box::Info, u"Infomation", u"", true, u""},
+    {u"ファイルなし", Box::Info, u"キーチェック", u"", true, u"がありません。確認してください。"},
+    {u"確認", Box::AskYes, u"確認", u"", true, u"よろしいですか"},
+};
+
+MsgRequest requestFor(const Entry& e, const QVariant& subject)
+{
+    MsgRequest r;
+    r.title = e.title.toString();
+    r.text = e.before.toString();
+    if (e.withSubject) r.text += msgSubjectText(subject);
+    r.text += e.after;
+    switch (e.box) {
+    case Box::AskYes:
+        r.icon = MsgIcon::Question;
+        r.buttons = MsgButtons::YesNo;
+        r.defaultYes = true;
+        break;
+    case Box::AskNo:
+        r.icon = MsgIcon::Question;
+        r.buttons = MsgButtons::YesNo;
+        r.defaultYes = false;
+        break;
+    case Box::Info:
+        r.icon = MsgIcon::Information;
+        r.buttons = MsgButtons::Ok;
+        break;
+    case Box::Warn:
+        r.icon = MsgIcon::Exclamation;
+        r.buttons = MsgButtons::Ok;
+        break;
+    }
+    return r;
+}
+
+// Shows the message of kind from the category's list; a kind the list does
+// not hold shows nothing.
+bool show(std::span<const Entry> list, const QString& kind, const QVariant& subject)
+{
+    for (const Entry& e : list) {
+        if (e.kind != kind) continue;
+        const MsgRequest r = requestFor(e, subject);
+        const MsgAnswer a = showMessage(r);
+        return r.buttons == MsgButtons::YesNo && a == MsgAnswer::Yes;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString msgSubjectText(const QVariant& subject)
+{
+    if (!subject.isValid() || subject.isNull()) return QString();
+    switch (subject.typeId()) {
+    case QMetaType::Bool:
+        return subject.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return dateText(subject.toDate());
+    case QMetaType::QDateTime:
+        return dateTimeText(subject.toDateTime());
+    default:
+        break;
+    }
+    if (subject.metaType() == QMetaType::fromType<Currency>()) return subject.value<Currency>().toString();
+    return subject.toString();
+}
+
+bool ShowMsg(const QString& category, const QString& kind, const QVariant& subject)
+{
+    if (category == u"登録") return ShowMsg登録(kind, subject);
+    if (category == u"転記") return ShowMsg転記(kind, subject);
+    if (category == u"削除") return ShowMsg削除(kind, subject);
+    if (category == u"入力") return ShowMsg入力(kind, subject);
+    if (category == u"行指定") return ShowMsg行指定(kind, subject);
+    if (category == u"クリア") return ShowMsgクリア(kind, subject);
+    if (category == u"印刷") return ShowMsg印刷(kind, subject);
+    if (category == u"その他") return ShowMsgその他(kind, subject);
+    return false;
+}
+
+bool ShowMsg登録(const QVariant& kind, const QVariant& subject)
+{
+    return show(k登録, msgSubjectText(kind), subject);
+}
+
+bool ShowMsg転記(const QVariant& kind, const QVariant& subject)
+{
+    return show(k転記, msgSubjectText(kind), subject);
+}
+
+bool ShowMsg削除(const QString& kind, const QVariant& subject) { return show(k削除, kind, subject); }
+bool ShowMsg入力(const QString& kind, const QVariant& subject) { return show(k入力, kind, subject); }
+bool ShowMsg行指定(const QString& kind, const QVariant& subject) { return show(k行指定, kind, subject); }
+bool ShowMsgクリア(const QString& kind, const QVariant& subject) { return show(kクリア, kind, subject); }
+bool ShowMsg印刷(const QString& kind, const QVariant& subject) { return show(k印刷, kind, subject); }
+bool ShowMsgその他(const QString& kind, const QVariant& subject) { return show(kその他, kind, subject); }
+
+void ShowMsg書込失敗(const QString& what, const QString& reason)
+{
+    MsgRequest r;
+    r.title = QStringLiteral("書込みエラー");
+    r.text = what + QStringLiteral(" を保存できませんでした。") + QStringLiteral("\r\n")
+        + QStringLiteral("データは変更されていません。") + QStringLiteral("\r\n") + QStringLiteral("理由: ")
+        + reason;
+    r.icon = MsgIcon::Exclamation;
+    r.buttons = MsgButtons::Ok;
+    showMessage(r);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Small shared procedures the screens call while the operator types: code
+// list registration, new codes, postal addresses, input lengths, ticked rows,
+// text cutting, and emptying two groups of hand-over values.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class Db;
+class TextControl;
+
+// Writes name into the first free slot (code order) of the code kind.
+// No value when the kind's company switch is off ("担当", "単位", "敬称");
+// true when the name was written; false when it was there already, no slot
+// was free or the kind has no rows. Throws DbError when it cannot write.
+std::optional<bool> AutoEntryコードマスタ(const QString& kind, const QString& name);
+// The same for the kind "入金金種", without a switch, on the caller's open data file.
+void AutoEntry入金金種(Db& db, const QString& name);
+
+// The highest customer code plus 1, or 1 without customers. Throws DbError.
+std::int64_t GetNew顧客コード();
+std::int64_t GetNew顧客コード(Db& db);
+// The highest code of the product screen's work table plus 1, or 1 when it
+// is empty; no value when the work file cannot be read.
+std::optional<std::int64_t> GetNew商品コード();
+
+// The address (prefecture, city and town joined) of a seven-digit postal code
+// without hyphen, from the postal database; no value when the database is
+// missing or no row matches.
+std::optional<QString> Seek住所with郵便番号(const QString& postalCode);
+// "1234567" → "123-4567"; any other text comes back unchanged.
+QString Format郵便番号(const QString& postalCode);
+
+// Checks that the control's text fits max, counting two for every character.
+// Too long: a beep, the text cut to fit, the focus back in the control, false.
+bool ChkInputLen(TextControl& control, int max);
+
+// 1 when a row of the table has the yes/no field ticked, else 0; the first
+// such row's rowid goes to *row.
+int SeekTrueRow(Db& db, const QString& table, const QString& field, std::int64_t* row = nullptr);
+
+// Mode 0: what follows the first delimiter; 1: the text without it; 2: what
+// precedes it. A text without the delimiter comes back unchanged; another
+// mode gives no value.
+std::optional<QString> CutStr(const QString& text, const QString& delimiter, int mode);
+
+// Empties the estimate-transfer hand-over values.
+void Clear見積転記();
+// Empties the invoice print block (the line count stays).
+void ClearPrnData請求書();

@@ -1,0 +1,47 @@
+#pragma once
+// The program's confirmations, notices and warnings. A screen names a
+// category (what it is doing), a kind (which message of that category) and a
+// subject (what the message is about); the fixed sentence is built around the
+// subject and shown in a modal box through the message seam.
+//
+// Every procedure returns true only when a question box was answered Yes.
+// Information and exclamation boxes, a No, a box that could not be shown, and
+// a category or kind that is not listed (compared as exact text: case, width
+// and blanks count; nothing is shown then) all give false.
+//
+// The subject is any value and is inserted unchanged as text: 12 gives "12",
+// a text keeps its blanks, a Boolean gives "True" / "False", a date
+// "yyyy/mm/dd", an empty QVariant the empty text.
+#include <QString>
+#include <QVariant>
+
+// Dispatches to the procedure of the category: "登録", "転記", "削除",
+// "入力", "行指定", "クリア", "印刷", "その他".
+bool ShowMsg(const QString& category, const QString& kind, const QVariant& subject);
+
+// "登録": 確認 / データ確認 (questions, Yes preselected), コード指定, 完了,
+// チェック, 商品未登録, データなし. The kind may be any value; its text is used.
+bool ShowMsg登録(const QVariant& kind, const QVariant& subject);
+// "転記": 確認 (question, No preselected). The kind may be any value.
+bool ShowMsg転記(const QVariant& kind, const QVariant& subject);
+// "削除": 確認, 伝票確認, 伝票確認2, データ確認, 指定確認 (questions, No
+// preselected), 伝票完了, 伝票完了2, 完了, 削除不可能, 削除不可.
+bool ShowMsg削除(const QString& kind, const QVariant& subject);
+// "入力": 上行空白, 区分なし, 必須入力なし, 重複, 範囲外. Always false.
+bool ShowMsg入力(const QString& kind, const QVariant& subject);
+// "行指定": 無効行, 指定なし, 重複, 余白なし. The subject is not used. Always false.
+bool ShowMsg行指定(const QString& kind, const QVariant& subject);
+// "クリア": 確認 (question, No preselected). The subject is not used.
+bool ShowMsgクリア(const QString& kind, const QVariant& subject);
+// "印刷": 確認 (question, No preselected).
+bool ShowMsg印刷(const QString& kind, const QVariant& subject);
+// "その他": コピー完了, 読込み完了, メッセージ (the subject itself), ファイルなし,
+// 確認 (question, Yes preselected).
+bool ShowMsgその他(const QString& kind, const QVariant& subject);
+
+// A write to the database failed and nothing was saved. what names what could
+// not be saved ("売上伝票"), reason is the database's own message.
+void ShowMsg書込失敗(const QString& what, const QString& reason);
+
+// The text of a subject as it is inserted into a message.
+QString msgSubjectText(const QVariant& subject);
