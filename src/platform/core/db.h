@@ -119,6 +119,8 @@ inline QVariant dbNullText() { return QVariant(QMetaType::fromType<QString>()); 
 inline QVariant dbNullInt() { return QVariant(QMetaType::fromType<qlonglong>()); }
 // Text or NULL: an empty text binds as itself, a null QString as NULL.
 inline QVariant dbText(const QString& s) { return s.isNull() ? dbNullText() : QVariant(s); }
+// Text that is never NULL: a null QString binds as the empty text.
+inline QVariant dbStr(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 inline QVariant dbBool(bool b) { return QVariant(static_cast<int>(b ? 1 : 0)); }
 // A yes/no column: on when the value is non-zero; NULL is off.
 inline bool dbOn(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }

@@ -1,13 +1,34 @@
 #include "data_folder.h"
 #include "db.h"
+#include "main_menu.h"
+#include "message_boxes.h"
+#include "navigation.h"
+#include "screen.h"
+#include "single_instance.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+// Start-up: one running instance, the data folder ready, then the main menu.
+// The program ends when its last screen is closed.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const ProgramFolders folders = resolveFolders(QCoreApplication::applicationDirPath());
+    QApplication::setApplicationName(QStringLiteral("販売管理OZK"));
+    installFontSubstitutions();
+    QApplication::setFont(pGothic(9));
+    installMessageBoxes();
+
+    const ProgramFolders folders = resolveFolders(MainMenu::programDir());
+    SingleInstance instance(SingleInstance::keyFor(folders.dataDir));
+    const bool running = instance.anotherIsRunning([] {
+        Screen* s = ScreenRegistry::activeScreen();
+        if (!s) s = ScreenRegistry::find(QString::fromUtf16(kMainMenuName));
+        if (s) ScreenRegistry::show(s);
+    });
+    if (running) return 0;
+
     try {
         prepareDataFolder(folders.dataDir);
     } catch (const DbError& e) {
@@ -15,5 +36,8 @@ int main(int argc, char** argv)
                               QStringLiteral("データフォルダを準備できません。\r\n理由: ") + e.reason());
         return 1;
     }
-    return 0;
+
+    registerShellScreens();
+    ScreenRegistry::show(QString::fromUtf16(kMainMenuName));
+    return QApplication::exec();
 }

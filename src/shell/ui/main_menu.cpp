@@ -1,0 +1,301 @@
+#include "main_menu.h"
+
+#include "company.h"
+#include "data_folder.h"
+#include "hint_editor.h"
+#include "inputs.h"
+#include "navigation.h"
+#include "picture_button.h"
+#include "registry.h"
+#include "shared_state.h"
+#include "twips.h"
+#include "write_guard.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+QString g_programDir;
+std::function<void(const QUrl&)> g_urlOpener;
+
+QFrame* panel(QWidget* parent, const QString& name, const QRect& r)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::Panel);
+    f->setFrameShadow(QFrame::Raised);
+    f->setGeometry(r);
+    return f;
+}
+
+// The banner: the program's name on a calm band; a click opens the help page.
+class Banner : public QLabel {
+public:
+    explicit Banner(QWidget* parent) : QLabel(parent)
+    {
+        setObjectName(QStringLiteral("Image1"));
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("ヘルプを開きます"));
+    }
+    std::function<void()> clicked;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(rect().topLeft(), rect().topRight());
+        g.setColorAt(0, QColor(0x1f, 0x3a, 0x6e));
+        g.setColorAt(1, QColor(0x4a, 0x78, 0xb8));
+        p.fillRect(rect(), g);
+        p.setPen(Qt::white);
+        p.setFont(pGothic(14, true));
+        p.drawText(rect().adjusted(tw(240), 0, 0, -tw(180)), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("販売管理OZK"));
+        p.setFont(pGothic(9));
+        p.drawText(rect().adjusted(tw(240), tw(300), 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("使い方はここをクリック"));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked) clicked();
+    }
+};
+
+}  // namespace
+
+void MainMenu::setProgramDir(const QString& dir) { g_programDir = dir; }
+
+QString MainMenu::programDir()
+{
+    return g_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : g_programDir;
+}
+
+void MainMenu::setUrlOpener(std::function<void(const QUrl&)> opener) { g_urlOpener = std::move(opener); }
+
+MainMenu::MainMenu() : Screen(QString::fromUtf16(kMainMenuName))
+{
+    // Two leading blanks and 32 after, as the menu has always shown.
+    setWindowTitle(QStringLiteral("  メインメニュー") + QString(32, QLatin1Char(' ')));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setSizeTwips(6180, 5385);
+    build();
+}
+
+void MainMenu::build()
+{
+    auto* face = panel(this, QStringLiteral("ImFrame3D1"), QRect(0, 0, width(), height()));
+
+    auto* titleFrame = panel(face, QStringLiteral("ImFrame3D10"), twRect(135, 165, 3555, 450));
+    Label1 = new QLabel(titleFrame);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(pGothic(14.25, true));
+    Label1->setStyleSheet(QStringLiteral("color: #000080;"));
+    Label1->setAlignment(Qt::AlignCenter);
+
+    struct Def {
+        const char16_t* control;
+        const char16_t* caption;
+        const char* icon;
+        const char16_t* form;  // empty: not a screen button
+    };
+    // Button panels: position, button size, rows of buttons.
+    auto addButtons = [&](const QString& frameName, int x, int y, int bw, int bh, const QList<QList<Def>>& rows) {
+        int widest = 0;
+        for (const auto& r : rows) widest = std::max(widest, int(r.size()) * bw);
+        auto* f = panel(face, frameName, twRect(x, y, widest + 90, int(rows.size()) * bh + 90));
+        for (int ri = 0; ri < rows.size(); ++ri) {
+            for (int ci = 0; ci < rows[ri].size(); ++ci) {
+                const Def& d = rows[ri][ci];
+                auto* b = new PictureButton(QString::fromUtf16(d.caption), QString::fromLatin1(d.icon), f);
+                b->setObjectName(QString::fromUtf16(d.control));
+                b->setGeometry(twRect(45 + ci * bw, 45 + ri * bh, bw, bh));
+                if (QString::fromUtf16(d.caption) == QStringLiteral("自社情報")) b->setFont(pGothic(9.75));
+                const QString form = QString::fromUtf16(d.form);
+                if (!form.isEmpty()) {
+                    screenButtons_.append({b, form});
+                    connect(b, &PictureButton::clicked, this, [this, form] { openScreen(form); });
+                }
+            }
+        }
+        return f;
+    };
+
+    const int bw = 1140, bh = 885;
+    addButtons(QStringLiteral("ImFrame3D2"), 135, 720, bw, bh,
+               {{{u"cmd売上伝票", u"売上伝票", "slip", u"Uden"},
+                 {u"cmd見積", u"見積", "estimate", u"Mitumori"},
+                 {u"Command1", u"入金", "payment", u"Nden"}}});
+    addButtons(QStringLiteral("ImFrame3D3"), 135, 1755, bw, bh,
+               {{{u"Command3", u"売上一覧", "list", u"UriageList"},
+                 {u"Command2", u"見積一覧", "list", u"MitumoriList"},
+                 {u"Command10", u"入金一覧", "list", u"NyukinList"}}});
+    addButtons(QStringLiteral("ImFrame3D4"), 150, 2790, bw, bh,
+               {{{u"Command7", u"顧客情報", "customer", u"Kokyaku"},
+                 {u"Command6", u"商品情報", "product", u"syohin"},
+                 {u"Command4", u"請求一覧", "list", u"SeikyuList"}}});
+    auto* right = addButtons(QStringLiteral("ImFrame3D5"), 3765, 720, 750, bh,
+                             {{{u"Command9", u"戻る", "back", u""}, {u"cmd閉じる", u"終了", "exit", u""}},
+                              {{u"Command11", u"保守", "maintenance", u"Hosyu"},
+                               {u"cmdHint", u"ヒント", "hint", u""},
+                               {u"cmdMEMO", u"メモ", "memo", u""}}});
+    // The upper row has two wider buttons over the three of the lower row.
+    const int upperW = (3 * 750) / 2;
+    if (auto* b = right->findChild<PictureButton*>(QStringLiteral("Command9"))) b->setGeometry(twRect(45, 45, upperW, bh));
+    if (auto* b = right->findChild<PictureButton*>(QStringLiteral("cmd閉じる")))
+        b->setGeometry(twRect(45 + upperW, 45, upperW, bh));
+    addButtons(QStringLiteral("ImFrame3D7"), 3765, 2790, upperW, bh,
+               {{{u"Command5", u"コード表", "code", u"CodeMaster"}, {u"Command8", u"自社情報", "company", u"JisyaInfo"}}});
+
+    auto* box = panel(face, QStringLiteral("imContainer3D1"), twRect(180, 3840, 5835, 540));
+    auto* Label2 = new QLabel(QStringLiteral("データ名称"), box);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(twRect(120, 120, 1200, 300));
+    cmbデータ選択 = new ComboBox(box);
+    cmbデータ選択->setObjectName(QStringLiteral("cmbデータ選択"));
+    cmbデータ選択->setListOnly(true);
+    cmbデータ選択->setGeometry(twRect(1380, 90, 4300, 360));
+    connect(cmbデータ選択, &ComboBox::textChangedByOperator, this, [this] { ChangeDB(); });
+
+    auto* banner = new Banner(face);
+    banner->setGeometry(twRect(300, 4500, 5580, 720));
+    banner->clicked = [this] {
+        const QUrl url = QUrl::fromLocalFile(G.gAppDir + QStringLiteral("help/index.html"));
+        if (g_urlOpener) g_urlOpener(url);
+        else QDesktopServices::openUrl(url);
+    };
+
+    connect(button(QStringLiteral("Command9")), &PictureButton::clicked, this, [this] { back(); });
+    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { ScreenRegistry::unload(this); });
+    connect(button(QStringLiteral("cmdHint")), &PictureButton::clicked, this,
+            [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+    connect(button(QStringLiteral("cmdMEMO")), &PictureButton::clicked, this,
+            [this] { ShowHint(this, QStringLiteral("cmdMEMO"), QStringLiteral("メモ")); });
+}
+
+PictureButton* MainMenu::button(const QString& controlName) const
+{
+    return findChild<PictureButton*>(controlName);
+}
+
+void MainMenu::refreshButtons()
+{
+    // A screen that the program does not have yet keeps its button disabled.
+    for (const auto& [b, form] : screenButtons_) b->setEnabled(ScreenRegistry::isRegistered(form));
+}
+
+void MainMenu::openScreen(const QString& formName)
+{
+    if (!ScreenRegistry::isRegistered(formName)) return;
+    OpenForm(this, formName);
+}
+
+void MainMenu::back()
+{
+    if (ScreenRegistry::count() < 2) return;
+    const auto r = StackForm(QStringLiteral("POP"), this);
+    if (r && *r) ScreenRegistry::unload(this);
+}
+
+void MainMenu::onLoad()
+{
+    G.gCrLf = QStringLiteral("\r\n");
+    const ProgramFolders f = resolveFolders(programDir());
+    G.gDataDir = f.dataDir;
+    G.gAppDir = f.appDir;
+    G.gYubinFile = f.yubinFile;
+}
+
+void MainMenu::onActivate()
+{
+    if (G.gEdition == QStringLiteral("ピコット")) {
+        Label1->setText(QStringLiteral("販売管理OZK ゾルテピコット Ver1.00"));
+        Label1->parentWidget()->resize(tw(4800), tw(450));
+        Label1->setGeometry(twRect(75, 45, 4650, 360));
+    } else {
+        Label1->setText(QStringLiteral("販売管理OZK Ver 1.11"));
+        Label1->parentWidget()->resize(tw(3400), tw(450));
+        Label1->setGeometry(twRect(140, 45, 3120, 360));
+    }
+    G.gMainFile = G.gDataDir + QString::fromUtf16(kMainFileName);
+    QString name;
+    ReadDbNameSet(name);
+    G.gDataFile = G.gCopyDataFile = G.gHintDataFile = G.gDataDir + name;
+    G.gWorkFile = G.gDataDir + QString::fromUtf16(kWorkFileName);
+    G.gOrgDataFile = G.gDataDir + QString::fromUtf16(kOrgDataFileName);
+    Load自社情報();
+    refreshButtons();
+}
+
+void MainMenu::ReadDbNameSet(QString& name)
+{
+    cmbデータ選択->clear();
+    DataFileListing listing;
+    try {
+        listing = ReadDataFileListing(G.gMainFile);
+    } catch (const DbError&) {
+        return;  // the list stays empty and nothing is chosen
+    }
+    QStringList titles;
+    for (const auto& f : listing.files)
+        if (!f.title.isNull()) titles << f.title;
+    cmbデータ選択->addItems(titles);
+    if (!listing.current) return;
+
+    if (!listing.current->first.isEmpty()) {
+        cmbデータ選択->setText(listing.current->second, false);
+        name = listing.current->first;
+    } else {
+        // CurrentMDB names no file: the first registered file is used, and
+        // after the first activation the choice is recorded at once.
+        const QString title = listing.files.isEmpty() ? QString() : listing.files.first().title;
+        const QString file = listing.files.isEmpty() ? QString() : listing.files.first().fileName;
+        cmbデータ選択->setText(title, false);
+        name = file;
+        if (G.gSkipChangeDB && !file.isEmpty())
+            RunWrite(QStringLiteral("データ選択"), [&] { RecordCurrentDataFile(G.gMainFile, file, title); });
+    }
+    // Every later change of the list is the operator's own choice.
+    G.gSkipChangeDB = true;
+    G.gCurrentDbName = name;
+    G.gCurrentDbTitle = cmbデータ選択->text();
+}
+
+void MainMenu::ChangeDB()
+{
+    const QString title = cmbデータ選択->text();
+    if (title.isEmpty()) return;
+    QString file;
+    try {
+        if (const auto found = FindDataFileByTitle(G.gMainFile, title)) {
+            file = *found;
+            G.gCurrentDbName = file;
+            G.gCurrentDbTitle = title;
+        }
+    } catch (const DbError&) {
+        G.gCurrentDbTitle = title;
+    }
+    RunWrite(QStringLiteral("データ選択"), [&] { RecordCurrentDataFile(G.gMainFile, G.gCurrentDbName, title); });
+    G.gDataFile = G.gCopyDataFile = G.gHintDataFile = G.gDataDir + file;
+    ScreenRegistry::unloadAllExcept(objectName());
+}
+
+void MainMenu::onUnload()
+{
+    const QString title = cmbデータ選択->text();
+    if (title.isEmpty()) return;  // nothing recorded; the other screens stay
+    RunWrite(QStringLiteral("データ選択"), [&] { RecordCurrentDataFile(G.gMainFile, G.gCurrentDbName, title); });
+    ScreenRegistry::unloadAllExcept(objectName());
+}
+
+void registerShellScreens()
+{
+    ScreenRegistry::registerScreen(QString::fromUtf16(kMainMenuName), [] { return new MainMenu; });
+    ScreenRegistry::registerScreen(QString::fromUtf16(kHintName), [] { return new HintEditor; });
+}
