@@ -1,0 +1,690 @@
+#include "bound_grid.h"
+
+#include "inputs.h"
+#include "numfmt.h"
+#include "twips.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+
+namespace {
+constexpr int kPageSize = 256;
+
+bool isQuerySource(const QString& source)
+{
+    const QString s = source.trimmed();
+    return s.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) || s.startsWith(QStringLiteral("WITH"), Qt::CaseInsensitive);
+}
+}  // namespace
+
+// The rows of the record source, fetched a page at a time and addressed by rowid.
+class BoundGridModel : public QAbstractTableModel {
+public:
+    explicit BoundGridModel(BoundGrid* grid) : grid_(grid) {}
+
+    void bind(const QString& path, DbKind kind, const QString& source)
+    {
+        beginResetModel();
+        db_.reset();
+        path_ = path;
+        kind_ = kind;
+        source_ = source;
+        query_ = isQuerySource(source);
+        rowIds_.clear();
+        pages_.clear();
+        fields_.clear();
+        endResetModel();
+    }
+
+    Db& db()
+    {
+        if (!db_) db_ = std::make_unique<Db>(Db::open(path_, kind_));
+        return *db_;
+    }
+
+    bool isBound() const { return !path_.isEmpty() && !source_.isEmpty(); }
+    bool isQuery() const { return query_; }
+    QString tableIdent() const { return Db::ident(source_.trimmed()); }
+
+    // The fields of the source, in order.
+    const QStringList& sourceFields()
+    {
+        if (fields_.isEmpty() && isBound()) {
+            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(fromClause()));
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) fields_ << r.fieldName(i);
+        }
+        return fields_;
+    }
+
+    QString fromClause() const { return query_ ? QStringLiteral("(") + source_ + QStringLiteral(")") : tableIdent(); }
+
+    void reload()
+    {
+        beginResetModel();
+        pages_.clear();
+        rowIds_.clear();
+        if (isBound()) {
+            try {
+                if (query_) {
+                    const qint64 n = db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(fromClause())).toLongLong();
+                    rowIds_.resize(n);
+                    for (qint64 i = 0; i < n; ++i) rowIds_[i] = i;
+                } else {
+                    QSqlQuery q = db().exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(tableIdent()));
+                    while (q.next()) rowIds_.append(q.value(0).toLongLong());
+                }
+            } catch (const DbError&) {
+                rowIds_.clear();
+            }
+        }
+        endResetModel();
+    }
+
+    // --- QAbstractTableModel ---
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        if (parent.isValid()) return 0;
+        return static_cast<int>(rowIds_.size()) + (addNew_ && !query_ ? 1 : 0);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
+            return columns_[section].caption;
+        if (o == Qt::Vertical && role == Qt::DisplayRole) return QVariant();
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& idx) const override
+    {
+        if (!idx.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const GridColumn& c = columns_[idx.column()];
+        const bool editable = !readOnly_ && !query_ && !c.readOnly && !c.field.isEmpty();
+        if (editable) f |= c.tick ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        return f;
+    }
+
+    QVariant data(const QModelIndex& idx, int role) const override
+    {
+        if (!idx.isValid()) return {};
+        const GridColumn& c = columns_[idx.column()];
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(c.alignment);
+        const QVariant v = raw(idx.row(), c.field);
+        if (c.tick) {
+            if (role == Qt::CheckStateRole) return dbOn(v) ? Qt::Checked : Qt::Unchecked;
+            return {};
+        }
+        if (role == Qt::DisplayRole) return display(c, v);
+        if (role == Qt::EditRole) {
+            if (c.currency) {
+                const auto cur = Currency::fromDb(v);
+                return cur ? cur->toString() : QString();
+            }
+            return v.isNull() ? QVariant(QString()) : v;
+        }
+        return {};
+    }
+
+    bool setData(const QModelIndex& idx, const QVariant& value, int role) override
+    {
+        if (!idx.isValid()) return false;
+        const GridColumn& c = columns_[idx.column()];
+        QVariant v = value;
+        if (c.tick) {
+            if (role != Qt::CheckStateRole) return false;
+            v = dbBool(value.toInt() == Qt::Checked);
+        } else {
+            if (role != Qt::EditRole) return false;
+            if (c.currency) {
+                const QString t = value.toString().trimmed();
+                if (t.isEmpty()) v = dbNullInt();
+                else if (const auto cur = Currency::parse(t)) v = cur->toDb();
+                else {
+                    inputBeep();
+                    return false;
+                }
+            } else if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) {
+                v = dbNullText();
+            }
+        }
+        return acceptCell(idx.row(), idx.column(), v);
+    }
+
+    // --- Reading ---
+    QVariant raw(int row, const QString& field) const
+    {
+        if (row < 0 || row >= rowIds_.size() || field.isEmpty()) return {};
+        const auto* r = const_cast<BoundGridModel*>(this)->cachedRow(row);
+        if (!r) return {};
+        const int i = static_cast<int>(fetchFields_.indexOf(field));
+        return i < 0 ? QVariant() : r->value(i + 1);
+    }
+
+    QVariant display(const GridColumn& c, const QVariant& v) const
+    {
+        if (v.isNull()) return QString();
+        if (c.currency) {
+            const auto cur = Currency::fromDb(v);
+            if (!cur) return QString();
+            return c.numberFormat.isEmpty() ? cur->toString() : formatNumber(*cur, c.numberFormat);
+        }
+        if (!c.numberFormat.isEmpty()) {
+            bool ok = false;
+            const qint64 n = v.toLongLong(&ok);
+            if (ok) return formatNumber(n, c.numberFormat);
+        }
+        return v.toString();
+    }
+
+    const QVariantList* cachedRow(int row)
+    {
+        const int page = row / kPageSize;
+        auto it = pages_.find(page);
+        if (it == pages_.end()) {
+            it = pages_.insert(page, fetchPage(page));
+        }
+        const int off = row % kPageSize;
+        return off < it->size() ? &(*it)[off] : nullptr;
+    }
+
+    QVector<QVariantList> fetchPage(int page)
+    {
+        QVector<QVariantList> rows;
+        const int first = page * kPageSize;
+        const int last = std::min<int>(first + kPageSize, static_cast<int>(rowIds_.size())) - 1;
+        if (first > last) return rows;
+        ensureFetchFields();
+        QStringList cols;
+        for (const QString& f : fetchFields_) cols << Db::ident(f);
+        try {
+            if (query_) {
+                QSqlQuery q = db().exec(QStringLiteral("SELECT 0, %1 FROM %2 LIMIT ? OFFSET ?")
+                                            .arg(cols.isEmpty() ? QStringLiteral("0") : cols.join(','), fromClause()),
+                                        {last - first + 1, first});
+                while (q.next()) rows.append(recordOf(q));
+            } else {
+                QSqlQuery q = db().exec(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+                                            .arg(cols.isEmpty() ? QStringLiteral("0") : cols.join(','), tableIdent()),
+                                        {rowIds_[first], rowIds_[last]});
+                QHash<qint64, QVariantList> byId;
+                while (q.next()) byId.insert(q.value(0).toLongLong(), recordOf(q));
+                for (int r = first; r <= last; ++r) rows.append(byId.value(rowIds_[r], QVariantList{rowIds_[r]}));
+            }
+        } catch (const DbError&) {
+        }
+        return rows;
+    }
+
+    QVariantList recordOf(const QSqlQuery& q) const
+    {
+        QVariantList r;
+        for (int i = 0; i <= fetchFields_.size(); ++i) r << q.value(i);
+        return r;
+    }
+
+    void ensureFetchFields()
+    {
+        if (!fetchFields_.isEmpty()) return;
+        for (const GridColumn& c : columns_)
+            if (!c.field.isEmpty() && !fetchFields_.contains(c.field)) fetchFields_ << c.field;
+        // Every field of the source can be read by value(), shown or not.
+        for (const QString& f : sourceFields())
+            if (!fetchFields_.contains(f)) fetchFields_ << f;
+    }
+
+    void dropRowCache(int row) { pages_.remove(row / kPageSize); }
+
+    // Changes that reset the whole model.
+    template <class F>
+    void resetWith(F&& f)
+    {
+        beginResetModel();
+        f();
+        endResetModel();
+    }
+
+    // --- Writing ---
+    // The operator's accepted cell: the hooks, the write, the hooks.
+    bool acceptCell(int row, int col, QVariant v)
+    {
+        const GridColumn& c = columns_[col];
+        if (grid_->beforeColUpdate && !grid_->beforeColUpdate(row, col, v)) return false;
+        if (!writeValues(row, {{c.field, v}})) return false;
+        if (grid_->afterColUpdate) grid_->afterColUpdate(row, col);
+        return true;
+    }
+
+    // Writes values into a row (adding the row when it is the new row at the end).
+    bool writeValues(int row, QVariantMap values)
+    {
+        if (query_) return false;
+        if (grid_->beforeUpdate) grid_->beforeUpdate(row, values);
+        try {
+            Db& d = db();
+            if (row >= rowIds_.size()) {
+                QStringList cols, marks;
+                QVariantList vals;
+                for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                    cols << Db::ident(it.key());
+                    marks << QStringLiteral("?");
+                    vals << it.value();
+                }
+                d.transaction([&] {
+                    if (cols.isEmpty()) d.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tableIdent()));
+                    else
+                        d.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tableIdent(), cols.join(','), marks.join(',')), vals);
+                });
+                const qint64 id = d.lastRowId();
+                beginInsertRows({}, static_cast<int>(rowIds_.size()) + 1, static_cast<int>(rowIds_.size()) + 1);
+                rowIds_.append(id);
+                endInsertRows();
+                dropRowCache(static_cast<int>(rowIds_.size()) - 1);
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            } else {
+                QStringList sets;
+                QVariantList vals;
+                for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                    sets << Db::ident(it.key()) + QStringLiteral(" = ?");
+                    vals << it.value();
+                }
+                vals << rowIds_[row];
+                d.transaction([&] {
+                    d.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(tableIdent(), sets.join(',')), vals);
+                });
+                dropRowCache(row);
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            }
+        } catch (const DbError& e) {
+            lastError_ = e.reason();
+            return false;
+        }
+        if (grid_->afterUpdate) grid_->afterUpdate(row);
+        return true;
+    }
+
+    BoundGrid* grid_;
+    std::unique_ptr<Db> db_;
+    QString path_;
+    DbKind kind_ = DbKind::Work;
+    QString source_;
+    bool query_ = false;
+    QVector<qint64> rowIds_;
+    QHash<int, QVector<QVariantList>> pages_;
+    QStringList fields_;
+    QStringList fetchFields_;
+    QList<GridColumn> columns_;
+    bool addNew_ = false;
+    bool readOnly_ = false;
+    QString lastError_;
+};
+
+namespace {
+
+// Editors of the cells: text boxes limited as their column says, and the
+// drop-down lists of columns that have one.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(BoundGrid* grid, BoundGridModel* model) : QStyledItemDelegate(grid), grid_(grid), model_(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& idx) const override
+    {
+        const GridColumn& c = model_->columns_[idx.column()];
+        if (c.dropDown) {
+            auto* box = new ComboBox(false, parent);
+            box->setItems(dropDownItems(*c.dropDown));
+            if (c.maxChars > 0) box->setMaxChars(c.maxChars);
+            box->setEnterMovesOn(false);
+            const int row = idx.row(), col = idx.column();
+            QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, box, row, col](int) {
+                if (grid_->dropDownPicked) grid_->dropDownPicked(row, col, box->text());
+            });
+            OnOffIme(box, c.japaneseInput);
+            return box;
+        }
+        auto* edit = new TextBox(CharClass::Any, c.maxChars, parent);
+        edit->setEnterMovesOn(false);
+        edit->setArrowNavigation(false);
+        edit->setFrame(false);
+        edit->setAlignment(c.alignment);
+        OnOffIme(edit, c.japaneseInput);
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& idx) const override
+    {
+        const QString t = idx.data(Qt::EditRole).toString();
+        if (auto* box = qobject_cast<ComboBox*>(editor)) box->setText(t, false);
+        else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            if (!e->isModified()) e->setText(t);
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override
+    {
+        QString t;
+        if (auto* box = qobject_cast<ComboBox*>(editor)) t = box->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(editor)) t = e->text();
+        if (t == idx.data(Qt::EditRole).toString()) return;  // unchanged: nothing written
+        model->setData(idx, t, Qt::EditRole);
+    }
+
+    QStringList dropDownItems(const GridDropDown& dd) const
+    {
+        QStringList items;
+        try {
+            Db db = Db::open(dd.dbPath, dd.kind);
+            const QString from = isQuerySource(dd.recordSource) ? QStringLiteral("(") + dd.recordSource + QStringLiteral(")")
+                                                                 : Db::ident(dd.recordSource);
+            const QString order = isQuerySource(dd.recordSource) ? QString() : QStringLiteral(" ORDER BY rowid");
+            QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2%3").arg(Db::ident(dd.valueField), from, order));
+            while (q.next())
+                if (!q.value(0).isNull()) items << q.value(0).toString();
+        } catch (const DbError&) {
+        }
+        return items;
+    }
+
+    // Tick cells are toggled by the grid itself (one click, or Space), never
+    // a second time by the item view's own handling.
+    bool editorEvent(QEvent* ev, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& idx) override
+    {
+        if (idx.isValid() && model_->columns_[idx.column()].tick) {
+            switch (ev->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+                return false;
+            default:
+                break;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(ev, model, option, idx);
+    }
+
+protected:
+    // The grid's key notifications see the keys of the cell being edited
+    // too; Enter accepts the cell and moves on, Up and Down accept it and
+    // move to the row above or below.
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        auto* editor = qobject_cast<QWidget*>(obj);
+        if (editor && ev->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(ev);
+            if (grid_->keyDown && grid_->keyDown(ke)) return true;
+            if (!ke->text().isEmpty() && ke->text().at(0).isPrint() && grid_->keyPress && grid_->keyPress(ke->text()))
+                return true;
+            const int k = ke->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Up || k == Qt::Key_Down) {
+                if (qobject_cast<ComboBox*>(editor) && (k == Qt::Key_Up || k == Qt::Key_Down)) return false;
+                QPointer<BoundGrid> grid = grid_;
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (!grid) return true;
+                if (k == Qt::Key_Up) grid->setRow(std::max(0, grid->row() - 1));
+                else if (k == Qt::Key_Down) grid->setRow(grid->row() + 1);
+                else grid->moveToNextCell();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(obj, ev);
+    }
+
+private:
+    BoundGrid* grid_;
+    BoundGridModel* model_;
+};
+
+}  // namespace
+
+BoundGrid::BoundGrid(QWidget* parent) : QTableView(parent), model_(std::make_unique<BoundGridModel>(this))
+{
+    setModel(model_.get());
+    setItemDelegate(new GridDelegate(this, model_.get()));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setTabKeyNavigation(true);
+    verticalHeader()->setDefaultSectionSize(tw(270));
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(tw(210));
+    horizontalHeader()->setHighlightSections(false);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+BoundGrid::~BoundGrid()
+{
+    // The screen's handlers may not outlive it: none runs while the grid goes.
+    beforeColUpdate = nullptr;
+    afterColUpdate = nullptr;
+    beforeUpdate = nullptr;
+    afterUpdate = nullptr;
+    keyDown = nullptr;
+    keyPress = nullptr;
+    dropDownPicked = nullptr;
+    blockSignals(true);
+    setModel(nullptr);
+}
+
+void BoundGrid::bind(const QString& dbPath, DbKind kind, const QString& recordSource)
+{
+    const QList<GridColumn> cols = model_->columns_;
+    model_->bind(dbPath, kind, recordSource);
+    model_->fetchFields_.clear();
+    if (!cols.isEmpty()) setColumns(cols);
+}
+
+QString BoundGrid::dbPath() const { return model_->path_; }
+QString BoundGrid::recordSource() const { return model_->source_; }
+
+void BoundGrid::refresh()
+{
+    const qint64 keep = currentRowId();
+    const int keepCol = col();
+    if (model_->columns_.isEmpty() && model_->isBound()) {
+        QList<GridColumn> cols;
+        try {
+            for (const QString& f : model_->sourceFields()) {
+                GridColumn c;
+                c.field = f;
+                c.caption = f;
+                cols << c;
+            }
+        } catch (const DbError&) {
+        }
+        setColumns(cols);
+    }
+    model_->reload();
+    if (keep >= 0) restoreBookmark(keep);
+    else if (model_->rowCount() > 0) setCurrentCell(0, std::max(0, keepCol));
+    Q_UNUSED(keepCol);
+}
+
+void BoundGrid::setColumns(const QList<GridColumn>& columns)
+{
+    model_->resetWith([&] {
+        model_->columns_ = columns;
+        model_->fetchFields_.clear();
+        model_->pages_.clear();
+    });
+    for (int i = 0; i < columns.size(); ++i) {
+        setColumnWidth(i, tw(columns[i].widthTwips));
+        setColumnHidden(i, columns[i].hidden);
+    }
+}
+
+const QList<GridColumn>& BoundGrid::columns() const { return model_->columns_; }
+
+int BoundGrid::columnIndex(const QString& field) const
+{
+    for (int i = 0; i < model_->columns_.size(); ++i)
+        if (model_->columns_[i].field == field) return i;
+    return -1;
+}
+
+int BoundGrid::rowCount() const { return static_cast<int>(model_->rowIds_.size()); }
+int BoundGrid::row() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+int BoundGrid::col() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
+void BoundGrid::setRow(int r) { setCurrentCell(r, col()); }
+void BoundGrid::setCol(int c) { setCurrentCell(std::max(0, row()), c); }
+
+void BoundGrid::setCurrentCell(int r, int c)
+{
+    if (r < 0 || r >= model_->rowCount() || c < 0 || c >= model_->columnCount()) return;
+    setCurrentIndex(model_->index(r, c));
+}
+
+qint64 BoundGrid::rowId(int r) const
+{
+    return (r >= 0 && r < model_->rowIds_.size()) ? model_->rowIds_[r] : -1;
+}
+
+int BoundGrid::rowOf(qint64 id) const
+{
+    const auto& ids = model_->rowIds_;
+    if (model_->query_) return (id >= 0 && id < ids.size()) ? static_cast<int>(id) : -1;
+    const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+    return (it != ids.end() && *it == id) ? static_cast<int>(it - ids.begin()) : -1;
+}
+
+qint64 BoundGrid::currentRowId() const { return rowId(row()); }
+
+void BoundGrid::restoreBookmark(qint64 id)
+{
+    const int r = rowOf(id);
+    if (r >= 0) setCurrentCell(r, col());
+    else if (rowCount() > 0) setCurrentCell(std::min(std::max(row(), 0), rowCount() - 1), col());
+}
+
+QVariant BoundGrid::value(int r, const QString& field) const
+{
+    const_cast<BoundGridModel*>(model_.get())->ensureFetchFields();
+    return model_->raw(r, field);
+}
+
+std::optional<Currency> BoundGrid::currencyValue(int r, const QString& field) const
+{
+    return Currency::fromDb(value(r, field));
+}
+
+void BoundGrid::setValue(int r, const QString& field, const QVariant& v)
+{
+    model_->ensureFetchFields();
+    model_->writeValues(r, {{field, v}});
+}
+
+void BoundGrid::commitPendingEdit()
+{
+    const QModelIndex idx = currentIndex();
+    if (!idx.isValid()) return;
+    if (QWidget* editor = indexWidget(idx); editor) (void)editor;
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget* w = QApplication::focusWidget(); w && w != this && isAncestorOf(w)) {
+            commitData(w);
+            closeEditor(w, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
+void BoundGrid::setAllowAddNew(bool on)
+{
+    model_->resetWith([&] { model_->addNew_ = on; });
+}
+
+void BoundGrid::setReadOnlyGrid(bool on)
+{
+    model_->readOnly_ = on;
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+}
+
+void BoundGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (keyDown && keyDown(e)) return;
+    if (!e->text().isEmpty() && e->text().at(0).isPrint() && keyPress && keyPress(e->text())) return;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+        moveToNextCell();
+        return;
+    }
+    if (e->key() == Qt::Key_Space && state() != EditingState) {
+        const QModelIndex idx = currentIndex();
+        if (idx.isValid() && (model_->flags(idx) & Qt::ItemIsUserCheckable)) {
+            toggleTick(idx.row(), idx.column());
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void BoundGrid::moveToNextCell()
+{
+    // The next visible column, then the first of the next row.
+    int r = row(), c = col() + 1;
+    while (c < model_->columnCount() && isColumnHidden(c)) ++c;
+    if (c >= model_->columnCount()) {
+        c = 0;
+        while (c < model_->columnCount() && isColumnHidden(c)) ++c;
+        ++r;
+    }
+    if (r < model_->rowCount()) setCurrentCell(r, c);
+}
+
+void BoundGrid::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (!e->commitString().isEmpty() && keyPress && keyPress(e->commitString())) return;
+    // Japanese typed on a cell that is not being edited opens its editor and
+    // goes into it, as a typed letter does.
+    const QModelIndex idx = currentIndex();
+    if (!isEditing() && !e->commitString().isEmpty() && idx.isValid() && (model_->flags(idx) & Qt::ItemIsEditable)
+        && edit(idx, QAbstractItemView::AnyKeyPressed, nullptr)) {
+        if (QWidget* editor = QApplication::focusWidget(); editor && editor != this && isAncestorOf(editor)) {
+            QApplication::sendEvent(editor, e);
+            return;
+        }
+    }
+    QTableView::inputMethodEvent(e);
+}
+
+void BoundGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row() || current.column() != previous.column())
+        emit rowColChange(previous.isValid() ? previous.row() : -1, previous.isValid() ? previous.column() : -1);
+}
+
+void BoundGrid::mousePressEvent(QMouseEvent* e)
+{
+    QTableView::mousePressEvent(e);
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (!idx.isValid()) return;
+    if (e->button() == Qt::LeftButton && clickTogglesTicks_ && (model_->flags(idx) & Qt::ItemIsUserCheckable))
+        toggleTick(idx.row(), idx.column());
+    emit cellClicked(idx.row(), idx.column());
+}
+
+void BoundGrid::toggleTick(int r, int c)
+{
+    const QModelIndex idx = model_->index(r, c);
+    if (!(model_->flags(idx) & Qt::ItemIsUserCheckable)) return;
+    const bool on = idx.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    model_->setData(idx, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+void BoundGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (idx.isValid()) emit cellDoubleClicked(idx.row(), idx.column());
+    QTableView::mouseDoubleClickEvent(e);
+}

@@ -1,0 +1,302 @@
+// The bound grid over a work table, driven by keys and the mouse: typing
+// writes the row at once, the notifications can refuse or replace values,
+// tick columns, drop-downs, the row added at the end, re-reading that keeps
+// the current row, and lazy reading of a large table.
+#include "bound_grid.h"
+#include "fixture.h"
+#include "inputs.h"
+
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QtTest>
+
+namespace {
+
+QList<GridColumn> productColumns()
+{
+    GridColumn tick = GridColumn::of("チェック", "", 300);
+    tick.tick = true;
+    GridColumn code = GridColumn::of("code", "コード", 900);
+    code.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    code.japaneseInput = false;
+    GridColumn name = GridColumn::of("名称", "名　　称", 3000);
+    name.maxChars = 40;
+    GridColumn unit = GridColumn::of("単位", "単位", 900);
+    GridColumn price = GridColumn::of("単価", "単　価", 1500);
+    price.currency = true;
+    price.numberFormat = "#,###";
+    price.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    GridColumn free = GridColumn::of("非課税", "非課税", 600);
+    free.tick = true;
+    return {tick, code, name, unit, price, free};
+}
+
+void typeJapanese(QWidget* w, const QString& text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(w, &e);
+}
+
+// Types as the operator does: each key goes to whatever has the focus (the
+// grid for the first key, then the cell editor it opened).
+void type(const QString& text)
+{
+    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+void enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+}  // namespace
+
+class TestBoundGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void typingWritesTheRowAtOnce();
+    void notificationsRefuseOrReplace();
+    void tickColumnsToggle();
+    void rowAddedAtTheEnd();
+    void keysCanBeSwallowed();
+    void dropDownOffersItsList();
+    void refreshKeepsCurrentRow();
+    void largeTableIsReadLazily();
+    void readOnlyQuerySource();
+
+private:
+    std::unique_ptr<DataFolderFixture> fx;
+    std::unique_ptr<BoundGrid> grid;
+
+    void fill(int n)
+    {
+        Db w = fx->work();
+        w.transaction([&] {
+            for (int i = 1; i <= n; ++i)
+                w.exec(R"(INSERT INTO "w商品マスタ" ("code", "名称", "単価") VALUES (?, ?, ?))",
+                       {i, QString("商品%1").arg(i), Currency::fromInt(i * 100).toDb()});
+        });
+    }
+    void showGrid()
+    {
+        grid = std::make_unique<BoundGrid>();
+        grid->bind(G.gWorkFile, DbKind::Work, "w商品マスタ");
+        grid->setColumns(productColumns());
+        grid->refresh();
+        grid->resize(700, 300);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+        grid->setFocus();
+    }
+    QVariant stored(qint64 rowid, const QString& field)
+    {
+        return fx->work().scalar(QString(R"(SELECT %1 FROM "w商品マスタ" WHERE rowid = ?)").arg(Db::ident(field)), {rowid});
+    }
+};
+
+void TestBoundGrid::init() { fx = std::make_unique<DataFolderFixture>(); }
+
+void TestBoundGrid::cleanup()
+{
+    grid.reset();
+    fx.reset();
+}
+
+void TestBoundGrid::typingWritesTheRowAtOnce()
+{
+    fill(3);
+    showGrid();
+    grid->setCurrentCell(1, 2);
+    QTest::keyClick(grid.get(), Qt::Key_F2);  // edit the cell
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid.get());
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    line->selectAll();
+    typeJapanese(editor, "ボルト");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(stored(grid->rowId(1), "名称").toString(), QString("ボルト"));
+    QCOMPARE(grid->col(), 3);  // Enter moved on
+
+    grid->setCurrentCell(0, 4);
+    type("1234.5");
+    enter();
+    QCOMPARE(Currency::fromDb(stored(grid->rowId(0), "単価")), Currency::parse(u"1234.5"));
+    QCOMPARE(grid->model()->index(0, 4).data().toString(), QString("1,235"));  // "#,###"
+    QCOMPARE(grid->currencyValue(0, "単価"), Currency::parse(u"1234.5"));
+
+    // Emptying a cell stores NULL.
+    grid->setCurrentCell(2, 3);
+    type("x");
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    e->clear();
+    QTest::keyClick(e, Qt::Key_Return);
+    QVERIFY(stored(grid->rowId(2), "単位").isNull());
+}
+
+void TestBoundGrid::notificationsRefuseOrReplace()
+{
+    fill(2);
+    showGrid();
+    QStringList log;
+    grid->beforeColUpdate = [&](int row, int col, QVariant& v) {
+        log << QString("before %1,%2").arg(row).arg(col);
+        if (col == 2 && v.toString() == "NG") return false;
+        if (col == 4) {
+            const auto c = Currency::fromDb(v);
+            if (c && *c > Currency::fromInt(999999999)) v = Currency().toDb();  // out of bounds: 0
+        }
+        return true;
+    };
+    grid->afterColUpdate = [&](int row, int col) { log << QString("after %1,%2").arg(row).arg(col); };
+    grid->beforeUpdate = [&](int, QVariantMap& values) {
+        if (values.contains("名称")) values.insert("単位", "個");  // code may add values to the row
+    };
+    grid->afterUpdate = [&](int row) { log << QString("row %1").arg(row); };
+
+    grid->setCurrentCell(0, 2);
+    type("NG");
+    enter();
+    QCOMPARE(stored(grid->rowId(0), "名称").toString(), QString("商品1"));
+    QCOMPARE(log, QStringList{"before 0,2"});
+
+    grid->setCurrentCell(0, 2);
+    type("OK");
+    enter();
+    QCOMPARE(stored(grid->rowId(0), "名称").toString(), QString("OK"));
+    QCOMPARE(stored(grid->rowId(0), "単位").toString(), QString("個"));
+    QCOMPARE(log.mid(1), (QStringList{"before 0,2", "row 0", "after 0,2"}));
+
+    grid->setCurrentCell(1, 4);
+    type("1000000000");
+    enter();
+    QCOMPARE(Currency::fromDb(stored(grid->rowId(1), "単価")), std::optional<Currency>(Currency()));
+}
+
+void TestBoundGrid::tickColumnsToggle()
+{
+    fill(2);
+    showGrid();
+    grid->setCurrentCell(1, 0);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    QCOMPARE(stored(grid->rowId(1), "チェック").toInt(), 1);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    QCOMPARE(stored(grid->rowId(1), "チェック").toInt(), 0);
+    // A click on the box of the tax-exempt column ticks it.
+    const QRect r = grid->visualRect(grid->model()->index(0, 5));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(stored(grid->rowId(0), "非課税").toInt(), 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.topLeft() + QPoint(4, 4));
+    QCOMPARE(stored(grid->rowId(0), "非課税").toInt(), 0);
+    QCOMPARE(grid->row(), 0);
+    QCOMPARE(grid->col(), 5);
+}
+
+void TestBoundGrid::rowAddedAtTheEnd()
+{
+    fill(1);
+    showGrid();
+    grid->setAllowAddNew(true);
+    QCOMPARE(grid->model()->rowCount(), 2);  // the empty row at the end
+    grid->setCurrentCell(1, 2);
+    typeJapanese(grid.get(), "新規");
+    enter();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(fx->work().scalar(R"(SELECT "名称" FROM "w商品マスタ" ORDER BY rowid DESC LIMIT 1)").toString(), QString("新規"));
+    QCOMPARE(stored(grid->rowId(1), "code").toInt(), 0);  // the column's default
+}
+
+void TestBoundGrid::keysCanBeSwallowed()
+{
+    fill(2);
+    showGrid();
+    QList<int> seen;
+    grid->keyDown = [&](QKeyEvent* e) {
+        seen << e->key();
+        return e->key() == Qt::Key_Return && grid->col() == 4;  // the screen's own Enter in the price column
+    };
+    grid->keyPress = [&](const QString&) { return grid->col() == 0; };  // typing discarded in the tick column
+    grid->setCurrentCell(0, 4);
+    QTest::keyClick(grid.get(), Qt::Key_Return);
+    QCOMPARE(grid->col(), 4);
+    grid->setCurrentCell(0, 0);
+    type("a");
+    QVERIFY(!grid->isEditing());
+    // The keys of a cell being edited reach the notification too.
+    grid->setCurrentCell(0, 2);
+    type("z");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QVERIFY(seen.contains(Qt::Key_F5));
+}
+
+void TestBoundGrid::dropDownOffersItsList()
+{
+    fill(1);
+    {
+        Db w = fx->work();
+        for (const char* u : {"個", "箱", "ダース"}) w.exec(R"(INSERT INTO "w商品マスタ単位" ("sname") VALUES (?))", {QString::fromUtf8(u)});
+    }
+    QList<GridColumn> cols = productColumns();
+    cols[3].dropDown = GridDropDown{G.gWorkFile, DbKind::Work, "w商品マスタ単位", {}, "sname"};
+    grid = std::make_unique<BoundGrid>();
+    grid->bind(G.gWorkFile, DbKind::Work, "w商品マスタ");
+    grid->setColumns(cols);
+    grid->refresh();
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+    QVariant picked;
+    grid->dropDownPicked = [&](int, int, const QVariant& v) { picked = v; };
+    grid->setCurrentCell(0, 3);
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    auto* box = qobject_cast<ComboBox*>(QApplication::focusWidget());
+    QVERIFY(box);
+    QCOMPARE(box->items(), (QStringList{"個", "箱", "ダース"}));
+    box->setCurrentIndex(box->findText("箱"));
+    emit box->activated(box->findText("箱"));
+    QCOMPARE(picked.toString(), QString("箱"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(stored(grid->rowId(0), "単位").toString(), QString("箱"));
+}
+
+void TestBoundGrid::refreshKeepsCurrentRow()
+{
+    fill(5);
+    showGrid();
+    grid->setCurrentCell(3, 2);
+    const qint64 id = grid->currentRowId();
+    fx->work().exec(R"(DELETE FROM "w商品マスタ" WHERE "code" = 1)");
+    grid->refresh();
+    QCOMPARE(grid->currentRowId(), id);
+    QCOMPARE(grid->row(), 2);
+    QCOMPARE(grid->value(2, "名称").toString(), QString("商品4"));
+}
+
+void TestBoundGrid::largeTableIsReadLazily()
+{
+    fill(20000);
+    showGrid();
+    QCOMPARE(grid->rowCount(), 20000);
+    QCOMPARE(grid->value(19999, "名称").toString(), QString("商品20000"));
+    grid->scrollToBottom();
+    grid->setCurrentCell(19998, 2);
+    typeJapanese(grid.get(), "末");
+    enter();
+    QCOMPARE(stored(grid->rowId(19998), "名称").toString(), QString("末"));
+    QCOMPARE(grid->value(19998, "名称").toString(), QString("末"));
+    QCOMPARE(grid->value(19997, "名称").toString(), QString("商品19998"));
+}
+
+void TestBoundGrid::readOnlyQuerySource()
+{
+    fill(4);
+    grid = std::make_unique<BoundGrid>();
+    grid->bind(G.gWorkFile, DbKind::Work, R"(SELECT "名称", "単価" FROM "w商品マスタ" WHERE "code" > 2 ORDER BY "code" DESC)");
+    grid->refresh();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->value(0, "名称").toString(), QString("商品4"));
+    QVERIFY(!(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable));
+}
+
+QTEST_MAIN(TestBoundGrid)
+#include "tst_bound_grid.moc"
