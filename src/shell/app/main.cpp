@@ -1,6 +1,7 @@
 #include "data_folder.h"
 #include "db.h"
 #include "main_menu.h"
+#include "master_screens.h"
 #include "message_boxes.h"
 #include "navigation.h"
 #include "screen.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     }
 
     registerShellScreens();
+    registerMasterScreens();
     ScreenRegistry::show(QString::fromUtf16(kMainMenuName));
     return QApplication::exec();
 }

@@ -1,0 +1,3 @@
+add_executable(bench_masters bench_masters.cpp)
+target_link_libraries(bench_masters PRIVATE ozk_masters_core ozk_platform_widgets benchmark::benchmark)
+list(APPEND OZK_BENCHES bench_masters)

@@ -1,0 +1,274 @@
+#include "code_screen.h"
+
+#include "bound_grid.h"
+#include "busy_panel.h"
+#include "inputs.h"
+#include "messages.h"
+#include "navigation.h"
+#include "picture_button.h"
+#include "shared_state.h"
+#include "twips.h"
+#include "write_guard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+enum Col { kRowNo = 0, kTick = 1, kCode = 2, kName = 3 };
+}
+
+CodeScreen::CodeScreen() : Screen(QStringLiteral("CodeMaster"))
+{
+    setWindowTitle(QStringLiteral("コード表"));
+    setSizeTwips(8940, 8700);
+    build();
+}
+
+void CodeScreen::build()
+{
+    struct Def { const char16_t* name; const char16_t* caption; const char* picture; };
+    const Def defs[] = {{u"cmd読込", u"読込", "search"}, {u"cmd戻る", u"戻る", "back"},     {u"cmdメニュー", u"ﾒﾆｭｰ", "menu"},
+                        {u"cmd登録", u"登録", "save"},   {u"cmd削除", u"行削除", "delete"}, {u"cmdクリア", u"クリア", "clear"},
+                        {u"cmd閉じる", u"閉じる", "close"}};
+    int x = 120;
+    for (const Def& d : defs) {
+        auto* b = new PictureButton(QString::fromUtf16(d.caption), QString::fromLatin1(d.picture), this);
+        b->setObjectName(QString::fromUtf16(d.name));
+        b->setGeometry(twRect(x, 120, 1050, 840));
+        x += 1065;
+    }
+    auto* hint = new PictureButton(QString(), QStringLiteral("hint"), this);
+    hint->setObjectName(QStringLiteral("cmdHint"));
+    hint->setGeometry(twRect(x + 120, 120, 720, 840));
+    // The key of each button, under it.
+    for (const auto& [name, key] : {std::pair{u"cmd戻る", u"F1"}, std::pair{u"cmdメニュー", u"F2"}, std::pair{u"cmd登録", u"F5"}, std::pair{u"cmd削除", u"F6"}, std::pair{u"cmdクリア", u"F9"}, std::pair{u"cmd閉じる", u"ESC"}}) {
+        auto* l = new QLabel(QString::fromUtf16(key), this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(button(QString::fromUtf16(name))->geometry().translated(0, tw(870)).adjusted(0, 0, 0, -tw(600)));
+    }
+
+    auto* kindLabel = new QLabel(QStringLiteral("区分"), this);
+    kindLabel->setGeometry(twRect(120, 1380, 600, 300));
+    cmb区分 = new ComboBox(true, this);
+    cmb区分->setObjectName(QStringLiteral("cmb区分"));
+    cmb区分->setGeometry(twRect(780, 1350, 2400, 360));
+
+    Gridコードマスタ = new BoundGrid(this);
+    Gridコードマスタ->setObjectName(QStringLiteral("Gridコードマスタ"));
+    Gridコードマスタ->setGeometry(twRect(120, 1860, 8700, 6720));
+
+    lblMsg = new BusyPanel(this);
+    lblMsg->setCentredOver(Gridコードマスタ);
+
+    connect(button(QStringLiteral("cmd読込")), &PictureButton::clicked, this, [this] { load(); });
+    connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
+    connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
+    connect(button(QStringLiteral("cmd登録")), &PictureButton::clicked, this, [this] { Entryコードマスタ(true); });
+    connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { Deleteコードマスタ(); });
+    connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] { clearAll(); });
+    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
+    connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+
+    // The kind box: Enter goes to the grid, leaving it reads the kind.
+    cmb区分->setEnterMovesOn(false);
+    cmb区分->installEventFilter(this);
+    wireGrid();
+}
+
+PictureButton* CodeScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
+
+void CodeScreen::FormInit()
+{
+    GridColumn rowNo = GridColumn::of(QStringLiteral("行番号"), QStringLiteral("No"), 600);
+    rowNo.readOnly = true;
+    rowNo.hidden = true;  // only gives the order the slots were added in
+    rowNo.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    GridColumn tick = GridColumn::of(QStringLiteral("チェック"), QString(), 360);
+    tick.tick = true;
+    GridColumn code = GridColumn::of(QStringLiteral("code"), QStringLiteral("コード"), 900);
+    code.readOnly = true;
+    code.alignment = Qt::AlignCenter;
+    GridColumn name = GridColumn::of(QStringLiteral("sname"), QStringLiteral("名　　　　称"), 5700);
+    name.maxChars = 40;
+    Gridコードマスタ->bind(G.gWorkFile, DbKind::Work, QStringLiteral("wコードマスタ"));
+    Gridコードマスタ->setColumns({rowNo, tick, code, name});
+    Gridコードマスタ->setClickTogglesTicks(false);  // a double click toggles
+    cmb区分->clear();
+    cmb区分->setItems(codeKinds());
+}
+
+void CodeScreen::wireGrid()
+{
+    BoundGrid* g = Gridコードマスタ;
+    g->afterUpdate = [this, g](int row) { edited_.insert(g->value(row, QStringLiteral("code")).toString()); };
+    g->keyPress = [g](const QString&) { return g->col() == kCode || g->col() == kRowNo; };
+    g->keyDown = [g](QKeyEvent* e) {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && g->col() == kName) {
+            g->commitPendingEdit();
+            if (g->row() + 1 < g->rowCount()) g->setCurrentCell(g->row() + 1, kName);
+            return true;
+        }
+        return false;
+    };
+    connect(g, &BoundGrid::cellDoubleClicked, this, [g](int row, int) { g->toggleTick(row, kTick); });
+    connect(g, &BoundGrid::rowColChange, this, [g](int, int) { OnOffIme(g, g->col() == kName); });
+}
+
+void CodeScreen::onLoad()
+{
+    setWindowTitle(screenCaption(QStringLiteral("コード表  ")));
+    FormInit();
+    Clearコード明細();
+    cmb区分->setText(codeKinds().first(), false);
+    Readコードマスタ();
+}
+
+void CodeScreen::onActivate()
+{
+    // Back from another screen with nothing unsaved: read the kind again, as
+    // other screens register units, staff, honorifics and payment kinds.
+    if (activatedOnce_ && edited_.isEmpty() && !cmb区分->text().isEmpty()) Readコードマスタ();
+    activatedOnce_ = true;
+}
+
+bool CodeScreen::previewKey(QKeyEvent* e)
+{
+    auto click = [this](const char16_t* name) {
+        if (auto* b = button(QString::fromUtf16(name)); b && b->isEnabled()) b->click();
+        return true;
+    };
+    if (QApplication::focusWidget() == cmb区分) {
+        if (e->key() == Qt::Key_Delete) return true;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            Gridコードマスタ->setFocus();  // leaving the box reads the kind
+            return true;
+        }
+    }
+    switch (e->key()) {
+    case Qt::Key_F1: return click(u"cmd戻る");
+    case Qt::Key_F2: return click(u"cmdメニュー");
+    case Qt::Key_F5: return click(u"cmd登録");
+    case Qt::Key_F6: return click(u"cmd削除");
+    case Qt::Key_F9: return click(u"cmdクリア");
+    case Qt::Key_Escape:
+        if (Gridコードマスタ->isEditing()) return false;
+        ScreenRegistry::unload(this);
+        return true;
+    default: return false;
+    }
+}
+
+bool CodeScreen::eventFilter(QObject* obj, QEvent* e)
+{
+    // Leaving the kind box reads the kind, as 読込 does.
+    if (obj == cmb区分 && e->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isLoaded())
+            QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
+    }
+    return Screen::eventFilter(obj, e);
+}
+
+void CodeScreen::Clearコード明細()
+{
+    RunWrite(QStringLiteral("コード表"), [] { ::Clearコード明細(); });
+    Gridコードマスタ->refresh();
+    edited_.clear();
+}
+
+void CodeScreen::Readコードマスタ()
+{
+    const QString kind = cmb区分->text();
+    if (kind.isEmpty()) {
+        Clearコード明細();
+        cmb区分->setFocus();
+        return;
+    }
+    bool any = false;
+    if (!RunWrite(QStringLiteral("コード表"), [&] { any = ::Readコードマスタ(kind, copy_); })) return;
+    edited_.clear();
+    Gridコードマスタ->refresh();
+    if (any) {
+        Gridコードマスタ->setCurrentCell(0, kName);
+        Gridコードマスタ->setFocus();
+    }
+}
+
+void CodeScreen::load()
+{
+    BusyScope busy(*lblMsg, QStringLiteral("読み込み中です････"));
+    Readコードマスタ();
+}
+
+void CodeScreen::Entryコードマスタ(bool ask)
+{
+    const QString kind = cmb区分->text();
+    Gridコードマスタ->commitPendingEdit();
+    if (ask) {
+        if (kind.isEmpty()) {
+            ShowMsg(QStringLiteral("入力"), QStringLiteral("区分なし"), QString());
+            cmb区分->setFocus();
+            return;
+        }
+        bool named = false;
+        try {
+            named = AnyCodeSlotNamed();
+        } catch (const DbError&) {
+        }
+        Gridコードマスタ->setRow(0);
+        if (!named) return;
+        if (!ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), kind)) return;
+    }
+    bool keepBoth = false;
+    try {
+        if (!edited_.isEmpty() && copy_.kind == kind && CodeKindChangedElsewhere(copy_))
+            keepBoth = !ShowMsg(QStringLiteral("その他"), QStringLiteral("確認"),
+                                kind + QStringLiteral(" は他の画面で変更されています。この画面の内容で上書きします。"));
+    } catch (const DbError&) {
+    }
+    const bool ok = RunWrite(QStringLiteral("コード表"), [&] {
+        if (keepBoth) SaveCodeKindKeepingBoth(kind, copy_, edited_);
+        else SaveCodeKindOverwrite(kind);
+    });
+    if (!ok) return;
+    if (ask) ShowMsg(QStringLiteral("登録"), QStringLiteral("完了"), QString());
+    Clearコード明細();
+    cmb区分->setFocus();
+}
+
+void CodeScreen::Deleteコードマスタ()
+{
+    Gridコードマスタ->commitPendingEdit();
+    bool ticked = false;
+    try {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        ticked = work.scalar(QStringLiteral(R"(SELECT 1 FROM "wコードマスタ" WHERE "チェック" <> 0 LIMIT 1)")).isValid();
+    } catch (const DbError&) {
+    }
+    Gridコードマスタ->setRow(0);
+    if (!ticked) {
+        cmb区分->setFocus();
+        return;
+    }
+    if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定されたデータ"))) return;
+    QSet<QString> emptied;
+    if (!RunWrite(QStringLiteral("コード表"), [&] {
+            Db work = Db::open(G.gWorkFile, DbKind::Work);
+            QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code" FROM "wコードマスタ" WHERE "チェック" <> 0)"));
+            while (q.next()) emptied.insert(q.value(0).toString());
+            EmptyTickedCodeSlots();
+        }))
+        return;
+    edited_.unite(emptied);
+    Entryコードマスタ(false);
+    Gridコードマスタ->refresh();
+}
+
+void CodeScreen::clearAll()
+{
+    FormInit();
+    Clearコード明細();
+    cmb区分->setText(codeKinds().first(), false);
+    cmb区分->setFocus();
+}

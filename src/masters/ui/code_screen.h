@@ -1,0 +1,48 @@
+#pragma once
+// The code-table screen: the 30 slots of one kind at a time (units, staff,
+// honorifics, memo texts, payment kinds, estimate ranks, payment terms,
+// validity periods, delivery places).
+#include "codes.h"
+#include "screen.h"
+
+#include <QSet>
+
+class BoundGrid;
+class BusyPanel;
+class ComboBox;
+class PictureButton;
+
+class CodeScreen : public Screen {
+public:
+    CodeScreen();
+
+    BoundGrid* grid() const { return Gridコードマスタ; }
+    ComboBox* kindBox() const { return cmb区分; }
+    PictureButton* button(const QString& name) const;
+    bool hasUnsavedEdits() const { return !edited_.isEmpty(); }
+
+    void FormInit();
+    void Clearコード明細();
+    void Readコードマスタ();
+    void Entryコードマスタ(bool ask);
+    void Deleteコードマスタ();
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    bool previewKey(QKeyEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void build();
+    void wireGrid();
+    void load();
+    void clearAll();
+
+    ComboBox* cmb区分 = nullptr;
+    BoundGrid* Gridコードマスタ = nullptr;
+    BusyPanel* lblMsg = nullptr;
+    CodeKindCopy copy_;
+    QSet<QString> edited_;
+    bool activatedOnce_ = false;
+};

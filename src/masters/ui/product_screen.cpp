@@ -1,0 +1,365 @@
+#include "product_screen.h"
+
+#include "bound_grid.h"
+#include "busy_panel.h"
+#include "code_helpers.h"
+#include "inputs.h"
+#include "messages.h"
+#include "navigation.h"
+#include "picture_button.h"
+#include "shared_state.h"
+#include "twips.h"
+#include "write_guard.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+
+std::function<void(bool)> g_listPrinter;
+
+enum Col { kTick = 0, kCode = 1, kName = 2, kUnit = 3, kPrice = 4, kFree = 5 };
+
+const Currency kPriceLimit = Currency::fromRaw(9999999999900LL);  // 999,999,999.99
+
+}  // namespace
+
+void ProductScreen::setListPrinter(std::function<void(bool)> printer) { g_listPrinter = std::move(printer); }
+
+ProductScreen::ProductScreen() : Screen(QStringLiteral("syohin"))
+{
+    setWindowTitle(QStringLiteral("商品一覧"));
+    setSizeTwips(10320, 8700);
+    build();
+}
+
+void ProductScreen::build()
+{
+    struct Def { const char16_t* name; const char16_t* caption; const char* picture; };
+    const Def defs[] = {{u"cmd読込", u"読込", "search"},  {u"cmd戻る", u"戻る", "back"},   {u"cmdメニュー", u"ﾒﾆｭｰ", "menu"},
+                        {u"cmd登録", u"登録", "save"},    {u"cmd削除", u"行削除", "delete"}, {u"cmd印刷", u"印刷", "print"},
+                        {u"cmdクリア", u"クリア", "clear"}, {u"cmd閉じる", u"閉じる", "close"}};
+    int x = 120;
+    for (const Def& d : defs) {
+        auto* b = new PictureButton(QString::fromUtf16(d.caption), QString::fromLatin1(d.picture), this);
+        b->setObjectName(QString::fromUtf16(d.name));
+        b->setGeometry(twRect(x, 120, 1050, 840));
+        x += 1065;
+    }
+    auto* hint = new PictureButton(QString(), QStringLiteral("hint"), this);
+    hint->setObjectName(QStringLiteral("cmdHint"));
+    hint->setGeometry(twRect(x + 120, 120, 720, 840));
+
+    // The key of each button, under it.
+    for (const auto& [name, key] : {std::pair{u"cmd戻る", u"F1"}, std::pair{u"cmdメニュー", u"F2"}, std::pair{u"cmd登録", u"F5"}, std::pair{u"cmd削除", u"F6"}, std::pair{u"cmd印刷", u"F7"}, std::pair{u"cmdクリア", u"F9"}, std::pair{u"cmd閉じる", u"ESC"}}) {
+        auto* l = new QLabel(QString::fromUtf16(key), this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(button(QString::fromUtf16(name))->geometry().translated(0, tw(870)).adjusted(0, 0, 0, -tw(600)));
+    }
+
+    auto* countLabel = new QLabel(QStringLiteral(" 登録商品数"), this);
+    countLabel->setGeometry(twRect(7500, 1320, 1200, 300));
+    txt商品数 = new NumberBox(this);
+    txt商品数->setObjectName(QStringLiteral("txt商品数"));
+    txt商品数->setReadOnly(true);
+    txt商品数->setDisplayFormat(QStringLiteral("#,##0"));
+    txt商品数->setGeometry(twRect(8700, 1290, 1080, 330));
+    txt商品数->setFocusPolicy(Qt::NoFocus);
+
+    Grid商品マスタ = new BoundGrid(this);
+    Grid商品マスタ->setObjectName(QStringLiteral("Grid商品マスタ"));
+    Grid商品マスタ->setGeometry(twRect(120, 1740, 10080, 6840));
+
+    SelEnt = new QFrame(this);
+    SelEnt->setObjectName(QStringLiteral("SelEnt"));
+    SelEnt->setFrameShape(QFrame::Panel);
+    SelEnt->setFrameShadow(QFrame::Raised);
+    SelEnt->setAutoFillBackground(true);
+    SelEnt->setGeometry(twRect(3000, 3600, 4320, 1200));
+    const std::pair<const char16_t*, const char*> choices[] = {{u"印刷開始", "print"}, {u"印刷プレビュー", "search"}, {u"キャンセル", "close"}};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new PictureButton(QString::fromUtf16(choices[i].first), QString::fromLatin1(choices[i].second), SelEnt);
+        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        b->setFont(pGothic(9));
+        b->setGeometry(twRect(120 + i * 1380, 150, 1320, 900));
+        connect(b, &PictureButton::clicked, this, [this, i] {
+            SelEnt->hide();
+            if (i == 0) print(false);
+            else if (i == 1) print(true);
+        });
+    }
+    SelEnt->hide();
+    EntryMsg = new BusyPanel(this);
+
+    connect(button(QStringLiteral("cmd読込")), &PictureButton::clicked, this, [this] { Read商品マスタ(); });
+    connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
+    connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
+    connect(button(QStringLiteral("cmd登録")), &PictureButton::clicked, this, [this] { save(); });
+    connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { removeRows(); });
+    connect(button(QStringLiteral("cmd印刷")), &PictureButton::clicked, this, [this] { showPrintPanel(); });
+    connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] {
+        Clear商品マスタ();
+        Grid商品マスタ->setFocus();
+    });
+    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
+    connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+
+    wireGrid();
+}
+
+PictureButton* ProductScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
+
+void ProductScreen::FormInit()
+{
+    GridColumn tick = GridColumn::of(QStringLiteral("チェック"), QString(), 330);
+    tick.tick = true;
+    GridColumn code = GridColumn::of(QStringLiteral("code"), QStringLiteral("コード"), 1050);
+    code.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    code.japaneseInput = false;
+    code.maxChars = 10;
+    GridColumn name = GridColumn::of(QStringLiteral("名称"), QStringLiteral("名　　称"), 4200);
+    name.maxChars = 40;
+    GridColumn unit = GridColumn::of(QStringLiteral("単位"), QStringLiteral("単位"), 1200);
+    unit.maxChars = 40;
+    unit.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w商品マスタ単位"), {}, QStringLiteral("sname")};
+    GridColumn price = GridColumn::of(QStringLiteral("単価"), QStringLiteral("単　価"), 1800);
+    price.currency = true;
+    price.numberFormat = G.g自社chk小数点 ? QStringLiteral("Standard") : QStringLiteral("#,###");
+    price.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    price.japaneseInput = false;
+    GridColumn free = GridColumn::of(QStringLiteral("非課税"), QStringLiteral("非課税"), 780);
+    free.tick = true;
+    Grid商品マスタ->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w商品マスタ"));
+    Grid商品マスタ->setColumns({tick, code, name, unit, price, free});
+    Grid商品マスタ->setAllowAddNew(true);
+    Grid商品マスタ->setClickTogglesTicks(false);  // the screen's own click rule below
+}
+
+void ProductScreen::wireGrid()
+{
+    BoundGrid* g = Grid商品マスタ;
+    g->beforeColUpdate = [](int, int col, QVariant& v) {
+        if (col == kCode) {
+            // Codes are whole numbers; anything else is refused.
+            if (v.isNull()) return true;
+            bool ok = false;
+            const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+            if (!ok || n < 0 || n > 2147483647) {
+                inputBeep();
+                return false;
+            }
+            v = n;
+        } else if (col == kPrice) {
+            const auto c = Currency::fromDb(v);
+            if (c && (*c > kPriceLimit || *c < -kPriceLimit)) v = Currency().toDb();
+        }
+        return true;
+    };
+    g->afterUpdate = [this, g](int row) {
+        dirty_ = true;
+        edited_.insert(g->rowId(row));
+        // A named row without a number gets the next one.
+        if (!g->value(row, QStringLiteral("名称")).toString().isEmpty() && g->value(row, QStringLiteral("code")).toLongLong() == 0) {
+            if (const auto next = GetNew商品コード()) g->setValue(row, QStringLiteral("code"), static_cast<qlonglong>(*next));
+        }
+    };
+    g->keyPress = [g](const QString&) { return g->col() == kTick || g->col() == kFree; };
+    g->keyDown = [this, g](QKeyEvent* e) {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && g->col() == kPrice) {
+            g->commitPendingEdit();
+            const int next = g->row() + 1;
+            if (next >= g->model()->rowCount()) {
+                AddNewRec商品情報();
+                g->setCurrentCell(g->model()->rowCount() - 2, kCode);
+            } else {
+                g->setCurrentCell(next, kCode);
+            }
+            return true;
+        }
+        return false;
+    };
+    connect(g, &BoundGrid::cellClicked, this, [g](int row, int col) {
+        if (col == kTick || col == kFree) g->toggleTick(row, col);
+    });
+    connect(g, &BoundGrid::rowColChange, this, [this, g](int, int) {
+        const int col = g->col();
+        OnOffIme(g, col == kName || col == kUnit);
+        if (col == kUnit && g->row() >= 0) {
+            const QString unit = g->value(g->row(), QStringLiteral("単位")).toString();
+            if (!unit.isEmpty()) {
+                RunWrite(QStringLiteral("単位"), [&] {
+                    if (AutoEntryコードマスタ(QStringLiteral("単位"), unit).value_or(false)) Read商品マスタ単位();
+                });
+            }
+        }
+    });
+}
+
+void ProductScreen::onLoad()
+{
+    FormInit();
+    Clear商品マスタ();
+    Read商品マスタ();
+    setWindowTitle(screenCaption(QStringLiteral("商品情報  ")));
+}
+
+void ProductScreen::onActivate()
+{
+    // Back from another screen with nothing unsaved: read the products again,
+    // since slips and estimates may have registered some meanwhile.
+    if (activatedOnce_ && !dirty_) Read商品マスタ();
+    activatedOnce_ = true;
+}
+
+bool ProductScreen::previewKey(QKeyEvent* e)
+{
+    auto click = [this](const char16_t* name) {
+        if (auto* b = button(QString::fromUtf16(name)); b && b->isEnabled()) b->click();
+        return true;
+    };
+    switch (e->key()) {
+    case Qt::Key_F1: return click(u"cmd戻る");
+    case Qt::Key_F2: return click(u"cmdメニュー");
+    case Qt::Key_F5: return click(u"cmd登録");
+    case Qt::Key_F6: return click(u"cmd削除");
+    case Qt::Key_F7: return click(u"cmd印刷");
+    case Qt::Key_F9: return click(u"cmdクリア");
+    case Qt::Key_Escape:
+        if (Grid商品マスタ->isEditing()) return false;  // Esc first leaves the cell being edited
+        ScreenRegistry::unload(this);
+        return true;
+    default: return false;
+    }
+}
+
+void ProductScreen::Clear商品マスタ()
+{
+    RunWrite(QStringLiteral("商品情報"), [&] { Clear商品マスタWork(); });
+    Grid商品マスタ->refresh();
+    Read商品マスタ単位();
+    txt商品数->setValue(std::nullopt);
+    dirty_ = true;
+}
+
+void ProductScreen::Read商品マスタ()
+{
+    int count = 0;
+    try {
+        count = ::Read商品マスタ(copy_);
+    } catch (const DbError& e) {
+        ShowMsgその他(QStringLiteral("メッセージ"), QStringLiteral("商品マスタを読めません。\r\n理由: ") + e.reason());
+    }
+    edited_.clear();
+    dirty_ = false;
+    txt商品数->setValue(Currency::fromInt(count));
+    Grid商品マスタ->refresh();
+    Grid商品マスタ->setCol(kName);
+    Grid商品マスタ->setFocus();
+}
+
+void ProductScreen::Read商品マスタ単位()
+{
+    RunWrite(QStringLiteral("単位"), [] { ::Read商品マスタ単位(); });
+}
+
+void ProductScreen::calc商品数()
+{
+    try {
+        txt商品数->setValue(Currency::fromInt(Count商品マスタWork()));
+    } catch (const DbError&) {
+    }
+}
+
+void ProductScreen::AddNewRec商品情報()
+{
+    RunWrite(QStringLiteral("商品情報"), [] { ::AddNewRec商品情報(); });
+    Grid商品マスタ->refresh();
+    dirty_ = true;
+}
+
+bool ProductScreen::Entry商品マスタ(bool ask)
+{
+    if (ask && !ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("商品マスタ"))) return false;
+    Grid商品マスタ->commitPendingEdit();
+    bool keepBoth = false;
+    try {
+        if (dirty_ && ProductsChangedElsewhere(copy_)) {
+            // Products were registered or changed elsewhere since this copy
+            // was read: overwrite them only when the operator says so.
+            keepBoth = !ShowMsg(QStringLiteral("その他"), QStringLiteral("確認"),
+                                QStringLiteral("商品マスタ は他の画面で変更されています。この画面の内容で上書きします。"));
+        }
+    } catch (const DbError&) {
+    }
+    bool ok = false;
+    {
+        BusyScope busy(*EntryMsg, QStringLiteral("登録中です････"));
+        ok = RunWrite(QStringLiteral("商品マスタ"), [&] {
+            if (keepBoth) SaveProductsKeepingBoth(copy_, edited_);
+            else SaveProductsOverwrite(copy_);
+        });
+    }
+    if (!ok) return false;
+    edited_.clear();
+    dirty_ = false;
+    ShowMsg(QStringLiteral("登録"), QStringLiteral("完了"), QStringLiteral("商品マスタ"));
+    return true;
+}
+
+bool ProductScreen::guardSaveCondition()
+{
+    // 登録 and 行削除 act only away from an untouched first row.
+    const int row = Grid商品マスタ->row();
+    const bool hasCode = row >= 0 && !Grid商品マスタ->value(row, QStringLiteral("code")).isNull()
+                         && row < Grid商品マスタ->rowCount();
+    if (hasCode || row > 0) return true;
+    if (auto* b = button(QStringLiteral("cmd読込"))) b->setFocus();
+    return false;
+}
+
+void ProductScreen::save()
+{
+    if (!guardSaveCondition()) return;
+    Entry商品マスタ(true);
+}
+
+void ProductScreen::removeRows()
+{
+    if (!guardSaveCondition()) return;
+    Delete商品マスタ();
+    Grid商品マスタ->setCol(kName);
+    Grid商品マスタ->setFocus();
+}
+
+void ProductScreen::Delete商品マスタ()
+{
+    Grid商品マスタ->commitPendingEdit();
+    bool ticked = false;
+    try {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        ticked = SeekTrueRow(work, QStringLiteral("w商品マスタ"), QStringLiteral("チェック")) == 1;
+    } catch (const DbError&) {
+    }
+    Grid商品マスタ->setRow(0);
+    if (!ticked) return;
+    if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定されたデータ"))) return;
+    QList<qint64> removed;
+    if (!RunWrite(QStringLiteral("商品情報"), [&] { removed = DeleteTickedProductRows(); })) return;
+    dirty_ = true;
+    Grid商品マスタ->refresh();
+    Entry商品マスタ(false);
+    Grid商品マスタ->refresh();
+}
+
+void ProductScreen::showPrintPanel()
+{
+    SelEnt->show();
+    SelEnt->raise();
+    if (auto* b = SelEnt->findChild<PictureButton*>(QStringLiteral("Command1_0"))) b->setFocus();
+}
+
+void ProductScreen::print(bool preview)
+{
+    Grid商品マスタ->commitPendingEdit();
+    if (g_listPrinter) g_listPrinter(preview);
+}

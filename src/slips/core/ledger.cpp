@@ -1,0 +1,156 @@
+#include "ledger.h"
+
+#include "calc.h"
+#include "customer.h"
+#include "dates.h"
+#include "db.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+// The walk as one statement: each row's change of the balance by its kind,
+// summed in ledger order from the start balance. SUM skips the empty
+// changes, so a row without an amount gets an empty 残高 and the balance
+// goes on past it. rowid orders rows that share every ledger key.
+const QString kWalkSql = QStringLiteral(R"(
+WITH "変動" AS (
+  SELECT rowid AS "行", "日付", "伝票番号", "伝票区分", "行番号",
+    CASE "伝票区分"
+      WHEN 0 THEN "金額"
+      WHEN 1 THEN CASE WHEN "メモ" <> 0 THEN 0 ELSE "金額" END
+      WHEN 5 THEN CASE WHEN "税区分" = '外税' THEN "金額" ELSE 0 END
+      WHEN 15 THEN "金額"
+      WHEN 7 THEN -"入金額"
+      WHEN 21 THEN -"入金額"
+      WHEN 23 THEN -"入金額"
+      ELSE 0
+    END AS "差"
+  FROM "顧客元帳"
+  WHERE "顧客コード" = ? AND "日付" >= ?
+),
+"新残高" AS (
+  SELECT "行",
+    CASE WHEN "差" IS NULL THEN NULL
+      ELSE ? + SUM("差") OVER (ORDER BY "日付", "伝票番号", "伝票区分", "行番号", "行"
+                              ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)
+    END AS "残"
+  FROM "変動"
+)
+UPDATE "顧客元帳" SET "残高" = "新残高"."残"
+FROM "新残高"
+WHERE "顧客元帳".rowid = "新残高"."行" AND "顧客元帳"."残高" IS NOT "新残高"."残"
+)");
+
+// A ledger time "yyyy/mm/dd hh:mm:ss" from a ledger time or a date.
+std::optional<QDateTime> readMoment(const QString& text)
+{
+    if (text.isEmpty()) return std::nullopt;
+    auto t = dateTimeFromText(text);
+    if (!t || !t->isValid()) return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+QString ledgerTime(const QDate& date, const QTime& time)
+{
+    return dateText(date) + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
+}
+
+void Calc残高(Db& db, std::int32_t customer, const QString& from, std::optional<Currency> start)
+{
+    const auto moment = readMoment(from);
+    if (!moment) return;
+    const Currency opening = start ? *start : Get前回残高(db, customer, *moment);
+    db.exec(kWalkSql, {customer, dateTimeText(*moment), static_cast<qlonglong>(opening.raw())});
+}
+
+QString Calc消費税(Db& db, std::int32_t customer, const QString& at, std::optional<int> closingDay,
+                  const QString& mode)
+{
+    const auto moment = readMoment(at);
+    if (!moment) return {};
+    const QDate day = moment->date();
+
+    // The period opens the day after the latest closing before this day; a
+    // closing on this very day ends this period. The index of period-tax rows
+    // finds it directly, also for a customer who never had one.
+    QString periodStart = QStringLiteral("1990/01/01 00:00:00");
+    const QVariant previous = db.scalar(QStringLiteral(
+        R"(SELECT "日付" FROM "顧客元帳" INDEXED BY "顧客元帳_期間消費税"
+           WHERE "顧客コード" = ? AND "伝票区分" = 15 AND "日付" < ?
+           ORDER BY "日付" DESC LIMIT 1)"),
+        {customer, dateText(day)});
+    if (previous.isValid() && !previous.isNull()) {
+        if (const auto closed = dateFromText(previous.toString()))
+            periodStart = dateText(closed->addDays(1)) + QStringLiteral(" 00:00:00");
+    }
+    const int k = closingDay.value_or(31);
+    const QString periodEnd = dateText(Get次回締日(day, k)) + QLatin1Char(' ') + QString::fromUtf16(期間消費税時刻);
+
+    // Each day's taxable sum at that day's rate; rounded once. The conditions
+    // are written out as in the index of invoice-taxed lines so that it serves.
+    QSqlQuery sums = db.exec(QStringLiteral(
+        R"(SELECT substr("日付", 1, 10), SUM("金額") FROM "顧客元帳"
+           WHERE "顧客コード" = ? AND "伝票区分" = 1 AND "非課税" = 0 AND "税区分" = '外税'
+             AND "税処理" = '請求書' AND "日付" >= ? AND "日付" <= ?
+           GROUP BY 1)"),
+        {customer, periodStart, periodEnd});
+    Exact taxable;
+    while (sums.next()) {
+        const auto amount = Currency::fromDb(sums.value(1));
+        if (!amount) continue;
+        taxable = taxable + Exact(*amount) * GetZeiPer(sums.value(0).toString());
+    }
+    const Currency tax = Calc端数(taxable, mode);
+
+    if (tax.isZero()) {
+        db.exec(QStringLiteral(
+            R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 15 AND "日付" = ?)"),
+            {customer, periodEnd});
+        return periodEnd;
+    }
+    const QString name = QStringLiteral("消費税");
+    const QString taxMode = QStringLiteral("外税");
+    const QString taxPlace = QStringLiteral("請求書");
+    QSqlQuery updated = db.exec(QStringLiteral(
+        R"(UPDATE "顧客元帳" SET "金額" = ?, "行番号" = 1, "商品名" = ?, "税区分" = ?, "税処理" = ?
+           WHERE "顧客コード" = ? AND "伝票区分" = 15 AND "日付" = ?)"),
+        {tax.toDb(), name, taxMode, taxPlace, customer, periodEnd});
+    if (updated.numRowsAffected() == 0) {
+        db.exec(QStringLiteral(
+            R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額",
+                                       "メモ", "非課税", "税区分", "税処理")
+               VALUES (NULL, ?, ?, 1, 15, ?, ?, 0, 0, ?, ?))"),
+            {customer, periodEnd, name, tax.toDb(), taxMode, taxPlace});
+    }
+    return periodEnd;
+}
+
+Exact GetZeiPer(const QString& date) { return Get税率(date); }
+
+QDate Get次回締日(const QDate& date, int k)
+{
+    if (!date.isValid()) return {};
+    if (k < 1 || k > 31) k = 31;
+    int year = date.year();
+    int month = date.month();
+    if (date.day() > k) {
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    const int last = QDate(year, month, 1).daysInMonth();
+    return QDate(year, month, k >= 30 ? last : std::min(k, last));
+}
+
+QString Get次回締日(const QString& date, int k)
+{
+    if (date.isEmpty()) return QString();
+    const auto d = dateFromText(date);
+    if (!d) return QString();
+    return dateText(Get次回締日(*d, k));
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The customer ledger 顧客元帳: row kinds, the running balance every writer
+// keeps up to date, the tax of a billing period, and the small date and rate
+// helpers of the sales slip.
+//
+// Ledger order: the rows of one customer are ordered by 日付 (text
+// "yyyy/mm/dd hh:mm:ss"), 伝票番号 (an empty number first), 伝票区分,
+// 行番号. Every row carries in 残高 the customer's balance after it; a row
+// whose amount is empty carries an empty 残高.
+#include "currency.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class Db;
+
+// Row kinds (伝票区分コード).
+namespace 伝票区分 {
+inline constexpr int 期首残高 = 0;    // opening balance, 伝票番号 0, "00:00:01"
+inline constexpr int 売上明細 = 1;    // a sales-slip line (memo lines too)
+inline constexpr int 伝票消費税 = 5;  // the tax of one slip, "　消費税"
+inline constexpr int 伝票入金 = 7;    // a payment taken on a slip, " 伝票入金"
+inline constexpr int 期間消費税 = 15; // the tax of a billing period, "消費税", no slip number
+inline constexpr int 入金 = 21;       // a payment, 伝票番号 9999999, "23:59:59"
+inline constexpr int 入金値引 = 23;   // a payment discount, as a payment
+}  // namespace 伝票区分
+
+// The slip number of every payment row, and the range of sales-slip numbers.
+inline constexpr std::int32_t 入金伝票番号 = 9999999;
+inline constexpr std::int32_t 最小売上伝票番号 = 1;
+inline constexpr std::int32_t 最大売上伝票番号 = 9999998;
+
+// The time of a billing period's tax row on its closing date, and the
+// latest time a slip is stamped with, so that every slip of a closing date
+// lies inside that date's period.
+inline constexpr const char16_t* 期間消費税時刻 = u"23:59:50";
+inline constexpr const char16_t* 最終伝票時刻 = u"23:59:49";
+
+// The running-balance rule. Recomputes 残高 of every row of the customer
+// dated at or after from (a ledger time "yyyy/mm/dd hh:mm:ss"; a date alone
+// stands for its 00:00:00), walking them in ledger order from a start
+// balance: by default the balance before from (the 残高 of the latest
+// earlier row that has one, 0 when none), or the given start (data
+// maintenance starts at 0).
+//   kind 0, 15, and 1 when not a memo line: + 金額
+//   kind 5: + 金額 under 税区分 "外税", else the balance carries
+//   kind 1 memo line: the balance carries
+//   kinds 7, 21, 23: − 入金額
+//   any other kind: the balance carries
+// A row whose amount is empty gets an empty 残高 and the balance goes on
+// past it unchanged. Balances are exact 64-bit sums. Only rows whose 残高
+// changes are written. Runs as one statement on the caller's open data file
+// (inside the caller's transaction); throws DbError.
+void Calc残高(Db& db, std::int32_t customer, const QString& from,
+             std::optional<Currency> start = std::nullopt);
+
+// The tax of the billing period that contains the moment at (a ledger
+// time or a date) for a customer whose closing day is closingDay (1 to 31;
+// empty or any other value: the month's end), rounded by mode ("切り捨て",
+// "四捨五入", other: away from zero). The period ends on
+// Get次回締日(at, closingDay) at 23:59:50 and starts at 00:00:00 of the day
+// after the customer's latest period-tax row dated before at's day
+// ("1990/01/01 00:00:00" without one). Its tax is the sum, over its
+// invoice-taxed lines (kind 1, not tax-exempt, 税区分 "外税", 税処理
+// "請求書"), of each line's 金額 at the rate of the line's date, rounded once.
+// A tax of 0 deletes the period's kind-15 row; any other tax writes it
+// (added or updated): 伝票番号 empty, 行番号 1, 商品名 "消費税", 税区分
+// "外税", 税処理 "請求書", 金額 the tax. 残高 is left to Calc残高. Works on
+// the caller's open data file; throws DbError. Returns the period's end.
+QString Calc消費税(Db& db, std::int32_t customer, const QString& at, std::optional<int> closingDay,
+                  const QString& mode);
+
+// The consumption-tax rate of a date (or ledger time) as a fraction: the
+// program's one rate rule (Get税率).
+Exact GetZeiPer(const QString& date);
+
+// The closing date, on or after date, of the billing period with closing
+// day k that contains date, "yyyy/mm/dd": day k of date's month, or of the
+// next month when date's day is after k; the month's last day when k is 30
+// or more or the month is shorter. A k outside 1 to 31 counts as 31. An
+// empty or unreadable date gives an empty text.
+QString Get次回締日(const QString& date, int k);
+QDate Get次回締日(const QDate& date, int k);
+
+// "yyyy/mm/dd hh:mm:ss" for a date and a time (seconds kept, milliseconds dropped).
+QString ledgerTime(const QDate& date, const QTime& time);

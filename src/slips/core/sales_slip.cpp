@@ -1,0 +1,559 @@
+#include "sales_slip.h"
+
+#include "calc.h"
+#include "clock.h"
+#include "code_helpers.h"
+#include "counters.h"
+#include "customer.h"
+#include "dates.h"
+#include "db.h"
+#include "ledger.h"
+#include "messages.h"
+#include "shared_state.h"
+#include "write_guard.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// A statement prepared once and run for many rows (the lines of a slip).
+class Statement {
+public:
+    Statement(Db& db, const QString& sql) : q_(db.connection()), sql_(sql)
+    {
+        q_.setForwardOnly(true);
+        if (!q_.prepare(sql)) throw DbError(q_.lastError().text(), sql);
+    }
+    QSqlQuery& run(const QVariantList& params)
+    {
+        for (int i = 0; i < params.size(); ++i) q_.bindValue(i, params[i]);
+        if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
+        return q_;
+    }
+
+private:
+    QSqlQuery q_;
+    QString sql_;
+};
+
+// The text without the ordinary blanks at both ends (the indent the grid
+// puts before a name); other characters, the ideographic space included, stay.
+QString trimBlanks(const QString& s)
+{
+    qsizetype from = 0, to = s.size();
+    while (from < to && s.at(from) == QLatin1Char(' ')) ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' ')) --to;
+    return s.mid(from, to - from);
+}
+
+// A text column: an empty text is stored as NULL.
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
+template <class T>
+QVariant intOrNull(const std::optional<T>& v) { return v ? QVariant(qlonglong(*v)) : dbNullInt(); }
+
+QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
+std::optional<std::int32_t> intOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return static_cast<std::int32_t>(v.toLongLong());
+}
+
+// Divides num by den (den > 0), rounding half to even.
+Int128 divideHalfEven(Int128 num, Int128 den)
+{
+    Int128 q = num / den;
+    const Int128 r = num % den;
+    if (r == 0) return q;
+    const Int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
+    return q;
+}
+
+// The first-save time: the clock's, at most 23:59:49 so that the slip lies
+// before its closing date's period-tax row.
+QTime slipTime(const QTime& given)
+{
+    static const QTime latest = QTime::fromString(QString::fromUtf16(最終伝票時刻), QStringLiteral("hh:mm:ss"));
+    QTime t = given;
+    if (!t.isValid()) {
+        const QTime now = Clock::now().time();
+        t = QTime(now.hour(), now.minute(), now.second());
+    }
+    return t > latest ? latest : t;
+}
+
+// Checks that come before the data file is opened.
+SlipRefusal precheck(const 売上伝票& slip)
+{
+    if (slip.伝票番号.trimmed().isEmpty()) return SlipRefusal::NoNumber;
+    if (!slipNumber(slip.伝票番号)) return SlipRefusal::NumberOutOfRange;
+    if (!slip.日付.isValid()) return SlipRefusal::NoDate;
+    if (slip.顧客名.trimmed().isEmpty()) return SlipRefusal::NoCustomerName;
+    if (std::all_of(slip.明細.begin(), slip.明細.end(), [](const 売上明細& l) { return l.isBlank(); }))
+        return SlipRefusal::NoLines;
+    return SlipRefusal::None;
+}
+
+// The message of a refusal; the field to focus.
+SlipField tellRefusal(SlipRefusal r)
+{
+    switch (r) {
+    case SlipRefusal::None:
+        return SlipField::None;
+    case SlipRefusal::NoNumber:
+        ShowMsg登録(QStringLiteral("チェック"), QString());
+        return SlipField::Number;
+    case SlipRefusal::NumberOutOfRange:
+        ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("伝票番号"));
+        return SlipField::Number;
+    case SlipRefusal::NoDate:
+        ShowMsg登録(QStringLiteral("チェック"), QString());
+        return SlipField::Date;
+    case SlipRefusal::NoCustomerName:
+        ShowMsg登録(QStringLiteral("チェック"), QString());
+        return SlipField::CustomerName;
+    case SlipRefusal::NoLines:
+        ShowMsg登録(QStringLiteral("商品未登録"), QString());
+        return SlipField::Lines;
+    case SlipRefusal::UnknownCustomer:
+        ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("登録済みの顧客名が"));
+        return SlipField::CustomerName;
+    }
+    return SlipField::None;
+}
+
+// A customer and a time at which the slip's rows were or are now: their
+// billing period and their balances from that time on must follow.
+struct Touch {
+    std::int32_t customer = 0;
+    QString time;  // ledger time
+    std::optional<int> closingDay;
+};
+
+// What the number holds now: every customer of its rows with the time of
+// its earliest row, and the header's customer, closing day and rounding.
+std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMode)
+{
+    std::vector<Touch> touches;
+    std::optional<int> closingDay;
+    std::optional<Touch> fromHeader;
+    QSqlQuery h = db.exec(QStringLiteral(
+        R"(SELECT "顧客コード", "日付", "締日", "税端数" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ? ORDER BY rowid LIMIT 1)"),
+        {number});
+    if (h.next()) {
+        if (!h.value(2).isNull()) closingDay = h.value(2).toInt();
+        if (storedMode) *storedMode = textOf(h.value(3));
+        if (const auto d = dateFromText(h.value(1).toString()))
+            fromHeader = Touch{static_cast<std::int32_t>(h.value(0).toLongLong()),
+                               dateText(*d) + QStringLiteral(" 00:00:00"), closingDay};
+    }
+    QSqlQuery rows = db.exec(QStringLiteral(
+        R"(SELECT "顧客コード", MIN("日付") FROM "顧客元帳"
+           WHERE "伝票番号" = ? AND "伝票区分" IN (1, 5, 7) GROUP BY "顧客コード")"),
+        {number});
+    while (rows.next())
+        touches.push_back({static_cast<std::int32_t>(rows.value(0).toLongLong()), rows.value(1).toString(), closingDay});
+    if (fromHeader && std::none_of(touches.begin(), touches.end(),
+                                   [&](const Touch& t) { return t.customer == fromHeader->customer; }))
+        touches.push_back(*fromHeader);
+    return touches;
+}
+
+// Brings the period tax and then the balances of every touched customer up
+// to date: each period once, earliest closing first; each customer's
+// balances from its earliest touched time.
+void settle(Db& db, const std::vector<Touch>& touches, const QString& mode)
+{
+    struct Period {
+        QDate end;
+        std::int32_t customer;
+        Touch touch;
+    };
+    std::vector<Period> periods;
+    for (const Touch& t : touches) {
+        const auto d = dateFromText(t.time);
+        if (!d) continue;
+        periods.push_back({Get次回締日(*d, t.closingDay.value_or(31)), t.customer, t});
+    }
+    std::sort(periods.begin(), periods.end(), [](const Period& a, const Period& b) {
+        if (a.end != b.end) return a.end < b.end;
+        if (a.customer != b.customer) return a.customer < b.customer;
+        return a.touch.time < b.touch.time;
+    });
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        if (i > 0 && periods[i].end == periods[i - 1].end && periods[i].customer == periods[i - 1].customer)
+            continue;
+        Calc消費税(db, periods[i].customer, periods[i].touch.time, periods[i].touch.closingDay, mode);
+    }
+
+    std::map<std::int32_t, QString> earliest;
+    for (const Touch& t : touches) {
+        auto [it, added] = earliest.emplace(t.customer, t.time);
+        if (!added && t.time < it->second) it->second = t.time;
+    }
+    for (const auto& [customer, time] : earliest) Calc残高(db, customer, time);
+}
+
+SlipRefusal save(Db& db, 売上伝票& slip, std::int32_t number)
+{
+    if (!AutoEntry顧客マスタ(db, slip)) return SlipRefusal::UnknownCustomer;
+    AutoEntry商品(db, slip);
+    const std::int32_t customer = *slip.顧客コード;
+
+    std::vector<Touch> touches = storedTouches(db, number, nullptr);
+    Del売上伝票(db, number);
+    Del顧客元帳ヘッダ(db, number);
+
+    slip.時刻 = slipTime(slip.時刻);
+    const QString when = ledgerTime(slip.日付, slip.時刻);
+    const QVariant taxMode = textOrNull(slip.税区分);
+    const QVariant taxPlace = textOrNull(slip.税処理);
+
+    Statement line(db, QStringLiteral(
+        R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "担当者", "日付", "行番号", "伝票区分", "商品コード",
+                                   "単位", "単価", "数量", "金額", "商品名", "メモ", "非課税", "税区分", "税処理")
+           VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"));
+    int lineNo = 0;
+    for (const 売上明細& l : slip.明細) {
+        if (l.isBlank()) continue;
+        const bool memo = l.メモ;
+        line.run({number, customer, textOrNull(slip.担当者), when, lineNo++,
+                  memo ? dbNullInt() : intOrNull(l.商品コード),
+                  memo ? dbNullText() : textOrNull(l.単位),
+                  memo ? dbNullInt() : toDb(l.単価),
+                  memo ? dbNullInt() : toDb(l.数量),
+                  memo ? dbNullInt() : toDb(l.金額),
+                  trimBlanks(l.商品名), dbBool(memo), dbBool(l.非課税), taxMode, taxPlace});
+    }
+    if (slip.税計) {
+        db.exec(QStringLiteral(
+            R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額",
+                                       "メモ", "非課税", "税区分", "税処理")
+               VALUES (?, ?, ?, 1, 5, ?, ?, 0, 0, ?, ?))"),
+            {number, customer, when, QStringLiteral("　消費税"), slip.税計->toDb(), taxMode, taxPlace});
+    }
+    if (slip.入金 && !slip.入金->isZero()) {
+        db.exec(QStringLiteral(
+            R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "入金額",
+                                       "メモ", "非課税")
+               VALUES (?, ?, ?, 1, 7, ?, ?, 0, 0))"),
+            {number, customer, when, QStringLiteral(" 伝票入金"), slip.入金->toDb()});
+    }
+    db.exec(QStringLiteral(
+        R"(INSERT INTO "顧客元帳ヘッダ" ("伝票番号", "日付", "顧客コード", "名称", "ふりがな", "担当者", "見積番号",
+                                         "郵便番号", "住所1", "住所2", "税区分", "税処理", "税端数", "電話番号",
+                                         "クイック読込", "締日", "敬称", "消費税", "税抜計", "金額")
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+        {number, dateText(slip.日付), customer, textOrNull(slip.顧客名), textOrNull(slip.ふりがな),
+         textOrNull(slip.担当者), intOrNull(slip.見積番号), textOrNull(slip.郵便番号), textOrNull(slip.住所1),
+         textOrNull(slip.住所2), taxMode, taxPlace, textOrNull(slip.税端数), textOrNull(slip.電話番号),
+         textOrNull(slip.クイック読込), intOrNull(slip.締日), textOrNull(slip.敬称), toDb(slip.税計),
+         toDb(slip.税抜計), toDb(slip.合計)});
+
+    // The estimate the slip was made from now names it.
+    if (slip.見積番号)
+        db.exec(QStringLiteral(R"(UPDATE "見積書ヘッダ" SET "売上伝票番号" = ? WHERE "伝票番号" = ?)"),
+                {number, *slip.見積番号});
+
+    touches.push_back({customer, when, slip.締日});
+    settle(db, touches, slip.税端数.isEmpty() ? G.g自社税端数 : slip.税端数);
+    Exec採番(db, QStringLiteral("売伝番号"), QStringLiteral("Set"), qlonglong(number));
+    return SlipRefusal::None;
+}
+
+}  // namespace
+
+bool 売上明細::isBlank() const { return trimBlanks(商品名).isEmpty(); }
+
+std::optional<std::int32_t> slipNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9) return std::nullopt;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    const qlonglong n = t.toLongLong();
+    if (n < 最小売上伝票番号 || n > 最大売上伝票番号) return std::nullopt;
+    return static_cast<std::int32_t>(n);
+}
+
+void Calc明細(売上伝票& slip)
+{
+    Currency total, taxable;
+    for (const 売上明細& l : slip.明細) {
+        if (!l.金額) continue;
+        total += *l.金額;
+        if (!l.非課税) taxable += *l.金額;
+    }
+    slip.税抜計 = total;
+    slip.税計.reset();
+    slip.合計.reset();
+    if (total.isZero()) return;
+    if (slip.税処理 != QStringLiteral("伝票")) {
+        slip.合計 = total;
+        return;
+    }
+    const Exact rate = GetZeiPer(dateText(slip.日付));
+    if (slip.税区分 == QStringLiteral("外税")) {
+        const Currency tax = Calc端数(Exact(taxable) * rate, slip.税端数);
+        slip.税計 = tax;
+        slip.合計 = total + tax;
+    } else if (slip.税区分 == QStringLiteral("内税")) {
+        // The amount before tax, to four decimals.
+        const Int128 net = divideHalfEven(static_cast<Int128>(taxable.raw()) * Exact::kScale, Exact::kScale + rate.raw());
+        const Currency tax = Calc端数(Exact(taxable) - Exact(Currency::fromRaw(static_cast<std::int64_t>(net))),
+                                     slip.税端数);
+        slip.税計 = tax;
+        slip.税抜計 = total - tax;
+        slip.合計 = total;
+    } else {
+        slip.合計 = total;
+    }
+}
+
+SlipField EntryCheck(const 売上伝票& slip)
+{
+    SlipRefusal r = precheck(slip);
+    // The first line must have a name, whatever the lines below hold.
+    if (r == SlipRefusal::None && (slip.明細.empty() || slip.明細.front().isBlank())) r = SlipRefusal::NoLines;
+    return tellRefusal(r);
+}
+
+bool AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
+{
+    std::optional<std::int32_t> target;
+    QSqlQuery found = db.exec(QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ? ORDER BY "code")"),
+                              {slip.顧客名});
+    while (found.next()) {
+        const auto code = static_cast<std::int32_t>(found.value(0).toLongLong());
+        if (!target) target = code;
+        if (slip.顧客コード && *slip.顧客コード == code) {
+            target = code;
+            break;
+        }
+    }
+    if (!G.g自社顧客登録) {
+        if (!target) return false;
+        slip.顧客コード = target;
+        return true;
+    }
+    const QVariantList fields{
+        slip.顧客名, textOrNull(slip.ふりがな), textOrNull(slip.電話番号), textOrNull(slip.郵便番号),
+        textOrNull(slip.住所1), textOrNull(slip.住所2), textOrNull(slip.税区分), textOrNull(slip.税端数),
+        textOrNull(slip.税処理), textOrNull(slip.クイック読込), intOrNull(slip.締日), textOrNull(slip.敬称)};
+    if (target) {
+        QVariantList values = fields;
+        values << *target;
+        db.exec(QStringLiteral(
+            R"(UPDATE "顧客マスタ" SET "名称" = ?, "ふりがな" = ?, "電話番号" = ?, "郵便番号" = ?, "住所1" = ?,
+                 "住所2" = ?, "税区分" = ?, "税端数" = ?, "税処理" = ?, "クイック読込" = ?, "締日" = ?, "敬称" = ?
+               WHERE "code" = ?)"),
+            values);
+    } else {
+        target = static_cast<std::int32_t>(GetNew顧客コード(db));
+        QVariantList values{*target};
+        values << fields;
+        db.exec(QStringLiteral(
+            R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "電話番号", "郵便番号", "住所1", "住所2",
+                                         "税区分", "税端数", "税処理", "クイック読込", "締日", "敬称")
+               VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+            values);
+    }
+    slip.顧客コード = target;
+    return true;
+}
+
+void AutoEntry商品(Db& db, 売上伝票& slip)
+{
+    if (!G.g自社商品登録) return;
+    std::optional<Statement> find, update, add;
+    for (売上明細& l : slip.明細) {
+        if (l.isBlank() || l.メモ || (!l.単価 && !l.数量)) continue;
+        if (!find) {
+            find.emplace(db, QStringLiteral(R"(SELECT rowid FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"));
+            // A unit or price the line leaves empty keeps the stored one.
+            update.emplace(db, QStringLiteral(
+                R"(UPDATE "商品マスタ" SET "単位" = COALESCE(?, "単位"), "単価" = COALESCE(?, "単価") WHERE rowid = ?)"));
+            add.emplace(db, QStringLiteral(
+                R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (?, ?, ?, ?))"));
+        }
+        const QString name = trimBlanks(l.商品名);
+        QSqlQuery& q = find->run({name});
+        if (q.next()) {
+            const qlonglong row = q.value(0).toLongLong();
+            q.finish();
+            update->run({textOrNull(l.単位), toDb(l.単価), row});
+            continue;
+        }
+        q.finish();
+        const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "商品マスタ")"));
+        const auto code = static_cast<std::int32_t>(top.isNull() ? 1 : top.toLongLong() + 1);
+        add->run({code, name, textOrNull(l.単位), toDb(l.単価)});
+        l.商品コード = code;
+    }
+}
+
+void Del売上伝票(Db& db, std::int32_t number)
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "伝票番号" = ? AND "伝票区分" IN (1, 5, 7))"), {number});
+}
+
+void Del顧客元帳ヘッダ(Db& db, std::int32_t number)
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ?)"), {number});
+}
+
+SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip)
+{
+    const SlipRefusal r = precheck(slip);
+    if (r != SlipRefusal::None) return r;
+    const std::int32_t number = *slipNumber(slip.伝票番号);
+    // The slip changes (customer and product codes, time) only once the save holds.
+    売上伝票 saving = slip;
+    const SlipRefusal result = db.transaction([&] { return save(db, saving, number); });
+    if (result == SlipRefusal::None) slip = std::move(saving);
+    return result;
+}
+
+SlipResult Entry売上伝票(売上伝票& slip)
+{
+    SlipResult result;
+    SlipRefusal refusal = precheck(slip);
+    if (refusal == SlipRefusal::None) {
+        const bool written = RunWrite(QStringLiteral("売上伝票"), [&] {
+            Db db = Db::open(G.gDataFile, DbKind::Data);
+            refusal = Entry売上伝票(db, slip);
+        });
+        if (!written) return result;
+    }
+    if (refusal != SlipRefusal::None) {
+        result.focus = tellRefusal(refusal);
+        return result;
+    }
+    ShowMsg登録(QStringLiteral("完了"), QStringLiteral(" ") + slip.顧客名);
+    result.done = true;
+    result.nextNumber = Exec採番(QStringLiteral("売伝番号"), QStringLiteral("Get")).toString();
+    return result;
+}
+
+void DeleteUden(Db& db, std::int32_t number)
+{
+    db.transaction([&] {
+        QString mode;
+        const std::vector<Touch> touches = storedTouches(db, number, &mode);
+        Del売上伝票(db, number);
+        Del顧客元帳ヘッダ(db, number);
+        settle(db, touches, mode.isEmpty() ? G.g自社税端数 : mode);
+    });
+}
+
+SlipResult DeleteUden(const QString& number)
+{
+    SlipResult result;
+    if (number.trimmed().isEmpty()) return result;
+    const auto n = slipNumber(number);
+    if (!n) {
+        result.focus = tellRefusal(SlipRefusal::NumberOutOfRange);
+        return result;
+    }
+    const QString shown = QString::number(*n);
+    if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認"), shown)) return result;
+    const bool written = RunWrite(QStringLiteral("売上伝票の削除"), [&] {
+        Db db = Db::open(G.gDataFile, DbKind::Data);
+        DeleteUden(db, *n);
+    });
+    if (!written) return result;
+    ShowMsg(QStringLiteral("削除"), QStringLiteral("完了"), shown);
+    result.done = true;
+    result.nextNumber = Exec採番(QStringLiteral("売伝番号"), QStringLiteral("Get")).toString();
+    return result;
+}
+
+std::optional<売上伝票> Read売上伝票(Db& db, std::int32_t number)
+{
+    QSqlQuery h = db.exec(QStringLiteral(
+        R"(SELECT "名称", "ふりがな", "担当者", "見積番号", "郵便番号", "住所1", "住所2", "税区分", "税処理",
+                  "税端数", "電話番号", "締日", "敬称", "クイック読込"
+           FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ? ORDER BY rowid LIMIT 1)"),
+        {number});
+    if (!h.next()) return std::nullopt;
+    auto orCompany = [](const QVariant& v, const QString& company) {
+        const QString t = textOf(v);
+        return t.isEmpty() ? company : t;
+    };
+    売上伝票 s;
+    s.伝票番号 = QString::number(number);
+    s.顧客名 = textOf(h.value(0));
+    s.ふりがな = textOf(h.value(1));
+    s.担当者 = textOf(h.value(2));
+    s.見積番号 = intOf(h.value(3));
+    s.郵便番号 = textOf(h.value(4));
+    s.住所1 = textOf(h.value(5));
+    s.住所2 = textOf(h.value(6));
+    s.税区分 = orCompany(h.value(7), G.g自社税区分);
+    s.税処理 = orCompany(h.value(8), G.g自社税処理);
+    s.税端数 = orCompany(h.value(9), G.g自社税端数);
+    s.電話番号 = textOf(h.value(10));
+    if (const auto k = intOf(h.value(11))) s.締日 = *k;
+    s.敬称 = textOf(h.value(12));
+    s.クイック読込 = orCompany(h.value(13), G.g自社クイック読込);
+    s.日付 = Clock::today();
+
+    QSqlQuery rows = db.exec(QStringLiteral(
+        R"(SELECT "顧客コード", "日付", "伝票区分", "商品コード", "商品名", "数量", "単位", "単価", "金額",
+                  "非課税", "メモ", "入金額"
+           FROM "顧客元帳" WHERE "伝票番号" = ? ORDER BY "伝票番号", "伝票区分", "行番号", rowid)"),
+        {number});
+    const QString memoIndent(std::max<int>(0, G.g自社メモインデント数), QLatin1Char(' '));
+    const QString productIndent(std::max<int>(0, G.g自社商品インデント数), QLatin1Char(' '));
+    bool first = true;
+    while (rows.next()) {
+        if (first) {
+            first = false;
+            s.顧客コード = intOf(rows.value(0));
+            if (const auto t = dateTimeFromText(rows.value(1).toString())) {
+                s.日付 = t->date();
+                s.時刻 = t->time();
+            }
+        }
+        const int kind = rows.value(2).toInt();
+        if (kind == 伝票区分::伝票入金) {
+            s.入金 = Currency::fromDb(rows.value(11));
+        } else if (kind == 伝票区分::伝票消費税) {
+            s.税計 = Currency::fromDb(rows.value(8));
+        } else {
+            売上明細 l;
+            l.メモ = dbOn(rows.value(10));
+            l.商品コード = intOf(rows.value(3));
+            l.商品名 = (l.メモ ? memoIndent : productIndent) + textOf(rows.value(4));
+            l.数量 = Currency::fromDb(rows.value(5));
+            l.単位 = textOf(rows.value(6));
+            l.単価 = Currency::fromDb(rows.value(7));
+            l.金額 = Currency::fromDb(rows.value(8));
+            l.非課税 = dbOn(rows.value(9));
+            s.明細.push_back(std::move(l));
+        }
+    }
+    Calc明細(s);
+    return s;
+}
+
+std::optional<売上伝票> Read売上伝票(const QString& number)
+{
+    const auto n = slipNumber(number);
+    if (!n) return std::nullopt;
+    std::optional<売上伝票> slip;
+    try {
+        Db db = Db::open(G.gDataFile, DbKind::Data);
+        slip = Read売上伝票(db, *n);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    if (slip && slip->顧客コード) {
+        G.g顧客コード = *slip->顧客コード;
+        Read顧客情報(QStringLiteral("code"));
+    }
+    return slip;
+}

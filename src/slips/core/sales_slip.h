@@ -1,0 +1,172 @@
+#pragma once
+// A sales slip as the slip screen shows it, and what happens to it: the
+// input check, saving it into the customer ledger (with the automatic
+// registration of its customer and products, the tax of its billing period,
+// the running balances and the slip counter), deleting it, and opening a
+// saved slip again.
+//
+// The screen gathers its fields into a 売上伝票 value and hands it over; an
+// opened slip comes back as such a value for the screen to show. Nothing
+// here reads or writes a widget.
+//
+// Every save and every delete is one transaction on the current data file:
+// the registrations, the ledger rows, the header, the estimate link, the
+// period tax, the balances and the counter are written whole or not at all.
+// The completion message follows the commit; a failure shows the failed-write
+// message and leaves the file as it was.
+#include "currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class Db;
+
+// One line of the slip's grid.
+struct 売上明細 {
+    std::optional<std::int32_t> 商品コード;
+    QString 商品名;  // as shown, indent blanks included; empty: a blank line
+    std::optional<Currency> 数量;
+    QString 単位;
+    std::optional<Currency> 単価;
+    std::optional<Currency> 金額;
+    bool 非課税 = false;
+    bool メモ = false;
+    bool Bold = false;
+
+    // A line without a name (blanks alone count as none).
+    bool isBlank() const;
+};
+
+// The slip on the screen. Texts are the boxes' texts (an empty text: an
+// empty box); optional values are empty when the box is.
+struct 売上伝票 {
+    QString 伝票番号;                          // txt伝票番号, digits
+    QDate 日付;                                // txt日付; null: no date
+    QTime 時刻;                                // txtTime: the first-save time; null on a new slip
+    std::optional<std::int32_t> 顧客コード;    // txt顧客コード
+    QString 顧客名;                            // cmb顧客名
+    QString ふりがな;                          // txtふりがな
+    QString 郵便番号;                          // txt郵便番号
+    QString 住所1;                             // txt住所1
+    QString 住所2;                             // txt住所2
+    QString 電話番号;                          // txt電話番号
+    QString 敬称;                              // cmb敬称
+    QString クイック読込;                      // cmbQC ("する" / "しない")
+    std::optional<int> 締日;                   // txt締日, 1 to 31
+    QString 担当者;                            // cmb担当
+    QString 税区分;                            // cmb税区分 ("外税", "内税", "非課税")
+    QString 税処理;                            // cmb税処理 ("伝票", "請求書")
+    QString 税端数;                            // cmb税端数 ("切り捨て", "四捨五入", "切り上げ")
+    std::optional<Currency> 税抜計;            // txt税抜計
+    std::optional<Currency> 税計;              // txt税計
+    std::optional<Currency> 合計;              // txt合計
+    std::optional<Currency> 入金;              // txt入金
+    std::optional<std::int32_t> 見積番号;      // txt見積番号
+    std::vector<売上明細> 明細;                // the grid's lines in grid order
+};
+
+// The field a refused slip points the operator to.
+enum class SlipField { None, Number, Date, CustomerName, Lines };
+
+// Why the domain refused a slip before writing anything.
+enum class SlipRefusal {
+    None,
+    NoNumber,          // 伝票番号 empty
+    NumberOutOfRange,  // not a whole number from 1 to 9999998
+    NoDate,
+    NoCustomerName,
+    NoLines,           // no line has a name
+    UnknownCustomer,   // the name is not in 顧客マスタ and automatic registration is off
+};
+
+// The outcome of a command for the screen.
+struct SlipResult {
+    bool done = false;                   // written and committed
+    SlipField focus = SlipField::None;   // where the focus goes after a refusal
+    QString nextNumber;                  // after a save or delete: the next free slip number
+};
+
+// The slip number of a text: a whole number from 1 to 9999998, blanks
+// around it ignored; no value otherwise.
+std::optional<std::int32_t> slipNumber(const QString& text);
+
+// The totals of the slip from its lines, its tax settings and the tax rate
+// of its date: 税抜計 the sum of the amounts; with a total of 0 no tax and no
+// 合計; tax on the invoice (税処理 other than "伝票"): no tax, 合計 = 税抜計;
+// "外税": the tax on the taxable lines rounded by 税端数, 合計 = 税抜計 +
+// tax; "内税": the tax included in the taxable lines (their sum less that
+// sum divided by 1 + rate, to four decimals), 税抜計 = sum − tax, 合計 =
+// sum; otherwise no tax and 合計 = 税抜計.
+void Calc明細(売上伝票& slip);
+
+// The input check before printing or saving. Shows the message of the first
+// fault and names the field to focus: an empty slip number, date or customer
+// name ("入力必須項目が空白です。"), a slip number outside 1 to 9999998
+// ("伝票番号が指定範囲外です。確認してください"), a first line without a
+// name ("登録商品データがありません。"). SlipField::None when it may be saved.
+SlipField EntryCheck(const 売上伝票& slip);
+
+// Automatic registration on saving, inside the caller's transaction.
+// The customer: with registration on, the customer of the slip's name (the
+// one whose code the slip carries when several share the name, else the
+// first) is overwritten with the slip's customer block, or a new customer is
+// added under the highest code plus one. With registration off the customer
+// of the name is looked up the same way and nothing is written. The slip's
+// 顧客コード becomes that customer's; false when there is none (the save is
+// then refused).
+bool AutoEntry顧客マスタ(Db& db, 売上伝票& slip);
+// The products: with registration on, each line that has a name, is not a
+// memo line and has a 単価 or a 数量 is looked up by its name without the
+// surrounding blanks; a product found gets the line's 単位 and 単価 where
+// the line has them; a new name is added under the highest code plus one
+// and the line takes that code.
+void AutoEntry商品(Db& db, 売上伝票& slip);
+
+// Deletes the slip's ledger rows (kinds 1, 5 and 7 only) and its header row.
+void Del売上伝票(Db& db, std::int32_t number);
+void Del顧客元帳ヘッダ(Db& db, std::int32_t number);
+
+// Saves the slip in one transaction on the open data file (a savepoint when
+// the caller has one open): registrations, the slip's rows in place of what
+// the number held (lines with a name in grid order numbered 0, 1, 2 ..., the
+// slip tax "　消費税" when 税計 has a value, the payment " 伝票入金" when 入金
+// is not 0), the header, the estimate link, the period tax and balances of
+// every customer and period the slip left or entered, and the counter.
+// Refusals write nothing. On success the slip carries its customer code,
+// the new product codes and its first-save time (never later than
+// 23:59:49). Throws DbError when the file cannot be written (nothing written).
+SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip);
+// The save command: the same on the current data file, then "データ  " +
+// " " + name + " を登録しました。" after the commit and the next free
+// number in the result; a refusal shows its message, a failure the
+// failed-write message.
+SlipResult Entry売上伝票(売上伝票& slip);
+
+// Deletes the stored slip of the number in one transaction: its rows, its
+// header, and the period tax and balances of its customer from the stored
+// slip's time (the customer, date and closing day come from what is stored).
+// A number that holds nothing changes nothing. Throws DbError.
+void DeleteUden(Db& db, std::int32_t number);
+// The delete command: nothing for an empty number; a number outside 1 to
+// 9999998 is refused with "伝票番号が指定範囲外です。確認してください";
+// asks "伝票 n を削除します。よろしいですか" (No: nothing); deletes; reports
+// "データ n を削除しました。" after the commit, or the failed-write message.
+SlipResult DeleteUden(const QString& number);
+
+// The stored slip of the number as the screen shows it after opening it:
+// the header's customer block and tax settings (an empty 税区分, 税処理,
+// 税端数 or クイック読込 shows the company's setting, an empty 敬称 an empty
+// text), the date, time and customer of its ledger rows, its lines in line
+// order with the company's indent before each name (not bold), its payment
+// and its stored tax, and the totals recomputed (Calc明細). No value when
+// the number holds no header. A header without ledger rows gives today's
+// date, no time and no lines. Throws DbError.
+std::optional<売上伝票> Read売上伝票(Db& db, std::int32_t number);
+// The same for the text of the number box on the current data file; then
+// loads the slip's customer as the current customer (Read顧客情報). No value
+// also for a text that is no slip number or a file that cannot be read.
+std::optional<売上伝票> Read売上伝票(const QString& number);

@@ -1,0 +1,271 @@
+// The product screen driven by keys and the mouse on its own data folder.
+#include "bound_grid.h"
+#include "fixture.h"
+#include "inputs.h"
+#include "master_screens.h"
+#include "message_seam.h"
+#include "picture_button.h"
+#include "product_screen.h"
+
+#include <QInputMethodEvent>
+#include <QtTest>
+
+namespace {
+
+void typeJapanese(const QString& text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &e);
+}
+void type(const QString& text)
+{
+    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+
+QList<QVariantList> storedProducts(Db db)
+{
+    QList<QVariantList> rows;
+    QSqlQuery q = db.exec(R"(SELECT "code", "名称", "単位", "単価", "非課税" FROM "商品マスタ" ORDER BY rowid)");
+    while (q.next()) rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                                  Currency::fromDb(q.value(3)).value_or(Currency()).toString(), q.value(4).toInt()});
+    return rows;
+}
+
+}  // namespace
+
+class TestProductScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerMasterScreens(); }
+    void init();
+    void cleanup();
+    void typeProductsSaveAndReload();
+    void priceBoundAndFormat();
+    void deleteTickedRows();
+    void unitRegistrationFollowsSwitch();
+    void failedSaveLeavesTableAndTellsOperator();
+    void changesElsewhereAreNotLost();
+    void reloadsWhenBackWithoutEdits();
+    void escUnloads();
+
+private:
+    ProductScreen* open()
+    {
+        auto* s = static_cast<ProductScreen*>(ScreenRegistry::show("syohin"));
+        if (!QTest::qWaitForWindowActive(s)) qWarning("screen not active");
+        return s;
+    }
+    void seed(const QList<QVariantList>& rows)
+    {
+        Db d = fx->data();
+        for (const auto& r : rows)
+            d.exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (?, ?, ?, ?))",
+                   {r[0], r[1], r[2], Currency::fromInt(r[3].toLongLong()).toDb()});
+    }
+    std::unique_ptr<DataFolderFixture> fx;
+    std::unique_ptr<ScriptedMessages> msgs;
+};
+
+void TestProductScreen::init()
+{
+    fx = std::make_unique<DataFolderFixture>();
+    msgs = std::make_unique<ScriptedMessages>();
+}
+
+void TestProductScreen::cleanup()
+{
+    ScreenRegistry::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    msgs.reset();
+    fx.reset();
+}
+
+void TestProductScreen::typeProductsSaveAndReload()
+{
+    G.gCurrentDbTitle = "本店";
+    ProductScreen* s = open();
+    QCOMPARE(s->windowTitle(), QString("商品情報  本店"));
+    BoundGrid* g = s->grid();
+    QCOMPARE(g->rowCount(), 0);
+    // The first row: name, unit, price; Enter in the price column goes to the
+    // next (new) row's code.
+    g->setCurrentCell(0, 2);
+    typeJapanese("ボルト M6");
+    key(Qt::Key_Return);
+    typeJapanese("個");
+    key(Qt::Key_Return);
+    type("120");
+    key(Qt::Key_Return);
+    QCOMPARE(g->row(), 1);
+    QCOMPARE(g->col(), 1);
+    QCOMPARE(g->value(0, "code").toInt(), 1);  // numbered as soon as it had a name
+    key(Qt::Key_Right);
+    typeJapanese("ナット");
+    key(Qt::Key_Return);
+    QCOMPARE(g->value(1, "code").toInt(), 2);
+
+    key(Qt::Key_F5);  // asks (Yes preselected), saves, reports
+    QCOMPARE(msgs->shown.size(), size_t(2));
+    QCOMPARE(msgs->shown[0].text, QString("商品マスタ を登録します。よろしいですか"));
+    QCOMPARE(msgs->shown[1].text, QString("データ  商品マスタ を登録しました。"));
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "ボルト M6", "個", "120", 0}, {2, "ナット", "", "0", 0}}));
+
+    fx->data().exec(R"(UPDATE "商品マスタ" SET "単価" = ? WHERE "code" = 2)", {Currency::fromInt(35).toDb()});
+    QTest::mouseClick(s->button("cmd読込"), Qt::LeftButton);
+    QCOMPARE(g->currencyValue(1, "単価"), std::optional<Currency>(Currency::fromInt(35)));
+    QCOMPARE(s->countBox()->value(), std::optional<Currency>(Currency::fromInt(2)));
+}
+
+void TestProductScreen::priceBoundAndFormat()
+{
+    seed({{1, "A", "個", 5}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(0, 4);
+    type("1000000000");
+    key(Qt::Key_Return);
+    QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency()));
+    g->setCurrentCell(0, 4);
+    type("1234.56");
+    key(Qt::Key_Return);
+    QCOMPARE(g->currencyValue(0, "単価"), Currency::parse(u"1234.56"));
+    QCOMPARE(g->model()->index(0, 4).data().toString(), QString("1,235"));  // no decimals shown
+    // A code that is not a whole number is refused.
+    g->setCurrentCell(0, 1);
+    type("1a");
+    key(Qt::Key_Return);
+    QCOMPARE(g->value(0, "code").toInt(), 1);
+    ScreenRegistry::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    G.g自社chk小数点 = true;
+    s = open();
+    QCOMPARE(s->grid()->model()->index(0, 4).data().toString(), QString("5.00"));
+}
+
+void TestProductScreen::deleteTickedRows()
+{
+    seed({{1, "A", "個", 1}, {2, "B", "個", 2}, {3, "C", "個", 3}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(1, 2);
+    key(Qt::Key_F6);  // nothing ticked: nothing asked
+    QVERIFY(msgs->shown.empty());
+    for (int row : {0, 2}) {
+        g->setCurrentCell(row, 0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
+    }
+    QCOMPARE(g->value(0, "チェック").toInt(), 1);
+    g->setCurrentCell(1, 2);
+    msgs->queue(MsgAnswer::No);
+    key(Qt::Key_F6);
+    QCOMPARE(msgs->shown.back().text, QString("指定されたデータ を削除します。よろしいですか"));
+    QCOMPARE(g->value(2, "チェック").toInt(), 1);  // No: the ticks stay
+    g->setCurrentCell(1, 2);
+    msgs->queue(MsgAnswer::Yes);
+    key(Qt::Key_F6);
+    QCOMPARE(msgs->shown.back().title, QString("登録完了"));
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{2, "B", "個", "2", 0}}));
+    QCOMPARE(g->rowCount(), 1);
+}
+
+void TestProductScreen::unitRegistrationFollowsSwitch()
+{
+    seed({{1, "A", "ケース", 1}});
+    auto slotOf = [&](const QString& name) {
+        return fx->data().scalar(R"(SELECT "code" FROM "コードマスタ" WHERE "kcode" = '単位' AND "sname" = ?)", {name}).toString();
+    };
+    G.g自社単位登録 = false;
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(0, 2);
+    g->setCurrentCell(0, 3);  // moving into the unit column with a unit
+    QCOMPARE(slotOf("ケース"), QString());
+    G.g自社単位登録 = true;
+    g->setCurrentCell(0, 2);
+    g->setCurrentCell(0, 3);
+    QCOMPARE(slotOf("ケース"), QString("01"));
+    // The drop-down now offers it.
+    g->edit(g->currentIndex());
+    auto* box = qobject_cast<ComboBox*>(QApplication::focusWidget());
+    QVERIFY(box);
+    QVERIFY(box->items().contains("ケース"));
+    key(Qt::Key_Escape);
+}
+
+void TestProductScreen::failedSaveLeavesTableAndTellsOperator()
+{
+    seed({{1, "A", "個", 1}});
+    fx->data().exec(R"(CREATE TRIGGER refuse BEFORE INSERT ON "商品マスタ" WHEN NEW."名称" = 'FAIL'
+                       BEGIN SELECT RAISE(ABORT, 'refused by test'); END)");
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(1, 2);
+    type("FAIL");
+    key(Qt::Key_Return);
+    key(Qt::Key_F5);
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    QCOMPARE(msgs->shown.size(), size_t(2));
+    QVERIFY(msgs->shown[1].text.startsWith("商品マスタ を保存できませんでした。"));
+    QVERIFY(msgs->shown[1].text.contains("refused by test"));
+    QVERIFY(s->hasUnsavedEdits());
+}
+
+void TestProductScreen::changesElsewhereAreNotLost()
+{
+    seed({{1, "A", "個", 1}, {2, "B", "個", 2}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(1, 4);
+    type("20");
+    key(Qt::Key_Return);
+    // Meanwhile a slip registers a new product and a new price of A.
+    fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単価") VALUES (3, 'C', 30000))");
+    fx->data().exec(R"(UPDATE "商品マスタ" SET "単価" = 110000 WHERE "code" = 1)");
+    msgs->queue(MsgAnswer::Yes);  // save?
+    msgs->queue(MsgAnswer::No);   // overwrite what changed elsewhere? no: keep both
+    QTest::mouseClick(s->button("cmd登録"), Qt::LeftButton);
+    QCOMPARE(msgs->shown[1].title, QString("確認"));
+    QCOMPARE(storedProducts(fx->data()),
+             (QList<QVariantList>{{1, "A", "個", "11", 0}, {2, "B", "個", "20", 0}, {3, "C", "", "3", 0}}));
+
+    // Overwriting is the operator's choice.
+    fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称") VALUES (4, 'D'))");
+    g->setFocus();
+    g->setCurrentCell(0, 4);
+    type("7");
+    key(Qt::Key_Return);
+    msgs->queue(MsgAnswer::Yes);
+    msgs->queue(MsgAnswer::Yes);
+    QTest::mouseClick(s->button("cmd登録"), Qt::LeftButton);
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "A", "個", "7", 0}, {2, "B", "個", "20", 0}}));
+}
+
+void TestProductScreen::reloadsWhenBackWithoutEdits()
+{
+    seed({{1, "A", "個", 1}});
+    ProductScreen* s = open();
+    fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称") VALUES (2, 'B'))");
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    Screen* menu = new Screen("Other");
+    ScreenRegistry::show(ScreenRegistry::load(menu));
+    QVERIFY(QTest::qWaitForWindowActive(menu));
+    ScreenRegistry::show(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    QCOMPARE(s->grid()->rowCount(), 2);
+}
+
+void TestProductScreen::escUnloads()
+{
+    open();
+    key(Qt::Key_Escape);
+    QVERIFY(!ScreenRegistry::find("syohin"));
+}
+
+QTEST_MAIN(TestProductScreen)
+#include "tst_product_screen.moc"

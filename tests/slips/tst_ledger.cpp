@@ -1,0 +1,339 @@
+// The customer ledger: running balances, closing dates and the tax of a
+// billing period, also when a saved slip moves between periods and customers.
+#include "clock.h"
+#include "slip_fixture.h"
+
+#include <QtTest>
+#include <random>
+
+using namespace slipfx;
+
+namespace {
+
+// The worked book of customer 1 ("山田商店", closing day 20, 5 percent):
+// an opening balance, a per-slip 外税 slip with a product line, a memo line,
+// a line without amount, a tax-exempt line, its tax and a payment; a 内税
+// slip; an invoice-taxed slip whose last line has no amount; the period's
+// tax; a payment and a payment discount. Customer 2 has a slip on the same
+// day. The slips are saved out of order; the opening balance and the
+// payments are written as their own screens write them.
+void buildBook(DataFolderFixture& fx)
+{
+    G.g自社顧客登録 = true;
+    Db db = fx.data();
+    addCustomer(db, 1, QStringLiteral("山田商店"), 20);
+    addCustomer(db, 2, QStringLiteral("佐藤商会"), 20);
+
+    auto s3 = slip(3, "2001/03/15", "山田商店", {item("ぶどう", 1, 2000), bare("備考")}, "外税", "請求書", 20);
+    s3.時刻 = QTime(9, 0);
+    auto s1 = slip(1, "2001/03/05", "山田商店",
+                   {item("りんご", 3, 100), memo("お届け物"), bare("値札"), item("箱", 1, 200, true)}, "外税", "伝票", 20);
+    s1.時刻 = QTime(10, 0);
+    s1.入金 = yen(500);
+    auto s2 = slip(2, "2001/03/10", "山田商店", {item("みかん", 2, 525)}, "内税", "伝票", 20);
+    s2.時刻 = QTime(11, 0);
+    auto s4 = slip(4, "2001/03/10", "佐藤商会", {item("りんご", 1, 100)}, "外税", "伝票", 20);
+    s4.時刻 = QTime(11, 0);
+    for (売上伝票* s : {&s3, &s1, &s2, &s4}) QCOMPARE(Entry売上伝票(db, *s), SlipRefusal::None);
+
+    db.transaction([&] {
+        addRow(db, 1, "2001/03/01 00:00:01", 0, 0, 0, "売上期首", yen(10000), {});
+        Calc残高(db, 1, "2001/03/01 00:00:01", Currency());
+        addRow(db, 1, "2001/03/25 23:59:59", 入金伝票番号, 21, 0, "現金", {}, yen(3000));
+        addRow(db, 1, "2001/03/25 23:59:59", 入金伝票番号, 23, 1, "入金値引き", {}, yen(165));
+        Calc残高(db, 1, "2001/03/25 23:59:59");
+    });
+}
+
+struct Expected {
+    const char* when;
+    int kind;
+    const char* name;
+    qint64 balance;  // -1: empty
+};
+
+// Customer 1's rows in ledger order with their balances.
+const Expected kBook[] = {
+    {"2001/03/01 00:00:01", 0, "売上期首", 10000},
+    {"2001/03/05 10:00:00", 1, "りんご", 10300},
+    {"2001/03/05 10:00:00", 1, "お届け物", 10300},  // memo: carries
+    {"2001/03/05 10:00:00", 1, "値札", -1},         // no amount: no balance
+    {"2001/03/05 10:00:00", 1, "箱", 10500},        // tax-exempt still owed
+    {"2001/03/05 10:00:00", 5, "　消費税", 10515},  // 外税: 5% of 300
+    {"2001/03/05 10:00:00", 7, " 伝票入金", 10015},
+    {"2001/03/10 11:00:00", 1, "みかん", 11065},
+    {"2001/03/10 11:00:00", 5, "　消費税", 11065},  // 内税: already in the line
+    {"2001/03/15 09:00:00", 1, "ぶどう", 13065},
+    {"2001/03/15 09:00:00", 1, "備考", -1},
+    {"2001/03/20 23:59:50", 15, "消費税", 13165},   // 5% of 2000, on the invoice
+    {"2001/03/25 23:59:59", 21, "現金", 10165},
+    {"2001/03/25 23:59:59", 23, "入金値引き", 10000},
+};
+
+void compareWithBook(Db& db)
+{
+    const auto rows = customerRows(db, 1);
+    QCOMPARE(rows.size(), std::size(kBook));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Expected& e = kBook[i];
+        const QString at = QStringLiteral("row %1 (%2)").arg(i).arg(QString::fromUtf8(e.name));
+        QVERIFY2(rows[i].when == QString::fromUtf8(e.when), qPrintable(at + " " + rows[i].when));
+        QVERIFY2(rows[i].kind == e.kind, qPrintable(at));
+        QVERIFY2(rows[i].name == QString::fromUtf8(e.name), qPrintable(at + " " + rows[i].name));
+        const std::optional<Currency> want = e.balance < 0 ? std::nullopt : std::optional(yen(e.balance));
+        QVERIFY2(rows[i].balance == want, qPrintable(at + ": " + show(rows[i].balance) + " != " + show(want)));
+    }
+}
+
+// The closing dates of the billing periods, for the direct test and for the
+// test through a save.
+void closingDateRows()
+{
+    QTest::addColumn<int>("closingDay");  // 0: the box is empty
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("20, after the closing day") << 20 << "2001/03/25" << "2001/04/20";
+    QTest::newRow("20, on the closing day") << 20 << "2001/03/20" << "2001/03/20";
+    QTest::newRow("31 in February") << 31 << "2001/02/10" << "2001/02/28";
+    QTest::newRow("empty in February") << 0 << "2001/02/10" << "2001/02/28";
+    QTest::newRow("30 on January 31") << 30 << "2001/01/31" << "2001/02/28";
+    QTest::newRow("15 into the next year") << 15 << "2001/12/20" << "2002/01/15";
+    QTest::newRow("29 in a common February") << 29 << "2001/02/10" << "2001/02/28";
+    QTest::newRow("29 in a leap February") << 29 << "2004/02/10" << "2004/02/29";
+    QTest::newRow("31 on the month's last day") << 31 << "2001/04/30" << "2001/04/30";
+}
+
+}  // namespace
+
+class TestLedger : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixed(QDateTime(QDate(2001, 6, 1), QTime(12, 0, 0))); }
+    void cleanup() { Clock::reset(); }
+
+    void bookBalances_data();
+    void bookBalances();
+    void walkMatchesRowByRow_data();
+    void walkMatchesRowByRow();
+    void closingDates_data() { closingDateRows(); }
+    void closingDates();
+    void periodTaxClosing_data() { closingDateRows(); }
+    void periodTaxClosing();
+    void periodTaxAcrossRateChange_data();
+    void periodTaxAcrossRateChange();
+    void slipMovedBetweenPeriodsAndCustomers();
+};
+
+void TestLedger::bookBalances_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::newRow("from the beginning") << "1990/01/01 00:00:00";
+    QTest::newRow("from a slip's time") << "2001/03/05 10:00:00";
+    QTest::newRow("from a date alone") << "2001/03/15";
+    QTest::newRow("right after a row without balance") << "2001/03/20 23:59:50";
+    QTest::newRow("from the payments") << "2001/03/25 23:59:59";
+    QTest::newRow("after the last row") << "2001/12/31 00:00:00";
+}
+
+void TestLedger::bookBalances()
+{
+    QFETCH(QString, from);
+    DataFolderFixture fx;
+    buildBook(fx);
+    Db db = fx.data();
+    compareWithBook(db);
+
+    // Whatever the rows from there on held, the walk restores them from the
+    // balance before that moment; the other customer is not touched.
+    db.exec(R"(UPDATE "顧客元帳" SET "残高" = 77770000 WHERE "顧客コード" = 1 AND "日付" >= ?)", {from});
+    db.exec(R"(UPDATE "顧客元帳" SET "残高" = 55550000 WHERE "顧客コード" = 2)");
+    Calc残高(db, 1, from);
+    compareWithBook(db);
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 2 AND "残高" = 55550000)").toInt(), 2);
+}
+
+void TestLedger::walkMatchesRowByRow_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("startAtZero");
+    QTest::newRow("whole book") << 1u << "1990/01/01 00:00:00" << false;
+    QTest::newRow("from the middle") << 2u << "2000/07/15 10:00:00" << false;
+    QTest::newRow("from a closing moment") << 3u << "2000/05/20 23:59:50" << false;
+    QTest::newRow("from a date, starting at 0") << 4u << "2000/03/01" << true;
+}
+
+// A generated book with every row kind, shared times, empty amounts, memo
+// lines, both tax modes and stale balances: the set-based walk gives every
+// row the balance of the rule applied one row at a time.
+void TestLedger::walkMatchesRowByRow()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(QString, from);
+    QFETCH(bool, startAtZero);
+    DataFolderFixture fx;
+    Db db = fx.data();
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const QString times[] = {"00:00:01", "09:30:00", "09:30:00", "14:00:00", "23:59:50", "23:59:59"};
+    const int kinds[] = {0, 1, 1, 1, 1, 1, 5, 5, 7, 15, 21, 23};
+    db.transaction([&] {
+        for (int i = 0; i < 3000; ++i) {
+            const int kind = kinds[pick(std::size(kinds))];
+            const QDate day = QDate(2000, 1, 1).addDays(pick(300));
+            const QVariant number = kind == 15 ? dbNullInt() : kind >= 21 ? QVariant(入金伝票番号)
+                                  : kind == 0 ? QVariant(0) : QVariant(1 + pick(40));
+            const bool emptyAmount = pick(10) == 0;
+            const Currency amount = Currency::fromRaw((pick(2000000) - 400000) * 100);
+            db.exec(R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "金額", "入金額",
+                                               "メモ", "税区分", "残高")
+                       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
+                    {number, 1 + pick(3), dateText(day) + " " + times[pick(std::size(times))], pick(4), kind,
+                     emptyAmount || kind >= 21 || kind == 7 ? dbNullInt() : amount.toDb(),
+                     emptyAmount || !(kind >= 21 || kind == 7) ? dbNullInt() : amount.toDb(),
+                     dbBool(kind == 1 && pick(5) == 0), pick(2) ? QVariant("外税") : QVariant("内税"),
+                     pick(3) == 0 ? dbNullInt() : QVariant(qlonglong(pick(1000000)) * 10000)});
+        }
+    });
+    for (int customer = 1; customer <= 3; ++customer) {
+        const auto before = customerRows(db, customer);
+        const std::optional<Currency> start = startAtZero ? std::optional(Currency()) : std::nullopt;
+        const auto expected = rowByRow(before, dateTimeText(*dateTimeFromText(from)), start);
+        db.transaction([&] { Calc残高(db, customer, from, start); });
+        int checked = 0;
+        for (const Row& r : customerRows(db, customer)) {
+            QVERIFY2(expected.at(r.rowid) == r.balance,
+                     qPrintable(QStringLiteral("customer %1, %2 kind %3: %4 != %5")
+                                    .arg(customer).arg(r.when).arg(r.kind).arg(show(r.balance), show(expected.at(r.rowid)))));
+            ++checked;
+        }
+        QVERIFY(checked > 800);
+    }
+}
+
+void TestLedger::closingDates()
+{
+    QFETCH(int, closingDay);
+    QFETCH(QString, date);
+    QFETCH(QString, closing);
+    QCOMPARE(Get次回締日(date, closingDay), closing);
+    QCOMPARE(Get次回締日(date + " 10:00:00", closingDay), closing);
+    QCOMPARE(Get次回締日(QString(), closingDay), QString());
+}
+
+// Through a save: the invoice-taxed slip's tax lands in one kind-15 row at
+// the closing date's 23:59:50, without a slip number, and in the balance.
+void TestLedger::periodTaxClosing()
+{
+    QFETCH(int, closingDay);
+    QFETCH(QString, date);
+    QFETCH(QString, closing);
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    Db db = fx.data();
+    auto s = slip(1, date, "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書",
+                  closingDay ? std::optional(closingDay) : std::nullopt);
+    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    const std::map<QString, QString> expected{{closing + " 23:59:50", "50"}};
+    QCOMPARE(periodTaxRows(db, 1), expected);
+    QSqlQuery q = db.exec(R"(SELECT "行番号", "税区分", "税処理", "残高" FROM "顧客元帳" WHERE "伝票区分" = 15)");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toString(), QString("外税"));
+    QCOMPARE(q.value(2).toString(), QString("請求書"));
+    QCOMPARE(*Currency::fromDb(q.value(3)), yen(1050));
+}
+
+void TestLedger::periodTaxAcrossRateChange_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("laterSlipFirst");
+    QTest::addColumn<qint64>("tax");
+    // 1010 at 5% (50.5) and 1010 at 8% (80.8) make 131.3, rounded once.
+    QTest::newRow("切り捨て") << "切り捨て" << false << qint64(131);
+    QTest::newRow("切り捨て, saved the other way round") << "切り捨て" << true << qint64(131);
+    QTest::newRow("四捨五入") << "四捨五入" << false << qint64(131);
+    QTest::newRow("切り上げ") << "切り上げ" << true << qint64(132);
+}
+
+void TestLedger::periodTaxAcrossRateChange()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, laterSlipFirst);
+    QFETCH(qint64, tax);
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    G.g自社税率 = yen(5);
+    G.g自社税率2 = yen(8);
+    G.g自社税実施 = QDate(2014, 4, 1);
+    Db db = fx.data();
+    auto before = slip(1, "2014/03/25", "山田商店", {item("ぶどう", 1, 1010)}, "外税", "請求書", 20);
+    auto after = slip(2, "2014/04/05", "山田商店", {item("ぶどう", 1, 1010)}, "外税", "請求書", 20);
+    before.税端数 = after.税端数 = mode;
+    if (laterSlipFirst) std::swap(before, after);
+    QCOMPARE(Entry売上伝票(db, before), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, after), SlipRefusal::None);
+    const std::map<QString, QString> expected{{"2014/04/20 23:59:50", QString::number(tax)}};
+    QCOMPARE(periodTaxRows(db, 1), expected);
+}
+
+// A slip re-saved under a later date, then under another customer, then
+// deleted: both periods' tax rows and every balance of both customers follow.
+void TestLedger::slipMovedBetweenPeriodsAndCustomers()
+{
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    Db db = fx.data();
+    addCustomer(db, 1, "山田商店", 20);
+    addCustomer(db, 2, "佐藤商会", 20);
+    auto a = slip(1, "2001/03/10", "山田商店", {item("りんご", 1, 1000)}, "外税", "請求書", 20);
+    auto b = slip(2, "2001/03/15", "山田商店", {item("ぶどう", 1, 2000)}, "外税", "請求書", 20);
+    auto c = slip(3, "2001/03/25", "山田商店", {item("みかん", 1, 400)}, "外税", "請求書", 20);
+    for (売上伝票* s : {&a, &b, &c}) {
+        s->時刻 = QTime(9, 0);
+        QCOMPARE(Entry売上伝票(db, *s), SlipRefusal::None);
+    }
+    db.transaction([&] {
+        addRow(db, 1, "2001/03/31 23:59:59", 入金伝票番号, 21, 0, "現金", {}, yen(1000));
+        Calc残高(db, 1, "2001/03/31 23:59:59");
+    });
+    using Taxes = std::map<QString, QString>;
+    QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/03/20 23:59:50", "150"}, {"2001/04/20 23:59:50", "20"}}));
+    QString why;
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+
+    // Into the next period: the earlier period shrinks, the later one grows.
+    auto moved = *Read売上伝票(db, 2);
+    QCOMPARE(moved.時刻, QTime(9, 0));
+    moved.日付 = QDate(2001, 4, 5);
+    QCOMPARE(Entry売上伝票(db, moved), SlipRefusal::None);
+    QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/03/20 23:59:50", "50"}, {"2001/04/20 23:59:50", "120"}}));
+    QCOMPARE(db.scalar(R"(SELECT DISTINCT "日付" FROM "顧客元帳" WHERE "伝票番号" = 2)").toString(),
+             QString("2001/04/05 09:00:00"));
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+
+    // To another customer: posted to the customer the slip names.
+    moved = *Read売上伝票(db, 2);
+    moved.顧客名 = "佐藤商会";
+    QCOMPARE(Entry売上伝票(db, moved), SlipRefusal::None);
+    QCOMPARE(*moved.顧客コード, 2);
+    QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/03/20 23:59:50", "50"}, {"2001/04/20 23:59:50", "20"}}));
+    QCOMPARE(periodTaxRows(db, 2), (Taxes{{"2001/04/20 23:59:50", "100"}}));
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+    QVERIFY2(balancesFollowRule(db, 2, &why), qPrintable(why));
+
+    // Deleted: the customer, date and closing day come from what is stored.
+    DeleteUden(db, 2);
+    QCOMPARE(periodTaxRows(db, 2), Taxes{});
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 2)").toInt(), 0);
+    DeleteUden(db, 1);  // the only invoice-taxed slip of its period
+    QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/04/20 23:59:50", "20"}}));
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+    QCOMPARE(*Currency::fromDb(db.scalar(
+                 R"(SELECT "残高" FROM "顧客元帳" WHERE "顧客コード" = 1 ORDER BY "日付" DESC LIMIT 1)")),
+             yen(400 + 20 - 1000));
+}
+
+QTEST_GUILESS_MAIN(TestLedger)
+#include "tst_ledger.moc"
