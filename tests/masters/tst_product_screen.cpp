@@ -49,6 +49,7 @@ private slots:
     void failedSaveLeavesTableAndTellsOperator();
     void changesElsewhereAreNotLost();
     void reloadsWhenBackWithoutEdits();
+    void printPreviewFromF7();
     void escUnloads();
 
 private:
@@ -258,6 +259,21 @@ void TestProductScreen::reloadsWhenBackWithoutEdits()
     ScreenRegistry::show(s);
     QVERIFY(QTest::qWaitForWindowActive(s));
     QCOMPARE(s->grid()->rowCount(), 2);
+}
+
+void TestProductScreen::printPreviewFromF7()
+{
+    seed({{1, "ボルト", "個", 25}, {2, "ナット", "個", 12}});
+    ProductScreen* s = open();
+    key(Qt::Key_F7);
+    QVERIFY(s->printPanel()->isVisible());
+    QTest::mouseClick(s->printPanel()->findChild<QWidget*>("Command1_1"), Qt::LeftButton);  // 印刷プレビュー
+    QVERIFY(!s->printPanel()->isVisible());
+    QWidget* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().contains("商品リスト")) preview = w;
+    QVERIFY(preview);
+    preview->close();
 }
 
 void TestProductScreen::escUnloads()

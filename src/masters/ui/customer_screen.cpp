@@ -168,8 +168,8 @@ void CustomerScreen::buildDetail()
     auto* postalButton = new PictureButton(QStringLiteral("郵便"), QStringLiteral("postal"), Frm顧客詳細);
     postalButton->setObjectName(QStringLiteral("cmd郵便番号"));
     postalButton->setFont(pGothic(9));
-    postalButton->setGeometry(twRect(vx + 1620, y - 120, 900, 600));
-    y += 600;
+    postalButton->setGeometry(twRect(vx + 1620, y - 180, 960, 780));
+    y += 690;
     label(Frm顧客詳細, QStringLiteral("住所１"), twRect(lx, y, 1200, 330));
     auto* addr1 = text(QStringLiteral("txt住所1"), CharClass::Any, 40, vx, y, 6600);
     y += 450;
@@ -274,13 +274,13 @@ void CustomerScreen::FormInit()
 {
     GridColumn tick = GridColumn::of(QStringLiteral("チェック"), QString(), 360);
     tick.tick = true;
-    GridColumn code = GridColumn::of(QStringLiteral("code"), QStringLiteral("code"), 900);
+    GridColumn code = GridColumn::of(QStringLiteral("code"), QStringLiteral("code"), 720);
     code.alignment = Qt::AlignRight | Qt::AlignVCenter;
     QList<GridColumn> cols = {tick, code};
     const std::pair<const char16_t*, const char16_t*> texts[] = {{u"名称", u"名　　称"}, {u"ふりがな", u"ふりがな"},
                                                                  {u"郵便番号", u"郵便番号"}, {u"住所1", u"住 所 1"},
                                                                  {u"住所2", u"住 所 2"}, {u"電話番号", u"電話番号"}};
-    const int widths[] = {2700, 1800, 1080, 2700, 1800, 1500};
+    const int widths[] = {2400, 1680, 1080, 2400, 1740, 1500};
     for (int i = 0; i < 6; ++i) {
         GridColumn c = GridColumn::of(QString::fromUtf16(texts[i].first), QString::fromUtf16(texts[i].second), widths[i]);
         c.readOnly = true;
