@@ -14,6 +14,7 @@ private slots:
     void firstStartMakesAReadyFolder();
     void existingFolderIsNeverReplaced();
     void missingWorkFileIsMadeAgain();
+    void folderWithOnlyPostalDatabaseIsSetUp();
     void failedFirstStartLeavesNoHalfFolder();
     void markerFileSwitchesToDevelopmentFolders();
     void newDataFileFromTemplate();
@@ -81,6 +82,20 @@ void TestDataFolder::missingWorkFileIsMadeAgain()
     QVERIFY(QFile::remove(G.gWorkFile));
     prepareDataFolder(fx.dataDir);
     QCOMPARE(fx.work().scalar(R"(SELECT count(*) FROM "w商品マスタ")").toInt(), 0);
+}
+
+void TestDataFolder::folderWithOnlyPostalDatabaseIsSetUp()
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data/";
+    QVERIFY(QDir().mkpath(data));
+    Db::create(data + "yubin.mdb", DbKind::Postal);
+    const QByteArray postal = DataFolderFixture::bytes(data + "yubin.mdb");
+    prepareDataFolder(data);
+    QCOMPARE(QDir(data).entryList(QDir::Files, QDir::Name),
+             (QStringList{"OzkData1.mdb", "OzkMain.mdb", "OzkOrgData.mdb", "OzkWork.mdb", "yubin.mdb"}));
+    QCOMPARE(DataFolderFixture::bytes(data + "yubin.mdb"), postal);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"data"});
 }
 
 void TestDataFolder::failedFirstStartLeavesNoHalfFolder()

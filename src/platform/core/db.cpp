@@ -138,7 +138,9 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
 
     Db d;
     d.path_ = path;
-    d.name_ = QStringLiteral("ozk-%1").arg(++g_connectionSerial);
+    // The counter's address keeps the names of each shared library (the
+    // lookup components carry their own copy of this code) apart.
+    d.name_ = QStringLiteral("ozk-%1-%2").arg(reinterpret_cast<quintptr>(&g_connectionSerial), 0, 16).arg(++g_connectionSerial);
     d.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d.name_);
     d.db_.setDatabaseName(path);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");

@@ -82,18 +82,45 @@ void createDataFileFromTemplate(const QString& templatePath, const QString& targ
     Db check = Db::open(targetPath, DbKind::Data);
 }
 
+namespace {
+
+// True when the folder holds none of the program's own files yet (it may
+// hold the postal database put there by the set-up).
+bool holdsNoBooks(const QString& dataDir)
+{
+    QDir dir(dataDir);
+    const QStringList own = dir.entryList({QString::fromUtf16(kMainFileName), QString::fromUtf16(kOrgDataFileName),
+                                           QStringLiteral("OzkData*.mdb")},
+                                          QDir::Files);
+    return own.isEmpty();
+}
+
+// Makes the main file, the work file, the template and the first data file
+// in an empty folder of its own.
+void makeFirstFiles(const QString& folder)
+{
+    const QString firstData = dataFileNameForSlot(1);
+    createMainFile(folder + QString::fromUtf16(kMainFileName), firstData, QStringLiteral("New Data"));
+    Db::create(folder + QString::fromUtf16(kWorkFileName), DbKind::Work);
+    createTemplateFile(folder + QString::fromUtf16(kOrgDataFileName));
+    createDataFileFromTemplate(folder + QString::fromUtf16(kOrgDataFileName), folder + firstData);
+}
+
+}  // namespace
+
 void prepareDataFolder(const QString& dataDirIn)
 {
     const QString dataDir = withSlash(dataDirIn);
     QDir dir(dataDir);
-    if (dir.exists()) {
+    const bool exists = dir.exists();
+    if (exists && !holdsNoBooks(dataDir)) {
         const QString work = dataDir + QString::fromUtf16(kWorkFileName);
         if (!QFileInfo::exists(work)) Db::create(work, DbKind::Work);
         return;
     }
 
-    // Build the whole folder under a temporary name and move it into place,
-    // so that an interrupted first start leaves nothing half-made.
+    // Build the files in a folder of their own and move them into place, so
+    // that an interrupted first start leaves nothing half-made.
     const QString parent = QFileInfo(dataDir.chopped(1)).absolutePath();
     if (!QDir().mkpath(parent))
         throw DbError(QStringLiteral("フォルダを作成できません: ") + QDir::toNativeSeparators(parent));
@@ -101,13 +128,23 @@ void prepareDataFolder(const QString& dataDirIn)
     if (!QDir().mkpath(temp))
         throw DbError(QStringLiteral("フォルダを作成できません: ") + QDir::toNativeSeparators(temp));
     try {
-        const QString firstData = dataFileNameForSlot(1);
-        createMainFile(temp + QString::fromUtf16(kMainFileName), firstData, QStringLiteral("New Data"));
-        Db::create(temp + QString::fromUtf16(kWorkFileName), DbKind::Work);
-        createTemplateFile(temp + QString::fromUtf16(kOrgDataFileName));
-        createDataFileFromTemplate(temp + QString::fromUtf16(kOrgDataFileName), temp + firstData);
-        if (!QDir().rename(temp.chopped(1), dataDir.chopped(1)))
-            throw DbError(QStringLiteral("データフォルダを作成できません: ") + QDir::toNativeSeparators(dataDir));
+        makeFirstFiles(temp);
+        if (!exists) {
+            if (!QDir().rename(temp.chopped(1), dataDir.chopped(1)))
+                throw DbError(QStringLiteral("データフォルダを作成できません: ") + QDir::toNativeSeparators(dataDir));
+            return;
+        }
+        // The folder is there already (holding only other files, such as
+        // the postal database): the new files go into it, the main file
+        // last, since its presence marks the folder as set up.
+        QStringList names = QDir(temp).entryList(QDir::Files);
+        names.removeAll(QString::fromUtf16(kMainFileName));
+        names.append(QString::fromUtf16(kMainFileName));
+        for (const QString& n : names) {
+            if (QFileInfo::exists(dataDir + n) || !QFile::rename(temp + n, dataDir + n))
+                throw DbError(QStringLiteral("データファイルを作成できません: ") + QDir::toNativeSeparators(dataDir + n));
+        }
+        QDir(temp).removeRecursively();
     } catch (...) {
         QDir(temp).removeRecursively();
         throw;

@@ -28,9 +28,10 @@ struct ProgramFolders {
 // The folders for a program folder, by the marker rule above.
 ProgramFolders resolveFolders(const QString& programDir);
 
-// Makes sure the data folder can be used: creates the whole folder when it
-// is missing, and a new work file when only that is missing (it holds
-// nothing but scratch rows). Existing files are never replaced. Throws
+// Makes sure the data folder can be used: sets it up when it is missing or
+// holds none of the program's files yet (only the postal database, say),
+// and makes a new work file when only that is missing (it holds nothing but
+// scratch rows). Existing files are never replaced. Throws
 // DbError with the reason when something cannot be created; a half-made
 // folder is removed again.
 void prepareDataFolder(const QString& dataDir);
