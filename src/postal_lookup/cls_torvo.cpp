@@ -67,18 +67,4 @@ const ComponentClassInfo kInfo[] = {
 
 }  // namespace
 
-extern "C" {
-OZK_COMPONENT_EXPORT int DllCanUnloadNow() { return componentCanUnloadNow(); }
-OZK_COMPONENT_EXPORT int DllGetClassObject(const char* classId, void** classObject)
-{
-    return componentGetClassObject(classId, classObject, kClasses, 1);
-}
-OZK_COMPONENT_EXPORT int DllRegisterServer(const char* registryFile, const char* libraryFile)
-{
-    return componentRegister(registryFile, libraryFile, kInfo, 1);
-}
-OZK_COMPONENT_EXPORT int DllUnregisterServer(const char* registryFile, const char*)
-{
-    return componentUnregister(registryFile, kInfo, 1);
-}
-}
+OZK_COMPONENT_ENTRY_POINTS(kClasses, kInfo, 1)

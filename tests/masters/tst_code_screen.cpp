@@ -3,6 +3,7 @@
 #include "code_helpers.h"
 #include "code_screen.h"
 #include "fixture.h"
+#include "typing.h"
 #include "inputs.h"
 #include "master_screens.h"
 #include "message_seam.h"
@@ -14,13 +15,6 @@
 
 namespace {
 
-void typeJapanese(const QString& text)
-{
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(QApplication::focusWidget(), &e);
-}
-void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
 QStringList kindNames(Db db, const QString& kind)
 {

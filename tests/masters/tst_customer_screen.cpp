@@ -2,6 +2,7 @@
 #include "bound_grid.h"
 #include "customer_screen.h"
 #include "fixture.h"
+#include "typing.h"
 #include "inputs.h"
 #include "master_screens.h"
 #include "message_seam.h"
@@ -9,22 +10,6 @@
 
 #include <QInputMethodEvent>
 #include <QtTest>
-
-namespace {
-
-void typeJapanese(const QString& text)
-{
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(QApplication::focusWidget(), &e);
-}
-void type(const QString& text)
-{
-    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-}
-void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
-
-}  // namespace
 
 class TestCustomerScreen : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The product screen driven by keys and the mouse on its own data folder.
 #include "bound_grid.h"
 #include "fixture.h"
+#include "typing.h"
 #include "inputs.h"
 #include "master_screens.h"
 #include "message_seam.h"
@@ -12,17 +13,6 @@
 
 namespace {
 
-void typeJapanese(const QString& text)
-{
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(QApplication::focusWidget(), &e);
-}
-void type(const QString& text)
-{
-    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-}
-void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
 QList<QVariantList> storedProducts(Db db)
 {

@@ -54,7 +54,7 @@ void TestDb::foreignFilesAreRefusedUntouched_data()
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("text") << QByteArray("顧客一覧,1,2,3\n").repeated(50);
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("Jet header") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20).repeated(40);
+    QTest::newRow("other database") << QByteArray("\x00\x01\x00\x00Standard Old DB\x00", 20).repeated(40);
 }
 
 void TestDb::foreignFilesAreRefusedUntouched()

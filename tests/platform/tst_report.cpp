@@ -22,14 +22,7 @@
 #include <cmath>
 #include <vector>
 
-// tst_report_pdf.cpp
-struct PdfWord {
-    int page = 0;
-    QString text;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-};
-std::vector<PdfWord> pdfWords(const QString& path, QString* error);
-std::vector<QSizeF> pdfPages(const QString& path);
+#include "report_pdf.h"
 
 Q_DECLARE_METATYPE(ReportAlign)
 Q_DECLARE_METATYPE(ReportOrientation)

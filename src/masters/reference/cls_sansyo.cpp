@@ -181,18 +181,4 @@ constexpr int kCount = 3;
 
 }  // namespace
 
-extern "C" {
-OZK_COMPONENT_EXPORT int DllCanUnloadNow() { return componentCanUnloadNow(); }
-OZK_COMPONENT_EXPORT int DllGetClassObject(const char* classId, void** classObject)
-{
-    return componentGetClassObject(classId, classObject, kClasses, kCount);
-}
-OZK_COMPONENT_EXPORT int DllRegisterServer(const char* registryFile, const char* libraryFile)
-{
-    return componentRegister(registryFile, libraryFile, kInfo, kCount);
-}
-OZK_COMPONENT_EXPORT int DllUnregisterServer(const char* registryFile, const char*)
-{
-    return componentUnregister(registryFile, kInfo, kCount);
-}
-}
+OZK_COMPONENT_ENTRY_POINTS(kClasses, kInfo, kCount)

@@ -2,6 +2,7 @@
 
 #include "bound_grid.h"
 #include "busy_panel.h"
+#include "button_row.h"
 #include "inputs.h"
 #include "messages.h"
 #include "navigation.h"
@@ -27,26 +28,15 @@ CodeScreen::CodeScreen() : Screen(QStringLiteral("CodeMaster"))
 
 void CodeScreen::build()
 {
-    struct Def { const char16_t* name; const char16_t* caption; const char* picture; };
-    const Def defs[] = {{u"cmd読込", u"読込", "search"}, {u"cmd戻る", u"戻る", "back"},     {u"cmdメニュー", u"ﾒﾆｭｰ", "menu"},
-                        {u"cmd登録", u"登録", "save"},   {u"cmd削除", u"行削除", "delete"}, {u"cmdクリア", u"クリア", "clear"},
-                        {u"cmd閉じる", u"閉じる", "close"}};
-    int x = 120;
-    for (const Def& d : defs) {
-        auto* b = new PictureButton(QString::fromUtf16(d.caption), QString::fromLatin1(d.picture), this);
-        b->setObjectName(QString::fromUtf16(d.name));
-        b->setGeometry(twRect(x, 120, 1050, 840));
-        x += 1065;
-    }
+    const int x = 120 + 7 * 1065;
+    addButtonRow(this,
+                 {{u"cmd読込", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
+                  {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"行削除", "delete", u"F6"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
+                  {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
+                 120, 120, 1050, 840, 1065);
     auto* hint = new PictureButton(QString(), QStringLiteral("hint"), this);
     hint->setObjectName(QStringLiteral("cmdHint"));
     hint->setGeometry(twRect(x + 120, 120, 720, 840));
-    // The key of each button, under it.
-    for (const auto& [name, key] : {std::pair{u"cmd戻る", u"F1"}, std::pair{u"cmdメニュー", u"F2"}, std::pair{u"cmd登録", u"F5"}, std::pair{u"cmd削除", u"F6"}, std::pair{u"cmdクリア", u"F9"}, std::pair{u"cmd閉じる", u"ESC"}}) {
-        auto* l = new QLabel(QString::fromUtf16(key), this);
-        l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(button(QString::fromUtf16(name))->geometry().translated(0, tw(870)).adjusted(0, 0, 0, -tw(600)));
-    }
 
     auto* kindLabel = new QLabel(QStringLiteral("区分"), this);
     kindLabel->setGeometry(twRect(120, 1380, 600, 300));
@@ -134,10 +124,7 @@ void CodeScreen::onActivate()
 
 bool CodeScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) {
-        if (auto* b = button(QString::fromUtf16(name)); b && b->isEnabled()) b->click();
-        return true;
-    };
+    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
     if (QApplication::focusWidget() == cmb区分) {
         if (e->key() == Qt::Key_Delete) return true;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

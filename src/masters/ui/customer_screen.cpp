@@ -2,6 +2,7 @@
 
 #include "bound_grid.h"
 #include "busy_panel.h"
+#include "button_row.h"
 #include "code_helpers.h"
 #include "customer.h"
 #include "focus_chain.h"
@@ -62,23 +63,16 @@ CustomerScreen::CustomerScreen() : Screen(QStringLiteral("Kokyaku"))
 
 void CustomerScreen::build()
 {
-    struct Def { const char16_t* name; const char16_t* caption; const char* picture; const char16_t* key; };
-    const Def defs[] = {{u"cmd読込", u"読込", "search", u""},        {u"cmd戻る", u"戻る", "back", u"F1"},
-                        {u"cmdメニュー", u"メニュー", "menu", u"F2"}, {u"cmd顧客参照", u"顧客", "customer", u"F3"},
-                        {u"cmd顧客参照50", u"顧客50", "customer", u"F4"}, {u"cmd削除", u"行削除", "delete", u"F6"},
-                        {u"cmd印刷", u"印刷", "print", u"F7"},       {u"cmd詳細", u"詳細", "edit", u"F8"},
-                        {u"cmdクリア", u"クリア", "clear", u"F9"},   {u"cmd全選択", u"全選択", "list", u"F11"},
-                        {u"cmd全解除", u"全解除", "list", u"F12"},   {u"cmd閉じる", u"閉じる", "close", u"ESC"}};
-    int x = 120;
-    for (const Def& d : defs) {
-        auto* b = new PictureButton(QString::fromUtf16(d.caption), QString::fromLatin1(d.picture), this);
-        b->setObjectName(QString::fromUtf16(d.name));
-        b->setFont(pGothic(9.75));
-        b->setGeometry(twRect(x, 120, 960, 840));
-        auto* k = label(this, QString::fromUtf16(d.key), twRect(x, 990, 960, 240));
-        k->setAlignment(Qt::AlignCenter);
-        x += 975;
-    }
+    const QList<PictureButton*> bar = addButtonRow(
+        this,
+        {{u"cmd読込", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
+         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
+         {u"cmd削除", u"行削除", "delete", u"F6"}, {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmd詳細", u"詳細", "edit", u"F8"},
+         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd全選択", u"全選択", "list", u"F11"},
+         {u"cmd全解除", u"全解除", "list", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
+        120, 120, 960, 840, 975);
+    for (PictureButton* b : bar) b->setFont(pGothic(9.75));
+    const int x = 120 + 12 * 975;
     auto* hint = new PictureButton(QString(), QStringLiteral("hint"), this);
     hint->setObjectName(QStringLiteral("cmdHint"));
     hint->setGeometry(twRect(x + 60, 120, 600, 840));
@@ -627,10 +621,7 @@ bool CustomerScreen::eventFilter(QObject* obj, QEvent* e)
 
 bool CustomerScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) {
-        if (auto* b = button(QString::fromUtf16(name)); b && b->isEnabled()) b->click();
-        return true;
-    };
+    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
     const bool open = detailOpen();
     switch (e->key()) {
     case Qt::Key_F1: return click(u"cmd戻る");

@@ -79,3 +79,23 @@ int componentGetClassObject(const char* classId, void** classObject, ComponentCl
 int componentRegister(const char* registryFile, const char* libraryFile, const ComponentClassInfo* classes,
                       int count);
 int componentUnregister(const char* registryFile, const ComponentClassInfo* classes, int count);
+
+// The four entry points of a component library over its tables of classes
+// (kClasses: ComponentClass*) and registry entries (kInfo), both arrays of
+// `count` entries. Written once at file scope of the library.
+#define OZK_COMPONENT_ENTRY_POINTS(kClasses, kInfo, count)                                                 \
+    extern "C" {                                                                                             \
+    OZK_COMPONENT_EXPORT int DllCanUnloadNow() { return componentCanUnloadNow(); }                           \
+    OZK_COMPONENT_EXPORT int DllGetClassObject(const char* classId, void** classObject)                      \
+    {                                                                                                        \
+        return componentGetClassObject(classId, classObject, kClasses, count);                               \
+    }                                                                                                        \
+    OZK_COMPONENT_EXPORT int DllRegisterServer(const char* registryFile, const char* libraryFile)            \
+    {                                                                                                        \
+        return componentRegister(registryFile, libraryFile, kInfo, count);                                   \
+    }                                                                                                        \
+    OZK_COMPONENT_EXPORT int DllUnregisterServer(const char* registryFile, const char*)                      \
+    {                                                                                                        \
+        return componentUnregister(registryFile, kInfo, count);                                              \
+    }                                                                                                        \
+    }
