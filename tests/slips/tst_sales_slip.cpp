@@ -413,6 +413,12 @@ void TestSalesSlip::customerRegistration()
         if (q.value(0).toInt() != 8) QCOMPARE(q.value(4).toInt(), 25);  // never written
     }
     QCOMPARE(got.join(' '), master);
+    if (registration) {
+        // An empty box is stored as an empty text, not as Null.
+        const QVariant reading = db.scalar(R"(SELECT "ふりがな" FROM "顧客マスタ" WHERE "code" = ?)", {postedTo});
+        QVERIFY(!reading.isNull());
+        QCOMPARE(reading.toString(), s.ふりがな);
+    }
 }
 
 void TestSalesSlip::productRegistration()

@@ -339,10 +339,13 @@ bool AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
         slip.顧客コード = target;
         return true;
     }
+    // Customer texts are stored as shown, an empty box as an empty text (an
+    // empty quick-list setting keeps the customer off the quick list, where
+    // a Null one would take the company's setting).
     const QVariantList fields{
-        slip.顧客名, textOrNull(slip.ふりがな), textOrNull(slip.電話番号), textOrNull(slip.郵便番号),
-        textOrNull(slip.住所1), textOrNull(slip.住所2), textOrNull(slip.税区分), textOrNull(slip.税端数),
-        textOrNull(slip.税処理), textOrNull(slip.クイック読込), intOrNull(slip.締日), textOrNull(slip.敬称)};
+        dbStr(slip.顧客名), dbStr(slip.ふりがな), dbStr(slip.電話番号), dbStr(slip.郵便番号),
+        dbStr(slip.住所1), dbStr(slip.住所2), dbStr(slip.税区分), dbStr(slip.税端数),
+        dbStr(slip.税処理), dbStr(slip.クイック読込), intOrNull(slip.締日), dbStr(slip.敬称)};
     if (target) {
         QVariantList values = fields;
         values << *target;
