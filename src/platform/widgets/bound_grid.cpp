@@ -509,7 +509,6 @@ void BoundGrid::refresh()
     model_->reload();
     if (keep >= 0) restoreBookmark(keep);
     else if (model_->rowCount() > 0) setCurrentCell(0, std::max(0, keepCol));
-    Q_UNUSED(keepCol);
 }
 
 void BoundGrid::setColumns(const QList<GridColumn>& columns)
@@ -587,9 +586,7 @@ void BoundGrid::setValue(int r, const QString& field, const QVariant& v)
 
 void BoundGrid::commitPendingEdit()
 {
-    const QModelIndex idx = currentIndex();
-    if (!idx.isValid()) return;
-    if (QWidget* editor = indexWidget(idx); editor) (void)editor;
+    if (!currentIndex().isValid()) return;
     if (state() == QAbstractItemView::EditingState) {
         if (QWidget* w = QApplication::focusWidget(); w && w != this && isAncestorOf(w)) {
             commitData(w);
