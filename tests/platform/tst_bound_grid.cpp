@@ -64,6 +64,7 @@ private slots:
     void refreshKeepsCurrentRow();
     void largeTableIsReadLazily();
     void readOnlyQuerySource();
+    void failedWriteIsReported();
 
 private:
     std::unique_ptr<DataFolderFixture> fx;
@@ -296,6 +297,28 @@ void TestBoundGrid::readOnlyQuerySource()
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->value(0, "名称").toString(), QString("商品4"));
     QVERIFY(!(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable));
+}
+
+void TestBoundGrid::failedWriteIsReported()
+{
+    fill(1);
+    fx->work().exec(R"(CREATE TRIGGER refuse BEFORE UPDATE ON "w商品マスタ" WHEN NEW."名称" = 'NG'
+                       BEGIN SELECT RAISE(ABORT, 'refused by test'); END)");
+    QStringList reported;
+    BoundGrid::setWriteFailureReporter([&](const QString& what, const QString& reason) { reported << what + ":" + reason; });
+    showGrid();
+    grid->setWriteSubject("商品情報");
+    int after = 0;
+    grid->afterColUpdate = [&](int, int) { ++after; };
+    grid->setCurrentCell(0, 2);
+    type("NG");
+    enter();
+    QCOMPARE(reported.size(), 1);
+    QVERIFY(reported[0].startsWith("商品情報:"));
+    QVERIFY(reported[0].contains("refused by test"));
+    QCOMPARE(after, 0);  // nothing accepted
+    QCOMPARE(stored(grid->rowId(0), "名称").toString(), QString("商品1"));
+    BoundGrid::setWriteFailureReporter({});
 }
 
 QTEST_MAIN(TestBoundGrid)

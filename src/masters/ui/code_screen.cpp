@@ -46,6 +46,7 @@ void CodeScreen::build()
 
     Gridコードマスタ = new BoundGrid(this);
     Gridコードマスタ->setObjectName(QStringLiteral("Gridコードマスタ"));
+    Gridコードマスタ->setWriteSubject(QStringLiteral("コード表"));
     Gridコードマスタ->setGeometry(twRect(120, 1860, 8700, 6720));
 
     lblMsg = new BusyPanel(this);

@@ -91,6 +91,7 @@ void CustomerScreen::build()
 
     Grid顧客一覧 = new BoundGrid(this);
     Grid顧客一覧->setObjectName(QStringLiteral("Grid顧客一覧"));
+    Grid顧客一覧->setWriteSubject(QStringLiteral("顧客一覧"));
     Grid顧客一覧->setGeometry(twRect(120, 1860, 12360, 7320));
     Grid顧客一覧->setClickTogglesTicks(false);  // a double click toggles
     Grid顧客一覧->keyPress = [](const QString&) { return true; };  // typing changes nothing

@@ -58,6 +58,7 @@ void ProductScreen::build()
 
     Grid商品マスタ = new BoundGrid(this);
     Grid商品マスタ->setObjectName(QStringLiteral("Grid商品マスタ"));
+    Grid商品マスタ->setWriteSubject(QStringLiteral("商品情報"));
     Grid商品マスタ->setGeometry(twRect(120, 1740, 10080, 6840));
 
     SelEnt = new QFrame(this);

@@ -306,7 +306,8 @@ public:
                 emit dataChanged(index(row, 0), index(row, columnCount() - 1));
             }
         } catch (const DbError& e) {
-            lastError_ = e.reason();
+            // Nothing of the row was written; the operator is told why.
+            BoundGrid::reportWriteFailure(grid_->writeSubject_, e.reason());
             return false;
         }
         if (grid_->afterUpdate) grid_->afterUpdate(row);
@@ -326,7 +327,6 @@ public:
     QList<GridColumn> columns_;
     bool addNew_ = false;
     bool readOnly_ = false;
-    QString lastError_;
 };
 
 namespace {
@@ -448,6 +448,20 @@ private:
 };
 
 }  // namespace
+
+namespace {
+std::function<void(const QString&, const QString&)> g_writeFailureReporter;
+}
+
+void BoundGrid::setWriteFailureReporter(std::function<void(const QString&, const QString&)> reporter)
+{
+    g_writeFailureReporter = std::move(reporter);
+}
+
+void BoundGrid::reportWriteFailure(const QString& what, const QString& reason)
+{
+    if (g_writeFailureReporter) g_writeFailureReporter(what, reason);
+}
 
 BoundGrid::BoundGrid(QWidget* parent) : QTableView(parent), model_(std::make_unique<BoundGridModel>(this))
 {

@@ -123,6 +123,15 @@ public:
     // Toggles a tick cell as the operator does (the notifications run).
     void toggleTick(int row, int col);
 
+    // --- Failures ---
+    // How the program tells the operator that a row could not be written
+    // (what: the subject of the grid, reason: the database's words). The
+    // program installs it once at start-up.
+    static void setWriteFailureReporter(std::function<void(const QString& what, const QString& reason)> reporter);
+    static void reportWriteFailure(const QString& what, const QString& reason);
+    // The subject named when a row of this grid cannot be written.
+    void setWriteSubject(const QString& what) { writeSubject_ = what; }
+
     // --- Notifications ---
     std::function<bool(int row, int col, QVariant& value)> beforeColUpdate;
     std::function<void(int row, int col)> afterColUpdate;
@@ -148,4 +157,5 @@ private:
     friend class BoundGridModel;
     std::unique_ptr<BoundGridModel> model_;
     bool clickTogglesTicks_ = true;
+    QString writeSubject_ = QStringLiteral("入力した内容");
 };

@@ -1,5 +1,6 @@
 #include "main_menu.h"
 
+#include "bound_grid.h"
 #include "company.h"
 #include "data_folder.h"
 #include "hint_editor.h"
@@ -296,6 +297,7 @@ void MainMenu::onUnload()
 
 void registerShellScreens()
 {
+    BoundGrid::setWriteFailureReporter([](const QString& what, const QString& reason) { ShowMsg書込失敗(what, reason); });
     ScreenRegistry::registerScreen(QString::fromUtf16(kMainMenuName), [] { return new MainMenu; });
     ScreenRegistry::registerScreen(QString::fromUtf16(kHintName), [] { return new HintEditor; });
 }
