@@ -27,6 +27,7 @@ private slots:
     void everyTableHasItsFields_data();
     void everyTableHasItsFields();
     void attachReachesAnotherFile();
+    void realFailuresAreExplainedInJapanese();
 };
 
 void TestDb::openingMissingFileFailsWithoutCreatingIt_data()
@@ -220,6 +221,57 @@ void TestDb::attachReachesAnotherFile()
     QCOMPARE(work.scalar(QStringLiteral(R"(SELECT count(*) FROM d."都道府県")")).toInt(), 47);
     work.detach(QStringLiteral("d"));
     QVERIFY_THROWS_EXCEPTION(DbError, work.attach(G.gMainFile, QStringLiteral("m"), DbKind::Data));
+}
+
+// Each failure the operator meets is provoked for real and comes back with
+// Japanese words for what happened and the database's own words as detail.
+void TestDb::realFailuresAreExplainedInJapanese()
+{
+    DataFolderFixture fx;
+    auto caught = [](auto&& f) -> DbError {
+        try {
+            f();
+        } catch (const DbError& e) {
+            return e;
+        }
+        return DbError(DbFault::Other, QStringLiteral("no failure"));
+    };
+
+    Db a = fx.data();
+    a.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (1, 'A'))"));
+    const DbError dup = caught([&] {
+        a.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (1, 'B'))"));
+    });
+    QCOMPARE(dup.fault(), DbFault::Duplicate);
+    QVERIFY(dup.explained().startsWith(QStringLiteral("同じコードのデータが既に登録されています")));
+    QVERIFY(dup.explained().contains(QStringLiteral("詳細: ") + dup.reason()));
+
+    const DbError locked = caught([&] {
+        a.transaction([&] {
+            Db b = fx.data();
+            b.exec(QStringLiteral(R"(DELETE FROM "顧客マスタ")"));
+        });
+    });
+    QCOMPARE(locked.fault(), DbFault::Locked);
+    QVERIFY(locked.explained().contains(QStringLiteral("他のプログラムが使用中")));
+
+    Db ro = Db::openReadOnly(G.gDataFile, DbKind::Data);
+    const DbError readOnly = caught([&] { ro.exec(QStringLiteral(R"(DELETE FROM "顧客マスタ")")); });
+    QCOMPARE(readOnly.fault(), DbFault::ReadOnly);
+    QVERIFY(readOnly.explained().contains(QStringLiteral("読み取り専用")));
+
+    const QString damaged = fx.dir.filePath(QStringLiteral("damaged.mdb"));
+    {
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x5a'));
+    }
+    const DbError corrupt = caught([&] { Db::open(damaged, DbKind::Data); });
+    QCOMPARE(corrupt.fault(), DbFault::Corrupt);
+    QVERIFY(corrupt.explained().contains(QStringLiteral("壊れています")));
+
+    const DbError missing = caught([&] { Db::open(fx.dir.filePath(QStringLiteral("none.mdb")), DbKind::Data); });
+    QCOMPARE(missing.fault(), DbFault::Missing);
 }
 
 QTEST_GUILESS_MAIN(TestDb)

@@ -107,17 +107,74 @@ void checkHeader(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("ファイルを開けません: ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") + f.errorString() + QStringLiteral(")"));
+        throw DbError(DbFault::Unreadable, QStringLiteral("ファイルを開けません: ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") + f.errorString() + QStringLiteral(")"));
     const QByteArray head = f.read(16);
     if (head != QByteArray("SQLite format 3\0", 16))
-        throw DbError(QStringLiteral("データベースファイルではありません: ") + QDir::toNativeSeparators(path));
+        throw DbError(DbFault::Corrupt, QStringLiteral("データベースファイルではありません: ") + QDir::toNativeSeparators(path));
 }
 
 }  // namespace
 
 DbError::DbError(const QString& reason, const QString& sql)
-    : std::runtime_error(reason.toStdString()), reason_(reason), sql_(sql)
+    : DbError(dbFaultOf(reason), reason, sql)
 {
+}
+
+DbError::DbError(DbFault fault, const QString& reason, const QString& sql)
+    : std::runtime_error(reason.toStdString()), reason_(reason), sql_(sql), fault_(fault)
+{
+}
+
+QString DbError::explained() const
+{
+    const QString what = dbFaultText(fault_);
+    if (what.isEmpty()) return reason_;
+    return what + QStringLiteral("\r\n詳細: ") + reason_;
+}
+
+DbFault dbFaultOf(const QString& reason)
+{
+    // SQLite's own wordings (sqlite3_errstr), which do not change between versions.
+    const QString r = reason.toLower();
+    if (r.contains(QLatin1String("database is locked")) || r.contains(QLatin1String("database table is locked")))
+        return DbFault::Locked;
+    if (r.contains(QLatin1String("readonly database")) || r.contains(QLatin1String("read-only")))
+        return DbFault::ReadOnly;
+    if (r.contains(QLatin1String("database or disk is full")) || r.contains(QLatin1String("no space left")))
+        return DbFault::Full;
+    if (r.contains(QLatin1String("malformed")) || r.contains(QLatin1String("file is not a database"))
+        || r.contains(QLatin1String("disk i/o error")))
+        return DbFault::Corrupt;
+    if (r.contains(QLatin1String("unique constraint failed")) || r.contains(QLatin1String("primary key must be unique")))
+        return DbFault::Duplicate;
+    if (r.contains(QLatin1String("unable to open database file")))
+        return DbFault::Unreadable;
+    return DbFault::Other;
+}
+
+QString dbFaultText(DbFault fault)
+{
+    switch (fault) {
+    case DbFault::Locked:
+        return QStringLiteral("ファイルを他のプログラムが使用中です。他のプログラムを終了してから、もう一度操作してください。");
+    case DbFault::ReadOnly:
+        return QStringLiteral("ファイルが読み取り専用のため書き込めません。ファイルやフォルダの読み取り専用の設定を解除してください。");
+    case DbFault::Full:
+        return QStringLiteral("ディスクの空き容量が足りません。不要なファイルを削除して空き容量を確保してください。");
+    case DbFault::Corrupt:
+        return QStringLiteral("ファイルが壊れています。バックアップから復元してください。");
+    case DbFault::Duplicate:
+        return QStringLiteral("同じコードのデータが既に登録されています。コードを確認してください。");
+    case DbFault::Missing:
+        return QStringLiteral("ファイルが見つかりません。データフォルダを確認してください。");
+    case DbFault::WrongKind:
+        return QStringLiteral("このプログラムのファイルではありません。データフォルダを確認してください。");
+    case DbFault::Unreadable:
+        return QStringLiteral("ファイルを開けません。ファイルの権限やディスクの状態を確認してください。");
+    case DbFault::Other:
+        break;
+    }
+    return {};
 }
 
 Db Db::open(const QString& path, DbKind kind) { return openImpl(path, kind, false, false); }
@@ -132,7 +189,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
         if (fi.exists()) throw DbError(QStringLiteral("ファイルは既に存在します: ") + QDir::toNativeSeparators(path));
     } else {
         if (!fi.exists() || !fi.isFile())
-            throw DbError(kindLabel(kind) + QStringLiteral("が見つかりません: ") + QDir::toNativeSeparators(path));
+            throw DbError(DbFault::Missing, kindLabel(kind) + QStringLiteral("が見つかりません: ") + QDir::toNativeSeparators(path));
         checkHeader(path);
     }
 
@@ -155,7 +212,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
     } else {
         const int stored = d.scalar(QStringLiteral("PRAGMA application_id")).toInt();
         if (stored != appId)
-            throw DbError(QStringLiteral("このプログラムの") + kindLabel(kind) + QStringLiteral("ではありません: ")
+            throw DbError(DbFault::WrongKind, QStringLiteral("このプログラムの") + kindLabel(kind) + QStringLiteral("ではありません: ")
                           + QDir::toNativeSeparators(path));
     }
 

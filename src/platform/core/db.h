@@ -22,17 +22,42 @@
 
 enum class DbKind { Main, Work, Data, Postal };
 
+// What kind of failure a DbError reports, as far as the operator can act on it.
+enum class DbFault {
+    Other,
+    Locked,       // another program (or another copy of this one) holds the file
+    ReadOnly,     // the file or its folder cannot be written
+    Full,         // the disk is full
+    Corrupt,      // the file is damaged or is not a database
+    Duplicate,    // a key that must be unique already exists
+    Missing,      // the file does not exist
+    WrongKind,    // a database, but not the kind of file expected
+    Unreadable,   // the file exists but cannot be opened
+};
+
 class DbError : public std::runtime_error {
 public:
+    // The fault is read from the reason's wording when not given.
     DbError(const QString& reason, const QString& sql = {});
+    DbError(DbFault fault, const QString& reason, const QString& sql = {});
     // The database's (or the file system's) own words for what went wrong.
     const QString& reason() const { return reason_; }
     const QString& sql() const { return sql_; }
+    DbFault fault() const { return fault_; }
+    // For the operator: what happened and what to do, in Japanese, with the
+    // raw reason on a last line "詳細: …".
+    QString explained() const;
 
 private:
     QString reason_;
     QString sql_;
+    DbFault fault_;
 };
+
+// The fault a database reason names ("database is locked", …).
+DbFault dbFaultOf(const QString& reason);
+// The Japanese sentences for a fault: what happened and what to do.
+QString dbFaultText(DbFault fault);
 
 class Db {
 public:

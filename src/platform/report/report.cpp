@@ -285,7 +285,7 @@ bool Report::loadRows()
         }
     } catch (const DbError& e) {
         // The layout still runs, without rows; the reason stays for the caller.
-        dataError_ = e.reason().isEmpty() ? QStringLiteral("?") : e.reason();
+        dataError_ = e.reason().isEmpty() ? QStringLiteral("?") : e.explained();
         columns_.clear();
         rows_.clear();
     }

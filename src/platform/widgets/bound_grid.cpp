@@ -307,7 +307,7 @@ public:
             }
         } catch (const DbError& e) {
             // Nothing of the row was written; the operator is told why.
-            BoundGrid::reportWriteFailure(grid_->writeSubject_, e.reason());
+            BoundGrid::reportWriteFailure(grid_->writeSubject_, e.explained());
             return false;
         }
         if (grid_->afterUpdate) grid_->afterUpdate(row);

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         prepareDataFolder(folders.dataDir);
     } catch (const DbError& e) {
         QMessageBox::critical(nullptr, QStringLiteral("起動エラー"),
-                              QStringLiteral("データフォルダを準備できません。\r\n理由: ") + e.reason());
+                              QStringLiteral("データフォルダを準備できません。\r\n理由: ") + e.explained());
         return 1;
     }
 

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "db.h"
+
 #include "currency.h"
 #include "dates.h"
 #include "message_seam.h"
@@ -177,6 +179,19 @@ bool ShowMsg行指定(const QString& kind, const QVariant& subject) { return sho
 bool ShowMsgクリア(const QString& kind, const QVariant& subject) { return show(kクリア, kind, subject); }
 bool ShowMsg印刷(const QString& kind, const QVariant& subject) { return show(k印刷, kind, subject); }
 bool ShowMsgその他(const QString& kind, const QVariant& subject) { return show(kその他, kind, subject); }
+
+void ShowMsg書込失敗(const QString& what, const DbError& e) { ShowMsg書込失敗(what, e.explained()); }
+
+void ShowMsg読込失敗(const QString& what, const DbError& e)
+{
+    MsgRequest r;
+    r.title = QStringLiteral("読込みエラー");
+    r.text = what + QStringLiteral(" を読み込めませんでした。") + QStringLiteral("\r\n") + QStringLiteral("理由: ")
+        + e.explained();
+    r.icon = MsgIcon::Exclamation;
+    r.buttons = MsgButtons::Ok;
+    showMessage(r);
+}
 
 void ShowMsg書込失敗(const QString& what, const QString& reason)
 {

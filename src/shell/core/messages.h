@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 
+class DbError;
+
 // Dispatches to the procedure of the category: "登録", "転記", "削除",
 // "入力", "行指定", "クリア", "印刷", "その他".
 bool ShowMsg(const QString& category, const QString& kind, const QVariant& subject);
@@ -42,6 +44,13 @@ bool ShowMsgその他(const QString& kind, const QVariant& subject);
 // A write to the database failed and nothing was saved. what names what could
 // not be saved ("売上伝票"), reason is the database's own message.
 void ShowMsg書込失敗(const QString& what, const QString& reason);
+// The same for a DbError: what happened and what to do in Japanese, then the
+// database's own words as a detail line.
+void ShowMsg書込失敗(const QString& what, const DbError& e);
+// A read from the database failed: what names what could not be read
+// ("商品マスタ"). The operator is told what happened and what to do; the
+// caller writes nothing on the strength of that read.
+void ShowMsg読込失敗(const QString& what, const DbError& e);
 
 // The text of a subject as it is inserted into a message.
 QString msgSubjectText(const QVariant& subject);
