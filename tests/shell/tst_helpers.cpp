@@ -238,7 +238,7 @@ void TestHelpers::balanceBefore()
         addLedger(db, 1, "2024/05/02 23:59:59", 9999999, 21, 0, 700);
         addLedger(db, 2, "2024/04/01 10:00:00", 1, 1, 0, 99999);  // another customer
     }
-    QCOMPARE(Get前回残高(1, *dateTimeFromText(moment)), Currency::fromInt(expected));
+    QCOMPARE(Get前回残高(1, *dateTimeFromText(moment)), std::optional<Currency>(Currency::fromInt(expected)));
 }
 
 void TestHelpers::codeListRegistration()

@@ -1,8 +1,10 @@
 #include "code_helpers.h"
 
 #include "db.h"
+#include "messages.h"
 #include "shared_state.h"
 #include "text_control.h"
+#include "write_guard.h"
 
 #include <QFileInfo>
 
@@ -42,15 +44,26 @@ std::int64_t GetNew顧客コード()
     return top.isNull() ? 1 : top.toLongLong() + 1;
 }
 
+QString NewCodeExhaustedMessage(const QString& what)
+{
+    return what + QStringLiteral("コードが上限の 2147483647 に達しているため、新しい") + what
+           + QStringLiteral("を登録できません。");
+}
+
 std::optional<std::int64_t> GetNew商品コード()
 {
-    try {
+    QVariant top;
+    const bool read = RunRead(QStringLiteral("商品マスタ"), [&] {
         Db db = Db::open(G.gWorkFile, DbKind::Work);
-        const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "w商品マスタ")"));
-        return top.isNull() ? 1 : top.toLongLong() + 1;
-    } catch (const DbError&) {
+        top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "w商品マスタ")"));
+    });
+    if (!read) return std::nullopt;
+    if (!top.isValid() || top.isNull()) return 1;
+    if (top.toLongLong() >= 最大コード) {
+        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
         return std::nullopt;
     }
+    return top.toLongLong() + 1;
 }
 
 std::optional<QString> Seek住所with郵便番号(const QString& postalCode)
