@@ -158,7 +158,7 @@ Book& book()
     s.時刻 = QTime(10, 30, 0);
     s.顧客名 = QStringLiteral("顧客00001");
     s.ふりがな = QStringLiteral("こきゃく00001");
-    s.クイック読込 = QStringLiteral("する");
+    s.クイック読込 = クイック読込::する.toString();
     s.締日 = 20;
     s.担当者 = QStringLiteral("鈴木");
     s.税区分 = 税区分::外税.toString();

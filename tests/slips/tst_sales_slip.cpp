@@ -92,6 +92,7 @@ private slots:
     void noNewCodeLeft();
     void openSlip();
     void openHeaderDefaults();
+    void openUnreadableTellsOperator();
     void deleteCommand();
     void totals_data();
     void totals();
@@ -665,6 +666,24 @@ void TestSalesSlip::totals()
     Calc明細(s);
     auto t = [](const std::optional<Currency>& v) { return v ? v->toString() : QString("-"); };
     QCOMPARE(t(s.税抜計) + "/" + t(s.税計) + "/" + t(s.合計), expected);
+}
+
+// A data file that cannot be read is no "no such slip": the operator is
+// told why, and nothing is opened.
+void TestSalesSlip::openUnreadableTellsOperator()
+{
+    DataFolderFixture fx;
+    ScriptedMessages msgs;
+    G.gDataFile = fx.dataDir + "壊れた.mdb";
+    QFile f(G.gDataFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all, just some bytes that fill the header and more of it");
+    f.close();
+    G.g顧客コード = 7;
+    QVERIFY(!Read売上伝票(QStringLiteral("5")));
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QVERIFY(msgs.shown[0].text.startsWith("売上伝票 を読み込めませんでした。"));
+    QCOMPARE(G.g顧客コード, 7);
 }
 
 QTEST_GUILESS_MAIN(TestSalesSlip)

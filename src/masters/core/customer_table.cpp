@@ -122,11 +122,7 @@ QString ClosingDayChangeQuestion()
 
 std::optional<std::int32_t> GetNew顧客コード(Db& db)
 {
-    const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")"));
-    if (!top.isValid() || top.isNull()) return 1;
-    const qlonglong highest = top.toLongLong();
-    if (highest >= 最大コード) return std::nullopt;
-    return static_cast<std::int32_t>(std::max<qlonglong>(highest + 1, 1));
+    return nextCodeAbove(db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")")));
 }
 
 std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name, std::optional<std::int32_t> preferred)

@@ -7,11 +7,7 @@
 
 std::optional<std::int32_t> GetNew商品コード(Db& db)
 {
-    const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "商品マスタ")"));
-    if (!top.isValid() || top.isNull()) return 1;
-    const qlonglong highest = top.toLongLong();
-    if (highest >= 最大コード) return std::nullopt;
-    return static_cast<std::int32_t>(std::max<qlonglong>(highest + 1, 1));
+    return nextCodeAbove(db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "商品マスタ")")));
 }
 
 ProductRegistration RegisterProduct(Db& db, const ProductLine& line, unsigned fields)

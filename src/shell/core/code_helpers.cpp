@@ -50,6 +50,14 @@ QString NewCodeExhaustedMessage(const QString& what)
            + QStringLiteral("を登録できません。");
 }
 
+std::optional<std::int32_t> nextCodeAbove(const QVariant& highest)
+{
+    if (!highest.isValid() || highest.isNull()) return 1;
+    const qlonglong top = highest.toLongLong();
+    if (top >= 最大コード) return std::nullopt;
+    return static_cast<std::int32_t>(std::max<qlonglong>(top + 1, 1));
+}
+
 std::optional<std::int64_t> GetNew商品コード()
 {
     QVariant top;
@@ -58,12 +66,9 @@ std::optional<std::int64_t> GetNew商品コード()
         top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "w商品マスタ")"));
     });
     if (!read) return std::nullopt;
-    if (!top.isValid() || top.isNull()) return 1;
-    if (top.toLongLong() >= 最大コード) {
-        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
-        return std::nullopt;
-    }
-    return top.toLongLong() + 1;
+    const auto next = nextCodeAbove(top);
+    if (!next) ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
+    return next;
 }
 
 std::optional<QString> Seek住所with郵便番号(const QString& postalCode)

@@ -3,6 +3,7 @@
 // list registration, new codes, postal addresses, input lengths, ticked rows,
 // text cutting, and emptying two groups of hand-over values.
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -22,6 +23,10 @@ inline constexpr std::int64_t 最大コード = 2147483647;
 // The operator's message when no new code is left past 最大コード; what is
 // "顧客" or "商品".
 QString NewCodeExhaustedMessage(const QString& what);
+// The code after the highest one stored (a query's MAX, invalid or Null for
+// an empty table): that plus 1, at least 1; no value when highest is
+// 最大コード or more.
+std::optional<std::int32_t> nextCodeAbove(const QVariant& highest);
 
 // The highest customer code plus 1, or 1 without customers. Throws DbError.
 // Kept for the customer screen until it takes new codes from the customer
