@@ -110,6 +110,13 @@ void closingDateRows()
     QTest::newRow("29 on March 1 after a common February") << 29 << "2023/03/01" << "2023/03/29";
 }
 
+// One tax rate for every date, in percent.
+void flatRate(qint64 percent)
+{
+    G.g自社税率 = G.g自社税率2 = yen(percent);
+    G.g自社税実施 = QDate(2000, 1, 1);
+}
+
 // Saves one invoice-taxed slip of the customer (1,000 yen a line unless
 // given) at 09:00 and checks that the save went through.
 void saveInvoiceSlip(Db& db, int number, const QString& date, const QString& customer, std::optional<int> closingDay,
@@ -414,8 +421,7 @@ void TestLedger::zeroTaxPeriodNotReachedOver()
 {
     DataFolderFixture fx;
     G.g自社顧客登録 = true;
-    G.g自社税率 = G.g自社税率2 = yen(10);
-    G.g自社税実施 = QDate(2019, 10, 1);
+    flatRate(10);
     Db db = fx.data();
     saveInvoiceSlip(db, 1, "2019/11/05", "山田商店", 20, 5);
     saveInvoiceSlip(db, 2, "2019/12/05", "山田商店", 20, 1005);
@@ -435,8 +441,7 @@ void TestLedger::resaveWithinOnePeriod()
 {
     DataFolderFixture fx;
     G.g自社顧客登録 = true;
-    G.g自社税率 = G.g自社税率2 = yen(8);
-    G.g自社税実施 = QDate(2014, 4, 1);
+    flatRate(8);
     Db db = fx.data();
     saveInvoiceSlip(db, 1, "2019/08/30", "山田商店", 30);
     saveInvoiceSlip(db, 2, "2019/08/31", "山田商店", 30);
