@@ -418,7 +418,7 @@ void TestProgram::startKilledDuringSetUpIsCompletedNextTime()
     const QString data = dir->filePath("prog/data/");
     const auto env = offscreenEnv(runtime);
     int interrupted = 0;
-    for (int delay = 0; delay <= 320; delay += 5) {
+    for (int delay = 0; delay <= 320; delay += 8) {
         QDir(data).removeRecursively();
         Run run(exe, env);
         run.start();

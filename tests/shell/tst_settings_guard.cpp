@@ -15,6 +15,7 @@ class TestSettingsGuard : public QObject {
 
 private slots:
     void slipSaveWaitsForTheCompanySettings();
+    void failedCounterReadIsTold();
 };
 
 void TestSettingsGuard::slipSaveWaitsForTheCompanySettings()
@@ -70,6 +71,21 @@ void TestSettingsGuard::slipSaveWaitsForTheCompanySettings()
     QCOMPARE(db.scalar(R"(SELECT "金額" FROM "顧客元帳" WHERE "伝票番号" = 41 AND "伝票区分" = 5)").toLongLong(),
              toDb(yen(1000)).toLongLong());
     QCOMPARE(db.scalar(R"(SELECT "売上伝票番号MAX" FROM "自社情報")").toInt(), 41);
+}
+
+void TestSettingsGuard::failedCounterReadIsTold()
+{
+    DataFolderFixture fx;
+    ScriptedMessages msgs;
+    {
+        QFile f(G.gDataFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    // No number is offered, and the operator learns why.
+    QCOMPARE(Exec採番(QStringLiteral("売伝番号"), QStringLiteral("Get")).toString(), QString());
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QVERIFY(msgs.shown[0].text.startsWith(QStringLiteral("売伝番号 を読み込めませんでした。\r\n理由: ファイルが壊れています。")));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsGuard)
