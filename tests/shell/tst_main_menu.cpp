@@ -390,6 +390,13 @@ void TestMainMenu::lockedCompanySettingsAreReportedAndLaterLoaded()
 void TestMainMenu::titleWithQuoteIsChosenLikeAny()
 {
     MainMenu* m = showMenu();
+    {
+        // A free slot before it that kept the same title is never chosen.
+        Db db = Db::open(G.gMainFile, DbKind::Main);
+        db.exec(R"(UPDATE "DbName" SET "Title" = 'O''Brien''s 店', "MDBName" = NULL WHERE "fno" = 3)");
+        db.exec(R"(DELETE FROM "DbName" WHERE "fno" = 2)");
+        db.exec(R"(INSERT INTO "DbName" ("fno", "Title", "MDBName") VALUES (2, NULL, NULL))");
+    }
     addSecondFile("O'Brien's 店");
     m->reactivate();
     pick(m->dataChoice(), "O'Brien's 店");
