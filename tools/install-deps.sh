@@ -2,7 +2,7 @@
 # Installs the Debian packages the program and its tests need.
 set -euo pipefail
 pkgs=(g++ cmake make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev liblhasa-dev
-      libbenchmark-dev fonts-ipafont xvfb xauth poppler-utils)
+      libbenchmark-dev fonts-ipafont xvfb xauth poppler-utils xdotool)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -16,6 +16,11 @@ private slots:
     void missingWorkFileIsMadeAgain();
     void folderWithOnlyPostalDatabaseIsSetUp();
     void failedFirstStartLeavesNoHalfFolder();
+    void halfSetUpFolderIsCompleted_data();
+    void halfSetUpFolderIsCompleted();
+    void failedCompletionLeavesFolderAsItWas();
+    void damagedWorkFileIsMadeAgain_data();
+    void damagedWorkFileIsMadeAgain();
     void markerFileSwitchesToDevelopmentFolders();
     void newDataFileFromTemplate();
 };
@@ -136,6 +141,114 @@ void TestDataFolder::newDataFileFromTemplate()
     QVERIFY_THROWS_EXCEPTION(DbError, createDataFileFromTemplate(G.gWorkFile, fx.dataDir + "OzkData4.mdb"));
     QVERIFY(!QFile::exists(fx.dataDir + "OzkData4.mdb"));
     QCOMPARE(QDir(fx.dataDir).entryList({"*.part-*"}, QDir::Files).size(), 0);
+}
+
+void TestDataFolder::halfSetUpFolderIsCompleted_data()
+{
+    // What an interrupted first start, or a lost main file, leaves behind.
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("registered");
+    const QStringList first{"OzkData1.mdb"};
+    QTest::newRow("work file only") << QStringList{"OzkWork.mdb"} << first;
+    QTest::newRow("template only") << QStringList{"OzkOrgData.mdb"} << first;
+    QTest::newRow("work and template") << QStringList{"OzkWork.mdb", "OzkOrgData.mdb"} << first;
+    QTest::newRow("all but the main file") << QStringList{"OzkWork.mdb", "OzkOrgData.mdb", "OzkData1.mdb"} << first;
+    QTest::newRow("data file only") << QStringList{"OzkData1.mdb"} << first;
+    QTest::newRow("two data files") << QStringList{"OzkWork.mdb", "OzkData1.mdb", "OzkData3.mdb"}
+                                    << QStringList{"OzkData1.mdb", "OzkData3.mdb"};
+    QTest::newRow("build folder left") << QStringList{".setup-left/OzkWork.mdb", "OzkWork.mdb"} << first;
+    QTest::newRow("unfinished copy left") << QStringList{"OzkData2.mdb.part-1234"} << first;
+}
+
+void TestDataFolder::halfSetUpFolderIsCompleted()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, registered);
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole/");
+    prepareDataFolder(whole);
+    createDataFileFromTemplate(whole + "OzkOrgData.mdb", whole + "OzkData3.mdb");
+    for (const QString& f : QStringList{"OzkData1.mdb", "OzkData3.mdb"})
+        Db(Db::open(whole + f, DbKind::Data)).exec(R"(UPDATE "自社情報" SET "顧客名" = ?)", {QString("残した ") + f});
+    const QString data = dir.filePath("data/");
+    QHash<QString, QByteArray> kept;
+    for (const QString& f : left) {
+        const QString name = f.section('/', -1);
+        QVERIFY(QDir().mkpath(QFileInfo(data + f).path()));
+        QVERIFY(QFile::copy(whole + (name.startsWith("OzkData2") ? QString("OzkData1.mdb") : name), data + f));
+        if (!f.contains('/') && !f.contains(".part-")) kept.insert(f, DataFolderFixture::bytes(data + f));
+    }
+
+    prepareDataFolder(data);
+
+    QStringList expected = QStringList{"OzkMain.mdb", "OzkOrgData.mdb", "OzkWork.mdb"} + registered;
+    expected.sort();
+    QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QCOMPARE(QDir(data).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // What was there is kept as it was, and every data file is registered.
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) QCOMPARE(DataFolderFixture::bytes(data + it.key()), it.value());
+    Db main = Db::open(data + "OzkMain.mdb", DbKind::Main);
+    QSqlQuery q = main.exec(R"(SELECT "MDBName" FROM "DbName" WHERE "MDBName" <> '' ORDER BY "fno")");
+    QStringList listed;
+    while (q.next()) listed << q.value(0).toString();
+    QCOMPARE(listed, registered);
+    QCOMPARE(main.scalar(R"(SELECT "CurrentDbName" FROM "CurrentMDB")").toString(), registered.first());
+    for (const QString& f : registered) {
+        const QString company = Db::open(data + f, DbKind::Data).scalar(R"(SELECT "顧客名" FROM "自社情報")").toString();
+        QCOMPARE(company, left.contains(f) ? QString("残した ") + f : QString());
+    }
+    Db::open(data + "OzkWork.mdb", DbKind::Work);
+    Db::open(data + "OzkOrgData.mdb", DbKind::Data);
+}
+
+void TestDataFolder::failedCompletionLeavesFolderAsItWas()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data/");
+    QVERIFY(QDir().mkpath(data + "OzkOrgData.mdb"));  // a folder where the template belongs
+    Db::create(data + "OzkWork.mdb", DbKind::Work);
+    const QByteArray work = DataFolderFixture::bytes(data + "OzkWork.mdb");
+    QVERIFY_THROWS_EXCEPTION(DbError, prepareDataFolder(data));
+    QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"OzkOrgData.mdb", "OzkWork.mdb"}));
+    QCOMPARE(DataFolderFixture::bytes(data + "OzkWork.mdb"), work);
+}
+
+void TestDataFolder::damagedWorkFileIsMadeAgain_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not a database") << QByteArray(3000, 'x');
+    QTest::newRow("damaged pages") << QByteArray("SQLite format 3\0", 16) + QByteArray(3000, '\xff');
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("another kind of file") << QByteArray("data file");
+}
+
+void TestDataFolder::damagedWorkFileIsMadeAgain()
+{
+    QFETCH(QByteArray, content);
+    DataFolderFixture fx;
+    fx.work().exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (1))");
+    const QByteArray dataBefore = DataFolderFixture::bytes(G.gDataFile);
+    QVERIFY(QFile::remove(G.gWorkFile));
+    if (content == "data file") {
+        QVERIFY(QFile::copy(G.gDataFile, G.gWorkFile));
+    } else {
+        QFile f(G.gWorkFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    // A journal of the damaged file must not be played into the new one.
+    QFile journal(G.gWorkFile + "-journal");
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray(512, 'j'));
+    journal.close();
+
+    prepareDataFolder(fx.dataDir);
+
+    QCOMPARE(fx.work().scalar(R"(SELECT count(*) FROM "w商品マスタ")").toInt(), 0);
+    QVERIFY(!QFile::exists(G.gWorkFile + "-journal"));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), dataBefore);
+    QCOMPARE(QDir(fx.dataDir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)

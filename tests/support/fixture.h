@@ -23,6 +23,7 @@ public:
         G.gDataFile = G.gCopyDataFile = G.gHintDataFile = dataDir + QStringLiteral("OzkData1.mdb");
         G.gYubinFile = dataDir + QStringLiteral("yubin.mdb");
         G.gCurrentDbName = QStringLiteral("OzkData1.mdb");
+        G.g自社情報Loaded = true;  // the company values a test sets stand as loaded
     }
     ~DataFolderFixture() { resetSharedState(); }
 

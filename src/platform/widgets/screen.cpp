@@ -13,6 +13,7 @@ struct Registry {
     QList<QPointer<Screen>> loaded;
     QHash<QString, ScreenRegistry::Factory> factories;
     QPointer<Screen> active;
+    bool endWhenLastUnloaded = false;
 };
 
 Registry& reg()
@@ -165,7 +166,10 @@ void ScreenRegistry::unload(Screen* s)
     forget(s);
     s->hide();
     s->deleteLater();
+    if (reg().endWhenLastUnloaded && reg().loaded.isEmpty()) QCoreApplication::exit(0);
 }
+
+void ScreenRegistry::setEndWhenLastUnloaded(bool on) { reg().endWhenLastUnloaded = on; }
 
 void ScreenRegistry::unloadAllExcept(const QString& formName)
 {

@@ -82,6 +82,9 @@ public:
     static void unloadAllExcept(const QString& formName);
     // Unloads everything (tests, program end).
     static void unloadAll();
+    // With on, the program ends (its event loop is left) as soon as the last
+    // loaded screen has been unloaded. The program turns it on at start-up.
+    static void setEndWhenLastUnloaded(bool on);
 
     // The screen that was last activated, or nullptr.
     static Screen* activeScreen();

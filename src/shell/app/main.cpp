@@ -3,43 +3,80 @@
 #include "main_menu.h"
 #include "master_screens.h"
 #include "message_boxes.h"
+#include "messages.h"
 #include "navigation.h"
 #include "screen.h"
 #include "single_instance.h"
 #include "twips.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
+#include <QWidget>
 
-// Start-up: one running instance, the data folder ready, then the main menu.
-// The program ends when its last screen is closed.
+namespace {
+
+// Brings the program to the front when a later start asks: the open
+// message or dialog when there is one, else the screen last used.
+void comeForward()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
+    Screen* s = ScreenRegistry::activeScreen();
+    if (!s) s = ScreenRegistry::find(QString::fromUtf16(kMainMenuName));
+    if (s) ScreenRegistry::show(s);
+}
+
+}  // namespace
+
+// Start-up: one running copy per data folder, the data folder ready, then
+// the main menu. The program ends when its last screen is unloaded.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("販売管理OZK"));
+    // Windows closing is not what ends the program: unloading its last screen is.
+    QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
     QApplication::setFont(pGothic(9));
     installMessageBoxes();
 
     const ProgramFolders folders = resolveFolders(MainMenu::programDir());
-    SingleInstance instance(SingleInstance::keyFor(folders.dataDir));
-    const bool running = instance.anotherIsRunning([] {
-        Screen* s = ScreenRegistry::activeScreen();
-        if (!s) s = ScreenRegistry::find(QString::fromUtf16(kMainMenuName));
-        if (s) ScreenRegistry::show(s);
-    });
-    if (running) return 0;
+    const QString shownDir = QDir::toNativeSeparators(folders.dataDir);
+    // The lock lives in the data folder, so the folder is made first.
+    if (!QDir().mkpath(folders.dataDir)) {
+        ShowMsg起動失敗(shownDir, DbError(DbFault::ReadOnly, QStringLiteral("フォルダを作成できません: ") + shownDir));
+        return 1;
+    }
+    SingleInstance instance(folders.dataDir);
+    switch (instance.start(comeForward)) {
+    case SingleInstance::Outcome::First:
+        break;
+    case SingleInstance::Outcome::OtherActivated:
+        return 0;
+    case SingleInstance::Outcome::InUse:
+        ShowMsgデータ使用中(shownDir, instance.error());
+        return 1;
+    case SingleInstance::Outcome::Failed:
+        ShowMsg起動失敗(shownDir, DbError(DbFault::Unreadable, instance.error()));
+        return 1;
+    }
 
     try {
         prepareDataFolder(folders.dataDir);
     } catch (const DbError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("起動エラー"),
-                              QStringLiteral("データフォルダを準備できません。\r\n理由: ") + e.explained());
+        ShowMsg起動失敗(shownDir, e);
         return 1;
     }
 
     registerShellScreens();
     registerMasterScreens();
-    ScreenRegistry::show(QString::fromUtf16(kMainMenuName));
-    return QApplication::exec();
+    ScreenRegistry::setEndWhenLastUnloaded(true);
+    if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
+    const int rc = QApplication::exec();
+    // Screens unloaded last are destroyed before the program ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return rc;
 }

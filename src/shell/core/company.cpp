@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "db.h"
+#include "messages.h"
 #include "shared_state.h"
 
 #include <QSqlRecord>
@@ -51,6 +52,7 @@ private:
 void resetCompanySettings()
 {
     const SharedState fresh;
+    G.g自社情報Loaded = false;
     G.g自社顧客名 = fresh.g自社顧客名;
     G.g自社名称2 = fresh.g自社名称2;
     G.g自社郵便番号 = fresh.g自社郵便番号;
@@ -97,7 +99,11 @@ bool Load自社情報()
     try {
         Db db = Db::open(G.gDataFile, DbKind::Data);
         QSqlQuery q = db.exec(QStringLiteral(R"(SELECT * FROM "自社情報" ORDER BY rowid LIMIT 1)"));
-        if (!q.next()) return true;
+        if (!q.next()) {
+            // A file without a company record is read as the defaults.
+            G.g自社情報Loaded = true;
+            return true;
+        }
         const QSqlRecord rec = q.record();
         const FieldReader f(rec);
         f.text(u"顧客名", G.g自社顧客名);
@@ -158,8 +164,20 @@ bool Load自社情報()
         f.integer(u"売伝TopMargin", G.g自社売伝TopMargin);
         f.text(u"請求書タイトル", G.g自社請求書タイトル);
         f.text(u"クイック読込", G.g自社クイック読込);
+        G.g自社情報Loaded = true;
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        resetCompanySettings();
+        ShowMsg自社情報読込失敗(e);
         return false;
     }
+}
+
+bool 自社情報Loaded() { return G.g自社情報Loaded; }
+
+bool Check自社情報Loaded(const QString& what)
+{
+    if (G.g自社情報Loaded) return true;
+    ShowMsg自社情報未読込(what);
+    return false;
 }

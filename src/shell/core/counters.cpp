@@ -1,6 +1,7 @@
 #include "counters.h"
 
 #include "db.h"
+#include "messages.h"
 #include "shared_state.h"
 
 #include <optional>
@@ -42,6 +43,12 @@ std::optional<qint64> wholeNumber(const QVariant& v)
 
 }  // namespace
 
+QString counterRefusalReason()
+{
+    return QStringLiteral("自社情報（消費税の設定と伝票番号）を読み込めていないため、番号を記録できません。"
+                          "メインメニューを開き直すと自社情報を読み込み直します。");
+}
+
 QVariant Exec採番(Db& db, const QString& kind, const QString& op, const QVariant& value)
 {
     const QString empty = QStringLiteral("");
@@ -49,6 +56,9 @@ QVariant Exec採番(Db& db, const QString& kind, const QString& op, const QVaria
     const bool get = op == QStringLiteral("Get");
     const bool set = op == QStringLiteral("Set");
     if (!field || (!get && !set)) return empty;
+    // A number is only recorded under the settings of this data file: the
+    // save that records it must fail whole while they are not loaded.
+    if (set && !G.g自社情報Loaded) throw DbError(DbFault::Other, counterRefusalReason());
 
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT rowid, %1 FROM "自社情報" ORDER BY rowid LIMIT 1)").arg(Db::ident(*field)));
     if (!q.next()) return empty;
@@ -75,7 +85,9 @@ QVariant Exec採番(const QString& kind, const QString& op, const QVariant& valu
         try {
             Db db = Db::open(G.gDataFile, DbKind::Data);
             return Exec採番(db, kind, op, value);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // No number is offered: the screen's number box stays empty.
+            ShowMsg読込失敗(kind, e);
             return QStringLiteral("");
         }
     }

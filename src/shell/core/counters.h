@@ -11,8 +11,12 @@ class Db;
 // when none is stored) and stores nothing; "Set" raises the stored maximum
 // to value (a number or its text) when value is higher, or when nothing was
 // stored yet. Anything else, and every "Set", gives empty text.
-// "Get" on an unreadable file gives empty text; "Set" throws DbError when it
-// cannot store, so that the caller's save fails whole.
+// "Get" on an unreadable file tells the operator and gives empty text; "Set"
+// throws DbError when it cannot store, so that the caller's save fails whole.
+// "Set" of a listed kind is refused (DbError with counterRefusalReason())
+// while the company settings are not loaded (G.g自社情報Loaded).
 QVariant Exec採番(const QString& kind, const QString& op, const QVariant& value = QString());
 // The same on a data file the caller has open (inside its transaction).
 QVariant Exec採番(Db& db, const QString& kind, const QString& op, const QVariant& value = QString());
+// The reason a refused "Set" gives (Japanese, for the failed-save message).
+QString counterRefusalReason();

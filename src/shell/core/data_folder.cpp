@@ -23,20 +23,6 @@ QString seedScript()
     return QString::fromUtf8(f.readAll());
 }
 
-void createMainFile(const QString& path, const QString& firstDataName, const QString& firstTitle)
-{
-    Db db = Db::create(path, DbKind::Main);
-    db.transaction([&] {
-        for (int fno = 1; fno <= kDataSlots; ++fno) {
-            const bool used = fno == 1;
-            db.exec(QStringLiteral(R"(INSERT INTO "DbName" ("fno", "Title", "MDBName") VALUES (?, ?, ?))"),
-                    {fno, used ? firstTitle : QString(), used ? firstDataName : dbNullText()});
-        }
-        db.exec(QStringLiteral(R"(INSERT INTO "CurrentMDB" ("CurrentDbName", "currentDbTitle") VALUES (?, ?))"),
-                {firstDataName, firstTitle});
-    });
-}
-
 }  // namespace
 
 ProgramFolders resolveFolders(const QString& programDir)
@@ -84,26 +70,153 @@ void createDataFileFromTemplate(const QString& templatePath, const QString& targ
 
 namespace {
 
-// True when the folder holds none of the program's own files yet (it may
-// hold the postal database put there by the set-up).
-bool holdsNoBooks(const QString& dataDir)
+const QString kSetupPrefix = QStringLiteral(".setup-");
+
+// Removes what an interrupted start or copy left behind: the build folders
+// of a set-up (inside the data folder, and beside it from older versions)
+// and unfinished copies of the template.
+void removeLeftovers(const QString& dataDir)
 {
     QDir dir(dataDir);
-    const QStringList own = dir.entryList({QString::fromUtf16(kMainFileName), QString::fromUtf16(kOrgDataFileName),
-                                           QStringLiteral("OzkData*.mdb")},
-                                          QDir::Files);
-    return own.isEmpty();
+    for (const QString& d : dir.entryList({kSetupPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(dataDir + d).removeRecursively();
+    for (const QString& f : dir.entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(dataDir + f);
+    const QFileInfo self(dataDir.chopped(1));
+    QDir parent = self.dir();
+    for (const QString& d : parent.entryList({self.fileName() + QStringLiteral(".new-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(parent.filePath(d)).removeRecursively();
 }
 
-// Makes the main file, the work file, the template and the first data file
-// in an empty folder of its own.
-void makeFirstFiles(const QString& folder)
+// False when the work file is damaged (or is not a work file): it holds
+// nothing but scratch rows and may be made again. Other failures (the file
+// is in use, cannot be opened) are thrown.
+bool workFileUsable(const QString& path)
 {
-    const QString firstData = dataFileNameForSlot(1);
-    createMainFile(folder + QString::fromUtf16(kMainFileName), firstData, QStringLiteral("New Data"));
-    Db::create(folder + QString::fromUtf16(kWorkFileName), DbKind::Work);
-    createTemplateFile(folder + QString::fromUtf16(kOrgDataFileName));
-    createDataFileFromTemplate(folder + QString::fromUtf16(kOrgDataFileName), folder + firstData);
+    try {
+        Db db = Db::open(path, DbKind::Work);
+        return db.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QStringLiteral("ok");
+    } catch (const DbError& e) {
+        if (e.fault() == DbFault::Corrupt || e.fault() == DbFault::WrongKind) return false;
+        throw;
+    }
+}
+
+// Removes a database file with the journal SQLite may have left beside it,
+// so that a file made in its place never meets the old file's journal.
+void removeDbFile(const QString& path)
+{
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
+        const QString p = path + suffix;
+        if (QFileInfo::exists(p) && !QFile::remove(p))
+            throw DbError(DbFault::ReadOnly, QStringLiteral("ファイルを削除できません: ") + QDir::toNativeSeparators(p));
+    }
+}
+
+// The registered data files a folder holds: "OzkData<n>.mdb" for each slot.
+QList<int> dataFileSlots(const QString& dataDir)
+{
+    QList<int> used;
+    for (int fno = 1; fno <= kDataSlots; ++fno)
+        if (QFileInfo::exists(dataDir + dataFileNameForSlot(fno))) used << fno;
+    return used;
+}
+
+QString titleForSlot(int fno)
+{
+    return fno == 1 ? QStringLiteral("New Data") : QStringLiteral("New Data %1").arg(fno);
+}
+
+void createMainFileFor(const QString& path, const QList<int>& used)
+{
+    Db db = Db::create(path, DbKind::Main);
+    db.transaction([&] {
+        for (int fno = 1; fno <= kDataSlots; ++fno) {
+            const bool inUse = used.contains(fno);
+            db.exec(QStringLiteral(R"(INSERT INTO "DbName" ("fno", "Title", "MDBName") VALUES (?, ?, ?))"),
+                    {fno, inUse ? titleForSlot(fno) : QString(), inUse ? QVariant(dataFileNameForSlot(fno)) : dbNullText()});
+        }
+        const int first = used.value(0, 1);
+        db.exec(QStringLiteral(R"(INSERT INTO "CurrentMDB" ("CurrentDbName", "currentDbTitle") VALUES (?, ?))"),
+                {dataFileNameForSlot(first), titleForSlot(first)});
+    });
+}
+
+// A folder of its own inside the data folder where new files are made
+// before they are moved into place (one rename each, on the same disk).
+class BuildFolder {
+public:
+    explicit BuildFolder(const QString& dataDir)
+        : path_(dataDir + kSetupPrefix + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('/'))
+    {
+        if (!QDir().mkpath(path_))
+            throw DbError(DbFault::ReadOnly, QStringLiteral("フォルダを作成できません: ") + QDir::toNativeSeparators(path_));
+    }
+    ~BuildFolder() { QDir(path_).removeRecursively(); }
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// Moves the built files into the data folder, in the order given. When one
+// cannot be moved, the ones already moved are taken out again: they were
+// missing before, so the folder is as it was.
+void moveIntoPlace(const QString& from, const QString& dataDir, const QStringList& names)
+{
+    QStringList moved;
+    for (const QString& n : names) {
+        if (QFileInfo::exists(dataDir + n) || !QFile::rename(from + n, dataDir + n)) {
+            for (const QString& m : moved) QFile::remove(dataDir + m);
+            throw DbError(DbFault::ReadOnly, QStringLiteral("データファイルを作成できません: ") + QDir::toNativeSeparators(dataDir + n));
+        }
+        moved << n;
+    }
+}
+
+// Replaces a damaged work file with a new one, made aside and moved over it.
+void remakeWorkFile(const QString& dataDir)
+{
+    const QString work = dataDir + QString::fromUtf16(kWorkFileName);
+    BuildFolder build(dataDir);
+    Db::create(build.path() + QString::fromUtf16(kWorkFileName), DbKind::Work);
+    removeDbFile(work);
+    moveIntoPlace(build.path(), dataDir, {QString::fromUtf16(kWorkFileName)});
+}
+
+// A folder without a main file: what is missing is made aside, then moved
+// in, the main file last, since its presence marks the folder as set up.
+// Data files found in the folder are kept and registered in their slots.
+void completeFolder(const QString& dataDir)
+{
+    const QString workName = QString::fromUtf16(kWorkFileName);
+    const QString orgName = QString::fromUtf16(kOrgDataFileName);
+    const QString mainName = QString::fromUtf16(kMainFileName);
+    BuildFolder build(dataDir);
+    const QString& b = build.path();
+    QStringList names;
+
+    const QString work = dataDir + workName;
+    if (QFileInfo::exists(work) && !workFileUsable(work)) removeDbFile(work);
+    if (!QFileInfo::exists(work)) {
+        Db::create(b + workName, DbKind::Work);
+        names << workName;
+    }
+    QString templ = dataDir + orgName;
+    if (!QFileInfo::exists(templ)) {
+        templ = b + orgName;
+        createTemplateFile(templ);
+        names << orgName;
+    }
+    QList<int> used = dataFileSlots(dataDir);
+    if (used.isEmpty()) {
+        createDataFileFromTemplate(templ, b + dataFileNameForSlot(1));
+        names << dataFileNameForSlot(1);
+        used << 1;
+    }
+    createMainFileFor(b + mainName, used);
+    names << mainName;
+    moveIntoPlace(b, dataDir, names);
 }
 
 }  // namespace
@@ -111,42 +224,22 @@ void makeFirstFiles(const QString& folder)
 void prepareDataFolder(const QString& dataDirIn)
 {
     const QString dataDir = withSlash(dataDirIn);
-    QDir dir(dataDir);
-    const bool exists = dir.exists();
-    if (exists && !holdsNoBooks(dataDir)) {
-        const QString work = dataDir + QString::fromUtf16(kWorkFileName);
-        if (!QFileInfo::exists(work)) Db::create(work, DbKind::Work);
-        return;
-    }
-
-    // Build the files in a folder of their own and move them into place, so
-    // that an interrupted first start leaves nothing half-made.
-    const QString parent = QFileInfo(dataDir.chopped(1)).absolutePath();
-    if (!QDir().mkpath(parent))
-        throw DbError(QStringLiteral("フォルダを作成できません: ") + QDir::toNativeSeparators(parent));
-    const QString temp = withSlash(dataDir.chopped(1) + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128));
-    if (!QDir().mkpath(temp))
-        throw DbError(QStringLiteral("フォルダを作成できません: ") + QDir::toNativeSeparators(temp));
+    const bool existed = QDir(dataDir).exists();
+    if (!existed && !QDir().mkpath(dataDir))
+        throw DbError(DbFault::ReadOnly, QStringLiteral("データフォルダを作成できません: ") + QDir::toNativeSeparators(dataDir));
     try {
-        makeFirstFiles(temp);
-        if (!exists) {
-            if (!QDir().rename(temp.chopped(1), dataDir.chopped(1)))
-                throw DbError(QStringLiteral("データフォルダを作成できません: ") + QDir::toNativeSeparators(dataDir));
+        removeLeftovers(dataDir);
+        if (QFileInfo::exists(dataDir + QString::fromUtf16(kMainFileName))) {
+            // Set up already: only the work file (scratch rows) is made
+            // again when it is missing or damaged.
+            const QString work = dataDir + QString::fromUtf16(kWorkFileName);
+            if (!QFileInfo::exists(work) || !workFileUsable(work)) remakeWorkFile(dataDir);
             return;
         }
-        // The folder is there already (holding only other files, such as
-        // the postal database): the new files go into it, the main file
-        // last, since its presence marks the folder as set up.
-        QStringList names = QDir(temp).entryList(QDir::Files);
-        names.removeAll(QString::fromUtf16(kMainFileName));
-        names.append(QString::fromUtf16(kMainFileName));
-        for (const QString& n : names) {
-            if (QFileInfo::exists(dataDir + n) || !QFile::rename(temp + n, dataDir + n))
-                throw DbError(QStringLiteral("データファイルを作成できません: ") + QDir::toNativeSeparators(dataDir + n));
-        }
-        QDir(temp).removeRecursively();
+        completeFolder(dataDir);
     } catch (...) {
-        QDir(temp).removeRecursively();
+        // A folder this start made is taken away again when nothing could be put in it.
+        if (!existed) QDir(dataDir).removeRecursively();
         throw;
     }
 }

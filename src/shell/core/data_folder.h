@@ -6,9 +6,9 @@
 // (chosen when the program is built) are used instead.
 //
 // On the first start the data folder does not exist yet: the program creates
-// it whole with the main file (slots and the current choice), the work file,
-// the template and one data file made from the template, so that a new user
-// can start at once.
+// it with the main file (slots and the current choice), the work file, the
+// template and one data file made from the template, so that a new user can
+// start at once.
 #include <QString>
 
 inline constexpr const char16_t* kMainFileName = u"OzkMain.mdb";
@@ -28,12 +28,18 @@ struct ProgramFolders {
 // The folders for a program folder, by the marker rule above.
 ProgramFolders resolveFolders(const QString& programDir);
 
-// Makes sure the data folder can be used: sets it up when it is missing or
-// holds none of the program's files yet (only the postal database, say),
-// and makes a new work file when only that is missing (it holds nothing but
-// scratch rows). Existing files are never replaced. Throws
-// DbError with the reason when something cannot be created; a half-made
-// folder is removed again.
+// Makes sure the data folder can be used. A folder that holds the main file
+// is set up: only the work file (scratch rows) is made again when it is
+// missing or damaged. A folder without the main file (missing, new, holding
+// only the postal database, or left half set up by an interrupted start) is
+// completed from what is missing: the work file, the template and a first
+// data file are made where missing (data files found are kept and
+// registered in their slots), then the main file. New files are built aside
+// in the folder and moved in one by one, the main file last; when a move
+// fails the files moved so far are taken out again, so the folder is either
+// set up or as it was. Leftovers of an interrupted start are removed.
+// Existing data files and templates are never replaced. Throws DbError with
+// the reason when something cannot be made.
 void prepareDataFolder(const QString& dataDir);
 
 // The name a data file of slot fno gets: "OzkData" + fno + ".mdb".

@@ -4,16 +4,12 @@
 
 std::optional<QString> ReadHintText(const QString& dataFile, const QString& formName, const QString& ctlName)
 {
-    try {
-        Db db = Db::open(dataFile, DbKind::Data);
-        QSqlQuery q = db.exec(QStringLiteral(
-            R"(SELECT "Contents" FROM "KtHint" WHERE "FormName" = ? AND "CtlName" = ? ORDER BY rowid LIMIT 1)"),
-            {formName, ctlName});
-        if (!q.next() || q.value(0).isNull()) return std::nullopt;
-        return q.value(0).toString();
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
+    Db db = Db::open(dataFile, DbKind::Data);
+    QSqlQuery q = db.exec(QStringLiteral(
+        R"(SELECT "Contents" FROM "KtHint" WHERE "FormName" = ? AND "CtlName" = ? ORDER BY rowid LIMIT 1)"),
+        {formName, ctlName});
+    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    return q.value(0).toString();
 }
 
 void StoreHintText(const QString& dataFile, const QString& formName, const QString& ctlName,

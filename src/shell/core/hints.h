@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-// The stored text of the pair, or no value when none is stored (or the
-// file cannot be read).
+// The stored text of the pair, or no value when none is stored. Throws
+// DbError when the file cannot be read.
 std::optional<QString> ReadHintText(const QString& dataFile, const QString& formName, const QString& ctlName);
 // Replaces the pair's row with one holding the title and text; one
 // transaction. Throws DbError.

@@ -193,6 +193,80 @@ void ShowMsg読込失敗(const QString& what, const DbError& e)
     showMessage(r);
 }
 
+namespace {
+
+void warn(const QString& title, const QString& text, MsgIcon icon = MsgIcon::Exclamation)
+{
+    MsgRequest r;
+    r.title = title;
+    r.text = text;
+    r.icon = icon;
+    r.buttons = MsgButtons::Ok;
+    showMessage(r);
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+}  // namespace
+
+void ShowMsg読込失敗保存不可(const QString& what)
+{
+    warn(QStringLiteral("保存できません"),
+         what + QStringLiteral(" を読み込めなかったため、保存できません。") + kCrLf
+             + QStringLiteral("画面を開き直して、読み込めてから入力してください。"));
+}
+
+void ShowMsg自社情報読込失敗(const DbError& e)
+{
+    warn(QStringLiteral("読込みエラー"),
+         QStringLiteral("自社情報（消費税の設定と伝票番号）を読み込めませんでした。") + kCrLf
+             + QStringLiteral("読み込めるまで、伝票など消費税や番号を使うデータは保存できません。") + kCrLf
+             + QStringLiteral("原因を取り除いてからメインメニューを開き直すと、読み込み直します。") + kCrLf
+             + QStringLiteral("理由: ") + e.explained());
+}
+
+void ShowMsg自社情報未読込(const QString& what)
+{
+    warn(QStringLiteral("保存できません"),
+         what + QStringLiteral(" を保存できません。") + kCrLf
+             + QStringLiteral("自社情報（消費税の設定と伝票番号）を読み込めていないため、消費税や番号を正しく計算できません。")
+             + kCrLf + QStringLiteral("メインメニューを開き直すと自社情報を読み込み直します。データは変更されていません。"));
+}
+
+void ShowMsgデータ未選択(bool listEmpty)
+{
+    warn(QStringLiteral("データの選択"),
+         listEmpty ? QStringLiteral("データファイルが登録されていません。") + kCrLf
+                 + QStringLiteral("「保守」でデータを作成してください。")
+                   : QStringLiteral("使用するデータが選ばれていません。") + kCrLf
+                 + QStringLiteral("「データ名称」の一覧から選んでください。"),
+         MsgIcon::Information);
+}
+
+void ShowMsgデータ名称なし(const QString& title)
+{
+    warn(QStringLiteral("データの選択"),
+         QStringLiteral("データ名称「") + title + QStringLiteral("」のデータファイルは登録されていません。") + kCrLf
+             + QStringLiteral("データは切り替えていません。「保守」で登録を確認してください。"));
+}
+
+void ShowMsgデータ使用中(const QString& dataDir, const QString& detail)
+{
+    QString text = QStringLiteral("このデータは、もう一つの販売管理OZKが使用中です。") + kCrLf
+        + QStringLiteral("使用中のプログラムを終了してから、もう一度起動してください。") + kCrLf
+        + QStringLiteral("データフォルダ: ") + dataDir;
+    if (!detail.isEmpty()) text += kCrLf + QStringLiteral("詳細: ") + detail;
+    warn(QStringLiteral("データは使用中です"), text, MsgIcon::Critical);
+}
+
+void ShowMsg起動失敗(const QString& dataDir, const DbError& e)
+{
+    warn(QStringLiteral("起動エラー"),
+         QStringLiteral("データフォルダを準備できないため、起動できません。") + kCrLf
+             + QStringLiteral("データフォルダ: ") + dataDir + kCrLf + QStringLiteral("理由: ") + e.explained(),
+         MsgIcon::Critical);
+}
+
 void ShowMsg書込失敗(const QString& what, const QString& reason)
 {
     MsgRequest r;

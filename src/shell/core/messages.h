@@ -52,5 +52,27 @@ void ShowMsg書込失敗(const QString& what, const DbError& e);
 // caller writes nothing on the strength of that read.
 void ShowMsg読込失敗(const QString& what, const DbError& e);
 
+// A screen could not read what it edits, so it refuses to save over it: what
+// names what could not be read. The operator is told to open it again.
+void ShowMsg読込失敗保存不可(const QString& what);
+
+// The company settings of the current data file could not be read: the
+// operator is told why, and that saving slips stays stopped until they are
+// read (the main menu reads them again whenever it is shown).
+void ShowMsg自社情報読込失敗(const DbError& e);
+// Saving what is refused because the company settings are not loaded (tax
+// and numbers would be computed from the wrong settings).
+void ShowMsg自社情報未読込(const QString& what);
+// The main file chooses no data file: listEmpty when it registers none.
+void ShowMsgデータ未選択(bool listEmpty);
+// The title picked in the data-name list names no registered data file.
+void ShowMsgデータ名称なし(const QString& title);
+
+// Start-up: the data folder is in use by another running copy of the program
+// that could not be brought to the front.
+void ShowMsgデータ使用中(const QString& dataDir, const QString& detail);
+// Start-up: the data folder could not be made ready.
+void ShowMsg起動失敗(const QString& dataDir, const DbError& e);
+
 // The text of a subject as it is inserted into a message.
 QString msgSubjectText(const QVariant& subject);

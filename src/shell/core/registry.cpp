@@ -20,7 +20,7 @@ DataFileListing ReadDataFileListing(const QString& mainFile)
 std::optional<QString> FindDataFileByTitle(const QString& mainFile, const QString& title)
 {
     Db db = Db::open(mainFile, DbKind::Main);
-    const QVariant v = db.scalar(QStringLiteral(R"(SELECT "MDBName" FROM "DbName" WHERE "Title" = ? ORDER BY rowid LIMIT 1)"), {title});
+    const QVariant v = db.scalar(QStringLiteral(R"(SELECT "MDBName" FROM "DbName" WHERE "Title" = ? AND "MDBName" <> '' ORDER BY rowid LIMIT 1)"), {title});
     if (!v.isValid()) return std::nullopt;
     return v.toString();
 }

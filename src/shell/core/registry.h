@@ -20,7 +20,8 @@ struct DataFileListing {
 // Reads the slots and the current choice; throws DbError when the main file
 // cannot be read.
 DataFileListing ReadDataFileListing(const QString& mainFile);
-// The file name of the first slot with that title; no value when none has it.
+// The file name of the first slot with that title and a file name (a free
+// slot that kept a title is never chosen); no value when none has it.
 // Throws DbError when the main file cannot be read.
 std::optional<QString> FindDataFileByTitle(const QString& mainFile, const QString& title);
 // Records the choice in the first CurrentMDB row (a table without a row

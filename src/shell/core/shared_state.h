@@ -71,6 +71,10 @@ struct SharedState {
     QString g顧客クイック読込;
 
     // --- Company settings (Load自社情報) ---
+    // True once the settings of the current data file have been read; false
+    // at start, after a load that failed and after a change of data file.
+    // While false nothing that computes tax or takes numbers may be saved.
+    bool g自社情報Loaded = false;
     QString g自社顧客名;
     QString g自社名称2;
     QString g自社郵便番号;

@@ -78,10 +78,12 @@ HintEditor::HintEditor() : Screen(QString::fromUtf16(kHintName))
 
     connect(cmd編集, &PictureButton::clicked, this, [this] { toggleEdit(); });
     connect(made.value(QStringLiteral("cmd登録")), &PictureButton::clicked, this, [this] {
+        if (refuseAfterFailedRead()) return;
         if (!ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("ヒント"))) return;
         if (EntryHint()) ShowMsg(QStringLiteral("登録"), QStringLiteral("完了"), QStringLiteral("ヒント"));
     });
     connect(made.value(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] {
+        if (refuseAfterFailedRead()) return;
         if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("確認"), QStringLiteral("ヒント"))) return;
         if (Deleteヒント()) ShowMsg(QStringLiteral("削除"), QStringLiteral("完了"), QStringLiteral("ヒント"));
     });
@@ -104,12 +106,23 @@ void HintEditor::onLoad()
 void HintEditor::ReadHint()
 {
     if (lblFormName->text().isEmpty() || lblCtlName->text().isEmpty()) return;
-    if (const auto t = ReadHintText(G.gHintDataFile, lblFormName->text(), lblCtlName->text()))
-        txtContents->setPlainText(*t);
+    std::optional<QString> text;
+    readFailed_ = !RunRead(QStringLiteral("ヒント"), [&] {
+        text = ReadHintText(G.gHintDataFile, lblFormName->text(), lblCtlName->text());
+    });
+    if (text) txtContents->setPlainText(*text);
+}
+
+bool HintEditor::refuseAfterFailedRead()
+{
+    if (!readFailed_) return false;
+    ShowMsg読込失敗保存不可(QStringLiteral("ヒント"));
+    return true;
 }
 
 bool HintEditor::EntryHint()
 {
+    if (refuseAfterFailedRead()) return false;
     if (lblFormName->text().isEmpty() || lblCtlName->text().isEmpty()) return true;
     return RunWrite(QStringLiteral("ヒント"), [&] {
         StoreHintText(G.gHintDataFile, lblFormName->text(), lblCtlName->text(), lblFormTitle->text(),
@@ -119,6 +132,7 @@ bool HintEditor::EntryHint()
 
 bool HintEditor::Deleteヒント()
 {
+    if (refuseAfterFailedRead()) return false;
     if (lblFormName->text().isEmpty() || lblCtlName->text().isEmpty()) return true;
     const bool ok = RunWrite(QStringLiteral("ヒント"),
                              [&] { DeleteHintText(G.gHintDataFile, lblFormName->text(), lblCtlName->text()); });

@@ -16,8 +16,13 @@ public:
     QString formNameShown() const;
     QString ctlNameShown() const;
 
+    // Reads the stored text; when that fails the operator is told, and
+    // storing and deleting are refused until a read succeeds, so that a
+    // text never seen is not replaced.
     void ReadHint();
-    // Stores the text; false (after telling the operator) when it failed.
+    bool readFailed() const { return readFailed_; }
+    // Stores the text; false (after telling the operator) when it failed or
+    // was refused.
     bool EntryHint();
     bool Deleteヒント();
 
@@ -26,10 +31,13 @@ protected:
 
 private:
     void toggleEdit();
+    // Tells the operator and gives true when the last read failed.
+    bool refuseAfterFailedRead();
 
     PictureButton* cmd編集 = nullptr;
     QLabel* lblFormTitle = nullptr;
     QLabel* lblFormName = nullptr;
     QLabel* lblCtlName = nullptr;
     QPlainTextEdit* txtContents = nullptr;
+    bool readFailed_ = false;
 };

@@ -5,6 +5,7 @@
 #include "data_folder.h"
 #include "hint_editor.h"
 #include "inputs.h"
+#include "messages.h"
 #include "navigation.h"
 #include "picture_button.h"
 #include "registry.h"
@@ -194,6 +195,18 @@ void MainMenu::refreshButtons()
 void MainMenu::openScreen(const QString& formName)
 {
     if (!ScreenRegistry::isRegistered(formName)) return;
+    // A working screen needs the company settings of the current data file;
+    // when they are not loaded (the file could not be read, or another file
+    // was chosen) they are read first, and the screen does not open on a
+    // file that cannot be read. The maintenance screen opens regardless: it
+    // is where another data file is made or chosen.
+    if (formName != QStringLiteral("Hosyu") && !自社情報Loaded()) {
+        if (G.gDataFile.isEmpty()) {
+            ShowMsgデータ未選択(cmbデータ選択->count() == 0);
+            return;
+        }
+        if (!Load自社情報()) return;
+    }
     OpenForm(this, formName);
 }
 
@@ -226,28 +239,35 @@ void MainMenu::onActivate()
     }
     G.gMainFile = G.gDataDir + QString::fromUtf16(kMainFileName);
     QString name;
-    ReadDbNameSet(name);
-    G.gDataFile = G.gCopyDataFile = G.gHintDataFile = G.gDataDir + name;
+    const bool listed = ReadDbNameSet(name);
+    // Without a chosen file the data-file paths stay empty (never the bare
+    // folder), and nothing can be saved until one is chosen.
+    const QString dataFile = name.isEmpty() ? QString() : G.gDataDir + name;
+    G.gDataFile = G.gCopyDataFile = G.gHintDataFile = dataFile;
     G.gWorkFile = G.gDataDir + QString::fromUtf16(kWorkFileName);
     G.gOrgDataFile = G.gDataDir + QString::fromUtf16(kOrgDataFileName);
-    Load自社情報();
     refreshButtons();
+    if (!name.isEmpty()) {
+        Load自社情報();  // tells the operator when the data file cannot be read
+    } else {
+        resetCompanySettings();
+        if (listed) ShowMsgデータ未選択(cmbデータ選択->count() == 0);
+    }
 }
 
-void MainMenu::ReadDbNameSet(QString& name)
+bool MainMenu::ReadDbNameSet(QString& name)
 {
     cmbデータ選択->clear();
+    shownTitle_.clear();
     DataFileListing listing;
-    try {
-        listing = ReadDataFileListing(G.gMainFile);
-    } catch (const DbError&) {
-        return;  // the list stays empty and nothing is chosen
-    }
+    if (!RunRead(QStringLiteral("メインファイル ") + QString::fromUtf16(kMainFileName),
+                 [&] { listing = ReadDataFileListing(G.gMainFile); }))
+        return false;  // the list stays empty and nothing is chosen
     QStringList titles;
     for (const auto& f : listing.files)
         if (!f.title.isNull()) titles << f.title;
     cmbデータ選択->addItems(titles);
-    if (!listing.current) return;
+    if (!listing.current) return true;
 
     if (!listing.current->first.isEmpty()) {
         cmbデータ選択->setText(listing.current->second, false);
@@ -260,30 +280,41 @@ void MainMenu::ReadDbNameSet(QString& name)
         cmbデータ選択->setText(title, false);
         name = file;
         if (G.gSkipChangeDB && !file.isEmpty())
-            RunWrite(QStringLiteral("データ選択"), [&] { RecordCurrentDataFile(G.gMainFile, file, title); });
+            RunWrite(QStringLiteral("データの選択"), [&] { RecordCurrentDataFile(G.gMainFile, file, title); });
     }
     // Every later change of the list is the operator's own choice.
     G.gSkipChangeDB = true;
     G.gCurrentDbName = name;
     G.gCurrentDbTitle = cmbデータ選択->text();
+    shownTitle_ = G.gCurrentDbTitle;
+    return true;
 }
 
 void MainMenu::ChangeDB()
 {
     const QString title = cmbデータ選択->text();
-    if (title.isEmpty()) return;
-    QString file;
-    try {
-        if (const auto found = FindDataFileByTitle(G.gMainFile, title)) {
-            file = *found;
-            G.gCurrentDbName = file;
-            G.gCurrentDbTitle = title;
-        }
-    } catch (const DbError&) {
-        G.gCurrentDbTitle = title;
+    // The title already shown picked again changes nothing: the screens
+    // stay open with what they hold.
+    if (title.isEmpty() || title == shownTitle_) return;
+    std::optional<QString> found;
+    const bool read = RunRead(QStringLiteral("メインファイル ") + QString::fromUtf16(kMainFileName),
+                              [&] { found = FindDataFileByTitle(G.gMainFile, title); });
+    if (read && !found) ShowMsgデータ名称なし(title);
+    // The choice is switched only once it is recorded; otherwise the title
+    // shown stays, and nothing is closed.
+    if (!read || !found
+        || !RunWrite(QStringLiteral("データの選択"), [&] { RecordCurrentDataFile(G.gMainFile, *found, title); })) {
+        cmbデータ選択->setText(shownTitle_, false);
+        return;
     }
-    RunWrite(QStringLiteral("データ選択"), [&] { RecordCurrentDataFile(G.gMainFile, G.gCurrentDbName, title); });
-    G.gDataFile = G.gCopyDataFile = G.gHintDataFile = G.gDataDir + file;
+    G.gCurrentDbName = *found;
+    G.gCurrentDbTitle = title;
+    shownTitle_ = title;
+    G.gDataFile = G.gCopyDataFile = G.gHintDataFile = G.gDataDir + *found;
+    // The settings held are the previous file's: nothing is saved with them
+    // until the new file's are read (at the menu's next activation, or
+    // before a screen opens).
+    G.g自社情報Loaded = false;
     ScreenRegistry::unloadAllExcept(objectName());
 }
 
@@ -291,7 +322,7 @@ void MainMenu::onUnload()
 {
     const QString title = cmbデータ選択->text();
     if (title.isEmpty()) return;  // nothing recorded; the other screens stay
-    RunWrite(QStringLiteral("データ選択"), [&] { RecordCurrentDataFile(G.gMainFile, G.gCurrentDbName, title); });
+    RunWrite(QStringLiteral("データの選択"), [&] { RecordCurrentDataFile(G.gMainFile, G.gCurrentDbName, title); });
     ScreenRegistry::unloadAllExcept(objectName());
 }
 

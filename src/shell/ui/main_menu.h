@@ -30,9 +30,12 @@ public:
     QLabel* titleLabel() const { return Label1; }
 
     // Refills the data-name list, selects the current data file and gives
-    // its file name (empty when none is known).
-    void ReadDbNameSet(QString& name);
-    // Switches to the data file whose title the list shows.
+    // its file name (empty when none is known). False (after telling the
+    // operator) when the main file cannot be read.
+    bool ReadDbNameSet(QString& name);
+    // Switches to the data file whose title the list shows, when it differs
+    // from the title shown before: records the choice and closes every other
+    // screen. Nothing changes when the main file cannot be read or written.
     void ChangeDB();
     // Runs the activation steps again, as when the operator comes back to the menu.
     void reactivate() { onActivate(); }
@@ -51,6 +54,7 @@ private:
     QLabel* Label1 = nullptr;
     ComboBox* cmbデータ選択 = nullptr;
     QList<std::pair<PictureButton*, QString>> screenButtons_;
+    QString shownTitle_;  // the title of the data file in use, as the list shows it
 };
 
 // Registers the shell's screens (the main menu and the hint editor).

@@ -3,6 +3,7 @@
 #include "calc.h"
 #include "clock.h"
 #include "code_helpers.h"
+#include "company.h"
 #include "counters.h"
 #include "customer.h"
 #include "customer_table.h"
@@ -428,6 +429,8 @@ SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeC
 
 SlipResult Entry売上伝票(売上伝票& slip, bool closingDayChangeConfirmed)
 {
+    // Tax and the slip counter are computed from the company settings.
+    if (!Check自社情報Loaded(QStringLiteral("売上伝票"))) return SlipResult{};
     SlipResult result;
     SlipRefusal refusal = precheck(slip);
     if (refusal == SlipRefusal::None) {
