@@ -6,6 +6,7 @@
 #include "navigation.h"
 #include "screen.h"
 #include "single_instance.h"
+#include "slip_screens.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 
     registerShellScreens();
     registerMasterScreens();
+    registerSlipScreens();
     ScreenRegistry::show(QString::fromUtf16(kMainMenuName));
     return QApplication::exec();
 }
