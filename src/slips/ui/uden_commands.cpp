@@ -157,7 +157,8 @@ void SalesSlipScreen::hideSavePanel()
 // after asking when something was typed since the screen was cleared or read.
 bool SalesSlipScreen::numberIsHeld()
 {
-    if (sameNumber(txt伝票番号->text(), heldNumber_)) return true;
+    // A box without a slip number goes on to the input check, which refuses it.
+    if (!slipNumber(txt伝票番号->text()) || sameNumber(txt伝票番号->text(), heldNumber_)) return true;
     hideSavePanel();
     if (dirty_ && !ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString())) {
         txt伝票番号->setFocus();

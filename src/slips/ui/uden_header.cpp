@@ -386,7 +386,9 @@ void SalesSlipScreen::loadCustomer(std::int32_t code)
     std::optional<CustomerRecord> found;
     if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(code); })) return;
     if (!found) return;  // deleted meanwhile: nothing changes
-    cmb顧客名->setText(found->名称, false);
+    // A pick from the name list already shows the name (and the entry picked
+    // among entries of the same name).
+    if (cmb顧客名->text() != found->名称) cmb顧客名->setText(found->名称, false);
     showCustomer(*found);
     dirty_ = true;
 }
