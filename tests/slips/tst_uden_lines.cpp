@@ -3,6 +3,7 @@
 // zeros, decimals, products by name), new units, and the field events of the
 // closing day, the date and the postal code.
 #include "uden_driver.h"
+#include "uden_tables.h"
 
 #include <QtTest>
 
@@ -24,6 +25,7 @@ private slots:
     void newUnitIsRegistered();
     void postalCodeFillsAddress();
     void amountFollowsPicksAndDeletes();
+    void usedLinesStopAtTheFirstBlank();
 
 private:
     std::unique_ptr<Driver> d;
@@ -189,6 +191,14 @@ void TestUdenLines::newUnitIsRegistered()
 void TestUdenLines::postalCodeFillsAddress()
 {
     {
+        SalesSlipScreen* s = d->open();
+        d->press("cmd郵便");  // no postal database: said so, nothing asked
+        QCOMPARE(d->msgs->shown.back().text, QString("郵便番号辞書がありません。確認してください。"));
+        QCOMPARE(s->box("txt郵便番号")->text(), QString());
+        ScreenRegistry::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
         Db y = Db::create(G.gYubinFile, DbKind::Postal);
         y.exec(R"(INSERT INTO "郵便番号" ("番号", "県漢字", "市町村漢字", "町名漢字") VALUES ('1000001', '東京都', '千代田区', '千代田'))");
     }
@@ -234,6 +244,14 @@ void TestUdenLines::amountFollowsPicksAndDeletes()
     QCOMPARE(g->value(0, "商品コード").toInt(), 7);
     QCOMPARE(d->cellText(0, k金額), QString("1,000"));
     QCOMPARE(d->totals(), QString("1000/0/1000"));  // the one amount is now tax-exempt: no tax on it
+}
+
+void TestUdenLines::usedLinesStopAtTheFirstBlank()
+{
+    d->open();
+    QCOMPARE(GetLineNum売伝明細(), 0);
+    for (int row : {0, 1, 2, 4}) d->cell(row, k商品名, "品", true);
+    QCOMPARE(GetLineNum売伝明細(), 3);
 }
 
 QTEST_MAIN(TestUdenLines)

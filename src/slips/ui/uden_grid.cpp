@@ -111,7 +111,7 @@ void SalesSlipScreen::setGridColumns()
     GridColumn code = GridColumn::of(f商品コード, QStringLiteral("商品コード"), 900);
     code.readOnly = true;
     code.hidden = true;
-    GridColumn name = GridColumn::of(f商品名, QStringLiteral("商  品  名"), 3720);
+    GridColumn name = GridColumn::of(f商品名, QStringLiteral("商  品  名"), 3420);
     name.maxChars = kTextChars;
     name.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w売伝商品"),
                                  {QStringLiteral("名称"), f単位, f単価, QStringLiteral("code")}, QStringLiteral("名称")};

@@ -144,10 +144,10 @@ void SalesSlipScreen::buildHeader()
     txt郵便番号 = text(QStringLiteral("txt郵便番号"), CharClass::HalfWidth, 14, twRect(4320, 1800, 1560, 360));
     auto* postal = new PictureButton(QStringLiteral("郵便"), QStringLiteral("postal"), this);
     postal->setObjectName(QStringLiteral("cmd郵便"));
-    postal->setGeometry(twRect(6030, 1710, 960, 540));
+    postal->setGeometry(twRect(6030, 1620, 960, 705));
     auto* kana = new PictureButton(QStringLiteral("顧客50"), QStringLiteral("customer"), this);
     kana->setObjectName(QStringLiteral("Command2"));
-    kana->setGeometry(twRect(7020, 1710, 960, 540));
+    kana->setGeometry(twRect(7020, 1620, 960, 705));
     for (PictureButton* b : {postal, kana}) {
         b->setFocusPolicy(Qt::ClickFocus);
         b->setFont(pGothic(9));
@@ -208,29 +208,30 @@ void SalesSlipScreen::buildTaxAndPayment()
     payment->setObjectName(QStringLiteral("fra入金"));
     payment->setFrameShape(QFrame::Box);
     payment->setFrameShadow(QFrame::Sunken);
-    payment->setGeometry(twRect(8310, 2100, 1920, 1230));
+    payment->setGeometry(twRect(8310, 2100, 1920, 1275));
     auto* pay = new PictureButton(QStringLiteral("入 金"), QStringLiteral("payment"), payment);
     pay->setObjectName(QStringLiteral("cmd入金"));
     pay->setFocusPolicy(Qt::ClickFocus);
     pay->setFont(pGothic(9));
-    pay->setGeometry(twRect(120, 60, 1680, 600));
+    pay->setGeometry(twRect(120, 60, 1680, 660));
     connect(pay, &PictureButton::clicked, this, [this] { paymentFromTotal(); });
     txt入金 = new NumberBox(payment);
     txt入金->setObjectName(QStringLiteral("txt入金"));
     txt入金->setDisplayFormat(QStringLiteral("#,###"));
     txt入金->setRange(Currency::fromInt(-9999999999LL), Currency::fromInt(9999999999LL));
-    txt入金->setGeometry(twRect(120, 750, 1680, 360));
+    txt入金->setGeometry(twRect(120, 810, 1680, 360));
     connect(txt入金, &NumberBox::valueChanged, this, [this] { dirty_ = true; });
 
     auto total = [&](const QString& name, const QString& caption, int x) {
-        label(this, caption, twRect(x, 6990, 660, 330));
+        auto* l = label(this, caption, twRect(x - 750, 6990, 690, 330));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* n = new NumberBox(this);
         n->setObjectName(name);
         n->setDisplayFormat(QStringLiteral("#,##0"));
         n->setReadOnly(true);
         n->setFocusPolicy(Qt::NoFocus);
         n->setAlignment(Qt::AlignRight);
-        n->setGeometry(twRect(x + 660, 6945, 1500, 360));
+        n->setGeometry(twRect(x, 6945, 1500, 360));
         return n;
     };
     txt税抜計 = total(QStringLiteral("txt税抜計"), QStringLiteral("税抜計"), 2370);
