@@ -8,6 +8,7 @@
 // the work table w売伝明細 while the slip is on the screen.
 //
 // The code is split by concern:
+//   uden_layout.cpp    where the boxes stand and the order Enter walks them in
 //   uden_header.cpp    the header and customer block, clearing, reading a slip
 //   uden_grid.cpp      the line grid, its cell rules and keys, the totals
 //   uden_commands.cpp  the button bar, the save panel, the keys, the lookups
@@ -92,11 +93,13 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    // uden_header.cpp
+    // uden_layout.cpp
     void buildHeader();
     void buildTaxAndPayment();
     void setTabChain();
     void applyDateForm();
+
+    // uden_header.cpp
     void readLists();
     void AddCmd顧客名();
     void Read担当();
