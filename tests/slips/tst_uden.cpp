@@ -64,6 +64,7 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void anotherNumberIsReadNotOverwritten();
+    void failedReadIsNotSavedOver();
     void steppingThroughSlips();
     void enterInEmptyNumberTakesNextNumber();
     void handedOverSlipIsRead();
@@ -446,6 +447,35 @@ void TestUden::anotherNumberIsReadNotOverwritten()
              Currency::fromInt(150).raw());
     QCOMPARE(d->fx->data().scalar(R"(SELECT "金額" FROM "顧客元帳" WHERE "伝票番号" = 1 AND "伝票区分" = 1)").toLongLong(),
              Currency::fromInt(100).raw());
+}
+
+// A slip that could not be read is never saved over: the operator is told,
+// and a later save reads the number first.
+void TestUden::failedReadIsNotSavedOver()
+{
+    stored(1, "山田商店", "りんご", 1, 100);
+    SalesSlipScreen* s = d->open();
+    const QString dataFile = G.gDataFile;
+    QVERIFY(QFile::rename(dataFile, dataFile + ".away"));
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Return);
+    QCOMPARE(d->msgs->shown.back().title, QString("読込みエラー"));
+    QVERIFY(d->msgs->shown.back().text.startsWith("売上伝票 を読み込めませんでした。"));
+    QVERIFY(QFile::rename(dataFile + ".away", dataFile));
+    // Typed over the empty screen under number 1, then saved: slip 1 is read
+    // instead (after the question), and keeps what it holds.
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("別の店");
+    d->cell(0, k商品名, "みかん", true);
+    d->msgs->queue(MsgAnswer::Yes);
+    d->save();
+    QCOMPARE(d->msgs->shown.back().text, QString("画面をクリアします。よろしいですか"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    const QStringList rows = ledgerRows(d->fx->data(), 1);
+    QCOMPARE(rows.filter("|りんご|").size(), 1);
+    QCOMPARE(rows.filter("|みかん|").size(), 0);
 }
 
 void TestUden::steppingThroughSlips()

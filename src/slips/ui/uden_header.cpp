@@ -17,7 +17,6 @@
 #include "uden_words.h"
 #include "write_guard.h"
 
-
 using uden::kNameChars;
 
 namespace {
