@@ -131,6 +131,10 @@ void TestUdenLines::cellRules_data()
                                                    << "3|2|空|空|14" << "0,3";
     QTest::newRow("product of price 0") << false << false << QStringList{"2=りんご", "3=2", "2!無料品"}
                                         << "4|2|袋|空|200" << "0,3";
+    QTest::newRow("product price as shown") << false << false << QStringList{"2=端数品", "3=3"} << "5|3|個|11|33" << "0,4";
+    QTest::newRow("product price with decimals") << true << false << QStringList{"2=端数品", "3=3"} << "5|3|個|10.51|32"
+                                                 << "0,4";
+    QTest::newRow("product price beyond") << true << false << QStringList{"2=高価品", "3=1"} << "6|1|台|空|空" << "0,4";
 }
 
 void TestUdenLines::cellRules()
@@ -143,6 +147,11 @@ void TestUdenLines::cellRules()
     d->product(1, "りんご", "個", 100);
     d->product(3, "鉛筆", "", std::nullopt);
     d->product(4, "無料品", "袋", 0);
+    {
+        Db data = d->fx->data();
+        data.exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (5, '端数品', '個', ?), (6, '高価品', '台', ?))",
+                  {Currency::parse(u"10.505")->toDb(), Currency::fromInt(100000000).toDb()});
+    }
     G.g自社chk小数点 = decimals;
     G.g自社単価数量ゼロ表示 = zerosShown;
     SalesSlipScreen* s = d->open();

@@ -51,6 +51,18 @@ Currency roundTo(const Currency& v, int decimals)
     return Currency::fromRaw(q * unit);
 }
 
+// A quantity, price or amount as its column keeps it: rounded to what the
+// column shows (what is stored is what is shown and what the amount is
+// computed from); none when it is beyond the column's limit.
+std::optional<Currency> asKept(int col, const Currency& v)
+{
+    const int decimals = col == k金額 ? 0 : (G.g自社chk小数点 ? 2 : 0);
+    const Currency& limit = col == k数量 ? k数量Limit : col == k単価 ? k単価Limit : k金額Limit;
+    const Currency shown = roundTo(v, decimals);
+    if (beyond(shown, limit)) return std::nullopt;
+    return shown;
+}
+
 // The text without the ordinary blanks at both ends (a name's indent).
 QString trimBlanks(const QString& s)
 {
@@ -128,9 +140,8 @@ void SalesSlipScreen::setGridColumns()
 bool SalesSlipScreen::isMemoLine(int row) const { return dbOn(Grid明細->value(row, fメモ)); }
 
 // Before a cell is taken: a name picked from the list gets the product
-// indent; a quantity, price or amount is rounded to what its column shows
-// (what is stored is what is shown and what the amount is computed from),
-// and a value beyond its limit is emptied.
+// indent; a quantity, price or amount is kept as its column shows it, and a
+// value beyond its limit is emptied (the cursor goes back to it).
 bool SalesSlipScreen::cellBeforeUpdate(int row, int col, QVariant& v)
 {
     skipCellRule_ = false;
@@ -147,15 +158,9 @@ bool SalesSlipScreen::cellBeforeUpdate(int row, int col, QVariant& v)
         skipCellRule_ = true;
         return true;
     }
-    const int decimals = col == k金額 ? 0 : (G.g自社chk小数点 ? 2 : 0);
-    const Currency shown = roundTo(*value, decimals);
-    const Currency& limit = col == k数量 ? k数量Limit : col == k単価 ? k単価Limit : k金額Limit;
-    if (beyond(shown, limit)) {
-        v = dbNullInt();
-        goBack_ = std::make_pair(row, col);
-    } else {
-        v = shown.toDb();
-    }
+    const auto kept = asKept(col, *value);
+    v = toDb(kept);
+    if (!kept) goBack_ = std::make_pair(row, col);
     return true;
 }
 
@@ -171,7 +176,7 @@ void SalesSlipScreen::cellChanged(int row, int col)
         if (RunRead(QStringLiteral("商品マスタ"), [&] { p = Seek商品with商品名(name); })) {
             g->setValue(row, f商品コード, qlonglong(p.code));
             g->setValue(row, f単位, textOrNull(p.unit));
-            g->setValue(row, f単価, toDb(p.price));
+            g->setValue(row, f単価, p.price ? toDb(asKept(k単価, *p.price)) : dbNullInt());
             g->setValue(row, f非課税, dbBool(p.exempt));
         }
     } else if (col == k数量 || col == k単価) {
@@ -281,7 +286,7 @@ void SalesSlipScreen::placeProduct(const PickedProduct& p)
     g->setValue(row, f商品コード, qlonglong(p.code));
     g->setValue(row, f商品名, indent(G.g自社商品インデント数) + p.name.left(kTextChars));
     g->setValue(row, f単位, textOrNull(p.unit.left(kTextChars)));
-    g->setValue(row, f単価, toDb(p.price));
+    g->setValue(row, f単価, p.price ? toDb(asKept(k単価, *p.price)) : dbNullInt());
     g->setValue(row, f非課税, dbBool(p.exempt));
     g->setValue(row, fメモ, dbBool(false));
     dirty_ = true;
