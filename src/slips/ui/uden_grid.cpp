@@ -93,6 +93,7 @@ void SalesSlipScreen::buildGrid()
         if (col == k商品名) pickedProductName_ = picked.toString();
     };
     connect(Grid明細, &BoundGrid::rowColChange, this, [this](int, int) {
+        pickedProductName_.clear();  // a pick left without taking it
         const int col = Grid明細->col();
         OnOffIme(Grid明細, col == k商品名 || col == k単位);
     });
