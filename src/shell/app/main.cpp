@@ -7,6 +7,7 @@
 #include "navigation.h"
 #include "screen.h"
 #include "single_instance.h"
+#include "slip_screens.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
 
     registerShellScreens();
     registerMasterScreens();
+    registerSlipScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
     const int rc = QApplication::exec();

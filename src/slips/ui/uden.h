@@ -1,0 +1,196 @@
+#pragma once
+// The sales-slip screen "Uden": a slip's number, date and staff, its
+// customer block and tax settings, its lines in the grid, the totals, and
+// the commands that save, delete, clear and step through slips.
+//
+// The screen gathers its boxes and lines into a 売上伝票 value for the
+// ledger code (sales_slip.h) and shows what comes back; the lines live in
+// the work table w売伝明細 while the slip is on the screen.
+//
+// The code is split by concern:
+//   uden_layout.cpp    where the boxes stand and the order Enter walks them in
+//   uden_header.cpp    the header and customer block, clearing, reading a slip
+//   uden_grid.cpp      the line grid, its cell rules and keys, the totals
+//   uden_commands.cpp  the button bar, the save panel, the keys, the lookups
+#include "sales_slip.h"
+#include "screen.h"
+
+#include <QTime>
+#include <cstdint>
+#include <optional>
+
+class BoundGrid;
+struct CustomerRecord;
+class BusyPanel;
+class ComboBox;
+class DateBox;
+class NumberBox;
+class PictureButton;
+class QFrame;
+class TextBox;
+
+inline constexpr const char16_t* kUdenName = u"Uden";
+
+class SalesSlipScreen : public Screen {
+public:
+    SalesSlipScreen();
+
+    // A product chosen in a product lookup, as it goes into a line.
+    struct PickedProduct {
+        std::int32_t code = 0;
+        QString name;
+        QString unit;
+        std::optional<Currency> price;
+        bool exempt = false;
+    };
+
+    // --- Controls, for the program's code and its tests ---
+    TextBox* numberBox() const { return txt伝票番号; }
+    DateBox* dateBox() const { return txt日付; }
+    BoundGrid* grid() const { return Grid明細; }
+    QFrame* savePanel() const { return SelEnt; }
+    BusyPanel* busyPanel() const { return FrmEntryMsg; }
+    PictureButton* button(const QString& name) const;
+    TextBox* box(const QString& name) const;
+    ComboBox* combo(const QString& name) const;
+    NumberBox* numberBoxNamed(const QString& name) const;
+    // The hidden customer code ("" for none) and the slip's first-save time.
+    QString customerCode() const;
+    std::optional<QTime> slipTime() const { return slipTime_; }
+
+    // --- Procedures of the screen ---
+    void FormInit();
+    // True: a new slip (the number emptied, the lists read again); false: a
+    // slip is about to be read (the number and the lists kept).
+    void Clear売上伝票(bool full);
+    void Clear個人情報_売上伝票();
+    // Reads the slip of the number in the number box (a number without a
+    // stored slip leaves the cleared slip under that number).
+    void Read売上伝票();
+    void DeleteUden();
+    void DeleteLine();
+    void cmdMonBef();
+    void cmdMonNext();
+
+    // The slip on the screen as a value (lines from w売伝明細, totals as shown).
+    std::optional<売上伝票> gatherSlip();
+    // Recomputes the totals from the lines, the tax settings and the date.
+    void recalcTotals();
+
+    // --- What a lookup brings in, loaded as a typed value would be ---
+    // A customer by code: the name box and the customer block.
+    void loadCustomer(std::int32_t code);
+    // A memo text or a product into the grid's current line.
+    void placeMemo(const QString& text);
+    void placeProduct(const PickedProduct& p);
+    // A postal code and its address.
+    void placePostal(const QString& code, const QString& address);
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    bool previewKey(QKeyEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    // uden_layout.cpp
+    void buildHeader();
+    void buildTaxAndPayment();
+    void setTabChain();
+    void applyDateForm();
+
+    // uden_header.cpp
+    void readLists();
+    void AddCmd顧客名();
+    void Read担当();
+    void Read敬称();
+    void resetTaxSettings();
+    void customerNameLeft();
+    void customerPicked(int index);
+    void codeListLeft(ComboBox* box, const QString& kind);
+    void numberKey();
+    void closingDayChanged();
+    void dateChanged();
+    void postalBoxLeft();
+    void showSlip(const 売上伝票& slip);
+    void showCustomer(const CustomerRecord& c);
+    void setNewNumber();
+    void stepTo(qlonglong number);
+
+    // uden_grid.cpp
+    void buildGrid();
+    void setGridColumns();
+    bool cellBeforeUpdate(int row, int col, QVariant& v);
+    void cellChanged(int row, int col);
+    void lineAmount(int row, int col);
+    bool gridKey(QKeyEvent* e);
+    void applyGoBack();
+    void showTotals(const 売上伝票& slip);
+    bool isMemoLine(int row) const;
+
+    // uden_commands.cpp
+    void buildButtons();
+    void buildSavePanel();
+    void showSavePanel();
+    void hideSavePanel();
+    void saveWithoutPrinting();
+    bool numberIsHeld();
+    void clearToNewSlip();
+    void paymentFromTotal();
+    void focusField(SlipField f);
+    // The lookups. Each returns what the operator chose, or nothing.
+    std::optional<std::int32_t> pickCustomer();
+    std::optional<std::int32_t> pickCustomerByKana();
+    std::optional<QString> pickMemo();
+    std::optional<PickedProduct> pickProduct();
+    std::optional<std::pair<QString, QString>> pickPostal();
+    void lookUpCustomer(bool byKana);
+    void lookUpMemo();
+    void lookUpProduct();
+    void lookUpPostal();
+
+    // Header and customer block.
+    TextBox* txt伝票番号 = nullptr;
+    DateBox* txt日付 = nullptr;
+    ComboBox* cmb担当 = nullptr;
+    ComboBox* cmb顧客名 = nullptr;
+    ComboBox* cmb敬称 = nullptr;
+    TextBox* txtふりがな = nullptr;
+    NumberBox* txt締日 = nullptr;
+    ComboBox* cmbQC = nullptr;
+    TextBox* txt電話番号 = nullptr;
+    TextBox* txt郵便番号 = nullptr;
+    TextBox* txt住所1 = nullptr;
+    TextBox* txt住所2 = nullptr;
+    ComboBox* cmb税区分 = nullptr;
+    ComboBox* cmb税端数 = nullptr;
+    ComboBox* cmb税処理 = nullptr;
+    NumberBox* txt入金 = nullptr;
+    NumberBox* txt税抜計 = nullptr;
+    NumberBox* txt税計 = nullptr;
+    NumberBox* txt合計 = nullptr;
+    TextBox* txt顧客コード = nullptr;  // hidden
+    TextBox* txt見積番号 = nullptr;    // hidden
+    QWidget* dateFrame_ = nullptr;
+    QWidget* staffFrame_ = nullptr;
+    BoundGrid* Grid明細 = nullptr;
+    QFrame* SelEnt = nullptr;
+    BusyPanel* FrmEntryMsg = nullptr;
+
+    std::optional<QTime> slipTime_;  // txtTime
+    // The number the screen holds: of the slip it read or of the new slip
+    // it was given. A save goes under this number only.
+    QString heldNumber_;
+    // Something was typed or chosen since the slip was cleared or read.
+    bool dirty_ = false;
+    // The customer the block was loaded from (by a pick, by its name or with
+    // a stored slip), so that leaving the name box does not load another
+    // customer of the same name over it.
+    std::optional<std::pair<std::int32_t, QString>> loadedCustomer_;
+    // A product name picked from the drop-down, indented when it is taken.
+    QString pickedProductName_;
+    // A cell whose value was out of range: the cursor goes back to it.
+    std::optional<std::pair<int, int>> goBack_;
+    // The cell's new value was emptied as not a number: no line rule runs.
+    bool skipCellRule_ = false;
+};

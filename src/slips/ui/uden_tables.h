@@ -1,0 +1,63 @@
+#pragma once
+// The sales-slip screen's work tables and the reads behind its lists:
+// the slip's lines in w売伝明細 (the grid edits them in place), the product
+// and unit lists its line grid drops down (w売伝商品, w売伝単位参照), the
+// quick-list customers, the staff and honorific lists, and the product and
+// customer found by name. No widgets here.
+//
+// Every function opens the file it needs; a failed read or write throws
+// DbError for the screen to report.
+//
+// The reads of 顧客マスタ, 商品マスタ and コードマスタ below are the slip
+// screen's own until the masters offer them; they only read.
+#include "sales_slip.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The number of lines of a cleared slip.
+inline constexpr int k伝票明細行数 = 100;
+
+// Replaces the lines by 100 blank ones numbered 1 to 100.
+void Clear伝票明細();
+// The lines as the grid holds them, in 行番号 order (blank lines included).
+std::vector<売上明細> Read伝票明細();
+// Replaces the lines by the given ones, numbered from 1, then blank lines
+// up to 100.
+void Write伝票明細(const std::vector<売上明細>& lines);
+// Deletes one row of the lines (by its rowid); the others keep their numbers.
+void Delete伝票明細行(qint64 rowId);
+// The number of leading lines that have a name (counting stops at the
+// first line without one).
+int GetLineNum売伝明細();
+
+// Refills the product list w売伝商品 with every product, as stored.
+void Read商品名();
+// Refills the unit list w売伝単位参照 with the named units, in slot order.
+void Read単位();
+
+// The product of a name (exact match, the first stored).
+struct FoundProduct {
+    std::int32_t code = 0;           // 0: no product has the name
+    QString unit;                    // empty when the product has none
+    std::optional<Currency> price;   // none when the product has none or 0
+    bool exempt = false;
+};
+FoundProduct Seek商品with商品名(const QString& name);
+
+// A customer of the quick list.
+struct QuickCustomer {
+    std::int32_t code = 0;
+    QString name;
+};
+// The customers whose クイック読込 is "する", in ふりがな order (names that
+// are Null left out).
+std::vector<QuickCustomer> ReadQuickCustomers();
+// The named slots of a code kind ("担当", "敬称"), in slot order.
+QStringList ReadCodeNames(const QString& kind);
+// The customer of a name: the lowest code among those of exactly that name
+// (the one a save would post the slip under); none when no customer has it.
+std::optional<std::int32_t> FindCustomerByName(const QString& name);

@@ -1,0 +1,591 @@
+// The sales-slip screen on its own data folder, driven by keys and the
+// mouse: a whole slip typed, saved, read back, changed and deleted; the
+// customer block; stepping; the save panel and its refusals.
+#include "slip_fixture.h"
+#include "uden_driver.h"
+
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace uden;
+
+namespace {
+
+QString text(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
+QString money(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : Currency::fromDb(v)->toString(); }
+
+// The slip's ledger rows, one text per row: kind, line, customer, date,
+// code, name, quantity, unit, price, amount, paid, exempt, memo, tax kind,
+// tax place, staff.
+QStringList ledgerRows(Db db, int number)
+{
+    QStringList rows;
+    QSqlQuery q = db.exec(R"(SELECT "伝票区分", "行番号", "顧客コード", "日付", "商品コード", "商品名", "数量", "単位",
+                                    "単価", "金額", "入金額", "非課税", "メモ", "税区分", "税処理", "担当者"
+                             FROM "顧客元帳" WHERE "伝票番号" = ? ORDER BY "伝票区分", "行番号")",
+                          {number});
+    while (q.next()) {
+        QStringList c;
+        for (int i = 0; i < 16; ++i) c << ((i >= 8 && i <= 10) || i == 6 ? money(q.value(i)) : text(q.value(i)));
+        rows << c.join('|');
+    }
+    return rows;
+}
+
+QString header(Db db, int number, const QString& columns)
+{
+    QSqlQuery q = db.exec(QString(R"(SELECT %1 FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ?)").arg(columns), {number});
+    if (!q.next()) return "none";
+    QStringList c;
+    for (int i = 0; i < q.record().count(); ++i) {
+        const QString name = q.record().fieldName(i);
+        c << (name == "消費税" || name == "税抜計" || name == "金額" ? money(q.value(i)) : text(q.value(i)));
+    }
+    return c.join('|');
+}
+
+}  // namespace
+
+class TestUden : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerSlipScreens(); }
+    void init() { d = std::make_unique<Driver>(); }
+    void cleanup() { d.reset(); }
+
+    void wholeSlipTypedSavedReadChangedDeleted();
+    void newCustomerWithTaxOnTheInvoice();
+    void pickAmongCustomersOfOneName();
+    void nameRetypedToUnknownCustomer();
+    void emptiedNameClearsTheBlock();
+    void staffAndHonorificRegistration_data();
+    void staffAndHonorificRegistration();
+    void saveRefusals_data();
+    void saveRefusals();
+    void anotherNumberIsReadNotOverwritten();
+    void failedReadIsNotSavedOver();
+    void steppingThroughSlips();
+    void enterInEmptyNumberTakesNextNumber();
+    void handedOverSlipIsRead();
+    void deleteAndClearAndEsc();
+
+private:
+    // Saves a slip through the ledger code, as an earlier session would have.
+    void stored(int number, const QString& customer, const QString& name, qint64 qty, qint64 price)
+    {
+        auto s = slipfx::slip(number, "2024/05/01", customer, {slipfx::item(name, qty, price)});
+        Db db = d->fx->data();
+        QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    }
+    std::unique_ptr<Driver> d;
+};
+
+void TestUden::wholeSlipTypedSavedReadChangedDeleted()
+{
+    d->customer(1, "山田商店", {{"ふりがな", "やまだ"}, {"住所1", "東京都千代田区"}, {"敬称", "様"}, {"締日", 20},
+                                {"税区分", "外税"}, {"税端数", "切り捨て"}, {"税処理", "伝票"}});
+    d->product(1, "りんご", "個", 100);
+    d->product(2, "箱", "箱", 200, true);
+    d->codeName("担当", "01", "鈴木");
+    G.g自社商品インデント数 = 1;
+    G.g自社メモインデント数 = 2;
+    G.g自社メモ太字 = true;
+    SalesSlipScreen* s = d->open();
+    BoundGrid* g = s->grid();
+    QCOMPARE(s->windowTitle(), QString("売上伝票  "));
+    QCOMPARE(s->numberBox()->text(), QString("1"));
+    QCOMPARE(s->dateBox()->text(), QString("24/05/10"));
+    QCOMPARE(QApplication::focusWidget(), s->numberBox());
+
+    // The header with Enter alone: the number (nothing stored under it),
+    // the date, the first staff entry, the customer by name.
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->dateBox());
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->combo("cmb担当"));
+    key(Qt::Key_Return);
+    QCOMPARE(s->combo("cmb担当")->text(), QString("鈴木"));
+    QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
+    typeJapanese("山田商店");
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->combo("cmb敬称"));
+    QCOMPARE(s->customerCode(), QString("1"));
+    QCOMPARE(s->box("txt住所1")->text(), QString("東京都千代田区"));
+    QCOMPARE(s->box("txtふりがな")->text(), QString("やまだ"));
+    QCOMPARE(s->combo("cmb敬称")->text(), QString("様"));
+    QCOMPARE(s->numberBoxNamed("txt締日")->text(), QString("20"));
+    for (int i = 0; i < 8; ++i) key(Qt::Key_Return);  // ふりがな … 住所２, then the lines
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+
+    // A product typed by name, its quantity; the amount follows.
+    key(Qt::Key_Return);
+    QCOMPARE(g->col(), int(k商品名));
+    typeJapanese("りんご");
+    key(Qt::Key_Return);
+    QCOMPARE(d->cellText(0, k単位), QString("個"));
+    QCOMPARE(d->cellText(0, k単価), QString("100"));
+    QCOMPARE(g->col(), int(k数量));
+    type("3");
+    key(Qt::Key_Return);
+    QCOMPARE(d->cellText(0, k金額), QString("300"));
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Return);  // 単位, 単価, 金額: on to the next line's name
+    QCOMPARE(g->row(), 1);
+    QCOMPARE(g->col(), int(k商品名));
+
+    // A product picked from the name column's drop-down: indented.
+    d->doubleClick(1, k商品名);
+    auto* list = qobject_cast<ComboBox*>(QApplication::focusWidget());
+    QVERIFY(list);
+    QCOMPARE(list->items(), (QStringList{"りんご", "箱"}));
+    Driver::pickWithKeys(list, 1);
+    key(Qt::Key_Return);
+    QCOMPARE(g->value(1, "商品名").toString(), QString(" 箱"));
+    QCOMPARE(g->value(1, "商品コード").toInt(), 2);
+    QCOMPARE(g->value(1, "非課税").toInt(), 1);
+    type("2");
+    key(Qt::Key_Return);
+    QCOMPARE(d->cellText(1, k金額), QString("400"));
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Return);
+
+    // A memo line, as the memo picker brings it; Enter on its name goes on
+    // to the next line's name.
+    s->placeMemo("お届け物");
+    QCOMPARE(g->value(2, "商品名").toString(), QString("  お届け物"));
+    QCOMPARE(g->value(2, "Bold").toInt(), 1);
+    key(Qt::Key_Return);
+    QCOMPARE(g->row(), 3);
+    QCOMPARE(g->col(), int(k商品名));
+    // A line without amount.
+    typeJapanese("配送料");
+    key(Qt::Key_Return);
+    QCOMPARE(g->value(3, "商品コード").toInt(), 0);
+
+    // 外税 at 10 % on the taxable 300.
+    QCOMPARE(d->totals(), QString("700/30/730"));
+    d->press("cmd入金");
+    QCOMPARE(s->numberBoxNamed("txt入金")->value(), std::optional<Currency>(Currency::fromInt(730)));
+
+    d->save();
+    QVERIFY(!s->savePanel()->isVisible());
+    QCOMPARE(d->msgs->shown.back().text, QString("データ   山田商店 を登録しました。"));
+    QCOMPARE(s->numberBox()->text(), QString("2"));
+    QCOMPARE(QApplication::focusWidget(), s->numberBox());
+    QCOMPARE(d->totals(), QString("空/空/空"));
+    QVERIFY(g->value(0, "商品名").isNull());
+    const QString when = "2024/05/10 10:15:30";
+    QCOMPARE(ledgerRows(d->fx->data(), 1),
+             (QStringList{"1|0|1|" + when + "|1|りんご|3|個|100|300|NULL|0|0|外税|伝票|鈴木",
+                          "1|1|1|" + when + "|2|箱|2|箱|200|400|NULL|1|0|外税|伝票|鈴木",
+                          "1|2|1|" + when + "|NULL|お届け物|NULL|NULL|NULL|NULL|NULL|0|1|外税|伝票|鈴木",
+                          "1|3|1|" + when + "|0|配送料|NULL|NULL|NULL|NULL|NULL|0|0|外税|伝票|鈴木",
+                          "5|1|1|" + when + "|NULL|　消費税|NULL|NULL|NULL|30|NULL|0|0|外税|伝票|NULL",
+                          "7|1|1|" + when + "|NULL| 伝票入金|NULL|NULL|NULL|NULL|730|0|0|NULL|NULL|NULL"}));
+    QCOMPARE(header(d->fx->data(), 1, R"("日付", "顧客コード", "名称", "敬称", "締日", "税抜計", "消費税", "金額")"),
+             QString("2024/05/10|1|山田商店|様|20|700|30|730"));
+    {
+        Db db = d->fx->data();
+        QString why;
+        QVERIFY2(slipfx::balancesFollowRule(db, 1, &why), qPrintable(why));
+    }
+
+    // Read back by its number.
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->dateBox());
+    QCOMPARE(g->value(0, "商品名").toString(), QString(" りんご"));
+    QCOMPARE(g->value(2, "商品名").toString(), QString("  お届け物"));
+    QCOMPARE(g->value(2, "Bold").toInt(), 0);  // not kept by the ledger
+    QVERIFY(g->value(4, "商品名").isNull());
+    QCOMPARE(d->totals(), QString("700/30/730"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    QCOMPARE(s->customerCode(), QString("1"));
+    QCOMPARE(s->slipTime(), std::optional<QTime>(QTime(10, 15, 30)));
+
+    // The date moved before the rate change: the tax follows at 8 %.
+    s->dateBox()->selectAll();
+    type("2019/09/30");
+    key(Qt::Key_Return);
+    QCOMPARE(d->totals(), QString("700/24/724"));
+    d->save();
+    const QString moved = "2019/09/30 10:15:30";
+    QCOMPARE(ledgerRows(d->fx->data(), 1).filter("|　消費税|"),
+             QStringList{"5|1|1|" + moved + "|NULL|　消費税|NULL|NULL|NULL|24|NULL|0|0|外税|伝票|NULL"});
+    QCOMPARE(header(d->fx->data(), 1, R"("日付", "消費税", "金額")"), QString("2019/09/30|24|724"));
+    QCOMPARE(s->numberBox()->text(), QString("2"));
+
+    // Deleted after the question.
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Return);
+    d->msgs->queue(MsgAnswer::Yes);
+    key(Qt::Key_F6);
+    QCOMPARE(d->msgs->shown.end()[-2].text, QString("伝票 1 を削除します。よろしいですか"));
+    QCOMPARE(d->msgs->shown.back().text, QString("データ 1 を削除しました。"));
+    QVERIFY(ledgerRows(d->fx->data(), 1).isEmpty());
+    QCOMPARE(header(d->fx->data(), 1, "\"名称\""), QString("none"));
+    QCOMPARE(s->numberBox()->text(), QString("2"));
+    QVERIFY(g->value(0, "商品名").isNull());
+}
+
+void TestUden::newCustomerWithTaxOnTheInvoice()
+{
+    d->product(1, "りんご", "個", 100);
+    SalesSlipScreen* s = d->open();
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("新規商事");
+    key(Qt::Key_Return);
+    QCOMPARE(s->customerCode(), QString());
+    d->choose(s->combo("cmb税区分"), "内税");
+    d->choose(s->combo("cmb税処理"), "請求書");
+    d->cell(0, k商品名, "りんご", true);
+    type("2");
+    key(Qt::Key_Return);
+    QCOMPARE(d->totals(), QString("200/空/200"));
+    d->save();
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "code" || '|' || "税区分" || '|' || "税処理" FROM "顧客マスタ" WHERE "名称" = '新規商事')").toString(),
+             QString("1|内税|請求書"));
+    QCOMPARE(ledgerRows(d->fx->data(), 1),
+             QStringList{"1|0|1|2024/05/10 10:15:30|1|りんご|2|個|100|200|NULL|0|0|内税|請求書|NULL"});
+}
+
+void TestUden::pickAmongCustomersOfOneName()
+{
+    d->customer(1, "山田商店", {{"ふりがな", "やまだ1"}, {"住所1", "本店"}});
+    d->customer(2, "山田商店", {{"ふりがな", "やまだ2"}, {"住所1", "支店"}, {"税処理", "請求書"}});
+    d->customer(3, "青木", {{"ふりがな", "あおき"}, {"クイック読込", "しない"}});
+    d->product(1, "りんご", "個", 100);
+    SalesSlipScreen* s = d->open();
+    ComboBox* name = s->combo("cmb顧客名");
+    QCOMPARE(name->items(), (QStringList{"山田商店", "山田商店"}));  // the quick list, by reading
+    d->focus(name);
+    Driver::pickWithKeys(name, 1);
+    QCOMPARE(s->customerCode(), QString("2"));
+    QCOMPARE(s->box("txt住所1")->text(), QString("支店"));
+    QCOMPARE(s->combo("cmb税処理")->text(), QString("請求書"));
+    // Leaving the name box does not load the first 山田商店 over the pick.
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->combo("cmb敬称"));
+    QCOMPARE(s->customerCode(), QString("2"));
+    QCOMPARE(s->box("txt住所1")->text(), QString("支店"));
+    d->cell(0, k商品名, "りんご", true);
+    type("1");
+    key(Qt::Key_Return);
+    d->save();
+    QCOMPARE(d->fx->data().scalar(R"(SELECT DISTINCT "顧客コード" FROM "顧客元帳" WHERE "伝票番号" = 1)").toInt(), 2);
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "住所1" FROM "顧客マスタ" WHERE "code" = 1)").toString(), QString("本店"));
+}
+
+void TestUden::nameRetypedToUnknownCustomer()
+{
+    d->customer(1, "山田商店", {{"住所1", "本店"}});
+    d->product(1, "りんご", "個", 100);
+    G.g自社顧客登録 = false;
+    SalesSlipScreen* s = d->open();
+    ComboBox* name = s->combo("cmb顧客名");
+    d->focus(name);
+    typeJapanese("山田商店");
+    key(Qt::Key_Return);
+    QCOMPARE(s->customerCode(), QString("1"));
+    // The name retyped: the hidden code follows it, what was shown stays.
+    d->focus(name);
+    name->lineEdit()->selectAll();
+    typeJapanese("未登録商店");
+    key(Qt::Key_Return);
+    QCOMPARE(s->customerCode(), QString());
+    QCOMPARE(s->box("txt住所1")->text(), QString("本店"));
+    d->cell(0, k商品名, "りんご", true);
+    type("1");
+    key(Qt::Key_Return);
+    // With registration off the save is refused: no customer has the name.
+    d->save();
+    QCOMPARE(d->msgs->shown.back().text, QString("登録済みの顧客名が指定されていません。確認してください"));
+    QCOMPARE(QApplication::focusWidget(), name);
+    QVERIFY(ledgerRows(d->fx->data(), 1).isEmpty());
+    // With registration on the slip goes to a new customer; 山田商店 keeps its name.
+    G.g自社顧客登録 = true;
+    d->save();
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "顧客コード" FROM "顧客元帳" WHERE "伝票番号" = 1)").toInt(), 2);
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 1)").toString(), QString("山田商店"));
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 2)").toString(), QString("未登録商店"));
+}
+
+void TestUden::emptiedNameClearsTheBlock()
+{
+    d->customer(1, "山田商店", {{"住所1", "本店"}, {"税区分", "内税"}, {"締日", 31}});
+    d->codeName("担当", "01", "鈴木");
+    SalesSlipScreen* s = d->open();
+    d->focus(s->combo("cmb担当"));
+    key(Qt::Key_Return);
+    typeJapanese("山田商店");
+    key(Qt::Key_Return);
+    QCOMPARE(s->combo("cmb税区分")->text(), QString("内税"));
+    QCOMPARE(s->numberBoxNamed("txt締日")->text(), QString("31"));
+    d->focus(s->combo("cmb顧客名"));
+    s->combo("cmb顧客名")->lineEdit()->selectAll();
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Return);
+    QCOMPARE(s->box("txt住所1")->text(), QString());
+    QCOMPARE(s->combo("cmb担当")->text(), QString());
+    QCOMPARE(s->combo("cmb税区分")->text(), QString("外税"));  // the company's
+    QCOMPARE(s->numberBoxNamed("txt締日")->text(), QString());
+    QCOMPARE(s->customerCode(), QString("1"));  // kept: the name decides on saving
+
+    // A closing day outside 1 to 31 is emptied when it is taken; 31 stays.
+    for (const auto& [typed, kept] : {std::pair{"0", ""}, {"32", ""}, {"31", "31"}}) {
+        d->focus(s->numberBoxNamed("txt締日"));
+        s->numberBoxNamed("txt締日")->selectAll();
+        type(typed);
+        key(Qt::Key_Return);
+        QCOMPARE(s->numberBoxNamed("txt締日")->text(), QString(kept));
+    }
+    // An emptied date comes back as today's.
+    d->focus(s->dateBox());
+    s->dateBox()->selectAll();
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Return);
+    QCOMPARE(s->dateBox()->date(), std::optional<QDate>(QDate(2024, 5, 10)));
+}
+
+void TestUden::staffAndHonorificRegistration_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("switchOn");
+    QTest::newRow("staff on") << "cmb担当" << "担当" << true;
+    QTest::newRow("staff off") << "cmb担当" << "担当" << false;
+    QTest::newRow("honorific on") << "cmb敬称" << "敬称" << true;
+    QTest::newRow("honorific off") << "cmb敬称" << "敬称" << false;
+}
+
+void TestUden::staffAndHonorificRegistration()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, kind);
+    QFETCH(bool, switchOn);
+    (kind == "担当" ? G.g自社担当登録 : G.g自社敬称登録) = switchOn;
+    SalesSlipScreen* s = d->open();
+    ComboBox* c = s->combo(box);
+    d->focus(c);
+    typeJapanese("新しい人");
+    key(Qt::Key_Return);
+    QCOMPARE(c->text(), QString("新しい人"));
+    const QVariant stored =
+        d->fx->data().scalar(R"(SELECT "code" FROM "コードマスタ" WHERE "kcode" = ? AND "sname" = '新しい人')", {kind});
+    QCOMPARE(stored.isValid(), switchOn);
+    QCOMPARE(c->items().contains("新しい人"), switchOn);
+}
+
+void TestUden::saveRefusals_data()
+{
+    QTest::addColumn<QString>("emptied");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("number") << "txt伝票番号" << "入力必須項目が空白です。" << "txt伝票番号";
+    QTest::newRow("customer") << "cmb顧客名" << "入力必須項目が空白です。" << "cmb顧客名";
+    QTest::newRow("first line") << "line" << "登録商品データがありません。" << "Grid明細";
+}
+
+void TestUden::saveRefusals()
+{
+    QFETCH(QString, emptied);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    d->product(1, "りんご", "個", 100);
+    SalesSlipScreen* s = d->open();
+    if (emptied != "cmb顧客名") {
+        d->focus(s->combo("cmb顧客名"));
+        typeJapanese("山田商店");
+    }
+    // A line below a blank first line does not make the slip savable.
+    d->cell(emptied == "line" ? 1 : 0, k商品名, "りんご", true);
+    if (emptied == "txt伝票番号") {
+        d->focus(s->numberBox());
+        s->numberBox()->clear();
+        s->dateBox()->setFocus();  // left with Tab or a click: not read
+    }
+    d->save();
+    QVERIFY(!s->savePanel()->isVisible());
+    QCOMPARE(d->msgs->shown.back().text, message);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(d->fx->data().scalar(R"(SELECT count(*) FROM "顧客元帳")").toInt(), 0);
+}
+
+void TestUden::anotherNumberIsReadNotOverwritten()
+{
+    stored(1, "山田商店", "りんご", 1, 100);
+    stored(2, "青木", "みかん", 2, 50);
+    SalesSlipScreen* s = d->open();
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Return);
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    // Slip 1 on the screen, 2 typed over its number and left without Enter.
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("2");
+    d->cell(0, k数量, "5");
+    // Something was typed: asked first; No keeps the screen as it is.
+    d->msgs->queue(MsgAnswer::No);
+    d->save();
+    QCOMPARE(d->msgs->shown.back().text, QString("画面をクリアします。よろしいですか"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    // Yes: slip 2 is read instead; nothing was saved over it.
+    d->msgs->queue(MsgAnswer::Yes);
+    d->save();
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("青木"));
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "数量" FROM "顧客元帳" WHERE "伝票番号" = 2 AND "伝票区分" = 1)").toLongLong(),
+             Currency::fromInt(2).raw());
+    // Now held: a save goes under 2.
+    d->cell(0, k数量, "3");
+    d->save();
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "金額" FROM "顧客元帳" WHERE "伝票番号" = 2 AND "伝票区分" = 1)").toLongLong(),
+             Currency::fromInt(150).raw());
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "金額" FROM "顧客元帳" WHERE "伝票番号" = 1 AND "伝票区分" = 1)").toLongLong(),
+             Currency::fromInt(100).raw());
+}
+
+// A slip that could not be read is never saved over: the operator is told,
+// and a later save reads the number first.
+void TestUden::failedReadIsNotSavedOver()
+{
+    stored(1, "山田商店", "りんご", 1, 100);
+    SalesSlipScreen* s = d->open();
+    const QString dataFile = G.gDataFile;
+    QVERIFY(QFile::rename(dataFile, dataFile + ".away"));
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Return);
+    QCOMPARE(d->msgs->shown.back().title, QString("読込みエラー"));
+    QVERIFY(d->msgs->shown.back().text.startsWith("売上伝票 を読み込めませんでした。"));
+    QVERIFY(QFile::rename(dataFile + ".away", dataFile));
+    // Typed over the empty screen under number 1, then saved: slip 1 is read
+    // instead (after the question), and keeps what it holds.
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("別の店");
+    d->cell(0, k商品名, "みかん", true);
+    d->msgs->queue(MsgAnswer::Yes);
+    d->save();
+    QCOMPARE(d->msgs->shown.back().text, QString("画面をクリアします。よろしいですか"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    const QStringList rows = ledgerRows(d->fx->data(), 1);
+    QCOMPARE(rows.filter("|りんご|").size(), 1);
+    QCOMPARE(rows.filter("|みかん|").size(), 0);
+}
+
+void TestUden::steppingThroughSlips()
+{
+    stored(1, "山田商店", "りんご", 1, 100);
+    stored(2, "青木", "みかん", 2, 50);
+    SalesSlipScreen* s = d->open();
+    QCOMPARE(s->numberBox()->text(), QString("3"));
+    d->press("cmdMonBef");
+    QCOMPARE(s->numberBox()->text(), QString("2"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("青木"));
+    QCOMPARE(QApplication::focusWidget(), s->dateBox());
+    d->press("cmdMonBef");
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    // On 1 the number stays 1 and nothing is read.
+    d->press("cmdMonBef");
+    QCOMPARE(s->numberBox()->text(), QString("1"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    d->press("cmdMonNext");
+    d->press("cmdMonNext");
+    QCOMPARE(s->numberBox()->text(), QString("3"));  // past the last: a cleared slip under 3
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString());
+    QVERIFY(s->grid()->value(0, "商品名").isNull());
+    // Without a whole number in the box the buttons do nothing.
+    for (const QString& t : {QString(), QString("1x")}) {
+        s->numberBox()->setText(t);
+        d->press("cmdMonNext");
+        d->press("cmdMonBef");
+        QCOMPARE(s->numberBox()->text(), t);
+    }
+}
+
+void TestUden::enterInEmptyNumberTakesNextNumber()
+{
+    stored(1, "山田商店", "りんご", 1, 100);
+    SalesSlipScreen* s = d->open();
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Return);
+    d->focus(s->numberBox());
+    s->numberBox()->clear();
+    key(Qt::Key_Down);
+    QCOMPARE(s->numberBox()->text(), QString("2"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));  // the screen is not cleared
+    QCOMPARE(QApplication::focusWidget(), s->dateBox());
+    // Tab leaves the box without reading.
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Tab);
+    QCOMPARE(s->numberBox()->text(), QString("1"));
+    QCOMPARE(s->grid()->value(0, "商品名"), QVariant("りんご"));
+}
+
+void TestUden::handedOverSlipIsRead()
+{
+    stored(1, "山田商店", "りんご", 1, 100);
+    G.gOpen売伝番号 = "1";
+    SalesSlipScreen* s = d->open();
+    QCOMPARE(s->numberBox()->text(), QString("1"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    QCOMPARE(G.gOpen売伝番号, QString());
+    QCOMPARE(G.g顧客名称, QString("山田商店"));  // the current customer
+}
+
+void TestUden::deleteAndClearAndEsc()
+{
+    d->product(1, "りんご", "個", 100);
+    SalesSlipScreen* s = d->open();
+    BoundGrid* g = s->grid();
+    d->cell(0, k商品名, "りんご", true);
+    type("2");
+    key(Qt::Key_Return);
+    d->cell(1, k商品名, "りんご", true);
+    type("3");
+    key(Qt::Key_Return);
+    QCOMPARE(d->totals(), QString("500/50/550"));
+    // 行削除 on a named line deletes it and the totals follow; on a blank
+    // line nothing happens.
+    g->setCurrentCell(0, k数量);
+    key(Qt::Key_F12);
+    QCOMPARE(g->value(0, "数量").toLongLong(), Currency::fromInt(3).raw());
+    QCOMPARE(g->rowCount(), 99);
+    QCOMPARE(d->totals(), QString("300/30/330"));
+    g->setCurrentCell(5, k商品名);
+    key(Qt::Key_F12);
+    QCOMPARE(g->rowCount(), 99);
+    // 削除 with an empty number does nothing; No deletes nothing.
+    d->focus(s->numberBox());
+    s->numberBox()->clear();
+    key(Qt::Key_F6);
+    QVERIFY(d->msgs->shown.empty());
+    // クリア drops the slip without a question.
+    key(Qt::Key_F9);
+    QVERIFY(d->msgs->shown.empty());
+    QCOMPARE(s->numberBox()->text(), QString("1"));
+    QCOMPARE(g->rowCount(), 100);
+    QCOMPARE(d->totals(), QString("空/空/空"));
+    // Esc closes the save panel, then the screen.
+    key(Qt::Key_F5);
+    QVERIFY(s->savePanel()->isVisible());
+    QVERIFY(!s->button("Command1_0")->isEnabled());
+    QVERIFY(!s->button("cmd請求書")->isEnabled());
+    key(Qt::Key_Escape);
+    QVERIFY(!s->savePanel()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), s->numberBox());
+    key(Qt::Key_Escape);
+    QCOMPARE(ScreenRegistry::count(), 0);
+}
+
+QTEST_MAIN(TestUden)
+#include "tst_uden.moc"
