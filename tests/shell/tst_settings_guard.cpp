@@ -49,6 +49,11 @@ void TestSettingsGuard::slipSaveWaitsForTheCompanySettings()
     QCOMPARE(msgs.shown.size(), size_t(1));
     QCOMPARE(msgs.shown[0].title, QStringLiteral("保存できません"));
     QVERIFY(msgs.shown[0].text.startsWith(QStringLiteral("売上伝票 を保存できません。")));
+    // Deleting a slip recomputes the period tax: it waits as well, before asking anything.
+    msgs.clear();
+    QVERIFY(!DeleteUden(QStringLiteral("41")).done);
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QVERIFY(msgs.shown[0].text.startsWith(QStringLiteral("売上伝票の削除 を保存できません。")));
     // The save on an open file fails whole at the counter.
     {
         Db db = fx.data();

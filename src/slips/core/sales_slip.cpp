@@ -477,6 +477,8 @@ SlipResult DeleteUden(const QString& number)
         return result;
     }
     const QString shown = QString::number(*n);
+    // Deleting recomputes the period tax, which needs the company settings.
+    if (!Check自社情報Loaded(QStringLiteral("売上伝票の削除"))) return result;
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認"), shown)) return result;
     const bool written = RunWrite(QStringLiteral("売上伝票の削除"), [&] {
         Db db = Db::open(G.gDataFile, DbKind::Data);
