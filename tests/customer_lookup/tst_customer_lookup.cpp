@@ -146,14 +146,14 @@ private slots:
     {
         QFETCH(QString, kana);
         QFETCH(QList<int>, codes);
-        QVERIFY(ReadSansyo(G.gDataFile, G.gWorkFile, kana));
+        ReadSansyo(G.gDataFile, G.gWorkFile, kana);
         QCOMPARE(listedCodes(G.gWorkFile), codes);
     }
 
     void missingDataFileLeavesListEmpty()
     {
-        QVERIFY(ReadSansyo(G.gDataFile, G.gWorkFile, QStringLiteral("や")));
-        QVERIFY(!ReadSansyo(fx->dataDir + QStringLiteral("none.mdb"), G.gWorkFile, QStringLiteral("や")));
+        ReadSansyo(G.gDataFile, G.gWorkFile, QStringLiteral("や"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ReadSansyo(fx->dataDir + QStringLiteral("none.mdb"), G.gWorkFile, QStringLiteral("や")));
         QCOMPARE(listedCodes(G.gWorkFile), QList<int>{});
     }
 
@@ -163,7 +163,7 @@ private slots:
         const QString dir = fx->dataDir + QStringLiteral("o'data/");
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(QFile::copy(G.gDataFile, dir + QStringLiteral("OzkData1.mdb")));
-        QVERIFY(ReadSansyo(dir + QStringLiteral("OzkData1.mdb"), G.gWorkFile, QStringLiteral("や")));
+        ReadSansyo(dir + QStringLiteral("OzkData1.mdb"), G.gWorkFile, QStringLiteral("や"));
         QCOMPARE(listedCodes(G.gWorkFile), (QList<int>{3, 1, 2}));
     }
 

@@ -90,21 +90,21 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, codes);
-        QVERIFY(Read参照顧客(G.gDataFile, G.gWorkFile, text));
+        Read参照顧客(G.gDataFile, G.gWorkFile, text);
         QCOMPARE(column(G.gWorkFile, "w参照顧客", "code"), codes);
     }
 
     void memoAndProductLists()
     {
-        QVERIFY(Read参照メモ(G.gDataFile, G.gWorkFile, QString()));
+        Read参照メモ(G.gDataFile, G.gWorkFile, QString());
         QCOMPARE(column(G.gWorkFile, "w参照メモ", "sname"), (QStringList{"午前中配達", "ﾃｽﾄ用"}));
-        QVERIFY(Read参照メモ(G.gDataFile, G.gWorkFile, QStringLiteral("てすと")));
+        Read参照メモ(G.gDataFile, G.gWorkFile, QStringLiteral("てすと"));
         QCOMPARE(column(G.gWorkFile, "w参照メモ", "sname"), QStringList{"ﾃｽﾄ用"});
-        QVERIFY(Read参照商品(G.gDataFile, G.gWorkFile, QStringLiteral("ぼーる")));
+        Read参照商品(G.gDataFile, G.gWorkFile, QStringLiteral("ぼーる"));
         QCOMPARE(column(G.gWorkFile, "w参照商品", "名称"), QStringList{"ボールペン"});
-        QVERIFY(Read参照商品(G.gDataFile, G.gWorkFile, QString()));
+        Read参照商品(G.gDataFile, G.gWorkFile, QString());
         QCOMPARE(column(G.gWorkFile, "w参照商品", "code"), (QStringList{"1", "2", "12"}));
-        QVERIFY(!Read参照商品(fx->dataDir + QStringLiteral("none.mdb"), G.gWorkFile, QString()));
+        QVERIFY_THROWS_EXCEPTION(DbError, Read参照商品(fx->dataDir + QStringLiteral("none.mdb"), G.gWorkFile, QString()));
         QCOMPARE(column(G.gWorkFile, "w参照商品", "code"), QStringList{});
     }
 

@@ -1,5 +1,7 @@
 #include "message_boxes.h"
 
+#include "form_layout.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,6 +37,7 @@ MsgAnswer execMessageBox(const MsgRequest& r)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return MsgAnswer::NotShown;
 
     QMessageBox box(QApplication::activeWindow());
+    setPlainDialogFrame(&box);
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(boxIcon(r.icon));
     box.setWindowTitle(r.title);
