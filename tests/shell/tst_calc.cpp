@@ -170,12 +170,15 @@ void TestCalc::billingPeriod_data()
     QTest::newRow("0, calendar month") << 0 << "2024/02/10" << "2024/02/01" << "2024/02/29";
     QTest::newRow("31, calendar month") << 31 << "2023/02/10" << "2023/02/01" << "2023/02/28";
     QTest::newRow("31, thirty days") << 31 << "2024/04/30" << "2024/04/01" << "2024/04/30";
-    QTest::newRow("30, short February") << 30 << "2024/02/10" << "2024/01/30" << "2024/02/29";
-    QTest::newRow("29, short February") << 29 << "2023/02/10" << "2023/01/29" << "2023/02/28";
-    // One month after 03/31 is 04/30, so this period ends a day before it;
-    // 04/30 itself lies in 03/31-04/30 (next row).
-    QTest::newRow("30, March 31") << 30 << "2024/03/31" << "2024/03/31" << "2024/04/29";
+    // January closes on the 30th, so its 31st opens February's period.
+    QTest::newRow("30, short February") << 30 << "2024/02/10" << "2024/01/31" << "2024/02/29";
+    QTest::newRow("29, short February") << 29 << "2023/02/10" << "2023/01/30" << "2023/02/28";
+    QTest::newRow("29, March after short February") << 29 << "2023/03/01" << "2023/03/01" << "2023/03/29";
+    // 03/31 and 04/30 lie in one period: the two functions agree.
+    QTest::newRow("30, March 31") << 30 << "2024/03/31" << "2024/03/31" << "2024/04/30";
     QTest::newRow("30, April 30") << 30 << "2024/04/30" << "2024/03/31" << "2024/04/30";
+    QTest::newRow("30, January 31") << 30 << "2001/01/31" << "2001/01/31" << "2001/02/28";
+    QTest::newRow("outside 0-31 is month end") << 45 << "2024/02/10" << "2024/02/01" << "2024/02/29";
     QTest::newRow("25, into February") << 25 << "2024/01/28" << "2024/01/26" << "2024/02/25";
     QTest::newRow("1, after") << 1 << "2024/03/02" << "2024/03/02" << "2024/04/01";
     QTest::newRow("1, on the day") << 1 << "2024/03/01" << "2024/02/02" << "2024/03/01";

@@ -1,17 +1,13 @@
 #pragma once
 // Customers as the customer screen keeps them: the list in the work table
-// w顧客一覧, one customer's record, saving and deleting.
+// w顧客一覧 and deleting the ticked customers. Reading and saving one
+// customer is the customer table's (customer_table.h).
+#include "customer_table.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
-
-struct CustomerRecord {
-    std::int32_t code = 0;
-    QString 名称, ふりがな, 郵便番号, 住所1, 住所2, 電話番号, 敬称;
-    QString 税区分, 税端数, 税処理, クイック読込, 支払月;
-    std::optional<int> 締日, 支払日;
-};
 
 // Fills w顧客一覧 from 顧客マスタ, by code ("登録順" or nothing) or by reading
 // ("ふりがな": kana folded, customers without a reading first); every tick is
@@ -22,10 +18,8 @@ void Clear顧客一覧Work();
 // Sets every tick of the list.
 void OnOff顧客リスト(bool on);
 
-// The customer of a code; no value when there is none.
-std::optional<CustomerRecord> ReadCustomer(std::int32_t code);
-// Replaces the customer of the record's code with every field of the record
-// and raises the customer counter; one transaction. Throws DbError.
+// Kept until the customer screen saves with SaveCustomer(c, asNew): the same
+// as SaveCustomer(c, false). Throws DbError.
 void SaveCustomer(const CustomerRecord& c);
 
 struct CustomerDeletion {

@@ -74,30 +74,70 @@ Exact Get税率(const QString& date)
     return rate.isZero() ? standard : Exact(rate) / 100;
 }
 
+int EffectiveClosingDay(std::optional<int> closingDay)
+{
+    return closingDay && *closingDay >= 1 && *closingDay <= 30 ? *closingDay : 0;
+}
+
+QDate ClosingDateOfMonth(int year, int month, std::optional<int> closingDay)
+{
+    const QDate first(year, month, 1);
+    const int k = EffectiveClosingDay(closingDay);
+    const int length = first.daysInMonth();
+    return QDate(year, month, k == 0 ? length : std::min(k, length));
+}
+
+BillingPeriod BillingPeriodOf(const QDate& date, std::optional<int> closingDay)
+{
+    QDate end = ClosingDateOfMonth(date.year(), date.month(), closingDay);
+    if (date > end) {
+        const QDate next = QDate(date.year(), date.month(), 1).addMonths(1);
+        end = ClosingDateOfMonth(next.year(), next.month(), closingDay);
+    }
+    const QDate before = QDate(end.year(), end.month(), 1).addMonths(-1);
+    return {ClosingDateOfMonth(before.year(), before.month(), closingDay).addDays(1), end};
+}
+
 void Get締日期間(const QString& date, QString& from, QString& to, int closingDay)
 {
     const QString given = date;  // date may be from or to itself
     if (given.isEmpty()) return;
     const auto d = readDate(given);
     if (!d) return;
-    const QString text = dateText(*d);
-    const QString prefix = text.left(8);
-    const int length = Get月日数(text);
+    const BillingPeriod p = BillingPeriodOf(*d, closingDay);
+    from = dateText(p.from);
+    to = dateText(p.to);
+}
 
-    if (closingDay <= 0 || closingDay >= 31) {
-        from = prefix + QStringLiteral("01");
-        to = prefix + pad2(length);
-        return;
+bool IsBillingPeriod(const QDate& from, const QDate& to, std::optional<int> closingDay)
+{
+    return from.isValid() && to.isValid() && BillingPeriodOf(from, closingDay) == BillingPeriod{from, to};
+}
+
+std::optional<PeriodTexts> StepPeriod(const QString& from, const QString& to, std::optional<int> closingDay, int n)
+{
+    if (from.isEmpty() || to.isEmpty()) return std::nullopt;
+    const auto start = readDate(from);
+    const auto end = readDate(to);
+    if (!start || !end) return std::nullopt;
+    BillingPeriod p;
+    if (IsBillingPeriod(*start, *end, closingDay)) {
+        p = BillingPeriodOf(n >= 0 ? end->addDays(1) : start->addDays(-1), closingDay);
+    } else {
+        const QString moved = DateAddFmt(dateText(*start), QStringLiteral("m"), n);
+        if (moved.isEmpty()) return std::nullopt;
+        p = BillingPeriodOf(*dateFromText(moved), 0);
     }
-    if (d->day() > closingDay) {
-        const QDate start = QDate(d->year(), d->month(), closingDay + 1);
-        from = dateText(start);
-        to = dateText(start.addMonths(1).addDays(-1));
-        return;
-    }
-    const QDate end = QDate(d->year(), d->month(), std::min(closingDay, length));
-    to = dateText(end);
-    from = dateText(end.addMonths(-1).addDays(1));
+    if (!p.from.isValid() || !p.to.isValid()) return std::nullopt;
+    return PeriodTexts{dateText(p.from), dateText(p.to)};
+}
+
+PeriodTexts LastCompletedPeriod(std::optional<int> closingDay, const QDate& today)
+{
+    const QDate day = today.isValid() ? today : Clock::today();
+    const BillingPeriod current = BillingPeriodOf(day, closingDay);
+    const BillingPeriod last = BillingPeriodOf(current.from.addDays(-1), closingDay);
+    return {dateText(last.from), dateText(last.to)};
 }
 
 QString DateAddFmt(const QString& date, const QString& interval, int number)

@@ -6,8 +6,10 @@
 // (parseTypedDate, today from the Clock).
 #include "currency.h"
 
+#include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // Rounds to whole yen: "切り捨て" toward zero (a positive value less than
 // 0.00000001 below a whole number becomes that number), "四捨五入" halves
@@ -24,15 +26,48 @@ Currency Calc端数(const Exact& value, int mode);
 // both rates are 0, or the rate that applies is 0.
 Exact Get税率(const QString& date);
 
-// The billing period of closing day (0 to 31) that contains date:
-//   0 or 31 (or a number outside 1 to 30): the calendar month;
-//   date's day after the closing day: from the day after the closing day of
-//     date's month to one month later less one day;
-//   otherwise: to the closing day of date's month (its last day when the
-//     month is shorter), from one month earlier plus one day.
-// An empty or unreadable date leaves from and to as they are. date may be
-// the same variable as from or to.
+// Billing periods. A closing day k of 1 to 30 closes every month on day
+// min(k, the month's length); 0, 31, no closing day and any other value close
+// it on its last day. A billing period runs from the day after one closing
+// date to the next closing date, so that every date lies in exactly one
+// period. The period tax, the lists and the invoices all use this partition.
+
+// The closing day as the partition uses it: 1 to 30 as given, 0 for the
+// month's end (no closing day, 0, 31 or any other value).
+int EffectiveClosingDay(std::optional<int> closingDay);
+// The closing date of a month.
+QDate ClosingDateOfMonth(int year, int month, std::optional<int> closingDay);
+
+struct BillingPeriod {
+    QDate from, to;  // first and last day
+    bool operator==(const BillingPeriod&) const = default;
+};
+// The billing period that holds date (a valid date).
+BillingPeriod BillingPeriodOf(const QDate& date, std::optional<int> closingDay);
+
+// The billing period of closing day (0 to 31) that contains date, as texts
+// "yyyy/mm/dd" (BillingPeriodOf): closing day 20, 2024/05/31 gives
+// 2024/05/21 to 2024/06/20; closing day 30, 2024/03/31 gives 2024/03/31 to
+// 2024/04/30. An empty or unreadable date leaves from and to as they are.
+// date may be the same variable as from or to.
 void Get締日期間(const QString& date, QString& from, QString& to, int closingDay);
+
+// The month buttons of the lists. n = 1 (次月) or -1 (前月). When from to to
+// is a billing period of the closing day, the next period (the one holding
+// the day after to) or the previous one (holding the day before from);
+// otherwise the calendar month holding from moved by n months (DateAddFmt
+// "m"). No value when either date is empty or unreadable.
+struct PeriodTexts {
+    QString from, to;
+    bool operator==(const PeriodTexts&) const = default;
+};
+std::optional<PeriodTexts> StepPeriod(const QString& from, const QString& to, std::optional<int> closingDay, int n);
+// True when from to to is exactly one billing period of the closing day.
+bool IsBillingPeriod(const QDate& from, const QDate& to, std::optional<int> closingDay);
+// The last completed billing period on a day: the period holding the day
+// before the start of the period that holds the day (the Clock's today by
+// default).
+PeriodTexts LastCompletedPeriod(std::optional<int> closingDay, const QDate& today = QDate());
 
 // date plus number intervals, written "yyyy/mm/dd": "yyyy" years, "q"
 // quarters, "m" months (the day kept, or the last day of a shorter month),

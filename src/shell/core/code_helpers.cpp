@@ -35,16 +35,11 @@ std::optional<bool> AutoEntryコードマスタ(const QString& kind, const QStri
 
 void AutoEntry入金金種(Db& db, const QString& name) { registerInKind(db, QStringLiteral("入金金種"), name); }
 
-std::int64_t GetNew顧客コード(Db& db)
-{
-    const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")"));
-    return top.isNull() ? 1 : top.toLongLong() + 1;
-}
-
 std::int64_t GetNew顧客コード()
 {
     Db db = Db::open(G.gDataFile, DbKind::Data);
-    return GetNew顧客コード(db);
+    const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")"));
+    return top.isNull() ? 1 : top.toLongLong() + 1;
 }
 
 std::optional<std::int64_t> GetNew商品コード()

@@ -18,8 +18,10 @@ std::optional<bool> AutoEntryコードマスタ(const QString& kind, const QStri
 void AutoEntry入金金種(Db& db, const QString& name);
 
 // The highest customer code plus 1, or 1 without customers. Throws DbError.
+// Kept for the customer screen until it takes new codes from the customer
+// table's GetNew顧客コード(Db&) (customer_table.h), which refuses a code past
+// 2147483647.
 std::int64_t GetNew顧客コード();
-std::int64_t GetNew顧客コード(Db& db);
 // The highest code of the product screen's work table plus 1, or 1 when it
 // is empty; no value when the work file cannot be read.
 std::optional<std::int64_t> GetNew商品コード();

@@ -10,6 +10,14 @@
 
 namespace {
 
+// A code-list word as an SQL literal, for the conditions that must read as
+// written in the indexes (a bound value would not let the index serve).
+QString sqlWord(QStringView word) { return QLatin1Char('\'') + word.toString() + QLatin1Char('\''); }
+
+// The invoice-taxed sales lines: the condition of the index "顧客元帳_請求書課税".
+const QString kInvoiceTaxed = QStringLiteral(R"("伝票区分" = 1 AND "非課税" = 0 AND "税区分" = %1 AND "税処理" = %2)")
+                                  .arg(sqlWord(税区分::外税), sqlWord(税処理::請求書));
+
 // The walk as one statement: each row's change of the balance by its kind,
 // summed in ledger order from the start balance. SUM skips the empty
 // changes, so a row without an amount gets an empty 残高 and the balance
@@ -20,7 +28,7 @@ WITH "変動" AS (
     CASE "伝票区分"
       WHEN 0 THEN "金額"
       WHEN 1 THEN CASE WHEN "メモ" <> 0 THEN 0 ELSE "金額" END
-      WHEN 5 THEN CASE WHEN "税区分" = '外税' THEN "金額" ELSE 0 END
+      WHEN 5 THEN CASE WHEN "税区分" = %1 THEN "金額" ELSE 0 END
       WHEN 15 THEN "金額"
       WHEN 7 THEN -"入金額"
       WHEN 21 THEN -"入金額"
@@ -41,7 +49,7 @@ WITH "変動" AS (
 UPDATE "顧客元帳" SET "残高" = "新残高"."残"
 FROM "新残高"
 WHERE "顧客元帳".rowid = "新残高"."行" AND "顧客元帳"."残高" IS NOT "新残高"."残"
-)");
+)").arg(sqlWord(税区分::外税));
 
 // A ledger time "yyyy/mm/dd hh:mm:ss" from a ledger time or a date.
 std::optional<QDateTime> readMoment(const QString& text)
@@ -67,36 +75,17 @@ void Calc残高(Db& db, std::int32_t customer, const QString& from, std::optiona
     db.exec(kWalkSql, {customer, dateTimeText(*moment), static_cast<qlonglong>(opening.raw())});
 }
 
-QString Calc消費税(Db& db, std::int32_t customer, const QString& at, std::optional<int> closingDay,
-                  const QString& mode)
+void Calc期間消費税(Db& db, std::int32_t customer, const BillingPeriod& period, const QString& mode)
 {
-    const auto moment = readMoment(at);
-    if (!moment) return {};
-    const QDate day = moment->date();
-
-    // The period opens the day after the latest closing before this day; a
-    // closing on this very day ends this period. The index of period-tax rows
-    // finds it directly, also for a customer who never had one.
-    QString periodStart = QStringLiteral("1990/01/01 00:00:00");
-    const QVariant previous = db.scalar(QStringLiteral(
-        R"(SELECT "日付" FROM "顧客元帳" INDEXED BY "顧客元帳_期間消費税"
-           WHERE "顧客コード" = ? AND "伝票区分" = 15 AND "日付" < ?
-           ORDER BY "日付" DESC LIMIT 1)"),
-        {customer, dateText(day)});
-    if (previous.isValid() && !previous.isNull()) {
-        if (const auto closed = dateFromText(previous.toString()))
-            periodStart = dateText(closed->addDays(1)) + QStringLiteral(" 00:00:00");
-    }
-    const int k = closingDay.value_or(31);
-    const QString periodEnd = dateText(Get次回締日(day, k)) + QLatin1Char(' ') + QString::fromUtf16(期間消費税時刻);
+    const QString periodStart = dateText(period.from) + QStringLiteral(" 00:00:00");
+    const QString periodEnd = dateText(period.to) + QLatin1Char(' ') + QString::fromUtf16(期間消費税時刻);
 
     // Each day's taxable sum at that day's rate; rounded once. The conditions
     // are written out as in the index of invoice-taxed lines so that it serves.
     QSqlQuery sums = db.exec(QStringLiteral(
         R"(SELECT substr("日付", 1, 10), SUM("金額") FROM "顧客元帳"
-           WHERE "顧客コード" = ? AND "伝票区分" = 1 AND "非課税" = 0 AND "税区分" = '外税'
-             AND "税処理" = '請求書' AND "日付" >= ? AND "日付" <= ?
-           GROUP BY 1)"),
+           WHERE "顧客コード" = ? AND %1 AND "日付" >= ? AND "日付" <= ?
+           GROUP BY 1)").arg(kInvoiceTaxed),
         {customer, periodStart, periodEnd});
     Exact taxable;
     while (sums.next()) {
@@ -110,11 +99,11 @@ QString Calc消費税(Db& db, std::int32_t customer, const QString& at, std::opt
         db.exec(QStringLiteral(
             R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 15 AND "日付" = ?)"),
             {customer, periodEnd});
-        return periodEnd;
+        return;
     }
     const QString name = QStringLiteral("消費税");
-    const QString taxMode = QStringLiteral("外税");
-    const QString taxPlace = QStringLiteral("請求書");
+    const QString taxMode = 税区分::外税.toString();
+    const QString taxPlace = 税処理::請求書.toString();
     QSqlQuery updated = db.exec(QStringLiteral(
         R"(UPDATE "顧客元帳" SET "金額" = ?, "行番号" = 1, "商品名" = ?, "税区分" = ?, "税処理" = ?
            WHERE "顧客コード" = ? AND "伝票区分" = 15 AND "日付" = ?)"),
@@ -126,7 +115,45 @@ QString Calc消費税(Db& db, std::int32_t customer, const QString& at, std::opt
                VALUES (NULL, ?, ?, 1, 15, ?, ?, 0, 0, ?, ?))"),
             {customer, periodEnd, name, tax.toDb(), taxMode, taxPlace});
     }
-    return periodEnd;
+}
+
+QString Calc消費税(Db& db, std::int32_t customer, const QString& at, std::optional<int> closingDay,
+                  const QString& mode)
+{
+    const auto moment = readMoment(at);
+    if (!moment) return {};
+    const BillingPeriod period = BillingPeriodOf(moment->date(), closingDay);
+    Calc期間消費税(db, customer, period, mode);
+    return dateText(period.to) + QLatin1Char(' ') + QString::fromUtf16(期間消費税時刻);
+}
+
+void Recalc全期間消費税(Db& db, std::int32_t customer, std::optional<int> closingDay, const QString& mode)
+{
+    QString earliest = db.scalar(QStringLiteral(
+        R"(SELECT MIN("日付") FROM "顧客元帳" INDEXED BY "顧客元帳_期間消費税"
+           WHERE "顧客コード" = ? AND "伝票区分" = 15)"),
+        {customer}).toString();
+    db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 15)"), {customer});
+
+    QSqlQuery days = db.exec(QStringLiteral(
+        R"(SELECT DISTINCT substr("日付", 1, 10) FROM "顧客元帳"
+           WHERE "顧客コード" = ? AND %1
+           ORDER BY 1)").arg(kInvoiceTaxed),
+        {customer});
+    std::vector<BillingPeriod> periods;
+    while (days.next()) {
+        const auto day = dateFromText(days.value(0).toString());
+        if (!day) continue;
+        const BillingPeriod p = BillingPeriodOf(*day, closingDay);
+        if (periods.empty() || !(periods.back() == p)) periods.push_back(p);
+    }
+    days.finish();
+    for (const BillingPeriod& p : periods) Calc期間消費税(db, customer, p, mode);
+    if (!periods.empty()) {
+        const QString first = dateText(periods.front().from) + QStringLiteral(" 00:00:00");
+        if (earliest.isEmpty() || first < earliest) earliest = first;
+    }
+    if (!earliest.isEmpty()) Calc残高(db, customer, earliest);
 }
 
 Exact GetZeiPer(const QString& date) { return Get税率(date); }
@@ -134,17 +161,7 @@ Exact GetZeiPer(const QString& date) { return Get税率(date); }
 QDate Get次回締日(const QDate& date, int k)
 {
     if (!date.isValid()) return {};
-    if (k < 1 || k > 31) k = 31;
-    int year = date.year();
-    int month = date.month();
-    if (date.day() > k) {
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
-    }
-    const int last = QDate(year, month, 1).daysInMonth();
-    return QDate(year, month, k >= 30 ? last : std::min(k, last));
+    return BillingPeriodOf(date, k).to;
 }
 
 QString Get次回締日(const QString& date, int k)

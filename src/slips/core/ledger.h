@@ -7,6 +7,8 @@
 // "yyyy/mm/dd hh:mm:ss"), 伝票番号 (an empty number first), 伝票区分,
 // 行番号. Every row carries in 残高 the customer's balance after it; a row
 // whose amount is empty carries an empty 残高.
+#include "calc.h"
+#include "code_words.h"
 #include "currency.h"
 
 #include <QDate>
@@ -16,7 +18,8 @@
 
 class Db;
 
-// Row kinds (伝票区分コード).
+// Row kinds (伝票区分コード). The code-list words the ledger tests (税区分,
+// 税処理, 税端数) are in code_words.h.
 namespace 伝票区分 {
 inline constexpr int 期首残高 = 0;    // opening balance, 伝票番号 0, "00:00:01"
 inline constexpr int 売上明細 = 1;    // a sales-slip line (memo lines too)
@@ -56,31 +59,34 @@ inline constexpr const char16_t* 最終伝票時刻 = u"23:59:49";
 void Calc残高(Db& db, std::int32_t customer, const QString& from,
              std::optional<Currency> start = std::nullopt);
 
-// The tax of the billing period that contains the moment at (a ledger
-// time or a date) for a customer whose closing day is closingDay (1 to 31;
-// empty or any other value: the month's end), rounded by mode ("切り捨て",
-// "四捨五入", other: away from zero). The period ends on
-// Get次回締日(at, closingDay) at 23:59:50 and starts at 00:00:00 of the day
-// after the customer's latest period-tax row dated before at's day
-// ("1990/01/01 00:00:00" without one). Its tax is the sum, over its
-// invoice-taxed lines (kind 1, not tax-exempt, 税区分 "外税", 税処理
-// "請求書"), of each line's 金額 at the rate of the line's date, rounded once.
-// A tax of 0 deletes the period's kind-15 row; any other tax writes it
-// (added or updated): 伝票番号 empty, 行番号 1, 商品名 "消費税", 税区分
-// "外税", 税処理 "請求書", 金額 the tax. 残高 is left to Calc残高. Works on
-// the caller's open data file; throws DbError. Returns the period's end.
+// The tax of one billing period of a customer (BillingPeriodOf, calc.h):
+// the sum, over the period's invoice-taxed lines (kind 1, not tax-exempt,
+// 税区分 "外税", 税処理 "請求書") dated from period.from 00:00:00 to
+// period.to 23:59:50, of each line's 金額 at the rate of the line's date,
+// rounded once by mode ("切り捨て", "四捨五入", other: away from zero). A tax
+// of 0 deletes the period's kind-15 row; any other tax writes it (added or
+// updated) at period.to 23:59:50: 伝票番号 empty, 行番号 1, 商品名 "消費税",
+// 税区分 "外税", 税処理 "請求書", 金額 the tax. 残高 is left to Calc残高.
+// Works on the caller's open data file; throws DbError.
+void Calc期間消費税(Db& db, std::int32_t customer, const BillingPeriod& period, const QString& mode);
+// The same for the period of closing day closingDay that holds the moment at
+// (a ledger time or a date). Returns the period's end as a ledger time
+// ("yyyy/mm/dd 23:59:50"); an empty text for an unreadable moment.
 QString Calc消費税(Db& db, std::int32_t customer, const QString& at, std::optional<int> closingDay,
                   const QString& mode);
+// After the customer's closing day changed: deletes every period-tax row of
+// the customer, computes the tax of every period of closingDay that holds
+// an invoice-taxed line, and walks the balances from the earliest row
+// deleted or written. Throws DbError.
+void Recalc全期間消費税(Db& db, std::int32_t customer, std::optional<int> closingDay, const QString& mode);
 
 // The consumption-tax rate of a date (or ledger time) as a fraction: the
 // program's one rate rule (Get税率).
 Exact GetZeiPer(const QString& date);
 
-// The closing date, on or after date, of the billing period with closing
-// day k that contains date, "yyyy/mm/dd": day k of date's month, or of the
-// next month when date's day is after k; the month's last day when k is 30
-// or more or the month is shorter. A k outside 1 to 31 counts as 31. An
-// empty or unreadable date gives an empty text.
+// The closing date of the billing period of closing day k that holds date:
+// BillingPeriodOf(date, k).to (calc.h). "yyyy/mm/dd"; an empty or
+// unreadable date gives an empty text.
 QString Get次回締日(const QString& date, int k);
 QDate Get次回締日(const QDate& date, int k);
 

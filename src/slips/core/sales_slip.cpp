@@ -5,6 +5,7 @@
 #include "code_helpers.h"
 #include "counters.h"
 #include "customer.h"
+#include "customer_table.h"
 #include "dates.h"
 #include "db.h"
 #include "ledger.h"
@@ -323,48 +324,31 @@ SlipField EntryCheck(const 売上伝票& slip)
 
 bool AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
 {
-    std::optional<std::int32_t> target;
-    QSqlQuery found = db.exec(QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ? ORDER BY "code")"),
-                              {slip.顧客名});
-    while (found.next()) {
-        const auto code = static_cast<std::int32_t>(found.value(0).toLongLong());
-        if (!target) target = code;
-        if (slip.顧客コード && *slip.顧客コード == code) {
-            target = code;
-            break;
-        }
-    }
     if (!G.g自社顧客登録) {
-        if (!target) return false;
-        slip.顧客コード = target;
+        const auto found = FindCustomerByName(db, slip.顧客名, slip.顧客コード);
+        if (!found) return false;
+        slip.顧客コード = found;
         return true;
     }
     // Customer texts are stored as shown, an empty box as an empty text (an
     // empty quick-list setting keeps the customer off the quick list, where
     // a Null one would take the company's setting).
-    const QVariantList fields{
-        dbStr(slip.顧客名), dbStr(slip.ふりがな), dbStr(slip.電話番号), dbStr(slip.郵便番号),
-        dbStr(slip.住所1), dbStr(slip.住所2), dbStr(slip.税区分), dbStr(slip.税端数),
-        dbStr(slip.税処理), dbStr(slip.クイック読込), intOrNull(slip.締日), dbStr(slip.敬称)};
-    if (target) {
-        QVariantList values = fields;
-        values << *target;
-        db.exec(QStringLiteral(
-            R"(UPDATE "顧客マスタ" SET "名称" = ?, "ふりがな" = ?, "電話番号" = ?, "郵便番号" = ?, "住所1" = ?,
-                 "住所2" = ?, "税区分" = ?, "税端数" = ?, "税処理" = ?, "クイック読込" = ?, "締日" = ?, "敬称" = ?
-               WHERE "code" = ?)"),
-            values);
-    } else {
-        target = static_cast<std::int32_t>(GetNew顧客コード(db));
-        QVariantList values{*target};
-        values << fields;
-        db.exec(QStringLiteral(
-            R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "電話番号", "郵便番号", "住所1", "住所2",
-                                         "税区分", "税端数", "税処理", "クイック読込", "締日", "敬称")
-               VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-            values);
-    }
-    slip.顧客コード = target;
+    CustomerRecord c;
+    c.名称 = slip.顧客名;
+    c.ふりがな = slip.ふりがな;
+    c.電話番号 = slip.電話番号;
+    c.郵便番号 = slip.郵便番号;
+    c.住所1 = slip.住所1;
+    c.住所2 = slip.住所2;
+    c.税区分 = slip.税区分;
+    c.税端数 = slip.税端数;
+    c.税処理 = slip.税処理;
+    c.クイック読込 = slip.クイック読込;
+    c.締日 = slip.締日;
+    c.敬称 = slip.敬称;
+    const CustomerRegistration r = RegisterCustomer(db, c, CustomerField::売上伝票, slip.顧客コード);
+    if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return false;
+    slip.顧客コード = r.code;
     return true;
 }
 

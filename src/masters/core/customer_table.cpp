@@ -1,0 +1,218 @@
+#include "customer_table.h"
+
+#include "calc.h"
+#include "counters.h"
+#include "db.h"
+#include "ledger.h"
+#include "shared_state.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QVariant optInt(const std::optional<int>& v) { return v ? QVariant(*v) : dbNullInt(); }
+
+CustomerRecord recordOf(QSqlQuery& q)
+{
+    auto text = [&](const char16_t* f) { return q.value(QString::fromUtf16(f)).toString(); };
+    // Null settings are told apart from empty ones by a null QString.
+    auto keepNull = [&](const char16_t* f) {
+        const QVariant v = q.value(QString::fromUtf16(f));
+        return v.isNull() ? QString() : v.toString();
+    };
+    auto number = [&](const char16_t* f) -> std::optional<int> {
+        const QVariant v = q.value(QString::fromUtf16(f));
+        return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+    };
+    CustomerRecord c;
+    c.code = static_cast<std::int32_t>(q.value(QStringLiteral("code")).toLongLong());
+    c.名称 = text(u"名称");
+    c.ふりがな = text(u"ふりがな");
+    c.郵便番号 = text(u"郵便番号");
+    c.住所1 = text(u"住所1");
+    c.住所2 = text(u"住所2");
+    c.電話番号 = text(u"電話番号");
+    c.敬称 = text(u"敬称");
+    c.税区分 = keepNull(u"税区分");
+    c.税端数 = keepNull(u"税端数");
+    c.税処理 = keepNull(u"税処理");
+    c.クイック読込 = keepNull(u"クイック読込");
+    c.支払月 = keepNull(u"支払月");
+    c.締日 = number(u"締日");
+    c.支払日 = number(u"支払日");
+    return c;
+}
+
+bool hasLedgerRows(Db& db, std::int32_t code)
+{
+    return db.scalar(QStringLiteral(R"(SELECT 1 FROM "顧客元帳" WHERE "顧客コード" = ? LIMIT 1)"), {code}).isValid();
+}
+
+// The stored closing day of a customer; no value for a customer that does
+// not exist, an empty optional inside for a Null 締日.
+std::optional<std::optional<int>> storedClosingDay(Db& db, std::int32_t code)
+{
+    QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
+    if (!q.next()) return std::nullopt;
+    const QVariant v = q.value(0);
+    return v.isNull() ? std::optional<int>() : std::optional<int>(v.toInt());
+}
+
+bool periodsChange(const std::optional<int>& before, const std::optional<int>& after)
+{
+    return EffectiveClosingDay(before) != EffectiveClosingDay(after);
+}
+
+// After a write that changed the customer's closing day from before: the
+// period tax of every period again, under the stored closing day and the
+// customer's rounding (the company's when the customer has none).
+void followClosingDay(Db& db, std::int32_t code, const std::optional<int>& before)
+{
+    QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日", "税端数" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
+    if (!q.next()) return;
+    const std::optional<int> after = q.value(0).isNull() ? std::optional<int>() : std::optional<int>(q.value(0).toInt());
+    if (!periodsChange(before, after) || !hasLedgerRows(db, code)) return;
+    const QString mode = q.value(1).toString();
+    Recalc全期間消費税(db, code, after, mode.isEmpty() ? G.g自社税端数 : mode);
+}
+
+}  // namespace
+
+std::optional<CustomerRecord> ReadCustomer(Db& db, std::int32_t code)
+{
+    QSqlQuery q = db.exec(QStringLiteral(R"(SELECT * FROM "顧客マスタ" WHERE "code" = ?)"), {code});
+    if (!q.next()) return std::nullopt;
+    return recordOf(q);
+}
+
+CustomerSaveOutcome SaveCustomer(Db& db, const CustomerRecord& c, bool asNew)
+{
+    return db.transaction([&] {
+        const auto before = storedClosingDay(db, c.code);
+        if (asNew && before) return CustomerSaveOutcome::CodeTaken;
+        db.exec(QStringLiteral(
+            R"(INSERT INTO "顧客マスタ" ("code", "名称", "住所1", "住所2", "敬称", "電話番号", "郵便番号", "ふりがな",
+                                         "税区分", "税端数", "税処理", "クイック読込", "締日", "支払日", "支払月")
+               VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)
+               ON CONFLICT ("code") DO UPDATE SET "名称" = excluded."名称", "住所1" = excluded."住所1",
+                 "住所2" = excluded."住所2", "敬称" = excluded."敬称", "電話番号" = excluded."電話番号",
+                 "郵便番号" = excluded."郵便番号", "ふりがな" = excluded."ふりがな", "税区分" = excluded."税区分",
+                 "税端数" = excluded."税端数", "税処理" = excluded."税処理", "クイック読込" = excluded."クイック読込",
+                 "締日" = excluded."締日", "支払日" = excluded."支払日", "支払月" = excluded."支払月")"),
+            {c.code, dbStr(c.名称), dbStr(c.住所1), dbStr(c.住所2), dbStr(c.敬称), dbStr(c.電話番号), dbStr(c.郵便番号),
+             dbStr(c.ふりがな), dbStr(c.税区分), dbStr(c.税端数), dbStr(c.税処理), dbStr(c.クイック読込), optInt(c.締日),
+             optInt(c.支払日), dbText(c.支払月)});
+        if (before) followClosingDay(db, c.code, *before);
+        Exec採番(db, QStringLiteral("顧客コード"), QStringLiteral("Set"), c.code);
+        return CustomerSaveOutcome::Saved;
+    });
+}
+
+bool ClosingDayChangeTouchesLedger(Db& db, std::int32_t code, std::optional<int> newClosingDay)
+{
+    const auto before = storedClosingDay(db, code);
+    return before && periodsChange(*before, newClosingDay) && hasLedgerRows(db, code);
+}
+
+QString ClosingDayChangeQuestion()
+{
+    return QStringLiteral("締日を変更すると、この顧客の請求期間ごとの消費税をすべて計算し直します。よろしいですか");
+}
+
+std::optional<std::int32_t> GetNew顧客コード(Db& db)
+{
+    const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")"));
+    if (top.isNull()) return 1;
+    const qlonglong highest = top.toLongLong();
+    if (highest >= 最大顧客コード) return std::nullopt;
+    return static_cast<std::int32_t>(std::max<qlonglong>(highest + 1, 1));
+}
+
+QString NewCustomerCodeRefusal()
+{
+    return QStringLiteral("顧客コードが上限の 2147483647 に達しているため、新しい顧客を登録できません。");
+}
+
+std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name, std::optional<std::int32_t> preferred)
+{
+    if (preferred) {
+        const QVariant same = db.scalar(
+            QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "code" = ? AND "名称" = ?)"), {*preferred, name});
+        if (same.isValid()) return *preferred;
+    }
+    const QVariant first = db.scalar(
+        QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ? ORDER BY "code" LIMIT 1)"), {name});
+    if (!first.isValid()) return std::nullopt;
+    return static_cast<std::int32_t>(first.toLongLong());
+}
+
+CustomerRegistration RegisterCustomer(Db& db, const CustomerRecord& c, unsigned fields,
+                                      std::optional<std::int32_t> preferred)
+{
+    return db.transaction([&]() -> CustomerRegistration {
+        struct Column {
+            unsigned field;
+            const char16_t* name;
+            QVariant value;
+        };
+        const Column all[] = {
+            {CustomerField::ふりがな, u"ふりがな", dbStr(c.ふりがな)},
+            {CustomerField::電話番号, u"電話番号", dbStr(c.電話番号)},
+            {CustomerField::郵便番号, u"郵便番号", dbStr(c.郵便番号)},
+            {CustomerField::住所1, u"住所1", dbStr(c.住所1)},
+            {CustomerField::住所2, u"住所2", dbStr(c.住所2)},
+            {CustomerField::税区分, u"税区分", dbStr(c.税区分)},
+            {CustomerField::税端数, u"税端数", dbStr(c.税端数)},
+            {CustomerField::税処理, u"税処理", dbStr(c.税処理)},
+            {CustomerField::クイック読込, u"クイック読込", dbStr(c.クイック読込)},
+            {CustomerField::締日, u"締日", optInt(c.締日)},
+            {CustomerField::敬称, u"敬称", dbStr(c.敬称)},
+        };
+        QStringList names{QStringLiteral(R"("名称")")};
+        QVariantList values{dbStr(c.名称)};
+        for (const Column& col : all) {
+            if (!(fields & col.field)) continue;
+            names << Db::ident(QString::fromUtf16(col.name));
+            values << col.value;
+        }
+
+        if (const auto found = FindCustomerByName(db, c.名称, preferred)) {
+            const auto before = storedClosingDay(db, *found);
+            QStringList sets;
+            for (const QString& n : names) sets << n + QStringLiteral(" = ?");
+            values << *found;
+            db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET %1 WHERE "code" = ?)").arg(sets.join(QStringLiteral(", "))),
+                    values);
+            if (before && (fields & CustomerField::締日)) followClosingDay(db, *found, *before);
+            return {CustomerRegistrationOutcome::Updated, *found};
+        }
+        const auto code = GetNew顧客コード(db);
+        if (!code) return {CustomerRegistrationOutcome::NoCodeLeft, 0};
+        names.prepend(QStringLiteral(R"("code")"));
+        values.prepend(*code);
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+        db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" (%1) VALUES (%2))")
+                    .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                values);
+        return {CustomerRegistrationOutcome::Added, *code};
+    });
+}
+
+std::optional<CustomerRecord> ReadCustomer(std::int32_t code)
+{
+    Db db = Db::open(G.gDataFile, DbKind::Data);
+    return ReadCustomer(db, code);
+}
+
+CustomerSaveOutcome SaveCustomer(const CustomerRecord& c, bool asNew)
+{
+    Db db = Db::open(G.gDataFile, DbKind::Data);
+    return SaveCustomer(db, c, asNew);
+}
+
+bool ClosingDayChangeTouchesLedger(std::int32_t code, std::optional<int> newClosingDay)
+{
+    Db db = Db::open(G.gDataFile, DbKind::Data);
+    return db.transaction([&] { return ClosingDayChangeTouchesLedger(db, code, newClosingDay); });
+}

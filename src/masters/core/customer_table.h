@@ -1,0 +1,102 @@
+#pragma once
+// The customer table 顧客マスタ: the one place that reads a customer by its
+// code and writes customers. The customer screen saves through it, and so
+// does the automatic registration of a slip's customer; nothing else writes
+// the table (deleting customers is the customer list's, in customers.h).
+//
+// Functions that take Db& work on the caller's open data file and join its
+// transaction; they throw DbError. The wrappers without Db& open the current
+// data file (G.gDataFile) for one transaction and throw DbError too.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class Db;
+
+struct CustomerRecord {
+    std::int32_t code = 0;
+    QString 名称, ふりがな, 郵便番号, 住所1, 住所2, 電話番号, 敬称;
+    // A null QString stands for a Null field (the company's setting applies),
+    // an empty one for an empty text.
+    QString 税区分, 税端数, 税処理, クイック読込, 支払月;
+    std::optional<int> 締日, 支払日;
+};
+
+// The highest customer code there can be: codes are 32-bit.
+inline constexpr std::int32_t 最大顧客コード = 2147483647;
+
+// The customer of a code; no value when there is none.
+std::optional<CustomerRecord> ReadCustomer(Db& db, std::int32_t code);
+
+enum class CustomerSaveOutcome { Saved, CodeTaken };
+// The customer screen's save. asNew: adds the customer under c.code, refused
+// (CodeTaken, nothing written) when a customer holds that code already; the
+// check runs inside the transaction. Otherwise writes every field of c into
+// the row of c.code (adding it when it is gone). Raises the customer counter
+// (顧客番号MAX) to c.code. When the save changes the billing periods of a
+// customer who has ledger rows (see ClosingDayChangeTouchesLedger), every
+// period-tax row of that customer is computed again under the new closing
+// day and the balances are walked, in the same transaction.
+CustomerSaveOutcome SaveCustomer(Db& db, const CustomerRecord& c, bool asNew);
+
+// True when saving newClosingDay as the 締日 of the customer of code would
+// change the customer's billing periods while the customer has ledger rows;
+// the screen asks before such a save ("締日を変更すると、この顧客の請求期間ごと
+// の消費税をすべて計算し直します。よろしいですか"). Closing days that divide the
+// calendar alike count as the same (Null, 0, 31 and any value outside 1 to 30
+// all close at the month's end). False for a code that holds no customer.
+bool ClosingDayChangeTouchesLedger(Db& db, std::int32_t code, std::optional<int> newClosingDay);
+
+// The question a save that changes the closing day asks first.
+QString ClosingDayChangeQuestion();
+
+// The next free customer code: the highest code plus 1, or 1 without
+// customers. No value when the highest code is 最大顧客コード already: a new
+// customer cannot be added (the caller refuses with NewCustomerCodeRefusal()).
+std::optional<std::int32_t> GetNew顧客コード(Db& db);
+// The operator's message when no new customer code is left.
+QString NewCustomerCodeRefusal();
+
+// The fields of a customer a caller may write when it registers a customer
+// from a document's customer block. 名称 is always written.
+namespace CustomerField {
+inline constexpr unsigned ふりがな = 1u << 0;
+inline constexpr unsigned 電話番号 = 1u << 1;
+inline constexpr unsigned 郵便番号 = 1u << 2;
+inline constexpr unsigned 住所1 = 1u << 3;
+inline constexpr unsigned 住所2 = 1u << 4;
+inline constexpr unsigned 税区分 = 1u << 5;
+inline constexpr unsigned 税端数 = 1u << 6;
+inline constexpr unsigned 税処理 = 1u << 7;
+inline constexpr unsigned クイック読込 = 1u << 8;
+inline constexpr unsigned 締日 = 1u << 9;
+inline constexpr unsigned 敬称 = 1u << 10;
+// What a sales slip writes: its whole customer block (never 支払日 and 支払月).
+inline constexpr unsigned 売上伝票 = ふりがな | 電話番号 | 郵便番号 | 住所1 | 住所2 | 税区分 | 税端数 | 税処理
+                                   | クイック読込 | 締日 | 敬称;
+}  // namespace CustomerField
+
+// The customer a document of that name is posted to: among the customers of
+// the name (exact text), the one of preferred when it is one of them, else
+// the one with the lowest code; no value when no customer has the name.
+std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name,
+                                               std::optional<std::int32_t> preferred = std::nullopt);
+
+enum class CustomerRegistrationOutcome { Updated, Added, NoCodeLeft };
+struct CustomerRegistration {
+    CustomerRegistrationOutcome outcome = CustomerRegistrationOutcome::Updated;
+    std::int32_t code = 0;  // the customer written; 0 with NoCodeLeft
+};
+// Registers the customer block of a document: the customer of c.名称
+// (FindCustomerByName with preferred) gets the fields of `fields` from c
+// (texts as given, an empty text as an empty text; 締日 Null when empty);
+// a new name is added under GetNew顧客コード with those fields, the others
+// taking the columns' defaults. No code left: nothing is written
+// (NoCodeLeft). A change of the closing day is handled as in SaveCustomer.
+CustomerRegistration RegisterCustomer(Db& db, const CustomerRecord& c, unsigned fields,
+                                      std::optional<std::int32_t> preferred = std::nullopt);
+
+// The same on the current data file, one transaction each.
+std::optional<CustomerRecord> ReadCustomer(std::int32_t code);
+CustomerSaveOutcome SaveCustomer(const CustomerRecord& c, bool asNew);
+bool ClosingDayChangeTouchesLedger(std::int32_t code, std::optional<int> newClosingDay);
