@@ -135,7 +135,7 @@ private slots:
         QTest::addColumn<QList<int>>("codes");
         QTest::newRow("や: hiragana, katakana, half-width") << "や" << QList<int>{3, 1, 2};
         QTest::newRow("か: voiced ones too, code 0 listed") << "か" << QList<int>{6, 0, 5, 4};
-        QTest::newRow("ゑ") << "ゑ" << QList<int>{9};
+        QTest::newRow("ゑ: ゑ and the half-width ｴ") << "ゑ" << QList<int>{10, 9};
         QTest::newRow("え: half-width voiced") << "え" << QList<int>{10};
         QTest::newRow("い") << "い" << QList<int>{11};
         QTest::newRow("お: a quote in the name") << "お" << QList<int>{12};
@@ -148,6 +148,18 @@ private slots:
         QFETCH(QList<int>, codes);
         ReadSansyo(G.gDataFile, G.gWorkFile, kana);
         QCOMPARE(listedCodes(G.gWorkFile), codes);
+    }
+
+    // ゑ lists the readings beginning with ゑ, ヱ or ｴ (the half-width form
+    // of both エ and ヱ); え lists エ and ｴ but never ゑ or ヱ.
+    void weListsEveryForm()
+    {
+        Db data = fx->data();
+        data.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな") VALUES (20, 'ヱビス酒店', 'ヱビス'), (21, '江藤', 'エトウ'))");
+        ReadSansyo(G.gDataFile, G.gWorkFile, QStringLiteral("ゑ"));
+        QCOMPARE(listedCodes(G.gWorkFile), (QList<int>{10, 9, 20}));
+        ReadSansyo(G.gDataFile, G.gWorkFile, QStringLiteral("え"));
+        QCOMPARE(listedCodes(G.gWorkFile), (QList<int>{10, 21}));
     }
 
     void missingDataFileLeavesListEmpty()

@@ -8,7 +8,12 @@
 #include "shared_state.h"
 #include "torvo.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -18,10 +23,28 @@ void reportComponentFailure(const QString& what)
     ShowMsg(QStringLiteral("その他"), QStringLiteral("メッセージ"), what);
 }
 
+// Gives the activation back to the screen that opened a lookup once its
+// dialog has closed (a desktop without a window manager leaves no window
+// active; the screen then takes the keys again at once).
+class GiveActivationBack {
+public:
+    GiveActivationBack() : window_(QApplication::activeWindow()) {}
+    ~GiveActivationBack()
+    {
+        if (window_ && window_->isVisible() && !QApplication::activeModalWidget()) window_->activateWindow();
+    }
+    GiveActivationBack(const GiveActivationBack&) = delete;
+    GiveActivationBack& operator=(const GiveActivationBack&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
 // Creates the component, lets `use` run it; a failure is reported and gives nothing.
 template <class I, class Use>
 auto runComponent(const char* classId, Use use) -> decltype(use(std::declval<I*>()))
 {
+    GiveActivationBack back;
     try {
         auto c = createObject<I>(QString::fromLatin1(classId));
         return use(c.get());
