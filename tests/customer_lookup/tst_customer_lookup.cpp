@@ -212,6 +212,28 @@ private slots:
         QCOMPARE(p->pc顧客名(), name);
     }
 
+    // A list that cannot be read is told to the operator (in the dialog's
+    // own message box) and stays empty; nothing is handed back.
+    void failedReadIsTold()
+    {
+        auto p = create();
+        QString told;
+        show(p.get(), [&](QDialog* d) {
+            auto* grid = d->findChild<QTableView*>(QStringLiteral("Grid参照"));
+            pressKana(d, 35);
+            QCOMPARE(grid->model()->rowCount(), 3);
+            QVERIFY(QFile::rename(G.gDataFile, G.gDataFile + QStringLiteral(".away")));
+            answerNextMessageBox(&told);
+            pressKana(d, 5);
+            QCOMPARE(grid->model()->rowCount(), 0);
+            QVERIFY(QFile::rename(G.gDataFile + QStringLiteral(".away"), G.gDataFile));
+            QVERIFY(reactivate(d));
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QVERIFY2(told.startsWith(QStringLiteral("顧客マスタ を読み込めませんでした。")), qPrintable(told));
+        QCOMPARE(p->SetRetVal().toString(), QString());
+    }
+
     // Another kana replaces the list; the row with code 0 cannot be chosen.
     void replaceListAndCodeZero()
     {

@@ -159,6 +159,29 @@ private slots:
         QVERIFY(survived && alive());
     }
 
+    // A list that cannot be read is told to the operator (in the picker's
+    // own message box) and stays empty.
+    void failedReadIsTold()
+    {
+        auto c = create<_ClsSyohinSansyo>(kClsid_ClsSyohinSansyo);
+        QString told;
+        runModal([&] { return c->SansyoShow(); }, [&](QDialog* d) {
+            auto* box = d->findChild<QLineEdit*>(QStringLiteral("txt検索"));
+            auto* grid = d->findChild<QTableView*>(QStringLiteral("Grid参照"));
+            QCOMPARE(grid->model()->rowCount(), 3);
+            QVERIFY(QFile::rename(G.gDataFile, G.gDataFile + QStringLiteral(".away")));
+            answerNextMessageBox(&told);
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(grid->model()->rowCount(), 0);
+            QVERIFY(QFile::rename(G.gDataFile + QStringLiteral(".away"), G.gDataFile));
+            QVERIFY(reactivate(d));
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QVERIFY2(told.startsWith(QStringLiteral("商品マスタ を読み込めませんでした。")), qPrintable(told));
+        c->SansyoRetVal();
+        QVERIFY(c->pc商品コード().toString().isEmpty());
+    }
+
     void productPick()
     {
         auto p = create<_ClsSyohinSansyo>(kClsid_ClsSyohinSansyo);

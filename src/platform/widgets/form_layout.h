@@ -28,7 +28,8 @@ PictureButton* addPictureButton(QWidget* parent, const QString& name, const QStr
                                 int y, int w, int h);
 
 // The plain dialog frame: a title bar with the close box, no minimise or
-// maximise button, a size the operator cannot change.
+// maximise button, a size the operator cannot change. Set it after the
+// window's modality (setting the modality sets the flags again).
 void setPlainDialogFrame(QWidget* window);
 
 // Moves a top-level window so that its frame is centred over `over` (over

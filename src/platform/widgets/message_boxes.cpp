@@ -37,8 +37,9 @@ MsgAnswer execMessageBox(const MsgRequest& r)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return MsgAnswer::NotShown;
 
     QMessageBox box(QApplication::activeWindow());
-    setPlainDialogFrame(&box);
     box.setWindowModality(Qt::ApplicationModal);
+    // After the modality, which sets the window's flags again.
+    setPlainDialogFrame(&box);
     box.setIcon(boxIcon(r.icon));
     box.setWindowTitle(r.title);
     box.setTextFormat(Qt::PlainText);
