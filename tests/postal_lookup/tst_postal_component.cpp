@@ -452,8 +452,15 @@ private slots:
     // Every column head of the grid is shown whole.
     void columnHeadsFit()
     {
+        setLocalArea(1, QStringLiteral("東京都千代田区"));
         auto t = create();
         show(t.get(), [](QDialog* d) {
+            const QByteArray shots = qgetenv("OZK_SHOTS");
+            if (!shots.isEmpty()) {
+                Dlg{d}.grid()->setFocus();
+                QTest::keyClick(focused(), Qt::Key_Down);
+                d->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/postal-dialog.png"));
+            }
             QHeaderView* head = Dlg{d}.grid()->horizontalHeader();
             const int margin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
             for (int i = 0; i < head->count(); ++i) {
