@@ -132,11 +132,11 @@ void ReadSansyo(const QString& dataPath, const QString& workPath, const QString&
         });
     } catch (const DbError&) {
         // The list never shows the customers of an earlier kana as those of
-        // this one; when it cannot even be emptied, the search's own failure
-        // is the one reported.
+        // this one.
         try {
             Clear顧客参照(workPath);
         } catch (const DbError&) {
+            // It cannot even be emptied: the search's own failure is the one reported.
         }
         throw;
     }

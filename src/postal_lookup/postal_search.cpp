@@ -58,8 +58,7 @@ Db openWithPostal(const PostalFiles& f)
 }
 
 // After a failed search the lists are emptied, so that the dialog never
-// shows hits of an earlier search as those of this one. When the work file
-// cannot be written either, the search's own failure is the one reported.
+// shows hits of an earlier search as those of this one.
 void emptyAfterFailure(const QString& workPath, bool cities)
 {
     try {
@@ -69,7 +68,7 @@ void emptyAfterFailure(const QString& workPath, bool cities)
             work.exec(QStringLiteral(R"(DELETE FROM "w郵便番号")"));
         });
     } catch (const DbError&) {
-        // Reported through the search's own failure (see above).
+        // They cannot even be emptied: the search's own failure is the one reported.
     }
 }
 

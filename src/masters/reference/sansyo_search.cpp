@@ -18,13 +18,12 @@ void fill(const QString& dataPath, const QString& workPath, const QString& table
             work.exec(insert, params);
         });
     } catch (const DbError&) {
-        // The list never shows the rows of an earlier search as those of
-        // this one; when it cannot even be emptied, the search's own failure
-        // is the one reported.
+        // The list never shows the rows of an earlier search as those of this one.
         try {
             Db work = Db::open(workPath, DbKind::Work);
             work.exec(del);
         } catch (const DbError&) {
+            // It cannot even be emptied: the search's own failure is the one reported.
         }
         throw;
     }
