@@ -1,7 +1,8 @@
 // The customer ledger on a book of 5,000 customers and 1,000,000 ledger rows:
 // saving a 100-line slip (with its period tax and balance walk), re-saving it
 // a year back, deleting it, opening it, and walking the balances of one
-// customer of 10,000 rows from its start.
+// customer of 10,000 rows from its start, and changing that customer's
+// closing day (every period tax again).
 //
 // The book is made once per process in a temporary folder, set-based in one
 // transaction. Customer 1 ("顧客00001", closing day 20, tax on the invoice)
@@ -11,6 +12,7 @@
 // is taxed on the invoice, the others per slip.
 #include "clock.h"
 #include "counters.h"
+#include "customer_table.h"
 #include "data_folder.h"
 #include "db.h"
 #include "ledger.h"
@@ -156,12 +158,12 @@ Book& book()
     s.時刻 = QTime(10, 30, 0);
     s.顧客名 = QStringLiteral("顧客00001");
     s.ふりがな = QStringLiteral("こきゃく00001");
-    s.クイック読込 = QStringLiteral("する");
+    s.クイック読込 = クイック読込::する.toString();
     s.締日 = 20;
     s.担当者 = QStringLiteral("鈴木");
-    s.税区分 = QStringLiteral("外税");
-    s.税処理 = QStringLiteral("請求書");
-    s.税端数 = QStringLiteral("切り捨て");
+    s.税区分 = 税区分::外税.toString();
+    s.税処理 = 税処理::請求書.toString();
+    s.税端数 = 税端数::切り捨て.toString();
     s.入金 = Currency::fromInt(1000);
     for (int i = 1; i <= 100; ++i) {
         売上明細 l;
@@ -234,6 +236,21 @@ void BM_Open(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Open)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The customer's closing day changed on the customer screen: the tax of
+// every one of its 120 periods is computed again and its 10,000 balances
+// walked, in the save.
+void BM_ClosingDayChange(benchmark::State& state)
+{
+    book();
+    Db db = Db::open(G.gDataFile, DbKind::Data);
+    auto c = *ReadCustomer(db, 1);
+    for (auto _ : state) {
+        c.締日 = c.締日 == 20 ? 25 : 20;
+        SaveCustomer(db, c, false);
+    }
+}
+BENCHMARK(BM_ClosingDayChange)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Every one of the 10,000 rows gets a new balance: the opening balance
 // changes by one yen before each walk.

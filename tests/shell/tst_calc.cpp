@@ -2,6 +2,7 @@
 // month helpers of the list screens.
 #include "calc.h"
 #include "clock.h"
+#include "code_words.h"
 #include "shared_state.h"
 
 #include <QtTest>
@@ -28,6 +29,10 @@ private slots:
     void billingPeriodAliasedDate();
     void billingPeriodKeepsOnBadDate_data();
     void billingPeriodKeepsOnBadDate();
+    void stepPeriod_data();
+    void stepPeriod();
+    void lastCompletedPeriod_data();
+    void lastCompletedPeriod();
     void dateAdd_data();
     void dateAdd();
     void daysOfMonth_data();
@@ -81,10 +86,10 @@ void TestCalc::rounding()
     QFETCH(qint64, up);
     const auto v = Exact::parse(value);
     QVERIFY(v.has_value());
-    QCOMPARE(Calc端数(*v, QStringLiteral("切り捨て")), Currency::fromInt(truncated));
-    QCOMPARE(Calc端数(*v, QStringLiteral("四捨五入")), Currency::fromInt(half));
-    QCOMPARE(Calc端数(*v, QStringLiteral("切り上げ")), Currency::fromInt(up));
-    QVERIFY(Calc端数(*v, QStringLiteral("切り捨て")).isWhole());
+    QCOMPARE(Calc端数(*v, 税端数::切り捨て.toString()), Currency::fromInt(truncated));
+    QCOMPARE(Calc端数(*v, 税端数::四捨五入.toString()), Currency::fromInt(half));
+    QCOMPARE(Calc端数(*v, 税端数::切り上げ.toString()), Currency::fromInt(up));
+    QVERIFY(Calc端数(*v, 税端数::切り捨て.toString()).isWhole());
 }
 
 // "切り上げ", the line grids' number 1, empty and unknown modes all round the
@@ -101,7 +106,7 @@ void TestCalc::roundingUpModesAgree()
 {
     QFETCH(QString, value);
     const Exact v = *Exact::parse(value);
-    const Currency up = Calc端数(v, QStringLiteral("切り上げ"));
+    const Currency up = Calc端数(v, 税端数::切り上げ.toString());
     QCOMPARE(Calc端数(v, 1), up);
     QCOMPARE(Calc端数(v, 0), up);
     QCOMPARE(Calc端数(v, QString()), up);
@@ -244,6 +249,86 @@ void TestCalc::billingPeriodKeepsOnBadDate()
     Get締日期間(date, from, to, 20);
     QCOMPARE(from, QStringLiteral("2000/01/01"));
     QCOMPARE(to, QStringLiteral("2000/01/31"));
+}
+
+// ---------------------------------------------------------------- month buttons
+
+void TestCalc::stepPeriod_data()
+{
+    QTest::addColumn<int>("closingDay");  // -1: the box is empty
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("newFrom");
+    QTest::addColumn<QString>("newTo");
+    // A billing period steps to the period next to it.
+    QTest::newRow("20 back") << 20 << "2024/03/21" << "2024/04/20" << -1 << "2024/02/21" << "2024/03/20";
+    QTest::newRow("20 on") << 20 << "2024/03/21" << "2024/04/20" << 1 << "2024/04/21" << "2024/05/20";
+    QTest::newRow("5 back") << 5 << "2024/02/06" << "2024/03/05" << -1 << "2024/01/06" << "2024/02/05";
+    QTest::newRow("5 on") << 5 << "2026/10/06" << "2026/11/05" << 1 << "2026/11/06" << "2026/12/05";
+    QTest::newRow("20 across the year") << 20 << "2026/12/21" << "2027/01/20" << 1 << "2027/01/21" << "2027/02/20";
+    // Closing day 30 reaches 03/31 instead of skipping it.
+    QTest::newRow("30 into March") << 30 << "2024/01/31" << "2024/02/29" << 1 << "2024/03/01" << "2024/03/30";
+    QTest::newRow("30 onto March 31") << 30 << "2024/03/01" << "2024/03/30" << 1 << "2024/03/31" << "2024/04/30";
+    QTest::newRow("30 back from April") << 30 << "2024/03/31" << "2024/04/30" << -1 << "2024/03/01" << "2024/03/30";
+    // Month-end closing: February is a whole month.
+    QTest::newRow("0 back") << 0 << "2024/03/01" << "2024/03/31" << -1 << "2024/02/01" << "2024/02/29";
+    QTest::newRow("31 on") << 31 << "2024/01/01" << "2024/01/31" << 1 << "2024/02/01" << "2024/02/29";
+    QTest::newRow("31 twice, 1") << 31 << "2026/10/01" << "2026/10/31" << 1 << "2026/11/01" << "2026/11/30";
+    QTest::newRow("31 twice, 2") << 31 << "2026/11/01" << "2026/11/30" << 1 << "2026/12/01" << "2026/12/31";
+    QTest::newRow("empty box") << -1 << "2026/11/01" << "2026/11/30" << 1 << "2026/12/01" << "2026/12/31";
+    // Dates that are no billing period: the calendar month of the start moved.
+    QTest::newRow("not a period back") << 20 << "2004/03/15" << "2004/04/14" << -1 << "2004/02/01" << "2004/02/29";
+    QTest::newRow("calendar month, closing 20") << 20 << "2004/02/01" << "2004/02/29" << 1 << "2004/03/01" << "2004/03/31";
+    QTest::newRow("March 31 back a month") << 0 << "2024/03/31" << "2024/04/02" << -1 << "2024/02/01" << "2024/02/29";
+    QTest::newRow("December on") << 0 << "2024/12/05" << "2024/12/06" << 1 << "2025/01/01" << "2025/01/31";
+    QTest::newRow("empty start") << 20 << "" << "2024/04/20" << 1 << "" << "";
+    QTest::newRow("unreadable end") << 20 << "2024/03/21" << "abc" << 1 << "" << "";
+}
+
+void TestCalc::stepPeriod()
+{
+    QFETCH(int, closingDay);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, step);
+    QFETCH(QString, newFrom);
+    QFETCH(QString, newTo);
+    const auto got = StepPeriod(from, to, closingDay < 0 ? std::nullopt : std::optional(closingDay), step);
+    if (newFrom.isEmpty()) {
+        QVERIFY(!got);
+        return;
+    }
+    QVERIFY(got);
+    QCOMPARE(got->from, newFrom);
+    QCOMPARE(got->to, newTo);
+}
+
+void TestCalc::lastCompletedPeriod_data()
+{
+    QTest::addColumn<int>("closingDay");  // -1: no closing day
+    QTest::addColumn<QString>("today");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("20") << 20 << "2026/12/13" << "2026/10/21" << "2026/11/20";
+    QTest::newRow("20 on the closing day") << 20 << "2026/12/20" << "2026/10/21" << "2026/11/20";
+    QTest::newRow("20 the day after") << 20 << "2026/12/21" << "2026/11/21" << "2026/12/20";
+    QTest::newRow("31") << 31 << "2024/03/10" << "2024/02/01" << "2024/02/29";
+    QTest::newRow("none") << -1 << "2025/01/01" << "2024/12/01" << "2024/12/31";
+    QTest::newRow("30 in April") << 30 << "2024/04/15" << "2024/03/01" << "2024/03/30";
+    QTest::newRow("30 on March 31") << 30 << "2024/03/31" << "2024/03/01" << "2024/03/30";
+}
+
+// The period before the one that holds today; today from the Clock.
+void TestCalc::lastCompletedPeriod()
+{
+    QFETCH(int, closingDay);
+    QFETCH(QString, today);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    Clock::setFixed(QDateTime(QDate::fromString(today, "yyyy/MM/dd"), QTime(9, 0)));
+    const PeriodTexts got = LastCompletedPeriod(closingDay < 0 ? std::nullopt : std::optional(closingDay));
+    QCOMPARE(got, (PeriodTexts{from, to}));
 }
 
 // ---------------------------------------------------------------- DateAddFmt

@@ -205,10 +205,20 @@ void TestHelpers::readCustomer()
     Read顧客情報("名称");
     QCOMPARE(G.g顧客コード, 0);
 
-    G.gDataFile = fx.dataDir + "ない.mdb";  // unreadable: nothing changes
+    QVERIFY(Read顧客情報("code"));
+
+    // Unreadable: the operator is told, nothing changes, and the caller learns it.
+    ScriptedMessages msgs;
+    G.gDataFile = fx.dataDir + "ない.mdb";
     G.g顧客コード = 3;
-    Read顧客情報("code");
+    QVERIFY(!Read顧客情報("code"));
     QCOMPARE(G.g顧客コード, 3);
+    QCOMPARE(G.g顧客名称, QString("名無し"));
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QVERIFY(msgs.shown[0].text.startsWith("顧客マスタ を読み込めませんでした。"));
+    QCOMPARE(Get前回残高(3, QDateTime(QDate(2024, 5, 1), QTime(0, 0))), std::optional<Currency>());
+    QCOMPARE(msgs.shown.size(), size_t(2));
+    QVERIFY(msgs.shown[1].text.startsWith("顧客元帳 を読み込めませんでした。"));
 }
 
 void TestHelpers::balanceBefore_data()
@@ -238,7 +248,7 @@ void TestHelpers::balanceBefore()
         addLedger(db, 1, "2024/05/02 23:59:59", 9999999, 21, 0, 700);
         addLedger(db, 2, "2024/04/01 10:00:00", 1, 1, 0, 99999);  // another customer
     }
-    QCOMPARE(Get前回残高(1, *dateTimeFromText(moment)), Currency::fromInt(expected));
+    QCOMPARE(Get前回残高(1, *dateTimeFromText(moment)), std::optional<Currency>(Currency::fromInt(expected)));
 }
 
 void TestHelpers::codeListRegistration()
@@ -290,8 +300,17 @@ void TestHelpers::newCodes()
     // Codes past 32,767 are ordinary codes.
     fx.data().exec(R"(INSERT INTO "顧客マスタ" ("code") VALUES (40000))");
     QCOMPARE(GetNew顧客コード(), 40001);
+    ScriptedMessages msgs;
+    // The last code there can be: no new product code, and the operator is told why.
+    fx.work().exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (2147483647))");
+    QCOMPARE(GetNew商品コード(), std::optional<std::int64_t>());
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QCOMPARE(msgs.shown[0].text, QString("商品コードが上限の 2147483647 に達しているため、新しい商品を登録できません。"));
+    // An unreadable work file is no empty table: no code, and a message.
     G.gWorkFile = fx.dataDir + "ない.mdb";
     QCOMPARE(GetNew商品コード(), std::optional<std::int64_t>());
+    QCOMPARE(msgs.shown.size(), size_t(2));
+    QVERIFY(msgs.shown[1].text.startsWith("商品マスタ を読み込めませんでした。"));
     G.gDataFile = fx.dataDir + "ない.mdb";
     QVERIFY_THROWS_EXCEPTION(DbError, GetNew顧客コード());
 }

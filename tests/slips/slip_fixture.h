@@ -47,17 +47,18 @@ inline 売上明細 memo(const QString& text)
 
 // A slip as the screen would hand it over, totals computed.
 inline 売上伝票 slip(int number, const QString& date, const QString& customer, std::vector<売上明細> lines,
-                   const QString& taxMode = QStringLiteral("外税"), const QString& taxPlace = QStringLiteral("伝票"),
+                   const QString& taxMode = 税区分::外税.toString(),
+                   const QString& taxPlace = 税処理::伝票.toString(),
                    std::optional<int> closingDay = std::nullopt)
 {
     売上伝票 s;
     s.伝票番号 = QString::number(number);
     s.日付 = *dateFromText(date);
     s.顧客名 = customer;
-    s.クイック読込 = QStringLiteral("する");
+    s.クイック読込 = クイック読込::する.toString();
     s.税区分 = taxMode;
     s.税処理 = taxPlace;
-    s.税端数 = QStringLiteral("切り捨て");
+    s.税端数 = 税端数::切り捨て.toString();
     s.締日 = closingDay;
     s.明細 = std::move(lines);
     Calc明細(s);
@@ -151,7 +152,7 @@ inline std::map<qint64, std::optional<Currency>> rowByRow(const std::vector<Row>
         switch (r.kind) {
         case 0: case 15: change = r.amount; break;
         case 1: change = r.memo ? std::optional(Currency()) : r.amount; break;
-        case 5: change = r.taxMode == QStringLiteral("外税") ? r.amount : std::optional(Currency()); break;
+        case 5: change = r.taxMode == 税区分::外税 ? r.amount : std::optional(Currency()); break;
         case 7: case 21: case 23: if (r.paid) change = -*r.paid; break;
         default: change = Currency(); break;
         }

@@ -1,6 +1,8 @@
 // The customer ledger: running balances, closing dates and the tax of a
 // billing period, also when a saved slip moves between periods and customers.
 #include "clock.h"
+#include "customer_table.h"
+#include "message_seam.h"
 #include "slip_fixture.h"
 
 #include <QtTest>
@@ -101,6 +103,28 @@ void closingDateRows()
     QTest::newRow("29 in a common February") << 29 << "2001/02/10" << "2001/02/28";
     QTest::newRow("29 in a leap February") << 29 << "2004/02/10" << "2004/02/29";
     QTest::newRow("31 on the month's last day") << 31 << "2001/04/30" << "2001/04/30";
+    // The closing day 30 closes March on the 30th: its 31st belongs to April's period.
+    QTest::newRow("30 on March 31") << 30 << "2024/03/31" << "2024/04/30";
+    QTest::newRow("30 on April 30") << 30 << "2024/04/30" << "2024/04/30";
+    QTest::newRow("30 on March 30") << 30 << "2024/03/30" << "2024/03/30";
+    QTest::newRow("29 on March 1 after a common February") << 29 << "2023/03/01" << "2023/03/29";
+}
+
+// One tax rate for every date, in percent.
+void flatRate(qint64 percent)
+{
+    G.g自社税率 = G.g自社税率2 = yen(percent);
+    G.g自社税実施 = QDate(2000, 1, 1);
+}
+
+// Saves one invoice-taxed slip of the customer (1,000 yen a line unless
+// given) at 09:00 and checks that the save went through.
+void saveInvoiceSlip(Db& db, int number, const QString& date, const QString& customer, std::optional<int> closingDay,
+                     qint64 amount = 1000)
+{
+    auto s = slip(number, date, customer, {item("ぶどう", 1, amount)}, "外税", "請求書", closingDay);
+    s.時刻 = QTime(9, 0);
+    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
 }
 
 }  // namespace
@@ -123,6 +147,14 @@ private slots:
     void periodTaxAcrossRateChange_data();
     void periodTaxAcrossRateChange();
     void slipMovedBetweenPeriodsAndCustomers();
+    void partitionEveryDay();
+    void periodsOfClosingDay30();
+    void zeroTaxPeriodNotReachedOver();
+    void resaveWithinOnePeriod();
+    void closingDayIsTheStoredOne_data();
+    void closingDayIsTheStoredOne();
+    void closingDayChangeThroughSlip();
+    void ledgerDateRange();
 };
 
 void TestLedger::bookBalances_data()
@@ -333,6 +365,208 @@ void TestLedger::slipMovedBetweenPeriodsAndCustomers()
     QCOMPARE(*Currency::fromDb(db.scalar(
                  R"(SELECT "残高" FROM "顧客元帳" WHERE "顧客コード" = 1 ORDER BY "日付" DESC LIMIT 1)")),
              yen(400 + 20 - 1000));
+}
+
+// One partition of the calendar for every closing day: every date of
+// 2000-2030 lies in the period Get締日期間 gives, the next period starts the
+// day after it ends, and Get次回締日 is its end.
+void TestLedger::partitionEveryDay()
+{
+    std::vector<std::optional<int>> closingDays{std::nullopt, -1, 32, 99};
+    for (int k = 0; k <= 31; ++k) closingDays.push_back(k);
+    for (const auto& k : closingDays) {
+        const int asInt = k.value_or(0);
+        for (QDate d(2000, 1, 1); d <= QDate(2030, 12, 31); d = d.addDays(1)) {
+            const BillingPeriod p = BillingPeriodOf(d, k);
+            if (!(p.from <= d && d <= p.to))
+                QFAIL(qPrintable(QStringLiteral("closing day %1: %2 outside %3-%4")
+                                     .arg(asInt).arg(dateText(d), dateText(p.from), dateText(p.to))));
+            if (BillingPeriodOf(p.to.addDays(1), k).from != p.to.addDays(1))
+                QFAIL(qPrintable(QStringLiteral("closing day %1: the period after %2 does not start the next day")
+                                     .arg(asInt).arg(dateText(p.to))));
+            if (Get次回締日(d, asInt) != p.to && k)
+                QFAIL(qPrintable(QStringLiteral("closing day %1, %2: Get次回締日 %3, period end %4")
+                                     .arg(asInt).arg(dateText(d), dateText(Get次回締日(d, asInt)), dateText(p.to))));
+            QString from, to;
+            Get締日期間(dateText(d), from, to, asInt);
+            if (from != dateText(p.from) || to != dateText(p.to))
+                QFAIL(qPrintable(QStringLiteral("closing day %1, %2: Get締日期間 %3-%4")
+                                     .arg(asInt).arg(dateText(d), from, to)));
+        }
+    }
+}
+
+// Closing day 30, invoice-taxed slips of 1,000 yen on 02/15, 03/15, 03/31
+// and 04/15: the period rows hold the tax of all four (200), 03/31 lying in
+// the period that closes 04/30.
+void TestLedger::periodsOfClosingDay30()
+{
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    Db db = fx.data();
+    for (const auto& [number, date] : {std::pair{1, "2024/02/15"}, {2, "2024/03/15"}, {3, "2024/03/31"}, {4, "2024/04/15"}})
+        saveInvoiceSlip(db, number, date, "山田商店", 30);
+    using Taxes = std::map<QString, QString>;
+    QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2024/02/29 23:59:50", "50"},
+                                          {"2024/03/30 23:59:50", "50"},
+                                          {"2024/04/30 23:59:50", "100"}}));
+    QString why;
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+}
+
+// A period whose tax rounds to 0 leaves no row; the next period does not
+// reach back over it. Closing day 20, 10 percent, 切り捨て: 5 yen on 11/05,
+// 1,005 on 12/05, 1,000 on 11/06, then the 5 yen slip deleted.
+void TestLedger::zeroTaxPeriodNotReachedOver()
+{
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    flatRate(10);
+    Db db = fx.data();
+    saveInvoiceSlip(db, 1, "2019/11/05", "山田商店", 20, 5);
+    saveInvoiceSlip(db, 2, "2019/12/05", "山田商店", 20, 1005);
+    saveInvoiceSlip(db, 3, "2019/11/06", "山田商店", 20, 1000);
+    using Taxes = std::map<QString, QString>;
+    QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2019/11/20 23:59:50", "100"}, {"2019/12/20 23:59:50", "100"}}));
+    DeleteUden(db, 1);
+    QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2019/11/20 23:59:50", "100"}, {"2019/12/20 23:59:50", "100"}}));
+    QString why;
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+}
+
+// A re-save that moves a slip within its period computes that period once,
+// over its own bounds. Closing day 30, 8 percent: 1,000 yen on 2019/08/30
+// and on 08/31, the second moved to 09/16.
+void TestLedger::resaveWithinOnePeriod()
+{
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    flatRate(8);
+    Db db = fx.data();
+    saveInvoiceSlip(db, 1, "2019/08/30", "山田商店", 30);
+    saveInvoiceSlip(db, 2, "2019/08/31", "山田商店", 30);
+    using Taxes = std::map<QString, QString>;
+    const Taxes expected{{"2019/08/30 23:59:50", "80"}, {"2019/09/30 23:59:50", "80"}};
+    QCOMPARE(periodTaxRows(db, 1), expected);
+    auto moved = *Read売上伝票(db, 2);
+    moved.日付 = QDate(2019, 9, 16);
+    QCOMPARE(Entry売上伝票(db, moved), SlipRefusal::None);
+    QCOMPARE(periodTaxRows(db, 1), expected);
+    QString why;
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+}
+
+void TestLedger::closingDayIsTheStoredOne_data()
+{
+    QTest::addColumn<bool>("registration");
+    QTest::addColumn<QVariant>("stored");     // 締日 of 顧客マスタ before the save
+    QTest::addColumn<int>("onSlip");          // the slip's box; 0: empty
+    QTest::addColumn<QString>("closing");
+    // Registration off: the slip's box plays no part.
+    QTest::newRow("stored 20, box empty") << false << QVariant(20) << 0 << "2001/04/20";
+    QTest::newRow("stored 20, box 10") << false << QVariant(20) << 10 << "2001/04/20";
+    QTest::newRow("stored Null") << false << QVariant() << 10 << "2001/03/31";
+    QTest::newRow("stored 45 counts as month end") << false << QVariant(45) << 0 << "2001/03/31";
+    QTest::newRow("stored -3 counts as month end") << false << QVariant(-3) << 0 << "2001/03/31";
+    // Registration on: what the registration stored (the slip's box).
+    QTest::newRow("registered 10") << true << QVariant(20) << 10 << "2001/04/10";
+    QTest::newRow("registered empty") << true << QVariant(20) << 0 << "2001/03/31";
+}
+
+// The period tax follows the closing day stored for the customer, read
+// after the slip's registration.
+void TestLedger::closingDayIsTheStoredOne()
+{
+    QFETCH(bool, registration);
+    QFETCH(QVariant, stored);
+    QFETCH(int, onSlip);
+    QFETCH(QString, closing);
+    DataFolderFixture fx;
+    G.g自社顧客登録 = registration;
+    Db db = fx.data();
+    db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称", "締日") VALUES (1, '山田商店', ?))",
+            {stored.isValid() ? stored : dbNullInt()});
+    auto s = slip(1, "2001/03/25", "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書",
+                  onSlip ? std::optional(onSlip) : std::nullopt);
+    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    QCOMPARE(periodTaxRows(db, 1), (std::map<QString, QString>{{closing + " 23:59:50", "50"}}));
+}
+
+// A slip whose registration changes the closing day of a customer with
+// ledger rows needs the operator's yes; confirmed, every period-tax row of
+// the customer follows the new closing day.
+void TestLedger::closingDayChangeThroughSlip()
+{
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    {
+        Db db = fx.data();
+        saveInvoiceSlip(db, 1, "2001/03/10", "山田商店", 20);
+        saveInvoiceSlip(db, 2, "2001/03/25", "山田商店", 20);
+        saveInvoiceSlip(db, 3, "2001/04/25", "山田商店", 20);
+    }
+    using Taxes = std::map<QString, QString>;
+    {
+        Db db = fx.data();
+        QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/03/20 23:59:50", "50"},
+                                              {"2001/04/20 23:59:50", "50"},
+                                              {"2001/05/20 23:59:50", "50"}}));
+    }
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    ScriptedMessages msgs;
+    auto s = slip(4, "2001/05/05", "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書", std::nullopt);
+    s.時刻 = QTime(9, 0);
+    // The same partition under another number is no change.
+    {
+        Db db = fx.data();
+        QVERIFY(!ClosingDayChangeTouchesLedger(db, 1, 20));
+        QVERIFY(ClosingDayChangeTouchesLedger(db, 1, std::nullopt));
+    }
+    SlipResult r = Entry売上伝票(s);
+    QVERIFY(!r.done);
+    QVERIFY(r.needsConfirmation);
+    QCOMPARE(r.question, QString("締日を変更すると、この顧客の請求期間ごとの消費税をすべて計算し直します。よろしいですか"));
+    QVERIFY(msgs.shown.empty());
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    QVERIFY(!s.顧客コード);
+
+    r = Entry売上伝票(s, true);
+    QVERIFY(r.done);
+    QVERIFY(!r.needsConfirmation);
+    Db db = fx.data();
+    QCOMPARE(db.scalar(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = 1)").isNull(), true);
+    QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/03/31 23:59:50", "100"},
+                                          {"2001/04/30 23:59:50", "50"},
+                                          {"2001/05/31 23:59:50", "50"}}));
+    QString why;
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+
+    // A later slip under the same closing day asks nothing.
+    auto again = slip(5, "2001/05/06", "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書", 31);
+    QCOMPARE(Entry売上伝票(db, again), SlipRefusal::None);
+    QCOMPARE(periodTaxRows(db, 1).at("2001/05/31 23:59:50"), QString("100"));
+}
+
+// Ledger dates run from 1990/01/01 to 9998/12/31: the ends are saved with
+// their period tax; a date outside is refused before anything is written.
+void TestLedger::ledgerDateRange()
+{
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    Db db = fx.data();
+    saveInvoiceSlip(db, 1, "1990/01/01", "山田商店", 20);
+    saveInvoiceSlip(db, 2, "9998/12/31", "山田商店", 20);
+    using Taxes = std::map<QString, QString>;
+    QCOMPARE(periodTaxRows(db, 1), (Taxes{{"1990/01/20 23:59:50", "50"}, {"9999/01/20 23:59:50", "50"}}));
+    QString why;
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    for (const QDate d : {QDate(1989, 12, 31), QDate(999, 5, 1), QDate(9999, 1, 1), QDate(9999, 12, 31)}) {
+        auto s = slip(3, "2001/01/01", "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書", 20);
+        s.日付 = d;
+        QCOMPARE(Entry売上伝票(db, s), SlipRefusal::DateOutOfRange);
+    }
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 
 QTEST_GUILESS_MAIN(TestLedger)

@@ -88,8 +88,11 @@ private slots:
     void customerRegistration_data();
     void customerRegistration();
     void productRegistration();
+    void noNewCodeLeft_data();
+    void noNewCodeLeft();
     void openSlip();
     void openHeaderDefaults();
+    void openUnreadableTellsOperator();
     void deleteCommand();
     void totals_data();
     void totals();
@@ -207,6 +210,10 @@ void TestSalesSlip::refusals_data()
     QTest::newRow("negative") << "-5" << "2001/03/05" << "山田商店" << true << true << range << SlipField::Number;
     QTest::newRow("not a number") << "5a" << "2001/03/05" << "山田商店" << true << true << range << SlipField::Number;
     QTest::newRow("no date") << "5" << "" << "山田商店" << true << true << empty << SlipField::Date;
+    const QString dateRange = "日付が指定範囲外です。確認してください";
+    QTest::newRow("date before 1990") << "5" << "1989/12/31" << "山田商店" << true << true << dateRange << SlipField::Date;
+    QTest::newRow("date before year 1000") << "5" << "0999/05/01" << "山田商店" << true << true << dateRange << SlipField::Date;
+    QTest::newRow("date in 9999") << "5" << "9999/01/01" << "山田商店" << true << true << dateRange << SlipField::Date;
     QTest::newRow("no name") << "5" << "2001/03/05" << "" << true << true << empty << SlipField::CustomerName;
     QTest::newRow("no named line") << "5" << "2001/03/05" << "山田商店" << false << true
                                    << "登録商品データがありません。" << SlipField::Lines;
@@ -236,7 +243,8 @@ void TestSalesSlip::refusals()
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     auto s = slip(5, "2001/03/05", name, lines ? std::vector{bare(""), item("新商品", 1, 100)} : std::vector{bare(" ")});
     s.伝票番号 = number;
-    s.日付 = date.isEmpty() ? QDate() : *dateFromText(date);
+    s.日付 = date.isEmpty() ? QDate() : QDate::fromString(date, "yyyy/MM/dd");
+    QCOMPARE(s.日付.isValid(), !date.isEmpty());
     const 売上伝票 copy = s;
     const SlipResult r = Entry売上伝票(s);
     QVERIFY(!r.done);
@@ -460,6 +468,53 @@ void TestSalesSlip::productRegistration()
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "商品マスタ")").toInt(), 4);
 }
 
+void TestSalesSlip::noNewCodeLeft_data()
+{
+    QTest::addColumn<bool>("customerFull");
+    QTest::addColumn<bool>("productFull");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<SlipField>("focus");
+    QTest::newRow("customer codes used up") << true << false
+        << "顧客コードが上限の 2147483647 に達しているため、新しい顧客を登録できません。" << SlipField::CustomerName;
+    // The customer is registered first: its registration is undone as well.
+    QTest::newRow("product codes used up") << false << true
+        << "商品コードが上限の 2147483647 に達しているため、新しい商品を登録できません。" << SlipField::Lines;
+}
+
+// After code 2147483647 a new customer or product is refused with a
+// message: no code wraps round and nothing is written.
+void TestSalesSlip::noNewCodeLeft()
+{
+    QFETCH(bool, customerFull);
+    QFETCH(bool, productFull);
+    QFETCH(QString, message);
+    QFETCH(SlipField, focus);
+    DataFolderFixture fx;
+    ScriptedMessages msgs;
+    G.g自社顧客登録 = true;
+    G.g自社商品登録 = true;
+    {
+        Db db = fx.data();
+        addCustomer(db, customerFull ? 2147483647 : 5, "山田商店");
+        db.exec(R"(INSERT INTO "商品マスタ" ("code", "名称") VALUES (?, 'りんご'))", {productFull ? 2147483647 : 5});
+    }
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    auto s = slip(5, "2001/03/05", "新しい顧客", {item("りんご", 1, 100), item("新しい商品", 1, 100)});
+    const SlipResult r = Entry売上伝票(s);
+    QVERIFY(!r.done);
+    QCOMPARE(r.focus, focus);
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QCOMPARE(msgs.shown[0].text, message);
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    QVERIFY(!s.顧客コード);
+    QVERIFY(!s.明細[1].商品コード);
+
+    // A known name still registers: no new code is needed.
+    Db db = fx.data();
+    auto known = slip(6, "2001/03/05", customerFull ? "山田商店" : "新しい顧客", {item("りんご", 1, 100)});
+    QCOMPARE(Entry売上伝票(db, known), SlipRefusal::None);
+}
+
 // Opening a saved slip gives what the screen shows: the date, time and
 // customer of the ledger rows, the lines with the company's indents, the
 // payment, and a tax recomputed by the present rate; the current customer
@@ -611,6 +666,24 @@ void TestSalesSlip::totals()
     Calc明細(s);
     auto t = [](const std::optional<Currency>& v) { return v ? v->toString() : QString("-"); };
     QCOMPARE(t(s.税抜計) + "/" + t(s.税計) + "/" + t(s.合計), expected);
+}
+
+// A data file that cannot be read is no "no such slip": the operator is
+// told why, and nothing is opened.
+void TestSalesSlip::openUnreadableTellsOperator()
+{
+    DataFolderFixture fx;
+    ScriptedMessages msgs;
+    G.gDataFile = fx.dataDir + "壊れた.mdb";
+    QFile f(G.gDataFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all, just some bytes that fill the header and more of it");
+    f.close();
+    G.g顧客コード = 7;
+    QVERIFY(!Read売上伝票(QStringLiteral("5")));
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QVERIFY(msgs.shown[0].text.startsWith("売上伝票 を読み込めませんでした。"));
+    QCOMPARE(G.g顧客コード, 7);
 }
 
 QTEST_GUILESS_MAIN(TestSalesSlip)

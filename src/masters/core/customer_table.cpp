@@ -1,6 +1,7 @@
 #include "customer_table.h"
 
 #include "calc.h"
+#include "code_helpers.h"
 #include "counters.h"
 #include "db.h"
 #include "ledger.h"
@@ -121,16 +122,7 @@ QString ClosingDayChangeQuestion()
 
 std::optional<std::int32_t> GetNew顧客コード(Db& db)
 {
-    const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")"));
-    if (top.isNull()) return 1;
-    const qlonglong highest = top.toLongLong();
-    if (highest >= 最大顧客コード) return std::nullopt;
-    return static_cast<std::int32_t>(std::max<qlonglong>(highest + 1, 1));
-}
-
-QString NewCustomerCodeRefusal()
-{
-    return QStringLiteral("顧客コードが上限の 2147483647 に達しているため、新しい顧客を登録できません。");
+    return nextCodeAbove(db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")")));
 }
 
 std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name, std::optional<std::int32_t> preferred)

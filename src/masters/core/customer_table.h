@@ -22,9 +22,6 @@ struct CustomerRecord {
     std::optional<int> 締日, 支払日;
 };
 
-// The highest customer code there can be: codes are 32-bit.
-inline constexpr std::int32_t 最大顧客コード = 2147483647;
-
 // The customer of a code; no value when there is none.
 std::optional<CustomerRecord> ReadCustomer(Db& db, std::int32_t code);
 
@@ -51,11 +48,10 @@ bool ClosingDayChangeTouchesLedger(Db& db, std::int32_t code, std::optional<int>
 QString ClosingDayChangeQuestion();
 
 // The next free customer code: the highest code plus 1, or 1 without
-// customers. No value when the highest code is 最大顧客コード already: a new
-// customer cannot be added (the caller refuses with NewCustomerCodeRefusal()).
+// customers. No value when the highest code is 2147483647 (最大コード)
+// already: a new customer cannot be added (the caller refuses with
+// NewCodeExhaustedMessage("顧客"), code_helpers.h).
 std::optional<std::int32_t> GetNew顧客コード(Db& db);
-// The operator's message when no new customer code is left.
-QString NewCustomerCodeRefusal();
 
 // The fields of a customer a caller may write when it registers a customer
 // from a document's customer block. 名称 is always written.

@@ -49,7 +49,7 @@ std::optional<std::int32_t> codeOf(const QString& text)
 {
     bool ok = false;
     const qlonglong code = text.toLongLong(&ok);
-    if (!ok || code < 1 || code > 最大顧客コード) return std::nullopt;
+    if (!ok || code < 1 || code > 最大コード) return std::nullopt;
     return static_cast<std::int32_t>(code);
 }
 
@@ -207,7 +207,7 @@ void CustomerDetailPanel::loadCodeBox()
         }))
         return;
     if (!next) {
-        ShowMsg(QStringLiteral("その他"), QStringLiteral("メッセージ"), NewCustomerCodeRefusal());
+        ShowMsg(QStringLiteral("その他"), QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("顧客")));
         return;
     }
     // The boxes keep the customer shown: it can be saved again under the new code.

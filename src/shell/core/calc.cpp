@@ -1,6 +1,7 @@
 #include "calc.h"
 
 #include "clock.h"
+#include "code_words.h"
 #include "dates.h"
 #include "shared_state.h"
 
@@ -46,11 +47,11 @@ Currency Calc端数(const Exact& value, const QString& mode)
 {
     if (!inRange(value)) return Currency();
     const bool positive = value > Exact();
-    if (mode == u"切り捨て") {
+    if (mode == 税端数::切り捨て) {
         static constexpr Exact kTiny = Exact::fromDecimal(1, 8);
         return Currency::fromInt((positive ? value + kTiny : value).truncToInt());
     }
-    if (mode == u"四捨五入") {
+    if (mode == 税端数::四捨五入) {
         static constexpr Exact kHalf = Exact::fromDecimal(5, 1);
         return Currency::fromInt((positive ? value + kHalf : value - kHalf).truncToInt());
     }

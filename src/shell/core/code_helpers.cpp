@@ -1,8 +1,10 @@
 #include "code_helpers.h"
 
 #include "db.h"
+#include "messages.h"
 #include "shared_state.h"
 #include "text_control.h"
+#include "write_guard.h"
 
 #include <QFileInfo>
 
@@ -42,15 +44,31 @@ std::int64_t GetNew顧客コード()
     return top.isNull() ? 1 : top.toLongLong() + 1;
 }
 
+QString NewCodeExhaustedMessage(const QString& what)
+{
+    return what + QStringLiteral("コードが上限の 2147483647 に達しているため、新しい") + what
+           + QStringLiteral("を登録できません。");
+}
+
+std::optional<std::int32_t> nextCodeAbove(const QVariant& highest)
+{
+    if (!highest.isValid() || highest.isNull()) return 1;
+    const qlonglong top = highest.toLongLong();
+    if (top >= 最大コード) return std::nullopt;
+    return static_cast<std::int32_t>(std::max<qlonglong>(top + 1, 1));
+}
+
 std::optional<std::int64_t> GetNew商品コード()
 {
-    try {
+    QVariant top;
+    const bool read = RunRead(QStringLiteral("商品マスタ"), [&] {
         Db db = Db::open(G.gWorkFile, DbKind::Work);
-        const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "w商品マスタ")"));
-        return top.isNull() ? 1 : top.toLongLong() + 1;
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
+        top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "w商品マスタ")"));
+    });
+    if (!read) return std::nullopt;
+    const auto next = nextCodeAbove(top);
+    if (!next) ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
+    return next;
 }
 
 std::optional<QString> Seek住所with郵便番号(const QString& postalCode)

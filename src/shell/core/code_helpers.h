@@ -3,6 +3,7 @@
 // list registration, new codes, postal addresses, input lengths, ticked rows,
 // text cutting, and emptying two groups of hand-over values.
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -17,13 +18,24 @@ std::optional<bool> AutoEntryコードマスタ(const QString& kind, const QStri
 // The same for the kind "入金金種", without a switch, on the caller's open data file.
 void AutoEntry入金金種(Db& db, const QString& name);
 
+// The highest customer or product code there can be: codes are 32-bit.
+inline constexpr std::int64_t 最大コード = 2147483647;
+// The operator's message when no new code is left past 最大コード; what is
+// "顧客" or "商品".
+QString NewCodeExhaustedMessage(const QString& what);
+// The code after the highest one stored (a query's MAX, invalid or Null for
+// an empty table): that plus 1, at least 1; no value when highest is
+// 最大コード or more.
+std::optional<std::int32_t> nextCodeAbove(const QVariant& highest);
+
 // The highest customer code plus 1, or 1 without customers. Throws DbError.
 // Kept for the customer screen until it takes new codes from the customer
 // table's GetNew顧客コード(Db&) (customer_table.h), which refuses a code past
 // 2147483647.
 std::int64_t GetNew顧客コード();
 // The highest code of the product screen's work table plus 1, or 1 when it
-// is empty; no value when the work file cannot be read.
+// is empty. No value, after telling the operator why, when the work file
+// cannot be read or the highest code is 最大コード already.
 std::optional<std::int64_t> GetNew商品コード();
 
 // The address (prefecture, city and town joined) of a seven-digit postal code

@@ -3,13 +3,16 @@
 #include "dates.h"
 #include "db.h"
 #include "shared_state.h"
+#include "write_guard.h"
 
-void Read顧客情報(const QString& key)
+bool Read顧客情報(const QString& key)
 {
     const bool byCode = key == QStringLiteral("code");
     const bool byName = key == QStringLiteral("名称");
-    if (!byCode && !byName) return;
-    try {
+    if (!byCode && !byName) return true;
+    // A failed read tells the operator and changes none of the values, so
+    // that nothing is written on the strength of a customer not read.
+    return RunRead(QStringLiteral("顧客マスタ"), [&] {
         Db db = Db::open(G.gDataFile, DbKind::Data);
         QSqlQuery q = byCode
             ? db.exec(QStringLiteral(R"(SELECT * FROM "顧客マスタ" WHERE "code" = ?)"), {G.g顧客コード})
@@ -41,8 +44,7 @@ void Read顧客情報(const QString& key)
         // Only a Null quick-list setting takes the company's; an empty one stays empty.
         const QVariant quick = q.value(QStringLiteral("クイック読込"));
         G.g顧客クイック読込 = quick.isNull() ? G.g自社クイック読込 : quick.toString();
-    } catch (const DbError&) {
-    }
+    });
 }
 
 Currency Get前回残高(Db& db, std::int32_t customerCode, const QDateTime& moment)
@@ -54,12 +56,12 @@ Currency Get前回残高(Db& db, std::int32_t customerCode, const QDateTime& mom
     return Currency::fromDb(v).value_or(Currency());
 }
 
-Currency Get前回残高(std::int32_t customerCode, const QDateTime& moment)
+std::optional<Currency> Get前回残高(std::int32_t customerCode, const QDateTime& moment)
 {
-    try {
+    std::optional<Currency> balance;
+    RunRead(QStringLiteral("顧客元帳"), [&] {
         Db db = Db::open(G.gDataFile, DbKind::Data);
-        return Get前回残高(db, customerCode, moment);
-    } catch (const DbError&) {
-        return Currency();
-    }
+        balance = Get前回残高(db, customerCode, moment);
+    });
+    return balance;
 }

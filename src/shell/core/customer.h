@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class Db;
 
@@ -12,13 +13,15 @@ class Db;
 // customer (lowest code) whose name is G.g顧客名称. Fills the g顧客 values,
 // taking the company's tax settings where the customer leaves them open.
 // No such customer: G.g顧客コード becomes 0, the other values stay. Any other
-// key, or a data file that cannot be read, changes nothing.
-void Read顧客情報(const QString& key);
+// key changes nothing. A data file that cannot be read changes nothing
+// either: the operator is told (the failed-read message) and false comes
+// back, so that the caller writes nothing on the strength of it.
+bool Read顧客情報(const QString& key);
 
 // The running balance of a customer just before moment: the 残高 of the
 // latest earlier ledger row (by 日付, 伝票番号, 伝票区分, 行番号) that has
 // one; 0 when there is none. Rows stamped exactly at moment do not count.
-// An unreadable data file gives 0.
-Currency Get前回残高(std::int32_t customerCode, const QDateTime& moment);
+// An unreadable data file tells the operator and gives no value.
+std::optional<Currency> Get前回残高(std::int32_t customerCode, const QDateTime& moment);
 // The same on an open data file; throws DbError when the file cannot be read.
 Currency Get前回残高(Db& db, std::int32_t customerCode, const QDateTime& moment);

@@ -62,6 +62,13 @@ std::optional<QDateTime> readMoment(const QString& text)
 
 }  // namespace
 
+QDate firstLedgerDate() { return QDate(1990, 1, 1); }
+QDate lastLedgerDate() { return QDate(9998, 12, 31); }
+bool isLedgerDate(const QDate& date)
+{
+    return date.isValid() && date >= firstLedgerDate() && date <= lastLedgerDate();
+}
+
 QString ledgerTime(const QDate& date, const QTime& time)
 {
     return dateText(date) + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));

@@ -41,6 +41,13 @@ inline constexpr std::int32_t 最大売上伝票番号 = 9999998;
 inline constexpr const char16_t* 期間消費税時刻 = u"23:59:50";
 inline constexpr const char16_t* 最終伝票時刻 = u"23:59:49";
 
+// The dates a ledger row may carry (slips, payments, opening balances):
+// 1990/01/01, where every balance recalculation starts, to 9998/12/31, whose
+// billing period still closes within year 9999.
+QDate firstLedgerDate();
+QDate lastLedgerDate();
+bool isLedgerDate(const QDate& date);
+
 // The running-balance rule. Recomputes 残高 of every row of the customer
 // dated at or after from (a ledger time "yyyy/mm/dd hh:mm:ss"; a date alone
 // stands for its 00:00:00), walking them in ledger order from a start

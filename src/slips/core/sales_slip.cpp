@@ -6,6 +6,7 @@
 #include "counters.h"
 #include "customer.h"
 #include "customer_table.h"
+#include "product_table.h"
 #include "dates.h"
 #include "db.h"
 #include "ledger.h"
@@ -92,6 +93,7 @@ SlipRefusal precheck(const 売上伝票& slip)
     if (slip.伝票番号.trimmed().isEmpty()) return SlipRefusal::NoNumber;
     if (!slipNumber(slip.伝票番号)) return SlipRefusal::NumberOutOfRange;
     if (!slip.日付.isValid()) return SlipRefusal::NoDate;
+    if (!isLedgerDate(slip.日付)) return SlipRefusal::DateOutOfRange;
     if (slip.顧客名.trimmed().isEmpty()) return SlipRefusal::NoCustomerName;
     if (std::all_of(slip.明細.begin(), slip.明細.end(), [](const 売上明細& l) { return l.isBlank(); }))
         return SlipRefusal::NoLines;
@@ -113,6 +115,9 @@ SlipField tellRefusal(SlipRefusal r)
     case SlipRefusal::NoDate:
         ShowMsg登録(QStringLiteral("チェック"), QString());
         return SlipField::Date;
+    case SlipRefusal::DateOutOfRange:
+        ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("日付"));
+        return SlipField::Date;
     case SlipRefusal::NoCustomerName:
         ShowMsg登録(QStringLiteral("チェック"), QString());
         return SlipField::CustomerName;
@@ -122,6 +127,14 @@ SlipField tellRefusal(SlipRefusal r)
     case SlipRefusal::UnknownCustomer:
         ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("登録済みの顧客名が"));
         return SlipField::CustomerName;
+    case SlipRefusal::NoCustomerCodeLeft:
+        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("顧客")));
+        return SlipField::CustomerName;
+    case SlipRefusal::NoProductCodeLeft:
+        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
+        return SlipField::Lines;
+    case SlipRefusal::ClosingDayChangeUnconfirmed:
+        return SlipField::None;
     }
     return SlipField::None;
 }
@@ -131,32 +144,31 @@ SlipField tellRefusal(SlipRefusal r)
 struct Touch {
     std::int32_t customer = 0;
     QString time;  // ledger time
-    std::optional<int> closingDay;
 };
 
 // What the number holds now: every customer of its rows with the time of
-// its earliest row, and the header's customer, closing day and rounding.
-std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMode)
+// its earliest row, and the header's customer and rounding.
+std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMode = nullptr,
+                                 std::int32_t* storedCustomer = nullptr)
 {
     std::vector<Touch> touches;
-    std::optional<int> closingDay;
     std::optional<Touch> fromHeader;
     QSqlQuery h = db.exec(QStringLiteral(
-        R"(SELECT "顧客コード", "日付", "締日", "税端数" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ? ORDER BY rowid LIMIT 1)"),
+        R"(SELECT "顧客コード", "日付", "税端数" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ? ORDER BY rowid LIMIT 1)"),
         {number});
     if (h.next()) {
-        if (!h.value(2).isNull()) closingDay = h.value(2).toInt();
-        if (storedMode) *storedMode = textOf(h.value(3));
+        if (storedMode) *storedMode = textOf(h.value(2));
+        if (storedCustomer) *storedCustomer = static_cast<std::int32_t>(h.value(0).toLongLong());
         if (const auto d = dateFromText(h.value(1).toString()))
             fromHeader = Touch{static_cast<std::int32_t>(h.value(0).toLongLong()),
-                               dateText(*d) + QStringLiteral(" 00:00:00"), closingDay};
+                               dateText(*d) + QStringLiteral(" 00:00:00")};
     }
     QSqlQuery rows = db.exec(QStringLiteral(
         R"(SELECT "顧客コード", MIN("日付") FROM "顧客元帳"
            WHERE "伝票番号" = ? AND "伝票区分" IN (1, 5, 7) GROUP BY "顧客コード")"),
         {number});
     while (rows.next())
-        touches.push_back({static_cast<std::int32_t>(rows.value(0).toLongLong()), rows.value(1).toString(), closingDay});
+        touches.push_back({static_cast<std::int32_t>(rows.value(0).toLongLong()), rows.value(1).toString()});
     if (fromHeader && std::none_of(touches.begin(), touches.end(),
                                    [&](const Touch& t) { return t.customer == fromHeader->customer; }))
         touches.push_back(*fromHeader);
@@ -164,30 +176,42 @@ std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMod
 }
 
 // Brings the period tax and then the balances of every touched customer up
-// to date: each period once, earliest closing first; each customer's
-// balances from its earliest touched time.
-void settle(Db& db, const std::vector<Touch>& touches, const QString& mode)
+// to date. The closing day is each customer's stored one, read now (after
+// the registration); each touched period is computed once over its own
+// bounds, whichever touched date led to it. The rounding: mode for the
+// customer given, each other customer's own (the company's when empty).
+void settle(Db& db, const std::vector<Touch>& touches, std::int32_t customer, const QString& mode)
 {
     struct Period {
-        QDate end;
         std::int32_t customer;
-        Touch touch;
+        BillingPeriod period;
     };
+    std::map<std::int32_t, std::optional<CustomerRecord>> customers;
     std::vector<Period> periods;
     for (const Touch& t : touches) {
         const auto d = dateFromText(t.time);
         if (!d) continue;
-        periods.push_back({Get次回締日(*d, t.closingDay.value_or(31)), t.customer, t});
+        auto it = customers.find(t.customer);
+        if (it == customers.end()) it = customers.emplace(t.customer, ReadCustomer(db, t.customer)).first;
+        const std::optional<int> closingDay = it->second ? it->second->締日 : std::nullopt;
+        periods.push_back({t.customer, BillingPeriodOf(*d, closingDay)});
     }
     std::sort(periods.begin(), periods.end(), [](const Period& a, const Period& b) {
-        if (a.end != b.end) return a.end < b.end;
         if (a.customer != b.customer) return a.customer < b.customer;
-        return a.touch.time < b.touch.time;
+        return a.period.to < b.period.to;
     });
-    for (std::size_t i = 0; i < periods.size(); ++i) {
-        if (i > 0 && periods[i].end == periods[i - 1].end && periods[i].customer == periods[i - 1].customer)
-            continue;
-        Calc消費税(db, periods[i].customer, periods[i].touch.time, periods[i].touch.closingDay, mode);
+    periods.erase(std::unique(periods.begin(), periods.end(),
+                              [](const Period& a, const Period& b) {
+                                  return a.customer == b.customer && a.period == b.period;
+                              }),
+                  periods.end());
+    for (const Period& p : periods) {
+        QString rounding = mode;
+        if (p.customer != customer) {
+            const auto& c = customers[p.customer];
+            rounding = c ? c->税端数 : QString();
+        }
+        Calc期間消費税(db, p.customer, p.period, rounding.isEmpty() ? G.g自社税端数 : rounding);
     }
 
     std::map<std::int32_t, QString> earliest;
@@ -195,16 +219,27 @@ void settle(Db& db, const std::vector<Touch>& touches, const QString& mode)
         auto [it, added] = earliest.emplace(t.customer, t.time);
         if (!added && t.time < it->second) it->second = t.time;
     }
-    for (const auto& [customer, time] : earliest) Calc残高(db, customer, time);
+    for (const auto& [c, time] : earliest) Calc残高(db, c, time);
 }
 
-SlipRefusal save(Db& db, 売上伝票& slip, std::int32_t number)
+// A refusal met after something was written: thrown inside the save's
+// transaction so that it is rolled back, and turned back into the refusal.
+struct Refused {
+    SlipRefusal why;
+};
+
+SlipRefusal save(Db& db, 売上伝票& slip, std::int32_t number, bool closingDayChangeConfirmed)
 {
-    if (!AutoEntry顧客マスタ(db, slip)) return SlipRefusal::UnknownCustomer;
-    AutoEntry商品(db, slip);
+    if (G.g自社顧客登録 && !closingDayChangeConfirmed) {
+        const auto existing = FindCustomerByName(db, slip.顧客名, slip.顧客コード);
+        if (existing && ClosingDayChangeTouchesLedger(db, *existing, slip.締日))
+            return SlipRefusal::ClosingDayChangeUnconfirmed;
+    }
+    if (const SlipRefusal r = AutoEntry顧客マスタ(db, slip); r != SlipRefusal::None) return r;
+    if (const SlipRefusal r = AutoEntry商品(db, slip); r != SlipRefusal::None) throw Refused{r};
     const std::int32_t customer = *slip.顧客コード;
 
-    std::vector<Touch> touches = storedTouches(db, number, nullptr);
+    std::vector<Touch> touches = storedTouches(db, number);
     Del売上伝票(db, number);
     Del顧客元帳ヘッダ(db, number);
 
@@ -259,8 +294,8 @@ SlipRefusal save(Db& db, 売上伝票& slip, std::int32_t number)
         db.exec(QStringLiteral(R"(UPDATE "見積書ヘッダ" SET "売上伝票番号" = ? WHERE "伝票番号" = ?)"),
                 {number, *slip.見積番号});
 
-    touches.push_back({customer, when, slip.締日});
-    settle(db, touches, slip.税端数.isEmpty() ? G.g自社税端数 : slip.税端数);
+    touches.push_back({customer, when});
+    settle(db, touches, customer, slip.税端数);
     Exec採番(db, QStringLiteral("売伝番号"), QStringLiteral("Set"), qlonglong(number));
     return SlipRefusal::None;
 }
@@ -292,16 +327,16 @@ void Calc明細(売上伝票& slip)
     slip.税計.reset();
     slip.合計.reset();
     if (total.isZero()) return;
-    if (slip.税処理 != QStringLiteral("伝票")) {
+    if (slip.税処理 != 税処理::伝票) {
         slip.合計 = total;
         return;
     }
     const Exact rate = GetZeiPer(dateText(slip.日付));
-    if (slip.税区分 == QStringLiteral("外税")) {
+    if (slip.税区分 == 税区分::外税) {
         const Currency tax = Calc端数(Exact(taxable) * rate, slip.税端数);
         slip.税計 = tax;
         slip.合計 = total + tax;
-    } else if (slip.税区分 == QStringLiteral("内税")) {
+    } else if (slip.税区分 == 税区分::内税) {
         // The amount before tax, to four decimals.
         const Int128 net = divideHalfEven(static_cast<Int128>(taxable.raw()) * Exact::kScale, Exact::kScale + rate.raw());
         const Currency tax = Calc端数(Exact(taxable) - Exact(Currency::fromRaw(static_cast<std::int64_t>(net))),
@@ -322,13 +357,13 @@ SlipField EntryCheck(const 売上伝票& slip)
     return tellRefusal(r);
 }
 
-bool AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
+SlipRefusal AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
 {
     if (!G.g自社顧客登録) {
         const auto found = FindCustomerByName(db, slip.顧客名, slip.顧客コード);
-        if (!found) return false;
+        if (!found) return SlipRefusal::UnknownCustomer;
         slip.顧客コード = found;
-        return true;
+        return SlipRefusal::None;
     }
     // Customer texts are stored as shown, an empty box as an empty text (an
     // empty quick-list setting keeps the customer off the quick list, where
@@ -347,39 +382,21 @@ bool AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
     c.締日 = slip.締日;
     c.敬称 = slip.敬称;
     const CustomerRegistration r = RegisterCustomer(db, c, CustomerField::売上伝票, slip.顧客コード);
-    if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return false;
+    if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return SlipRefusal::NoCustomerCodeLeft;
     slip.顧客コード = r.code;
-    return true;
+    return SlipRefusal::None;
 }
 
-void AutoEntry商品(Db& db, 売上伝票& slip)
+SlipRefusal AutoEntry商品(Db& db, 売上伝票& slip)
 {
-    if (!G.g自社商品登録) return;
-    std::optional<Statement> find, update, add;
+    if (!G.g自社商品登録) return SlipRefusal::None;
     for (売上明細& l : slip.明細) {
         if (l.isBlank() || l.メモ || (!l.単価 && !l.数量)) continue;
-        if (!find) {
-            find.emplace(db, QStringLiteral(R"(SELECT rowid FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"));
-            // A unit or price the line leaves empty keeps the stored one.
-            update.emplace(db, QStringLiteral(
-                R"(UPDATE "商品マスタ" SET "単位" = COALESCE(?, "単位"), "単価" = COALESCE(?, "単価") WHERE rowid = ?)"));
-            add.emplace(db, QStringLiteral(
-                R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (?, ?, ?, ?))"));
-        }
-        const QString name = trimBlanks(l.商品名);
-        QSqlQuery& q = find->run({name});
-        if (q.next()) {
-            const qlonglong row = q.value(0).toLongLong();
-            q.finish();
-            update->run({textOrNull(l.単位), toDb(l.単価), row});
-            continue;
-        }
-        q.finish();
-        const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "商品マスタ")"));
-        const auto code = static_cast<std::int32_t>(top.isNull() ? 1 : top.toLongLong() + 1);
-        add->run({code, name, textOrNull(l.単位), toDb(l.単価)});
-        l.商品コード = code;
+        const ProductRegistration r = RegisterProduct(db, {trimBlanks(l.商品名), l.単位, l.単価}, ProductField::売上明細);
+        if (r.outcome == ProductRegistrationOutcome::NoCodeLeft) return SlipRefusal::NoProductCodeLeft;
+        if (r.outcome == ProductRegistrationOutcome::Added) l.商品コード = r.code;
     }
+    return SlipRefusal::None;
 }
 
 void Del売上伝票(Db& db, std::int32_t number)
@@ -392,28 +409,38 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number)
     db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ?)"), {number});
 }
 
-SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip)
+SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeConfirmed)
 {
     const SlipRefusal r = precheck(slip);
     if (r != SlipRefusal::None) return r;
     const std::int32_t number = *slipNumber(slip.伝票番号);
     // The slip changes (customer and product codes, time) only once the save holds.
     売上伝票 saving = slip;
-    const SlipRefusal result = db.transaction([&] { return save(db, saving, number); });
+    SlipRefusal result = SlipRefusal::None;
+    try {
+        result = db.transaction([&] { return save(db, saving, number, closingDayChangeConfirmed); });
+    } catch (const Refused& refused) {
+        return refused.why;
+    }
     if (result == SlipRefusal::None) slip = std::move(saving);
     return result;
 }
 
-SlipResult Entry売上伝票(売上伝票& slip)
+SlipResult Entry売上伝票(売上伝票& slip, bool closingDayChangeConfirmed)
 {
     SlipResult result;
     SlipRefusal refusal = precheck(slip);
     if (refusal == SlipRefusal::None) {
         const bool written = RunWrite(QStringLiteral("売上伝票"), [&] {
             Db db = Db::open(G.gDataFile, DbKind::Data);
-            refusal = Entry売上伝票(db, slip);
+            refusal = Entry売上伝票(db, slip, closingDayChangeConfirmed);
         });
         if (!written) return result;
+    }
+    if (refusal == SlipRefusal::ClosingDayChangeUnconfirmed) {
+        result.needsConfirmation = true;
+        result.question = ClosingDayChangeQuestion();
+        return result;
     }
     if (refusal != SlipRefusal::None) {
         result.focus = tellRefusal(refusal);
@@ -429,10 +456,11 @@ void DeleteUden(Db& db, std::int32_t number)
 {
     db.transaction([&] {
         QString mode;
-        const std::vector<Touch> touches = storedTouches(db, number, &mode);
+        std::int32_t customer = 0;
+        const std::vector<Touch> touches = storedTouches(db, number, &mode, &customer);
         Del売上伝票(db, number);
         Del顧客元帳ヘッダ(db, number);
-        settle(db, touches, mode.isEmpty() ? G.g自社税端数 : mode);
+        settle(db, touches, customer, mode);
     });
 }
 
@@ -532,15 +560,14 @@ std::optional<売上伝票> Read売上伝票(const QString& number)
     const auto n = slipNumber(number);
     if (!n) return std::nullopt;
     std::optional<売上伝票> slip;
-    try {
+    const bool read = RunRead(QStringLiteral("売上伝票"), [&] {
         Db db = Db::open(G.gDataFile, DbKind::Data);
         slip = Read売上伝票(db, *n);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
+    });
+    if (!read) return std::nullopt;
     if (slip && slip->顧客コード) {
         G.g顧客コード = *slip->顧客コード;
-        Read顧客情報(QStringLiteral("code"));
+        if (!Read顧客情報(QStringLiteral("code"))) return std::nullopt;
     }
     return slip;
 }

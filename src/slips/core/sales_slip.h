@@ -78,9 +78,17 @@ enum class SlipRefusal {
     NoNumber,          // 伝票番号 empty
     NumberOutOfRange,  // not a whole number from 1 to 9999998
     NoDate,
+    DateOutOfRange,    // not a ledger date (1990/01/01 to 9998/12/31)
     NoCustomerName,
     NoLines,           // no line has a name
     UnknownCustomer,   // the name is not in 顧客マスタ and automatic registration is off
+    NoCustomerCodeLeft,  // a new customer would need a code past 2147483647
+    NoProductCodeLeft,   // a new product would need a code past 2147483647
+    // The automatic registration would change the billing periods of a
+    // customer who has ledger rows: the operator must confirm first
+    // (ClosingDayChangeQuestion(), customer_table.h), then the save is called
+    // again with closingDayChangeConfirmed.
+    ClosingDayChangeUnconfirmed,
 };
 
 // The outcome of a command for the screen.
@@ -88,6 +96,10 @@ struct SlipResult {
     bool done = false;                   // written and committed
     SlipField focus = SlipField::None;   // where the focus goes after a refusal
     QString nextNumber;                  // after a save or delete: the next free slip number
+    // Nothing was written: the screen asks this question (No preselected)
+    // and, on Yes, calls the save again with closingDayChangeConfirmed.
+    bool needsConfirmation = false;
+    QString question;
 };
 
 // The slip number of a text: a whole number from 1 to 9999998, blanks
@@ -107,24 +119,30 @@ void Calc明細(売上伝票& slip);
 // fault and names the field to focus: an empty slip number, date or customer
 // name ("入力必須項目が空白です。"), a slip number outside 1 to 9999998
 // ("伝票番号が指定範囲外です。確認してください"), a first line without a
-// name ("登録商品データがありません。"). SlipField::None when it may be saved.
+// name ("登録商品データがありません。"), a date outside 1990/01/01 to
+// 9998/12/31 ("範囲外" on the date). SlipField::None when it may be saved.
 SlipField EntryCheck(const 売上伝票& slip);
 
-// Automatic registration on saving, inside the caller's transaction.
+// Automatic registration on saving, inside the caller's transaction,
+// through the customer and product tables' gateway (customer_table.h,
+// product_table.h).
 // The customer: with registration on, the customer of the slip's name (the
 // one whose code the slip carries when several share the name, else the
 // first) is overwritten with the slip's customer block, or a new customer is
 // added under the highest code plus one. With registration off the customer
 // of the name is looked up the same way and nothing is written. The slip's
-// 顧客コード becomes that customer's; false when there is none (the save is
-// then refused).
-bool AutoEntry顧客マスタ(Db& db, 売上伝票& slip);
+// 顧客コード becomes that customer's. Returns UnknownCustomer when there is
+// none with registration off, NoCustomerCodeLeft when no code is left for a
+// new one (nothing written then), None otherwise.
+SlipRefusal AutoEntry顧客マスタ(Db& db, 売上伝票& slip);
 // The products: with registration on, each line that has a name, is not a
 // memo line and has a 単価 or a 数量 is looked up by its name without the
 // surrounding blanks; a product found gets the line's 単位 and 単価 where
 // the line has them; a new name is added under the highest code plus one
-// and the line takes that code.
-void AutoEntry商品(Db& db, 売上伝票& slip);
+// and the line takes that code. NoProductCodeLeft when a new product would
+// need a code past 2147483647 (the products before it are written: the
+// caller's transaction is rolled back).
+SlipRefusal AutoEntry商品(Db& db, 売上伝票& slip);
 
 // Deletes the slip's ledger rows (kinds 1, 5 and 7 only) and its header row.
 void Del売上伝票(Db& db, std::int32_t number);
@@ -136,19 +154,29 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number);
 // slip tax "　消費税" when 税計 has a value, the payment " 伝票入金" when 入金
 // is not 0), the header, the estimate link, the period tax and balances of
 // every customer and period the slip left or entered, and the counter.
-// Refusals write nothing. On success the slip carries its customer code,
-// the new product codes and its first-save time (never later than
-// 23:59:49). Throws DbError when the file cannot be written (nothing written).
-SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip);
+// The period tax of a customer follows the customer's stored 締日, read
+// after the registration (outside 1 to 30: the month's end); each period
+// touched is computed once over its own bounds.
+// When the registration would change the billing periods of a customer who
+// has ledger rows and closingDayChangeConfirmed is false, nothing is written
+// and ClosingDayChangeUnconfirmed comes back; called again with true, the
+// save also computes every period-tax row of that customer again under the
+// new closing day. Refusals write nothing. On success the slip carries its
+// customer code, the new product codes and its first-save time (never later
+// than 23:59:49). Throws DbError when the file cannot be written (nothing
+// written).
+SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeConfirmed = false);
 // The save command: the same on the current data file, then "データ  " +
 // " " + name + " を登録しました。" after the commit and the next free
 // number in the result; a refusal shows its message, a failure the
-// failed-write message.
-SlipResult Entry売上伝票(売上伝票& slip);
+// failed-write message. ClosingDayChangeUnconfirmed shows nothing: the
+// result carries needsConfirmation and the question for the screen to ask.
+SlipResult Entry売上伝票(売上伝票& slip, bool closingDayChangeConfirmed = false);
 
 // Deletes the stored slip of the number in one transaction: its rows, its
 // header, and the period tax and balances of its customer from the stored
-// slip's time (the customer, date and closing day come from what is stored).
+// slip's time (the customer and date come from what is stored, the closing
+// day from the customer's stored 締日).
 // A number that holds nothing changes nothing. Throws DbError.
 void DeleteUden(Db& db, std::int32_t number);
 // The delete command: nothing for an empty number; a number outside 1 to
@@ -168,5 +196,6 @@ SlipResult DeleteUden(const QString& number);
 std::optional<売上伝票> Read売上伝票(Db& db, std::int32_t number);
 // The same for the text of the number box on the current data file; then
 // loads the slip's customer as the current customer (Read顧客情報). No value
-// also for a text that is no slip number or a file that cannot be read.
+// also for a text that is no slip number; a file that cannot be read tells
+// the operator (the failed-read message) and gives no value.
 std::optional<売上伝票> Read売上伝票(const QString& number);

@@ -1,0 +1,37 @@
+#include "product_table.h"
+
+#include "code_helpers.h"
+#include "db.h"
+
+#include <QSqlQuery>
+
+std::optional<std::int32_t> GetNew商品コード(Db& db)
+{
+    return nextCodeAbove(db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "商品マスタ")")));
+}
+
+ProductRegistration RegisterProduct(Db& db, const ProductLine& line, unsigned fields)
+{
+    const QVariant unit = (fields & ProductField::単位) && !line.単位.isEmpty() ? QVariant(line.単位) : dbNullText();
+    const QVariant price = (fields & ProductField::単価) ? toDb(line.単価) : dbNullInt();
+    return db.transaction([&]() -> ProductRegistration {
+        QSqlQuery found = db.exec(
+            QStringLiteral(R"(SELECT rowid, "code" FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"), {line.名称});
+        if (found.next()) {
+            const qlonglong row = found.value(0).toLongLong();
+            const QVariant code = found.value(1);
+            found.finish();
+            db.exec(QStringLiteral(
+                R"(UPDATE "商品マスタ" SET "単位" = COALESCE(?, "単位"), "単価" = COALESCE(?, "単価") WHERE rowid = ?)"),
+                {unit, price, row});
+            return {ProductRegistrationOutcome::Updated,
+                    code.isNull() ? std::nullopt : std::optional<std::int32_t>(static_cast<std::int32_t>(code.toLongLong()))};
+        }
+        found.finish();
+        const auto code = GetNew商品コード(db);
+        if (!code) return {ProductRegistrationOutcome::NoCodeLeft, std::nullopt};
+        db.exec(QStringLiteral(R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (?, ?, ?, ?))"),
+                {*code, line.名称, unit, price});
+        return {ProductRegistrationOutcome::Added, code};
+    });
+}
