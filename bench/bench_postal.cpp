@@ -32,6 +32,18 @@ struct Files {
     QString work;
 };
 
+// Runs a search; false when it failed.
+template <class F>
+bool searched(F search)
+{
+    try {
+        search();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 qint64 hits(const QString& work)
 {
     Db db = Db::open(work, DbKind::Work);
@@ -42,7 +54,7 @@ void BM_CodeExact(benchmark::State& state)
 {
     Files f;
     for (auto _ : state)
-        if (!Seek郵便番号(f.files(), QStringLiteral("1000001"))) state.SkipWithError("search failed");
+        if (!searched([&] { Seek郵便番号(f.files(), QStringLiteral("1000001")); })) state.SkipWithError("search failed");
     state.counters["rows"] = static_cast<double>(hits(f.work));
 }
 BENCHMARK(BM_CodeExact)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -51,7 +63,7 @@ void BM_CodePartial(benchmark::State& state)
 {
     Files f;
     for (auto _ : state)
-        if (!Seek郵便番号(f.files(), QStringLiteral("06000"))) state.SkipWithError("search failed");
+        if (!searched([&] { Seek郵便番号(f.files(), QStringLiteral("06000")); })) state.SkipWithError("search failed");
     state.counters["rows"] = static_cast<double>(hits(f.work));
 }
 BENCHMARK(BM_CodePartial)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -62,7 +74,7 @@ void BM_ReadingPrefix(benchmark::State& state, int kind, const char* reading)
     Files f;
     const QString k = QString::fromUtf8(reading);
     for (auto _ : state)
-        if (!Seek市町村かな(f.files(), kind, k)) state.SkipWithError("search failed");
+        if (!searched([&] { Seek市町村かな(f.files(), kind, k); })) state.SkipWithError("search failed");
     state.counters["rows"] = static_cast<double>(hits(f.work));
 }
 BENCHMARK_CAPTURE(BM_ReadingPrefix, city_ﾁﾖﾀﾞｸ, 0, "ﾁﾖﾀﾞｸ")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -73,7 +85,7 @@ void BM_CityRows(benchmark::State& state)
 {
     Files f;
     for (auto _ : state)
-        if (!read町名(f.files(), QStringLiteral("北海道"), QStringLiteral("札幌市中央区"))) state.SkipWithError("search failed");
+        if (!searched([&] { read町名(f.files(), QStringLiteral("北海道"), QStringLiteral("札幌市中央区")); })) state.SkipWithError("search failed");
     state.counters["rows"] = static_cast<double>(hits(f.work));
 }
 BENCHMARK(BM_CityRows)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 // PrjPelsa: the customer kana lookup component. Its one class ClsPelsa
 // shows the kana dialog modally and hands back the chosen customer's code.
 #include "component_server.h"
+#include "message_boxes.h"
 #include "frm_pelsa.h"
 #include "pelsa.h"
 
@@ -33,6 +34,8 @@ public:
             m.name.clear();
             if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
                 throw std::runtime_error("顧客参照を表示できません (画面がありません)");
+            // The dialog tells the operator itself when a search fails.
+            installMessageBoxes();
             FrmPelsa dialog(m);
             dialog.FormInit();
             dialog.exec();

@@ -2,13 +2,14 @@
 
 #include "bound_grid.h"
 #include "busy_panel.h"
+#include "db.h"
+#include "form_layout.h"
+#include "messages.h"
 #include "picture_button.h"
 #include "twips.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 constexpr int kKey = 480;     // a kana button, twips
@@ -19,16 +20,7 @@ constexpr int kTop = 150;
 
 FrmPelsa::FrmPelsa(ModPelsa& mod, QWidget* parent) : QDialog(parent), mod_(mod)
 {
-    setObjectName(QStringLiteral("FrmPelsa"));
-    setWindowTitle(QStringLiteral("顧客参照"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(7560), tw(6360));
-    setFont(pGothic(9));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setUpLookupDialog(this, QStringLiteral("FrmPelsa"), QStringLiteral("顧客参照"), 7560, 6360);
 
     const QStringList captions = kanaButtonCaptions();
     for (int i = 0; i < captions.size(); ++i) {
@@ -45,12 +37,8 @@ FrmPelsa::FrmPelsa(ModPelsa& mod, QWidget* parent) : QDialog(parent), mod_(mod)
         cmd50_ << b;
     }
 
-    cmdEnter_ = new PictureButton(QStringLiteral("選択"), QStringLiteral("forward"), this);
-    cmdEnter_->setObjectName(QStringLiteral("cmd_Enter"));
-    cmdEnter_->setGeometry(twRect(5520, kTop, 855, 840));
-    cmd閉じる_ = new PictureButton(QStringLiteral("閉じる"), QStringLiteral("close"), this);
-    cmd閉じる_->setObjectName(QStringLiteral("cmd閉じる"));
-    cmd閉じる_->setGeometry(twRect(6480, kTop, 855, 840));
+    cmdEnter_ = addPictureButton(this, QStringLiteral("cmd_Enter"), QStringLiteral("選択"), QStringLiteral("forward"), 5520, kTop, 855, 840);
+    cmd閉じる_ = addPictureButton(this, QStringLiteral("cmd閉じる"), QStringLiteral("閉じる"), QStringLiteral("close"), 6480, kTop, 855, 840);
     connect(cmdEnter_, &QAbstractButton::clicked, this, [this] { cmd選択(); });
     connect(cmd閉じる_, &QAbstractButton::clicked, this, [this] { reject(); });
 
@@ -101,12 +89,18 @@ void FrmPelsa::FormInit()
 
 void FrmPelsa::readKana(const QString& kana)
 {
+    std::optional<DbError> failed;
     {
         BusyScope busy(*msg検索中_, QStringLiteral("検索中です･･･"));
-        ReadSansyo(mod_.dataPath, mod_.workPath, kana);
+        try {
+            ReadSansyo(mod_.dataPath, mod_.workPath, kana);
+        } catch (const DbError& e) {
+            failed = e;
+        }
     }
     grid_->setCurrentIndex(QModelIndex());
     grid_->refresh();
+    if (failed) ShowMsg読込失敗(QStringLiteral("顧客マスタ"), *failed);
 }
 
 void FrmPelsa::cmd選択()
@@ -119,18 +113,6 @@ void FrmPelsa::cmd選択()
     mod_.code = QString::number(code.toLongLong());
     mod_.name = name.isNull() ? QString() : name.toString();
     accept();
-}
-
-void FrmPelsa::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!parentWidget()) {
-        if (const QScreen* s = QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
 }
 
 bool FrmPelsa::eventFilter(QObject* watched, QEvent* event)

@@ -17,7 +17,8 @@ public:
     explicit FrmPelsa(ModPelsa& mod, QWidget* parent = nullptr);
     ~FrmPelsa() override;
 
-    // The load: binds the list to the work table and empties it.
+    // The load: binds the list to the work table and empties it. Throws
+    // DbError when the work file cannot be written (the dialog is not shown).
     void FormInit();
 
     // Lists the customers of a kana (a button's caption).
@@ -26,7 +27,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     ModPelsa& mod_;

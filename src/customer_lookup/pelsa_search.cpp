@@ -89,18 +89,13 @@ QStringList indexLetters(const QString& kana)
     return letters;
 }
 
-bool Clear顧客参照(const QString& workPath)
+void Clear顧客参照(const QString& workPath)
 {
-    try {
-        Db work = Db::open(workPath, DbKind::Work);
-        work.exec(QStringLiteral(R"(DELETE FROM "w顧客参照")"));
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
+    Db work = Db::open(workPath, DbKind::Work);
+    work.exec(QStringLiteral(R"(DELETE FROM "w顧客参照")"));
 }
 
-bool ReadSansyo(const QString& dataPath, const QString& workPath, const QString& kana)
+void ReadSansyo(const QString& dataPath, const QString& workPath, const QString& kana)
 {
     try {
         Db work = Db::open(workPath, DbKind::Work);
@@ -121,15 +116,28 @@ bool ReadSansyo(const QString& dataPath, const QString& workPath, const QString&
                 }
                 where = QStringLiteral(R"(substr(KANA_FOLD("ふりがな"), 1, 1) IN ()") + marks.join(QLatin1Char(','))
                         + QLatin1Char(')');
+                // The half-width form as typed: ｴ is the half-width form of
+                // both エ and ヱ, and folds to エ, so ゑ lists it here.
+                QString katakana, half;
+                Getカナ表記(kana, katakana, half);
+                if (!half.isEmpty()) {
+                    where += QStringLiteral(R"( OR substr("ふりがな", 1, 1) = ?)");
+                    params << half;
+                }
             }
             work.exec(QStringLiteral(R"(INSERT INTO "w顧客参照" ("code", "名称", "住所1")
                                         SELECT "code", "名称", "住所1" FROM "d"."顧客マスタ" WHERE )")
                           + where + QStringLiteral(R"( ORDER BY "ふりがな" COLLATE KANA, "code")"),
                       params);
         });
-        return true;
     } catch (const DbError&) {
-        Clear顧客参照(workPath);
-        return false;
+        // The list never shows the customers of an earlier kana as those of
+        // this one.
+        try {
+            Clear顧客参照(workPath);
+        } catch (const DbError&) {
+            // It cannot even be emptied: the search's own failure is the one reported.
+        }
+        throw;
     }
 }

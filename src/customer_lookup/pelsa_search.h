@@ -29,12 +29,13 @@ void Getカナ表記(const QString& kana, QString& katakana, QString& halfWidth)
 // パ). Empty for the blank button.
 QStringList indexLetters(const QString& kana);
 
-// Empties "w顧客参照". false when the work file cannot be written.
-bool Clear顧客参照(const QString& workPath);
+// Empties "w顧客参照". Throws DbError when the work file cannot be written.
+void Clear顧客参照(const QString& workPath);
 
 // Fills "w顧客参照" with code, 名称 and 住所1 of every customer of the data
 // file whose reading begins with the kana, written in hiragana, katakana or
-// half-width katakana, voiced or not, ordered by reading and code. The blank
-// button lists the customers without a reading. On failure (a file missing
-// or unreadable) the list is left empty and false is returned.
-bool ReadSansyo(const QString& dataPath, const QString& workPath, const QString& kana);
+// half-width katakana (ゑ: ゑ, ヱ or ｴ), voiced or not, ordered by reading and
+// code. The blank button lists the customers without a reading. On failure
+// (a file missing or unreadable) the list is emptied where it can be and
+// DbError is thrown.
+void ReadSansyo(const QString& dataPath, const QString& workPath, const QString& kana);

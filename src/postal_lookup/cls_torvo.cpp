@@ -2,6 +2,7 @@
 // the paths of the work file, the data file and the postal database, shows
 // the search dialog modally and hands back the chosen code and address.
 #include "component_server.h"
+#include "message_boxes.h"
 #include "fm_torvo.h"
 #include "torvo.h"
 
@@ -39,6 +40,8 @@ public:
             m.gRet住所.clear();
             if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
                 throw std::runtime_error("郵便番号検索を表示できません (画面がありません)");
+            // The dialog tells the operator itself when a search fails.
+            installMessageBoxes();
             FmTorvo dialog(m);
             dialog.load();
             dialog.exec();

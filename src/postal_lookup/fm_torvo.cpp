@@ -3,38 +3,19 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "focus_chain.h"
+#include "form_layout.h"
 #include "inputs.h"
+#include "messages.h"
 #include "picture_button.h"
 #include "twips.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 
 namespace {
 
 const QString kSearching = QStringLiteral("検索中です････");
-
-QFrame* group(QWidget* parent, const QString& name, int x, int y, int w, int h)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::Panel);
-    f->setFrameShadow(QFrame::Raised);
-    f->setGeometry(twRect(x, y, w, h));
-    return f;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->setGeometry(twRect(x, y, w, h));
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -42,16 +23,7 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 FmTorvo::FmTorvo(ModTorvo& mod, QWidget* parent) : QDialog(parent), mod_(mod)
 {
-    setObjectName(QStringLiteral("FmTorvo"));
-    setWindowTitle(QStringLiteral("郵便番号検索"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(8340), tw(5430));
-    setFont(pGothic(9));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setUpLookupDialog(this, QStringLiteral("FmTorvo"), QStringLiteral("郵便番号検索"), 8340, 5430);
     buildLayout();
 }
 
@@ -60,58 +32,36 @@ FmTorvo::~FmTorvo() = default;
 void FmTorvo::buildLayout()
 {
     // Input group.
-    QFrame* in = group(this, QStringLiteral("Frame入力"), 255, 135, 3930, 2235);
-    label(in, QStringLiteral("Label1"), QStringLiteral("郵便番号"), 180, 90, 1300, 390);
-    label(in, QStringLiteral("Label2"), QStringLiteral("都道府県"), 180, 525, 1300, 360);
-    label(in, QStringLiteral("Label3"), QStringLiteral("区市町村"), 180, 945, 1300, 360);
-    label(in, QStringLiteral("Label4"), QStringLiteral("町　　　名"), 180, 1365, 1300, 360);
-    label(in, QStringLiteral("Label5"), QStringLiteral("番       地"), 180, 1785, 1300, 330);
+    QFrame* in = addGroup(this, QStringLiteral("Frame入力"), 255, 135, 3930, 2235);
+    addLabel(in, QStringLiteral("郵便番号"), 180, 90, 1300, 390, QStringLiteral("Label1"));
+    addLabel(in, QStringLiteral("都道府県"), 180, 525, 1300, 360, QStringLiteral("Label2"));
+    addLabel(in, QStringLiteral("区市町村"), 180, 945, 1300, 360, QStringLiteral("Label3"));
+    addLabel(in, QStringLiteral("町　　　名"), 180, 1365, 1300, 360, QStringLiteral("Label4"));
+    addLabel(in, QStringLiteral("番       地"), 180, 1785, 1300, 330, QStringLiteral("Label5"));
 
-    txt郵便番号_ = new TextBox(CharClass::Digits, 0, in);
-    txt郵便番号_->setObjectName(QStringLiteral("TXT郵便番号"));
-    txt郵便番号_->setGeometry(twRect(1545, 90, 1320, 390));
+    txt郵便番号_ = addTextBox(in, QStringLiteral("TXT郵便番号"), CharClass::Digits, 0, 1545, 90, 1320, 390);
     txt郵便番号_->setEnterMovesOn(false);
-
-    cmb都道府県_ = new ComboBox(true, in);
-    cmb都道府県_->setObjectName(QStringLiteral("cmb都道府県"));
-    cmb都道府県_->setGeometry(twRect(1560, 525, 2205, 360));
-    cmb市町村_ = new ComboBox(true, in);
-    cmb市町村_->setObjectName(QStringLiteral("cmb市町村"));
-    cmb市町村_->setGeometry(twRect(1545, 945, 2205, 360));
-    cmb町名_ = new ComboBox(true, in);
-    cmb町名_->setObjectName(QStringLiteral("cmb町名"));
-    cmb町名_->setGeometry(twRect(1545, 1365, 2205, 360));
+    cmb都道府県_ = addComboBox(in, QStringLiteral("cmb都道府県"), true, 1560, 525, 2205, 360);
+    cmb市町村_ = addComboBox(in, QStringLiteral("cmb市町村"), true, 1545, 945, 2205, 360);
+    cmb町名_ = addComboBox(in, QStringLiteral("cmb町名"), true, 1545, 1365, 2205, 360);
     for (ComboBox* c : {cmb都道府県_, cmb市町村_, cmb町名_}) c->setMaxVisibleItems(20);
-
-    txt番地_ = new TextBox(CharClass::Any, 0, in);
-    txt番地_->setObjectName(QStringLiteral("TXT番地"));
-    txt番地_->setGeometry(twRect(1545, 1785, 2205, 330));
+    txt番地_ = addTextBox(in, QStringLiteral("TXT番地"), CharClass::Any, 0, 1545, 1785, 2205, 330);
 
     // Kana group.
-    QFrame* kana = group(this, QStringLiteral("Frameかな"), 4290, 1380, 3720, 990);
-    label(kana, QStringLiteral("Label6"), QStringLiteral("区市町村かな"), 120, 120, 1560, 345);
-    label(kana, QStringLiteral("Label7"), QStringLiteral("町名かな"), 120, 525, 1560, 345);
-    txt市町村かな_ = new TextBox(CharClass::Any, 0, kana);
-    txt市町村かな_->setObjectName(QStringLiteral("TXT市町村かな"));
-    txt市町村かな_->setGeometry(twRect(1740, 120, 1755, 345));
-    txt町名かな_ = new TextBox(CharClass::Any, 0, kana);
-    txt町名かな_->setObjectName(QStringLiteral("TXT町名かな"));
-    txt町名かな_->setGeometry(twRect(1740, 525, 1755, 345));
+    QFrame* kana = addGroup(this, QStringLiteral("Frameかな"), 4290, 1380, 3720, 990);
+    addLabel(kana, QStringLiteral("区市町村かな"), 120, 120, 1560, 345, QStringLiteral("Label6"));
+    addLabel(kana, QStringLiteral("町名かな"), 120, 525, 1560, 345, QStringLiteral("Label7"));
+    txt市町村かな_ = addTextBox(kana, QStringLiteral("TXT市町村かな"), CharClass::Any, 0, 1740, 120, 1755, 345);
+    txt町名かな_ = addTextBox(kana, QStringLiteral("TXT町名かな"), CharClass::Any, 0, 1740, 525, 1755, 345);
 
     // Command group.
-    QFrame* cmd = group(this, QStringLiteral("Frameコマンド"), 5325, 150, 2670, 1170);
-    cmd検索_ = new PictureButton(QStringLiteral("検索"), QStringLiteral("search"), cmd);
-    cmd検索_->setObjectName(QStringLiteral("CMD_検索"));
-    cmd検索_->setGeometry(twRect(60, 45, 855, 840));
-    cmdEnter_ = new PictureButton(QStringLiteral("選択"), QStringLiteral("forward"), cmd);
-    cmdEnter_->setObjectName(QStringLiteral("cmd_Enter"));
-    cmdEnter_->setGeometry(twRect(915, 45, 855, 840));
+    QFrame* cmd = addGroup(this, QStringLiteral("Frameコマンド"), 5325, 150, 2670, 1170);
+    cmd検索_ = addPictureButton(cmd, QStringLiteral("CMD_検索"), QStringLiteral("検索"), QStringLiteral("search"), 60, 45, 855, 840);
+    cmdEnter_ = addPictureButton(cmd, QStringLiteral("cmd_Enter"), QStringLiteral("選択"), QStringLiteral("forward"), 915, 45, 855, 840);
     cmdEnter_->setToolTip(QStringLiteral("閉じる"));
-    cmdEsc_ = new PictureButton(QStringLiteral("閉じる"), QStringLiteral("close"), cmd);
-    cmdEsc_->setObjectName(QStringLiteral("CMD_ESC"));
-    cmdEsc_->setGeometry(twRect(1770, 45, 855, 840));
+    cmdEsc_ = addPictureButton(cmd, QStringLiteral("CMD_ESC"), QStringLiteral("閉じる"), QStringLiteral("close"), 1770, 45, 855, 840);
     cmdEsc_->setToolTip(QStringLiteral("閉じる"));
-    QLabel* legend = label(cmd, QStringLiteral("Label8"), QString(), 60, 900, 2565, 240);
+    QLabel* legend = addLabel(cmd, QString(), 60, 900, 2565, 240, QStringLiteral("Label8"));
     // Each key name centred under its button.
     for (const auto& [text, x] : {std::pair{QStringLiteral("F5"), 60}, std::pair{QStringLiteral("F10"), 915},
                                   std::pair{QStringLiteral("ESC"), 1770}}) {
@@ -135,14 +85,15 @@ void FmTorvo::buildLayout()
         c.readOnly = true;
         return c;
     };
-    // The three kana columns carry little: only the town reading is ever filled.
-    grid_->setColumns({column(QStringLiteral("番号"), QStringLiteral("郵便番号"), 900),
-                       column(QStringLiteral("県かな"), QStringLiteral("県かな"), 600),
-                       column(QStringLiteral("市町村かな"), QStringLiteral("市町村かな"), 800),
-                       column(QStringLiteral("町名かな"), QStringLiteral("町名かな"), 1100),
-                       column(QStringLiteral("県漢字"), QStringLiteral("都道府県"), 800),
+    // The three kana columns carry little (only the town reading is ever
+    // filled), but each is wide enough for its head.
+    grid_->setColumns({column(QStringLiteral("番号"), QStringLiteral("郵便番号"), 960),
+                       column(QStringLiteral("県かな"), QStringLiteral("県かな"), 780),
+                       column(QStringLiteral("市町村かな"), QStringLiteral("市町村かな"), 1200),
+                       column(QStringLiteral("町名かな"), QStringLiteral("町名かな"), 1080),
+                       column(QStringLiteral("県漢字"), QStringLiteral("都道府県"), 960),
                        column(QStringLiteral("市町村漢字"), QStringLiteral("区市町村名"), 1200),
-                       column(QStringLiteral("町名漢字"), QStringLiteral("町  名"), 1800)});
+                       column(QStringLiteral("町名漢字"), QStringLiteral("町  名"), 1320)});
 
     msg検索_ = new BusyPanel(this);
     msg検索_->setObjectName(QStringLiteral("Msg検索"));
@@ -200,13 +151,6 @@ void FmTorvo::load()
 void FmTorvo::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!parentWidget()) {
-        if (const QScreen* s = QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
     txt郵便番号_->setFocus();
 }
 
@@ -232,39 +176,45 @@ void FmTorvo::showFirstCode()
     if (code) txt郵便番号_->setText(*code);
 }
 
+bool FmTorvo::search(const std::function<void()>& work, const std::function<void()>& then)
+{
+    try {
+        {
+            BusyScope busy(*msg検索_, kSearching);
+            work();
+        }
+        refreshGrid();
+        if (then) then();
+        return true;
+    } catch (const DbError& e) {
+        // The grid shows what the work table holds now (emptied by the failed search).
+        refreshGrid();
+        ShowMsg読込失敗(QStringLiteral("郵便番号辞書"), e);
+        return false;
+    }
+}
+
 void FmTorvo::run市町村()
 {
-    {
-        BusyScope busy(*msg検索_, kSearching);
-        read市町村(files(), cmb都道府県_->text());
-        cmb市町村_->setItems(cityList(mod_.gWorkPath));
-        cmb市町村_->setText(QString(), false);
-        cmb町名_->clear();
-        cmb町名_->setText(QString(), false);
-    }
-    refreshGrid();
+    cmb市町村_->setItems({});
+    cmb町名_->setItems({});
+    search([&] { read市町村(files(), cmb都道府県_->text()); }, [&] { cmb市町村_->setItems(cityList(mod_.gWorkPath)); });
 }
 
 void FmTorvo::run町名()
 {
-    {
-        BusyScope busy(*msg検索_, kSearching);
-        read町名(files(), cmb都道府県_->text(), cmb市町村_->text());
-    }
-    refreshGrid();
-    refreshTownList();
-    showFirstCode();
+    search([&] { read町名(files(), cmb都道府県_->text(), cmb市町村_->text()); }, [&] {
+        refreshTownList();
+        showFirstCode();
+    });
 }
 
 void FmTorvo::runGrid町名()
 {
-    {
-        BusyScope busy(*msg検索_, kSearching);
-        ReadGrid町名(files(), cmb都道府県_->text(), cmb市町村_->text(), cmb町名_->text());
-    }
-    refreshGrid();
-    refreshTownList();
-    showFirstCode();
+    search([&] { ReadGrid町名(files(), cmb都道府県_->text(), cmb市町村_->text(), cmb町名_->text()); }, [&] {
+        refreshTownList();
+        showFirstCode();
+    });
 }
 
 void FmTorvo::run郵便番号()
@@ -273,23 +223,16 @@ void FmTorvo::run郵便番号()
     // its row's code.
     const QString typed = txt郵便番号_->text();
     QString prefecture;
-    {
-        BusyScope busy(*msg検索_, kSearching);
-        Seek郵便番号(files(), typed, &prefecture);
-    }
-    if (!prefecture.isEmpty()) cmb都道府県_->setText(prefecture, false);
-    refreshGrid();
-    refreshTownList();
+    search([&] { Seek郵便番号(files(), typed, &prefecture); }, [&] {
+        if (!prefecture.isEmpty()) cmb都道府県_->setText(prefecture, false);
+        refreshTownList();
+    });
 }
 
 void FmTorvo::run市町村かな(int kind)
 {
-    {
-        BusyScope busy(*msg検索_, kSearching);
-        Seek市町村かな(files(), kind, kind == 0 ? txt市町村かな_->text() : txt町名かな_->text());
-    }
-    refreshGrid();
-    refreshTownList();
+    const QString reading = kind == 0 ? txt市町村かな_->text() : txt町名かな_->text();
+    search([&] { Seek市町村かな(files(), kind, reading); }, [&] { refreshTownList(); });
     grid_->setFocus();
 }
 
@@ -355,10 +298,12 @@ bool FmTorvo::onGridKeyPress(const QString& text)
     if (text.isEmpty()) return false;
     const QString kana = KeyToKana(text.at(0));
     if (!kana.isEmpty()) {
-        const qint64 id = firstRowIdWithTownKana(mod_.gWorkPath, kana);
-        if (id >= 0) {
-            const int r = grid_->rowOf(id);
+        try {
+            const qint64 id = firstRowIdWithTownKana(mod_.gWorkPath, kana);
+            const int r = id >= 0 ? grid_->rowOf(id) : -1;
             if (r >= 0) grid_->setRow(r);
+        } catch (const DbError& e) {
+            ShowMsg読込失敗(QStringLiteral("郵便番号"), e);
         }
     }
     return true;  // typed keys never search the grid's own way

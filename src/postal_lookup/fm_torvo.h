@@ -7,6 +7,7 @@
 #include "postal_search.h"
 
 #include <QDialog>
+#include <functional>
 
 class BoundGrid;
 class BusyPanel;
@@ -44,6 +45,9 @@ private:
     void runGrid町名();
     void run郵便番号();
     void run市町村かな(int kind);
+    // Runs a search under the message panel, then `then` (the lists that
+    // follow it); a failure is shown to the operator and false comes back.
+    bool search(const std::function<void()>& work, const std::function<void()>& then);
     void refreshGrid();
     void refreshTownList();
     void showFirstCode();

@@ -57,11 +57,26 @@ Db openWithPostal(const PostalFiles& f)
     return work;
 }
 
+// After a failed search the lists are emptied, so that the dialog never
+// shows hits of an earlier search as those of this one.
+void emptyAfterFailure(const QString& workPath, bool cities)
+{
+    try {
+        Db work = Db::open(workPath, DbKind::Work);
+        work.transaction([&] {
+            if (cities) work.exec(QStringLiteral(R"(DELETE FROM "郵便番号_市町村漢字")"));
+            work.exec(QStringLiteral(R"(DELETE FROM "w郵便番号")"));
+        });
+    } catch (const DbError&) {
+        // They cannot even be emptied: the search's own failure is the one reported.
+    }
+}
+
 // Runs fill on the work file (emptying "w郵便番号" first) in one
-// transaction. On failure "w郵便番号" is emptied (when the work file can be
-// written at all) and false is returned.
+// transaction. On failure "w郵便番号" is emptied where it can be and the
+// failure goes on to the caller.
 template <class Fill>
-bool refill(const PostalFiles& f, Fill fill)
+void refill(const PostalFiles& f, Fill fill)
 {
     try {
         Db work = openWithPostal(f);
@@ -69,13 +84,9 @@ bool refill(const PostalFiles& f, Fill fill)
             work.exec(QStringLiteral(R"(DELETE FROM "w郵便番号")"));
             fill(work);
         });
-        return true;
     } catch (const DbError&) {
-        try {
-            GridClear(f.work);
-        } catch (const DbError&) {
-        }
-        return false;
+        emptyAfterFailure(f.work, false);
+        throw;
     }
 }
 
@@ -190,7 +201,7 @@ LocalArea ChkLocalEria(const QString& dataPath, const QStringList& prefectures)
     return splitLocalArea(q.value(1).toString(), prefectures);
 }
 
-bool read市町村(const PostalFiles& f, const QString& prefecture)
+void read市町村(const PostalFiles& f, const QString& prefecture)
 {
     try {
         Db work = openWithPostal(f);
@@ -202,23 +213,15 @@ bool read市町村(const PostalFiles& f, const QString& prefecture)
                                         WHERE "県漢字" = ? ORDER BY rowid)"),
                       {dbStr(prefecture)});
         });
-        return true;
     } catch (const DbError&) {
-        try {
-            Db work = Db::open(f.work, DbKind::Work);
-            work.transaction([&] {
-                work.exec(QStringLiteral(R"(DELETE FROM "郵便番号_市町村漢字")"));
-                work.exec(QStringLiteral(R"(DELETE FROM "w郵便番号")"));
-            });
-        } catch (const DbError&) {
-        }
-        return false;
+        emptyAfterFailure(f.work, true);
+        throw;
     }
 }
 
-bool read町名(const PostalFiles& f, const QString& prefecture, const QString& city)
+void read町名(const PostalFiles& f, const QString& prefecture, const QString& city)
 {
-    return refill(f, [&](Db& work) {
+    refill(f, [&](Db& work) {
         work.exec(QStringLiteral(R"(INSERT INTO "w郵便番号" ("番号", "県漢字", "市町村漢字", "町名漢字", "町名かな")
                                     SELECT "番号", "県漢字", "市町村漢字", "町名漢字", "町名かな" FROM "y"."郵便番号"
                                     WHERE "県漢字" = ? AND "市町村漢字" = ?
@@ -227,9 +230,9 @@ bool read町名(const PostalFiles& f, const QString& prefecture, const QString& 
     });
 }
 
-bool ReadGrid町名(const PostalFiles& f, const QString& prefecture, const QString& city, const QString& town)
+void ReadGrid町名(const PostalFiles& f, const QString& prefecture, const QString& city, const QString& town)
 {
-    return refill(f, [&](Db& work) {
+    refill(f, [&](Db& work) {
         work.exec(kInsertHits + QStringLiteral(R"(SELECT "番号", "県漢字", "市町村漢字", "町名漢字" FROM "y"."郵便番号"
                                     WHERE "県漢字" = ? AND "市町村漢字" = ? AND "町名漢字" = ?
                                     ORDER BY "市町村かな", "町名かな", "番号", rowid)"),
@@ -237,10 +240,10 @@ bool ReadGrid町名(const PostalFiles& f, const QString& prefecture, const QStri
     });
 }
 
-bool Seek郵便番号(const PostalFiles& f, const QString& code, QString* hitPrefecture)
+void Seek郵便番号(const PostalFiles& f, const QString& code, QString* hitPrefecture)
 {
     if (hitPrefecture) hitPrefecture->clear();
-    return refill(f, [&](Db& work) {
+    refill(f, [&](Db& work) {
         if (code.isEmpty()) return;
         if (code.size() == 7) {
             // The first row of the code only; nothing when that row has no city.
@@ -261,11 +264,11 @@ bool Seek郵便番号(const PostalFiles& f, const QString& code, QString* hitPre
     });
 }
 
-bool Seek市町村かな(const PostalFiles& f, int kind, const QString& reading)
+void Seek市町村かな(const PostalFiles& f, int kind, const QString& reading)
 {
     const QString k = toHalfWidthKana(reading);
     const QString column = kind == 0 ? QStringLiteral("市町村かな") : QStringLiteral("町名かな");
-    return refill(f, [&](Db& work) {
+    refill(f, [&](Db& work) {
         if (k.isEmpty()) return;
         const QString upper = prefixUpperBound(k);
         const QString col = Db::ident(column);
@@ -285,51 +288,39 @@ bool Seek市町村かな(const PostalFiles& f, int kind, const QString& reading)
 QStringList cityList(const QString& workPath)
 {
     QStringList list;
-    try {
-        Db work = Db::open(workPath, DbKind::Work);
-        QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "市町村漢字" FROM "郵便番号_市町村漢字" ORDER BY rowid)"));
-        while (q.next()) list << q.value(0).toString();
-    } catch (const DbError&) {
-    }
+    Db work = Db::open(workPath, DbKind::Work);
+    QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "市町村漢字" FROM "郵便番号_市町村漢字" ORDER BY rowid)"));
+    while (q.next()) list << q.value(0).toString();
     return list;
 }
 
 QStringList townList(const QString& workPath)
 {
     QStringList list;
-    try {
-        Db work = Db::open(workPath, DbKind::Work);
-        QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "町名漢字" FROM "w郵便番号"
-                                                  WHERE "町名漢字" IS NOT NULL AND "町名漢字" <> ''
-                                                  GROUP BY "町名漢字" ORDER BY min(rowid))"));
-        while (q.next()) list << q.value(0).toString();
-    } catch (const DbError&) {
-    }
+    Db work = Db::open(workPath, DbKind::Work);
+    QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "町名漢字" FROM "w郵便番号"
+                                              WHERE "町名漢字" IS NOT NULL AND "町名漢字" <> ''
+                                              GROUP BY "町名漢字" ORDER BY min(rowid))"));
+    while (q.next()) list << q.value(0).toString();
     return list;
 }
 
 std::optional<QString> firstCode(const QString& workPath)
 {
-    try {
-        Db work = Db::open(workPath, DbKind::Work);
-        QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "番号" FROM "w郵便番号" ORDER BY rowid LIMIT 1)"));
-        if (q.next()) return q.value(0).toString();
-    } catch (const DbError&) {
-    }
+    Db work = Db::open(workPath, DbKind::Work);
+    QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "番号" FROM "w郵便番号" ORDER BY rowid LIMIT 1)"));
+    if (q.next()) return q.value(0).toString();
     return std::nullopt;
 }
 
 qint64 firstRowIdWithTownKana(const QString& workPath, const QString& kana)
 {
     if (kana.isEmpty()) return -1;
-    try {
-        Db work = Db::open(workPath, DbKind::Work);
-        const QString upper = prefixUpperBound(kana);
-        QSqlQuery q = work.exec(QStringLiteral(R"(SELECT rowid FROM "w郵便番号" WHERE "町名かな" >= ? AND "町名かな" < ?
-                                                  ORDER BY rowid LIMIT 1)"),
-                                {kana, upper});
-        if (q.next()) return q.value(0).toLongLong();
-    } catch (const DbError&) {
-    }
+    Db work = Db::open(workPath, DbKind::Work);
+    const QString upper = prefixUpperBound(kana);
+    QSqlQuery q = work.exec(QStringLiteral(R"(SELECT rowid FROM "w郵便番号" WHERE "町名かな" >= ? AND "町名かな" < ?
+                                              ORDER BY rowid LIMIT 1)"),
+                            {kana, upper});
+    if (q.next()) return q.value(0).toLongLong();
     return -1;
 }

@@ -7,8 +7,8 @@
 // Each search empties "w郵便番号" and fills it again, in the order the grid
 // shows; the postal database is attached to the work file by its path (a
 // bound value) so that rows are copied in one statement. A search that
-// fails (a file missing or unreadable) leaves "w郵便番号" empty and returns
-// false; it shows nothing. Typed texts reach the statements only as bound
+// fails (a file missing or unreadable) empties "w郵便番号" where it still
+// can and throws DbError; the dialog tells the operator. Typed texts reach the statements only as bound
 // values, so quotes and other characters are searched for as they are.
 #include <QString>
 #include <QStringList>
@@ -67,25 +67,24 @@ LocalArea splitLocalArea(const QString& area, const QStringList& prefectures);
 
 // Cities of the prefecture into "郵便番号_市町村漢字" (in the postal
 // database's order); "w郵便番号" is emptied.
-bool read市町村(const PostalFiles& f, const QString& prefecture);
+void read市町村(const PostalFiles& f, const QString& prefecture);
 // Every row of the city (null towns included) with its town reading,
 // ordered by city reading, town reading and code.
-bool read町名(const PostalFiles& f, const QString& prefecture, const QString& city);
+void read町名(const PostalFiles& f, const QString& prefecture, const QString& city);
 // The rows of one town of the city, in the same order.
-bool ReadGrid町名(const PostalFiles& f, const QString& prefecture, const QString& city, const QString& town);
+void ReadGrid町名(const PostalFiles& f, const QString& prefecture, const QString& city, const QString& town);
 // By postal code: exactly 7 characters finds the first row of that code;
 // any other length every code containing the text, in code order. Rows
 // without a city are left out. *hitPrefecture (when given) is set to the
 // prefecture of the exact hit, or emptied.
-bool Seek郵便番号(const PostalFiles& f, const QString& code, QString* hitPrefecture = nullptr);
+void Seek郵便番号(const PostalFiles& f, const QString& code, QString* hitPrefecture = nullptr);
 // By reading, a prefix match: kind 0 on the city reading, 1 on the town
 // reading; the reading is taken in half-width form (toHalfWidthKana).
 // Ordered by that reading and then by code. Rows without a city are left
 // out. An empty reading finds nothing.
-bool Seek市町村かな(const PostalFiles& f, int kind, const QString& reading);
+void Seek市町村かな(const PostalFiles& f, int kind, const QString& reading);
 
-// What the dialog's lists show, read from the work file (empty when it
-// cannot be read).
+// What the dialog's lists show, read from the work file. Throw DbError.
 QStringList cityList(const QString& workPath);
 // The distinct towns of "w郵便番号" in grid order, empty ones left out.
 QStringList townList(const QString& workPath);

@@ -135,7 +135,7 @@ private slots:
         QTest::addColumn<QList<int>>("codes");
         QTest::newRow("や: hiragana, katakana, half-width") << "や" << QList<int>{3, 1, 2};
         QTest::newRow("か: voiced ones too, code 0 listed") << "か" << QList<int>{6, 0, 5, 4};
-        QTest::newRow("ゑ") << "ゑ" << QList<int>{9};
+        QTest::newRow("ゑ: ゑ and the half-width ｴ") << "ゑ" << QList<int>{10, 9};
         QTest::newRow("え: half-width voiced") << "え" << QList<int>{10};
         QTest::newRow("い") << "い" << QList<int>{11};
         QTest::newRow("お: a quote in the name") << "お" << QList<int>{12};
@@ -146,14 +146,26 @@ private slots:
     {
         QFETCH(QString, kana);
         QFETCH(QList<int>, codes);
-        QVERIFY(ReadSansyo(G.gDataFile, G.gWorkFile, kana));
+        ReadSansyo(G.gDataFile, G.gWorkFile, kana);
         QCOMPARE(listedCodes(G.gWorkFile), codes);
+    }
+
+    // ゑ lists the readings beginning with ゑ, ヱ or ｴ (the half-width form
+    // of both エ and ヱ); え lists エ and ｴ but never ゑ or ヱ.
+    void weListsEveryForm()
+    {
+        Db data = fx->data();
+        data.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな") VALUES (20, 'ヱビス酒店', 'ヱビス'), (21, '江藤', 'エトウ'))");
+        ReadSansyo(G.gDataFile, G.gWorkFile, QStringLiteral("ゑ"));
+        QCOMPARE(listedCodes(G.gWorkFile), (QList<int>{10, 9, 20}));
+        ReadSansyo(G.gDataFile, G.gWorkFile, QStringLiteral("え"));
+        QCOMPARE(listedCodes(G.gWorkFile), (QList<int>{10, 21}));
     }
 
     void missingDataFileLeavesListEmpty()
     {
-        QVERIFY(ReadSansyo(G.gDataFile, G.gWorkFile, QStringLiteral("や")));
-        QVERIFY(!ReadSansyo(fx->dataDir + QStringLiteral("none.mdb"), G.gWorkFile, QStringLiteral("や")));
+        ReadSansyo(G.gDataFile, G.gWorkFile, QStringLiteral("や"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ReadSansyo(fx->dataDir + QStringLiteral("none.mdb"), G.gWorkFile, QStringLiteral("や")));
         QCOMPARE(listedCodes(G.gWorkFile), QList<int>{});
     }
 
@@ -163,7 +175,7 @@ private slots:
         const QString dir = fx->dataDir + QStringLiteral("o'data/");
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(QFile::copy(G.gDataFile, dir + QStringLiteral("OzkData1.mdb")));
-        QVERIFY(ReadSansyo(dir + QStringLiteral("OzkData1.mdb"), G.gWorkFile, QStringLiteral("や")));
+        ReadSansyo(dir + QStringLiteral("OzkData1.mdb"), G.gWorkFile, QStringLiteral("や"));
         QCOMPARE(listedCodes(G.gWorkFile), (QList<int>{3, 1, 2}));
     }
 
@@ -198,6 +210,28 @@ private slots:
         QCOMPARE(p->SetRetVal().toString(), code);
         QCOMPARE(p->pccode(), code);
         QCOMPARE(p->pc顧客名(), name);
+    }
+
+    // A list that cannot be read is told to the operator (in the dialog's
+    // own message box) and stays empty; nothing is handed back.
+    void failedReadIsTold()
+    {
+        auto p = create();
+        QString told;
+        show(p.get(), [&](QDialog* d) {
+            auto* grid = d->findChild<QTableView*>(QStringLiteral("Grid参照"));
+            pressKana(d, 35);
+            QCOMPARE(grid->model()->rowCount(), 3);
+            QVERIFY(QFile::rename(G.gDataFile, G.gDataFile + QStringLiteral(".away")));
+            answerNextMessageBox(&told);
+            pressKana(d, 5);
+            QCOMPARE(grid->model()->rowCount(), 0);
+            QVERIFY(QFile::rename(G.gDataFile + QStringLiteral(".away"), G.gDataFile));
+            QVERIFY(reactivate(d));
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QVERIFY2(told.startsWith(QStringLiteral("顧客マスタ を読み込めませんでした。")), qPrintable(told));
+        QCOMPARE(p->SetRetVal().toString(), QString());
     }
 
     // Another kana replaces the list; the row with code 0 cannot be chosen.

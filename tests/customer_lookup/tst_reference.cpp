@@ -90,21 +90,21 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, codes);
-        QVERIFY(Read参照顧客(G.gDataFile, G.gWorkFile, text));
+        Read参照顧客(G.gDataFile, G.gWorkFile, text);
         QCOMPARE(column(G.gWorkFile, "w参照顧客", "code"), codes);
     }
 
     void memoAndProductLists()
     {
-        QVERIFY(Read参照メモ(G.gDataFile, G.gWorkFile, QString()));
+        Read参照メモ(G.gDataFile, G.gWorkFile, QString());
         QCOMPARE(column(G.gWorkFile, "w参照メモ", "sname"), (QStringList{"午前中配達", "ﾃｽﾄ用"}));
-        QVERIFY(Read参照メモ(G.gDataFile, G.gWorkFile, QStringLiteral("てすと")));
+        Read参照メモ(G.gDataFile, G.gWorkFile, QStringLiteral("てすと"));
         QCOMPARE(column(G.gWorkFile, "w参照メモ", "sname"), QStringList{"ﾃｽﾄ用"});
-        QVERIFY(Read参照商品(G.gDataFile, G.gWorkFile, QStringLiteral("ぼーる")));
+        Read参照商品(G.gDataFile, G.gWorkFile, QStringLiteral("ぼーる"));
         QCOMPARE(column(G.gWorkFile, "w参照商品", "名称"), QStringList{"ボールペン"});
-        QVERIFY(Read参照商品(G.gDataFile, G.gWorkFile, QString()));
+        Read参照商品(G.gDataFile, G.gWorkFile, QString());
         QCOMPARE(column(G.gWorkFile, "w参照商品", "code"), (QStringList{"1", "2", "12"}));
-        QVERIFY(!Read参照商品(fx->dataDir + QStringLiteral("none.mdb"), G.gWorkFile, QString()));
+        QVERIFY_THROWS_EXCEPTION(DbError, Read参照商品(fx->dataDir + QStringLiteral("none.mdb"), G.gWorkFile, QString()));
         QCOMPARE(column(G.gWorkFile, "w参照商品", "code"), QStringList{});
     }
 
@@ -157,6 +157,29 @@ private slots:
             QTest::keyClick(box, Qt::Key_Escape);
         });
         QVERIFY(survived && alive());
+    }
+
+    // A list that cannot be read is told to the operator (in the picker's
+    // own message box) and stays empty.
+    void failedReadIsTold()
+    {
+        auto c = create<_ClsSyohinSansyo>(kClsid_ClsSyohinSansyo);
+        QString told;
+        runModal([&] { return c->SansyoShow(); }, [&](QDialog* d) {
+            auto* box = d->findChild<QLineEdit*>(QStringLiteral("txt検索"));
+            auto* grid = d->findChild<QTableView*>(QStringLiteral("Grid参照"));
+            QCOMPARE(grid->model()->rowCount(), 3);
+            QVERIFY(QFile::rename(G.gDataFile, G.gDataFile + QStringLiteral(".away")));
+            answerNextMessageBox(&told);
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(grid->model()->rowCount(), 0);
+            QVERIFY(QFile::rename(G.gDataFile + QStringLiteral(".away"), G.gDataFile));
+            QVERIFY(reactivate(d));
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QVERIFY2(told.startsWith(QStringLiteral("商品マスタ を読み込めませんでした。")), qPrintable(told));
+        c->SansyoRetVal();
+        QVERIFY(c->pc商品コード().toString().isEmpty());
     }
 
     void productPick()

@@ -1,41 +1,90 @@
-// The customer screen driven by keys and the mouse on its own data folder.
+// The customer screen driven by keys and the mouse on its own data folder,
+// with the real lookup dialogs (顧客, 顧客50, 郵便) opened and closed as the
+// operator does.
 #include "bound_grid.h"
 #include "customer_screen.h"
-#include "fixture.h"
-#include "typing.h"
 #include "inputs.h"
 #include "master_screens.h"
-#include "message_seam.h"
 #include "picture_button.h"
+#include "report_preview.h"
+#include "screen_fixture.h"
 
-#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QtTest>
+
+namespace {
+
+// A button of the loaded screens.
+QWidget* screenButton(const QString& name)
+{
+    for (Screen* s : ScreenRegistry::loaded())
+        if (auto* b = s->findChild<PictureButton*>(name)) return b;
+    return nullptr;
+}
+
+// The customer picker (顧客): a search text, Enter, the first row taken with Enter.
+void takeByReference(QDialog* d, const QString& text)
+{
+    auto* box = d->findChild<QLineEdit*>(QStringLiteral("txt検索"));
+    typeText(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(d->findChild<QTableView*>(QStringLiteral("Grid参照")), Qt::Key_Return);
+}
+
+// The kana lookup (顧客50): a kana button, the first row taken with Enter.
+void takeByKana(QDialog* d, int button)
+{
+    auto* b = d->findChild<QPushButton*>(QStringLiteral("cmd50_%1").arg(button));
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    auto* grid = d->findChild<QTableView*>(QStringLiteral("Grid参照"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+}
+
+}  // namespace
 
 class TestCustomerScreen : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { registerMasterScreens(); }
-    void init();
-    void cleanup();
+    void init() { fx = std::make_unique<ScreenFixture>(); }
+    void cleanup() { fx.reset(); }
+
     void listByCodeAndByReading();
     void detailOfARowAndSaveUnderANewCode();
     void nonNumericCodeIsRefused();
     void honorificRegistration_data();
     void honorificRegistration();
     void deletingKeepsCustomersInUse();
-    void lookupsFillTheDetail();
-    void postalLookupClosedWithoutChoiceChangesNothing();
     void printChoiceNeedsATick();
     void keysFollowThePanels();
 
+    void lookupLoadsTheCustomer_data();
+    void lookupLoadsTheCustomer();
+    void lookupWithThePanelClosedMovesTheList();
+    void registerLoadsAnotherCodeInsteadOfSaving_data();
+    void registerLoadsAnotherCodeInsteadOfSaving();
+    void newCodeTakenMeanwhileIsRefused();
+    void closingDayChangeAsksFirst_data();
+    void closingDayChangeAsksFirst();
+    void enterWalksTheDetail();
+    void boxesTakeTheirFieldsLimits_data();
+    void boxesTakeTheirFieldsLimits();
+    void postalLookupHoldsTheLimits();
+    void postalLookupClosedWithoutChoiceChangesNothing();
+    void storedValuesAreShownAndSavedWhole();
+    void failedReadTellsAndNeverWrites();
+    void detailLayout();
+
 private:
-    CustomerScreen* open()
-    {
-        auto* s = static_cast<CustomerScreen*>(ScreenRegistry::show("Kokyaku"));
-        if (!QTest::qWaitForWindowActive(s)) qWarning("screen not active");
-        return s;
-    }
+    CustomerScreen* open() { return fx->open<CustomerScreen>(ScreenName::Kokyaku); }
+    TextBox* box(const QString& name) { return fx->find<TextBox>(name); }
+    ComboBox* combo(const QString& name) { return fx->find<ComboBox>(name); }
+    QWidget* panel() { return fx->find<QWidget>(QStringLiteral("Frm顧客詳細")); }
     void add(int code, const QString& name, const QVariant& reading, const QVariantMap& more = {})
     {
         QStringList cols{"\"code\"", "\"名称\"", "\"ふりがな\""};
@@ -46,30 +95,26 @@ private:
         }
         fx->data().exec(QString(R"(INSERT INTO "顧客マスタ" (%1) VALUES (%2))").arg(cols.join(','), QStringList(vals.size(), "?").join(',')), vals);
     }
+    QVariant stored(int code, const QString& field)
+    {
+        return fx->data().scalar(QString(R"(SELECT %1 FROM "顧客マスタ" WHERE "code" = ?)").arg(Db::ident(field)), {code});
+    }
     QStringList listed(CustomerScreen* s)
     {
         QStringList names;
         for (int r = 0; r < s->grid()->rowCount(); ++r) names << s->grid()->value(r, "名称").toString();
         return names;
     }
-    std::unique_ptr<DataFolderFixture> fx;
-    std::unique_ptr<ScriptedMessages> msgs;
+    // The detail panel open on a customer, chosen in the list.
+    void openDetailOn(CustomerScreen* s, int row)
+    {
+        s->grid()->setCurrentCell(row, 2);
+        key(Qt::Key_F8);
+        QVERIFY(panel()->isVisible());
+    }
+
+    std::unique_ptr<ScreenFixture> fx;
 };
-
-void TestCustomerScreen::init()
-{
-    fx = std::make_unique<DataFolderFixture>();
-    msgs = std::make_unique<ScriptedMessages>();
-    CustomerScreen::setServices({});
-}
-
-void TestCustomerScreen::cleanup()
-{
-    ScreenRegistry::unloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    msgs.reset();
-    fx.reset();
-}
 
 void TestCustomerScreen::listByCodeAndByReading()
 {
@@ -84,17 +129,17 @@ void TestCustomerScreen::listByCodeAndByReading()
     QCOMPARE(s->countBox()->value(), std::optional<Currency>(Currency::fromInt(5)));
     QCOMPARE(G.gTackStart, std::int16_t(0));
     // The detail panel's lists are filled at load, also before any 詳細.
-    QCOMPARE(s->combo("cmb税区分")->items(), (QStringList{"外税", "内税", "非課税"}));
-    ComboBox* order = s->combo("cmb表示順");
+    QCOMPARE(combo("cmb税区分")->items(), (QStringList{"外税", "内税", "非課税"}));
+    ComboBox* order = combo("cmb表示順");
     order->setFocus();
     QTest::keyClick(order, Qt::Key_Down);
     QCOMPARE(order->text(), QString("ふりがな"));
-    QTest::mouseClick(s->button("cmd読込"), Qt::LeftButton);
+    fx->click("cmd読込");
     QCOMPARE(listed(s), (QStringList{"無名", "青木工務店", "加藤建設", "学校", "佐藤商店"}));
     // 全選択, then 読込 clears every tick.
     key(Qt::Key_F11);
     QCOMPARE(s->grid()->value(3, "チェック").toInt(), 1);
-    QTest::mouseClick(s->button("cmd読込"), Qt::LeftButton);
+    fx->click("cmd読込");
     QCOMPARE(s->grid()->value(3, "チェック").toInt(), 0);
     // クリア empties the list and keeps the count.
     key(Qt::Key_F9);
@@ -106,60 +151,59 @@ void TestCustomerScreen::detailOfARowAndSaveUnderANewCode()
 {
     add(1, "青木工務店", "あおき", {{"敬称", "様"}, {"締日", 20}, {"郵便番号", "1234567"}, {"税処理", "請求書"}});
     CustomerScreen* s = open();
-    s->grid()->setCurrentCell(0, 2);
-    key(Qt::Key_F8);
-    QVERIFY(s->detailPanel()->isVisible());
-    QCOMPARE(QApplication::focusWidget(), s->box("txt顧客名"));
-    QCOMPARE(s->box("txt顧客名")->text(), QString("青木工務店"));
-    QCOMPARE(s->combo("cmb敬称")->text(), QString("様"));
-    QCOMPARE(s->combo("cmb税区分")->text(), QString("外税"));  // Null: the cleared default
-    QCOMPARE(s->combo("cmb税処理")->text(), QString("請求書"));
-    QCOMPARE(s->box("txt締日")->text(), QString("20"));
-    QVERIFY(!s->button("cmd削除")->isEnabled());
+    openDetailOn(s, 0);
+    QCOMPARE(QApplication::focusWidget(), box("txt顧客名"));
+    QCOMPARE(box("txt顧客名")->text(), QString("青木工務店"));
+    QCOMPARE(combo("cmb敬称")->text(), QString("様"));
+    QCOMPARE(combo("cmb税区分")->text(), QString("外税"));  // Null: the cleared default
+    QCOMPARE(combo("cmb税処理")->text(), QString("請求書"));
+    QCOMPARE(box("txt締日")->text(), QString("20"));
+    QVERIFY(!fx->find<PictureButton>("cmd削除")->isEnabled());
 
     // Emptying the code and leaving the box gives the next free code; the
     // customer shown is then saved as a second customer.
-    s->box("txt顧客コード")->setFocus();
-    s->box("txt顧客コード")->clear();
-    s->box("txt顧客名")->setFocus();
-    QCOMPARE(s->box("txt顧客コード")->text(), QString("2"));
+    box("txt顧客コード")->setFocus();
+    box("txt顧客コード")->clear();
+    box("txt顧客名")->setFocus();
+    QCOMPARE(box("txt顧客コード")->text(), QString("2"));
     typeJapanese("支店");
     key(Qt::Key_F5);
-    QCOMPARE(msgs->shown.back().text, QString("青木工務店支店 を登録します。よろしいですか"));
-    QCOMPARE(fx->data().scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 2)").toString(), QString("青木工務店支店"));
-    QCOMPARE(fx->data().scalar(R"(SELECT "税区分" FROM "顧客マスタ" WHERE "code" = 2)").toString(), QString("外税"));
+    QCOMPARE(fx->messages.shown.back().text, QString("青木工務店支店 を登録します。よろしいですか"));
+    QCOMPARE(stored(2, "名称").toString(), QString("青木工務店支店"));
+    QCOMPARE(stored(2, "税区分").toString(), QString("外税"));
+    QCOMPARE(stored(1, "名称").toString(), QString("青木工務店"));
     QCOMPARE(fx->data().scalar(R"(SELECT "顧客番号MAX" FROM "自社情報")").toInt(), 2);
-    QCOMPARE(s->box("txt顧客コード")->text(), QString());  // cleared, ready for the next
+    QCOMPARE(box("txt顧客コード")->text(), QString());  // cleared, ready for the next
     QCOMPARE(s->grid()->rowCount(), 1);  // not in the list until 読込
 
     // A code not yet used: every box cleared, the code kept; saved under it.
-    s->box("txt顧客コード")->setFocus();
+    box("txt顧客コード")->setFocus();
     type("40000");
-    s->box("txt顧客名")->setFocus();
-    QCOMPARE(s->box("txt顧客コード")->text(), QString("40000"));
-    QCOMPARE(s->box("txt顧客名")->text(), QString());
+    box("txt顧客名")->setFocus();
+    QCOMPARE(box("txt顧客コード")->text(), QString("40000"));
+    QCOMPARE(box("txt顧客名")->text(), QString());
     typeJapanese("新規商会");
     key(Qt::Key_F5);
     QCOMPARE(fx->data().scalar(R"(SELECT "顧客番号MAX" FROM "自社情報")").toInt(), 40000);
-    QVERIFY(fx->data().scalar(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = 40000)").isNull());
+    QVERIFY(stored(40000, "締日").isNull());
 
     key(Qt::Key_Escape);  // closes the panel only
-    QVERIFY(!s->detailPanel()->isVisible());
+    QVERIFY(!panel()->isVisible());
     QVERIFY(ScreenRegistry::find("Kokyaku"));
 }
 
 void TestCustomerScreen::nonNumericCodeIsRefused()
 {
-    CustomerScreen* s = open();
+    open();
     key(Qt::Key_F8);
-    TextBox* code = s->box("txt顧客コード");
+    TextBox* code = box("txt顧客コード");
     code->setFocus();
     code->clear();
     type("12a4");  // letters cannot even be typed
     QCOMPARE(code->text(), QString("124"));
-    code->setText("99999999999");
-    s->box("txt顧客名")->setFocus();
-    QCOMPARE(msgs->shown.back().text, QString("コードが指定範囲外です。確認してください"));
+    code->setText("9999999999");
+    box("txt顧客名")->setFocus();
+    QCOMPARE(fx->messages.shown.back().text, QString("コードが指定範囲外です。確認してください"));
     QCOMPARE(fx->data().scalar(R"(SELECT count(*) FROM "顧客マスタ")").toInt(), 0);
 }
 
@@ -180,21 +224,22 @@ void TestCustomerScreen::honorificRegistration()
     QFETCH(bool, registered);
     if (full) fx->data().exec(R"(UPDATE "コードマスタ" SET "sname" = 'h' || "code" WHERE "kcode" = '敬称')");
     G.g自社敬称登録 = switchOn;
-    CustomerScreen* s = open();
+    open();
     key(Qt::Key_F8);
-    s->box("txt顧客名")->setFocus();
+    box("txt顧客名")->setFocus();
     typeJapanese("丸山");
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), s->combo("cmb敬称")->focusProxy() ? s->combo("cmb敬称")->focusProxy() : s->combo("cmb敬称"));
+    ComboBox* honor = combo("cmb敬称");
+    QCOMPARE(QApplication::focusWidget(), honor->focusProxy() ? honor->focusProxy() : honor);
     typeJapanese("先生");
     key(Qt::Key_Return);  // leaving the box
     const bool inTable =
         fx->data().scalar(R"(SELECT 1 FROM "コードマスタ" WHERE "kcode" = '敬称' AND "sname" = '先生')").isValid();
     QCOMPARE(inTable, registered);
-    QCOMPARE(s->combo("cmb敬称")->items().contains("先生"), registered);
-    QCOMPARE(s->combo("cmb敬称")->text(), QString("先生"));
+    QCOMPARE(honor->items().contains("先生"), registered);
+    QCOMPARE(honor->text(), QString("先生"));
     key(Qt::Key_F5);
-    QCOMPARE(fx->data().scalar(R"(SELECT "敬称" FROM "顧客マスタ" WHERE "code" = 1)").toString(), QString("先生"));
+    QCOMPARE(stored(1, "敬称").toString(), QString("先生"));
 }
 
 void TestCustomerScreen::deletingKeepsCustomersInUse()
@@ -210,79 +255,37 @@ void TestCustomerScreen::deletingKeepsCustomersInUse()
     for (int r : {0, 1, 2})
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 2)).center());
     g->setFocus();
-    msgs->queue(MsgAnswer::Yes);
+    fx->messages.queue(MsgAnswer::Yes);
     key(Qt::Key_F6);
-    QCOMPARE(msgs->shown.size(), size_t(3));
-    QCOMPARE(msgs->shown[0].text, QString("指定された顧客 を削除します。よろしいですか"));
-    QCOMPARE(msgs->shown[1].text, QString("売上ありは売上一覧で登録済みなので削除できません。"));
-    QCOMPARE(msgs->shown[2].text, QString("見積ありは売上一覧で登録済みなので削除できません。"));
+    QCOMPARE(fx->messages.shown.size(), size_t(3));
+    QCOMPARE(fx->messages.shown[0].text, QString("指定された顧客 を削除します。よろしいですか"));
+    QCOMPARE(fx->messages.shown[1].text, QString("売上ありは売上一覧で登録済みなので削除できません。"));
+    QCOMPARE(fx->messages.shown[2].text, QString("見積ありは売上一覧で登録済みなので削除できません。"));
     QCOMPARE(listed(s), (QStringList{"売上あり", "見積あり", "残す"}));
     QCOMPARE(g->value(0, "チェック").toInt(), 0);
-    // A new customer does not inherit the estimate of a deleted code.
     QCOMPARE(fx->data().scalar(R"(SELECT max("code") FROM "顧客マスタ")").toInt(), 4);
-}
-
-void TestCustomerScreen::lookupsFillTheDetail()
-{
-    add(1, "一番", "いち");
-    add(9, "九番", "きゅう", {{"電話番号", "03-1111-2222"}});
-    CustomerScreen::Services services;
-    services.pickCustomer = [] { return QString("9"); };
-    services.pickCustomerByKana = [] { return QString("1"); };
-    services.pickPostal = [] { return std::optional(std::pair<QString, QString>{"1000001", "東京都千代田区千代田"}); };
-    CustomerScreen::setServices(services);
-    G.gYubinFile = fx->dataDir + "yubin.mdb";
-    Db::create(G.gYubinFile, DbKind::Postal);
-    CustomerScreen* s = open();
-    key(Qt::Key_F3);  // panel closed: the grid goes to the customer
-    QCOMPARE(s->grid()->row(), 1);
-    QCOMPARE(G.g顧客名称, QString("九番"));
-    key(Qt::Key_F8);
-    key(Qt::Key_F4);  // panel open: the customer is loaded into it
-    QCOMPARE(s->box("txt顧客コード")->text(), QString("1"));
-    QCOMPARE(s->box("txt顧客名")->text(), QString("一番"));
-    QTest::mouseClick(s->button("cmd郵便番号"), Qt::LeftButton);
-    QCOMPARE(s->box("txt郵便番号")->text(), QString("1000001"));
-    QCOMPARE(s->box("txt住所1")->text(), QString("東京都千代田区千代田"));
-}
-
-void TestCustomerScreen::postalLookupClosedWithoutChoiceChangesNothing()
-{
-    CustomerScreen::Services services;
-    services.pickPostal = [] { return std::optional<std::pair<QString, QString>>(); };
-    CustomerScreen::setServices(services);
-    CustomerScreen* s = open();
-    key(Qt::Key_F8);
-    s->box("txt郵便番号")->setText("9999999");
-    s->box("txt住所1")->setText("元の住所");
-    QTest::mouseClick(s->button("cmd郵便番号"), Qt::LeftButton);  // no postal database yet
-    QCOMPARE(msgs->shown.back().text, QString("郵便番号辞書がありません。確認してください。"));
-    G.gYubinFile = fx->dataDir + "yubin.mdb";
-    Db::create(G.gYubinFile, DbKind::Postal);
-    QTest::mouseClick(s->button("cmd郵便番号"), Qt::LeftButton);
-    QCOMPARE(s->box("txt郵便番号")->text(), QString("9999999"));
-    QCOMPARE(s->box("txt住所1")->text(), QString("元の住所"));
 }
 
 void TestCustomerScreen::printChoiceNeedsATick()
 {
     add(1, "一番", "いち");
-    QList<std::pair<int, bool>> printed;
-    CustomerScreen::Services services;
-    services.print = [&](int option, bool preview) { printed.append({option, preview}); };
-    CustomerScreen::setServices(services);
     CustomerScreen* s = open();
     key(Qt::Key_F7);
     QVERIFY(s->printPanel()->isVisible());
-    QTest::mouseClick(s->button("cmd印刷開始"), Qt::LeftButton);
-    QCOMPARE(msgs->shown.back().text, QString("行が指定されていません。行指定してください。"));
-    QVERIFY(printed.isEmpty());
+    fx->click("cmd印刷開始");
+    QCOMPARE(fx->messages.shown.back().text, QString("行が指定されていません。行指定してください。"));
     s->grid()->setFocus();
     key(Qt::Key_F11);
     key(Qt::Key_F7);
     s->printPanel()->findChild<QWidget*>("opt印刷種類1_4")->setProperty("checked", true);
-    QTest::mouseClick(s->button("cmd印刷開始"), Qt::LeftButton);
-    QCOMPARE(printed, (QList<std::pair<int, bool>>{{1, true}}));
+    fx->click("cmd印刷開始");
+    // 顧客リストプレビュー: the customer list in its preview window.
+    ReportPreview* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) preview = p;
+    QVERIFY(preview);
+    QCOMPARE(preview->pageCount(), 1);
+    preview->close();
     QVERIFY(!s->printPanel()->isVisible());
 }
 
@@ -295,6 +298,345 @@ void TestCustomerScreen::keysFollowThePanels()
     QVERIFY(ScreenRegistry::find("Kokyaku"));
     key(Qt::Key_Escape);
     QVERIFY(!ScreenRegistry::find("Kokyaku"));
+}
+
+// With the detail panel open on one customer, a customer picked through 顧客
+// or 顧客50 (the real dialog, closed by its pick) is loaded into the panel;
+// 登録 then saves under the picked code and leaves the other customer alone.
+void TestCustomerScreen::lookupLoadsTheCustomer_data()
+{
+    QTest::addColumn<bool>("byKana");
+    QTest::newRow("顧客") << false;
+    QTest::newRow("顧客50") << true;
+}
+
+void TestCustomerScreen::lookupLoadsTheCustomer()
+{
+    QFETCH(bool, byKana);
+    add(1, "山田商店", "やまだ", {{"電話番号", "03-1111-2222"}, {"締日", 20}});
+    add(2, "有限会社佐藤", "さとう", {{"電話番号", "06-3333-4444"}});
+    CustomerScreen* s = open();
+    openDetailOn(s, 1);
+    QCOMPARE(box("txt顧客名")->text(), QString("有限会社佐藤"));
+
+    ScreenFixture::withDialog([&] { key(byKana ? Qt::Key_F4 : Qt::Key_F3); }, [&](QDialog* d) {
+        if (byKana) takeByKana(d, 35);  // や
+        else takeByReference(d, "山田");
+    });
+    QCOMPARE(box("txt顧客コード")->text(), QString("1"));
+    QCOMPARE(box("txt顧客名")->text(), QString("山田商店"));
+    QCOMPARE(box("txt電話番号")->text(), QString("03-1111-2222"));
+    QCOMPARE(box("txt締日")->text(), QString("20"));
+    QCOMPARE(G.g顧客名称, QString("山田商店"));  // the current customer
+    QCOMPARE(s->grid()->row(), 0);
+
+    QTRY_VERIFY(QApplication::activeWindow() == s);
+    QCOMPARE(QApplication::focusWidget(), box("txt顧客名"));
+    box("txt住所1")->setFocus();
+    typeJapanese("東京都");
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.back().text, QString("山田商店 を登録します。よろしいですか"));
+    QCOMPARE(stored(1, "住所1").toString(), QString("東京都"));
+    QCOMPARE(stored(1, "電話番号").toString(), QString("03-1111-2222"));
+    QCOMPARE(stored(2, "名称").toString(), QString("有限会社佐藤"));
+    QCOMPARE(stored(2, "電話番号").toString(), QString("06-3333-4444"));
+    QCOMPARE(fx->data().scalar(R"(SELECT count(*) FROM "顧客マスタ")").toInt(), 2);
+}
+
+void TestCustomerScreen::lookupWithThePanelClosedMovesTheList()
+{
+    add(1, "一番", "いち");
+    add(9, "九番", "きゅう");
+    CustomerScreen* s = open();
+    ScreenFixture::withDialog([] { key(Qt::Key_F3); }, [](QDialog* d) { takeByReference(d, "九"); });
+    QCOMPARE(s->grid()->row(), 1);
+    QCOMPARE(G.g顧客コード, 9);
+    QVERIFY(!panel()->isVisible());
+    QTRY_VERIFY(QApplication::activeWindow() == s);
+    // Closed without a pick: nothing changes.
+    ScreenFixture::withDialog([] { key(Qt::Key_F4); }, [](QDialog*) { QTest::keyClick(focused(), Qt::Key_Escape); });
+    QCOMPARE(s->grid()->row(), 1);
+    QCOMPARE(G.g顧客コード, 9);
+}
+
+// 登録 while the code box holds another code than the one the panel holds
+// (typed, the box not left yet) loads that code instead of saving; with
+// unsaved input it asks first.
+void TestCustomerScreen::registerLoadsAnotherCodeInsteadOfSaving_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::newRow("nothing edited: loads") << false << false << "山田商店";
+    QTest::newRow("edited, Yes: loads") << true << true << "山田商店";
+    QTest::newRow("edited, No: stays") << true << false << "有限会社佐藤";
+}
+
+void TestCustomerScreen::registerLoadsAnotherCodeInsteadOfSaving()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, answerYes);
+    QFETCH(QString, shownAfter);
+    add(1, "山田商店", "やまだ");
+    add(2, "有限会社佐藤", "さとう");
+    CustomerScreen* s = open();
+    openDetailOn(s, 1);
+    if (edited) {
+        box("txt住所2")->setFocus();
+        typeJapanese("別館");
+    }
+    box("txt顧客コード")->setFocus();
+    box("txt顧客コード")->selectAll();
+    type("1");
+    const size_t before = fx->messages.shown.size();
+    if (edited) fx->messages.queue(answerYes ? MsgAnswer::Yes : MsgAnswer::No);
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.size(), before + (edited ? 1 : 0));
+    if (edited) {
+        QCOMPARE(fx->messages.shown.back().text, QString("入力した内容は登録されていません。コード 1 の顧客を読み込みます。よろしいですか"));
+        QVERIFY(!fx->messages.shown.back().defaultYes);
+    }
+    QCOMPARE(box("txt顧客名")->text(), shownAfter);
+    // Nothing was written.
+    QCOMPARE(stored(1, "名称").toString(), QString("山田商店"));
+    QCOMPARE(stored(2, "名称").toString(), QString("有限会社佐藤"));
+    QCOMPARE(stored(2, "住所2").toString(), QString());
+    QCOMPARE(stored(1, "住所2").toString(), QString());
+}
+
+// A new code is checked as still free inside the save: a customer added
+// under it meanwhile (another program) is never overwritten.
+void TestCustomerScreen::newCodeTakenMeanwhileIsRefused()
+{
+    add(1, "山田商店", "やまだ");
+    open();
+    key(Qt::Key_F8);
+    box("txt顧客コード")->setFocus();
+    box("txt顧客コード")->clear();
+    box("txt顧客名")->setFocus();
+    QCOMPARE(box("txt顧客コード")->text(), QString("2"));
+    box("txt顧客名")->selectAll();
+    typeJapanese("新しい客");
+    add(2, "よその登録", "よそ");
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.back().text, QString("コードが重複しています。確認してください"));
+    QCOMPARE(stored(2, "名称").toString(), QString("よその登録"));
+    QCOMPARE(box("txt顧客名")->text(), QString("新しい客"));  // the input stays
+}
+
+void TestCustomerScreen::closingDayChangeAsksFirst_data()
+{
+    QTest::addColumn<bool>("answerYes");
+    QTest::newRow("No: nothing saved") << false;
+    QTest::newRow("Yes: saved") << true;
+}
+
+void TestCustomerScreen::closingDayChangeAsksFirst()
+{
+    QFETCH(bool, answerYes);
+    add(1, "山田商店", "やまだ", {{"締日", 20}});
+    fx->data().exec(R"(INSERT INTO "顧客元帳" ("顧客コード", "日付", "行番号", "伝票区分", "伝票番号") VALUES (1, '2024/01/10 10:00:00', 0, 1, 1))");
+    CustomerScreen* s = open();
+    openDetailOn(s, 0);
+    box("txt締日")->setFocus();
+    box("txt締日")->selectAll();
+    type("25");
+    fx->messages.queue(MsgAnswer::Yes);  // 登録
+    fx->messages.queue(answerYes ? MsgAnswer::Yes : MsgAnswer::No);
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.back().text,
+             QString("締日を変更すると、この顧客の請求期間ごとの消費税をすべて計算し直します。よろしいですか"));
+    QVERIFY(!fx->messages.shown.back().defaultYes);
+    QCOMPARE(stored(1, "締日").toInt(), answerYes ? 25 : 20);
+
+    // A save that keeps the closing day asks nothing more.
+    if (!answerYes) return;
+    QCOMPARE(QApplication::focusWidget(), box("txt顧客コード"));
+    type("1");
+    key(Qt::Key_Return);
+    QCOMPARE(box("txt締日")->text(), QString("25"));
+    const size_t before = fx->messages.shown.size();
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.size(), before + 1);
+}
+
+// Enter walks code, name, honorific ... 支払月 and back to the code; never
+// to the 郵便 button.
+void TestCustomerScreen::enterWalksTheDetail()
+{
+    add(1, "山田商店", "やまだ");
+    CustomerScreen* s = open();
+    openDetailOn(s, 0);
+    box("txt顧客コード")->setFocus();
+    const QStringList order = {"txt顧客名", "cmb敬称", "txtふりがな", "cmbQC", "txt電話番号", "txt郵便番号", "txt住所1",
+                               "txt住所2", "cmb税区分", "cmb税端数", "cmb税処理", "txt締日", "cmb支払月", "txt顧客コード",
+                               "txt顧客名"};
+    for (const QString& name : order) {
+        key(Qt::Key_Return);
+        QWidget* expected = fx->find<QWidget>(name);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus == expected || (focus && expected->isAncestorOf(focus)),
+                 qPrintable(QString("after Enter: %1, expected %2").arg(focus ? focus->objectName() : "none", name)));
+    }
+    QCOMPARE(box("txt顧客名")->text(), QString("山田商店"));  // leaving the code reloaded the same customer
+    // Up goes back from the name to the code; Left from クイック読込 to ふりがな.
+    key(Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), box("txt顧客コード"));
+    combo("cmbQC")->setFocus();
+    key(Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), box("txtふりがな"));
+}
+
+// Every box of a stored field takes that field's limit in characters.
+void TestCustomerScreen::boxesTakeTheirFieldsLimits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("code") << "txt顧客コード" << 9 << "7";
+    QTest::newRow("name") << "txt顧客名" << 40 << "漢";
+    QTest::newRow("reading") << "txtふりがな" << 30 << "か";
+    QTest::newRow("telephone") << "txt電話番号" << 14 << "1";
+    QTest::newRow("postal code") << "txt郵便番号" << 14 << "1";
+    QTest::newRow("address 1") << "txt住所1" << 40 << "町";
+    QTest::newRow("address 2") << "txt住所2" << 40 << "a";
+    QTest::newRow("honorific") << "cmb敬称" << 40 << "様";
+}
+
+void TestCustomerScreen::boxesTakeTheirFieldsLimits()
+{
+    QFETCH(QString, name);
+    QFETCH(int, limit);
+    QFETCH(QString, letter);
+    open();
+    key(Qt::Key_F8);
+    QWidget* w = fx->find<QWidget>(name);
+    w->setFocus();
+    QWidget* target = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(target);
+    if (auto* c = qobject_cast<QComboBox*>(target)) edit = c->lineEdit();
+    QVERIFY(edit);
+    edit->selectAll();
+    const QString text = QString(limit + 1, letter.at(0));
+    if (letter.at(0).unicode() < 0x80) {
+        for (QChar c : text) QTest::keyClick(target, c.toLatin1());
+    } else {
+        typeJapanese(text);
+    }
+    QCOMPARE(edit->text(), QString(limit, letter.at(0)));
+    QVERIFY(fx->beeps > 0);
+}
+
+// A lookup's pick is the operator's input: 住所1 keeps its 40 characters
+// however long the address with the house number is; the postal code goes in.
+void TestCustomerScreen::postalLookupHoldsTheLimits()
+{
+    fx->makePostal();
+    open();
+    key(Qt::Key_F8);
+    const QString houseNumber = QString(40, QChar(u'番'));
+    ScreenFixture::withDialog([] { QTest::mouseClick(screenButton("cmd郵便番号"), Qt::LeftButton); }, [&](QDialog* d) {
+        auto* code = d->findChild<QLineEdit*>(QStringLiteral("TXT郵便番号"));
+        code->setFocus();
+        QTest::keyClicks(code, "1000001");
+        QTest::keyClick(code, Qt::Key_Return);
+        auto* banchi = d->findChild<QLineEdit*>(QStringLiteral("TXT番地"));
+        banchi->setFocus();
+        typeText(banchi, houseNumber);
+        QTest::keyClick(banchi, Qt::Key_F10);
+    });
+    QCOMPARE(box("txt郵便番号")->text(), QString("1000001"));
+    const QString full = QString("東京都千代田区千代田") + houseNumber;
+    QCOMPARE(box("txt住所1")->text(), full.left(40));
+    QVERIFY(fx->beeps > 0);
+    QTRY_COMPARE(QApplication::focusWidget(), box("txt住所1"));
+
+    // Leaving the postal-code box with 住所1 empty looks the address up, also under the limit.
+    box("txt住所1")->clear();
+    box("txt郵便番号")->setFocus();
+    key(Qt::Key_Return);
+    QCOMPARE(box("txt住所1")->text(), QString("東京都千代田区千代田"));
+}
+
+void TestCustomerScreen::postalLookupClosedWithoutChoiceChangesNothing()
+{
+    open();
+    key(Qt::Key_F8);
+    box("txt郵便番号")->setText("9999999");
+    box("txt住所1")->setText("元の住所");
+    QTest::mouseClick(screenButton("cmd郵便番号"), Qt::LeftButton);  // no postal database yet
+    QCOMPARE(fx->messages.shown.back().text, QString("郵便番号辞書がありません。確認してください。"));
+    fx->makePostal();
+    ScreenFixture::withDialog([] { QTest::mouseClick(screenButton("cmd郵便番号"), Qt::LeftButton); },
+                              [](QDialog* d) { QTest::mouseClick(d->findChild<QWidget*>("CMD_ESC"), Qt::LeftButton); });
+    QCOMPARE(box("txt郵便番号")->text(), QString("9999999"));
+    QCOMPARE(box("txt住所1")->text(), QString("元の住所"));
+}
+
+// Values read from the file are shown and saved whole, even where they are
+// longer than the box lets the operator type.
+void TestCustomerScreen::storedValuesAreShownAndSavedWhole()
+{
+    const QString name = QString(45, QChar(u'長'));
+    const QString honorific = QString(44, QChar(u'様'));
+    const QString address = QString(50, QChar(u'丁'));
+    add(1, name, "ながい", {{"敬称", honorific}, {"住所1", address}});
+    CustomerScreen* s = open();
+    openDetailOn(s, 0);
+    QCOMPARE(box("txt顧客名")->text(), name);
+    QCOMPARE(combo("cmb敬称")->text(), honorific);
+    // Through every box with Enter (the honorific left untouched), then 登録.
+    for (int i = 0; i < 12; ++i) key(Qt::Key_Return);
+    key(Qt::Key_F5);
+    QCOMPARE(stored(1, "名称").toString(), name);
+    QCOMPARE(stored(1, "敬称").toString(), honorific);
+    QCOMPARE(stored(1, "住所1").toString(), address);
+    QCOMPARE(fx->beeps, 0);
+}
+
+// A read that fails is told to the operator and never leads to a write.
+void TestCustomerScreen::failedReadTellsAndNeverWrites()
+{
+    add(1, "山田商店", "やまだ");
+    CustomerScreen* s = open();
+    openDetailOn(s, 0);
+    const QString data = G.gDataFile;
+    QVERIFY(QFile::rename(data, data + ".away"));
+    box("txt顧客コード")->setFocus();
+    box("txt顧客コード")->selectAll();
+    type("1");
+    box("txt顧客名")->setFocus();  // leaving the box: the read fails
+    QVERIFY(fx->messages.shown.back().text.startsWith("顧客マスタ を読み込めませんでした。"));
+    typeJapanese("上書き");
+    const size_t before = fx->messages.shown.size();
+    key(Qt::Key_F5);  // no key: loads again (and fails again), never saves
+    QVERIFY(fx->messages.shown.size() > before);
+    for (size_t i = before; i < fx->messages.shown.size(); ++i)
+        QVERIFY2(!fx->messages.shown[i].text.contains("登録します"), qPrintable(fx->messages.shown[i].text));
+    QVERIFY(QFile::rename(data + ".away", data));
+    QCOMPARE(stored(1, "名称").toString(), QString("山田商店"));
+}
+
+// The 郵便 button lies beside the telephone and postal-code boxes and covers
+// neither.
+void TestCustomerScreen::detailLayout()
+{
+    add(1, "青木工務店", "あおきこうむてん", {{"敬称", "様"}, {"電話番号", "03-3400-1111"}, {"郵便番号", "1500002"},
+                                             {"住所1", "東京都渋谷区渋谷"}, {"住所2", "2-1-1 青木ビル3F"}, {"クイック読込", "する"}});
+    add(2, "佐藤商店", "さとうしょうてん", {{"電話番号", "06-6345-2222"}, {"住所1", "大阪府大阪市北区梅田"}});
+    add(3, "加藤建設", "かとうけんせつ", {{"電話番号", "052-251-3333"}, {"住所1", "愛知県名古屋市中区栄"}});
+    CustomerScreen* s = open();
+    openDetailOn(s, 0);
+    const QRect button = screenButton("cmd郵便番号")->geometry();
+    QVERIFY(!button.intersects(box("txt電話番号")->geometry()));
+    QVERIFY(!button.intersects(box("txt郵便番号")->geometry()));
+    QVERIFY(panel()->rect().contains(button));
+    const QByteArray shot = qgetenv("OZK_SHOTS");
+    if (!shot.isEmpty()) {
+        ScreenFixture::saveShot(s, QString::fromLocal8Bit(shot) + "/customer-detail.png");
+        key(Qt::Key_Escape);
+        ScreenFixture::saveShot(s, QString::fromLocal8Bit(shot) + "/customer-screen.png");
+    }
 }
 
 QTEST_MAIN(TestCustomerScreen)

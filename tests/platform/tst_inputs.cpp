@@ -1,6 +1,7 @@
 // Input boxes, combo boxes and focus movement, driven by real key, mouse and
 // input-method events on a small window.
 #include "clock.h"
+#include "dates.h"
 #include "focus_chain.h"
 #include "inputs.h"
 
@@ -795,6 +796,118 @@ private slots:
         press(Qt::Key_Return);
         QCOMPARE(box->text(), QString("御中"));
         QCOMPARE(spy.count(), 1);
+    }
+
+    // --- date ranges -------------------------------------------------------
+
+    // A date box takes 1900/01/01 to 9998/12/31 unless given a narrower
+    // range; a date outside is refused with a beep and reported through the
+    // range hook with the box's field name, the focus staying in the box.
+    void dateBoxRange_data()
+    {
+        QTest::addColumn<QDate>("minimum");  // invalid: the default range
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("first day of the default range") << QDate() << "1900/01/01" << true;
+        QTest::newRow("last day of the default range") << QDate() << "9998/12/31" << true;
+        QTest::newRow("before 1900") << QDate() << "1899/12/31" << false;
+        QTest::newRow("year 999") << QDate() << "0999/05/01" << false;
+        QTest::newRow("year 9999") << QDate() << "9999/01/01" << false;
+        QTest::newRow("ledger range: 1990 taken") << QDate(1990, 1, 1) << "1990/01/01" << true;
+        QTest::newRow("ledger range: 1989 refused") << QDate(1990, 1, 1) << "1989/12/31" << false;
+    }
+    void dateBoxRange()
+    {
+        QFETCH(QDate, minimum);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QStringList reported;
+        setRangeRefusalHook([&](const QString& field) { reported << field; });
+        DateBox* box = form->date;
+        if (minimum.isValid()) {
+            box->setRange(minimum, QDate(9998, 12, 31));
+            box->setFieldName("伝票日付");
+        }
+        box->setDate(QDate(2024, 5, 1));
+        focusOn(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(typed);
+        press(Qt::Key_Return);
+        QCOMPARE(box->date(), std::optional<QDate>(taken ? *dateFromText(typed) : QDate(2024, 5, 1)));
+        QCOMPARE(beeps, taken ? 0 : 1);
+        QTRY_COMPARE(reported, taken ? QStringList{} : QStringList{minimum.isValid() ? "伝票日付" : "日付"});
+        QCOMPARE(QApplication::focusWidget(), taken ? static_cast<QWidget*>(form->number) : box);
+
+        // Leaving the box by the mouse: refused alike, the focus comes back.
+        if (!taken) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            typeKeys(typed);
+            form->number->setFocus(Qt::MouseFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+            QCOMPARE(box->date(), std::optional<QDate>(QDate(2024, 5, 1)));
+            QCOMPARE(reported.size(), 2);
+        }
+        setRangeRefusalHook({});
+    }
+
+    void calendarOffersOnlyTheRange()
+    {
+        DateBox* box = form->date;
+        box->setRange(QDate(1990, 1, 1), QDate(9998, 12, 31));
+        box->setDate(QDate(1985, 3, 1));  // set from code: shown as it is
+        QCOMPARE(box->text(), QString("1985/03/01"));
+        focusOn(box);
+        press(Qt::Key_F4);
+        QTRY_VERIFY(box->isCalendarVisible());
+        QCOMPARE(box->calendarWidget()->minimumDate(), QDate(1990, 1, 1));
+        QCOMPARE(box->calendarWidget()->selectedDate(), QDate(1990, 1, 1));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!box->isCalendarVisible());
+    }
+
+    // --- input brought in by a lookup ----------------------------------------
+
+    void enterTextHoldsTheLimits_data()
+    {
+        QTest::addColumn<int>("cls");
+        QTest::addColumn<int>("maxChars");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << int(CharClass::Any) << 10 << "東京都千代田区" << "東京都千代田区";
+        QTest::newRow("cut at the limit") << int(CharClass::Any) << 5 << "東京都千代田区" << "東京都千代";
+        QTest::newRow("digits: full-width taken, others left out") << int(CharClass::Digits) << 14 << "１００-0001" << "1000001";
+        QTest::newRow("no limit") << int(CharClass::Any) << 0 << QString(60, QChar(u'丁')) << QString(60, QChar(u'丁'));
+    }
+    void enterTextHoldsTheLimits()
+    {
+        QFETCH(int, cls);
+        QFETCH(int, maxChars);
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        TextBox box(static_cast<CharClass>(cls), maxChars);
+        box.setText("前の値");
+        QCOMPARE(box.enterText(given), given == shown);
+        QCOMPARE(box.text(), shown);
+        QCOMPARE(beeps, given == shown ? 0 : 1);
+    }
+
+    // --- focus cycles --------------------------------------------------------
+
+    // A cycle of fields: Enter from the last goes back to the first, whatever
+    // the window's tab order holds after it; hidden members are passed over.
+    void focusCycle()
+    {
+        setFocusCycle({form->text, form->date, form->number, form->hidden});
+        focusOn(form->number);
+        press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form->text);  // hidden passed over, back to the first
+        press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), form->number);
+        // Outside the cycle the tab order still counts.
+        focusOn(form->list);
+        press(Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), form->list);
+        QCOMPARE(neighbourInTabOrder(form->list, 1), form->last);
     }
 };
 

@@ -1,11 +1,14 @@
 // Message boxes, busy panels and picture buttons, driven with real key and
 // mouse events on the offscreen platform.
 #include "busy_panel.h"
+#include "form_layout.h"
 #include "message_boxes.h"
 #include "picture_button.h"
+#include "screen.h"
 #include "twips.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +164,10 @@ private slots:
 
     void messageBox_data();
     void messageBox();
+    void messageBoxHasThePlainDialogFrame();
+
+    void screenOpensCentredOverTheMenu();
+    void lookupDialogWindow();
 
     void busyPanelPaintsBeforeWork_data();
     void busyPanelPaintsBeforeWork();
@@ -659,6 +666,79 @@ void TestWidgets::picturesAreDistinct()
         for (int j = i + 1; j < kWantedPictures.size(); ++j)
             QVERIFY2(pictureImage(kWantedPictures[i]) != pictureImage(kWantedPictures[j]),
                      qPrintable(kWantedPictures[i] + QStringLiteral(" looks like ") + kWantedPictures[j]));
+}
+
+// A message box has a title bar with the close box and no minimise or
+// maximise button: only the hints given are asked of the window manager.
+void TestWidgets::messageBoxHasThePlainDialogFrame()
+{
+    installMessageBoxes();
+    Qt::WindowFlags flags;
+    SeenBox seen;
+    whenBoxShows(seen, [&](QMessageBox* box) {
+        flags = box->windowFlags();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    showMessage(MsgRequest{QStringLiteral("入力注意"), QStringLiteral("日付が指定範囲外です。確認してください"), MsgIcon::Exclamation,
+                           MsgButtons::Ok, true});
+    QVERIFY(seen.seen);
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// A working screen opens centred over the menu (its owner), not at the
+// top-left corner; the menu itself, and a screen without the menu, centred
+// on the screen; a screen shown again stays where it is. (Centred within the
+// frame's width: before the first showing the frame is not known.)
+void TestWidgets::screenOpensCentredOverTheMenu()
+{
+    const auto near = [](const QPoint& a, const QPoint& b) { return (a - b).manhattanLength() <= 6; };
+    auto* menu = new Screen(ScreenName::MainMenu);
+    menu->setFixedSize(300, 240);
+    auto* work = new Screen(ScreenName::Kokyaku);
+    work->setFixedSize(200, 160);
+    ScreenRegistry::show(menu);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QRect area = menu->screen()->availableGeometry();
+    QVERIFY(near(menu->frameGeometry().center(), area.center()));
+    menu->move(area.topLeft() + QPoint(40, 30));
+    QTRY_COMPARE(menu->frameGeometry().topLeft(), area.topLeft() + QPoint(40, 30));
+
+    ScreenRegistry::show(work);
+    QVERIFY(QTest::qWaitForWindowExposed(work));
+    QVERIFY(near(work->frameGeometry().center(), menu->frameGeometry().center()));
+    QVERIFY(work->frameGeometry().topLeft() != area.topLeft());
+
+    // Moved by the operator and shown again: it stays.
+    work->move(area.topLeft() + QPoint(5, 5));
+    QTRY_COMPARE(work->frameGeometry().topLeft(), area.topLeft() + QPoint(5, 5));
+    ScreenRegistry::show(work);
+    QCOMPARE(work->frameGeometry().topLeft(), area.topLeft() + QPoint(5, 5));
+    ScreenRegistry::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The lookup dialogs' window: the plain dialog frame, the fixed client
+// area in twips, the light grey face, centred on the screen when shown.
+void TestWidgets::lookupDialogWindow()
+{
+    QDialog d;
+    setUpLookupDialog(&d, QStringLiteral("FmTest"), QStringLiteral("郵便番号検索"), 3000, 1500);
+    QCOMPARE(d.objectName(), QStringLiteral("FmTest"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("郵便番号検索"));
+    QCOMPARE(d.size(), QSize(tw(3000), tw(1500)));
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+    QVERIFY(!d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(d.palette().color(QPalette::Window), QColor(192, 192, 192));
+    d.move(0, 0);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QRect area = d.screen()->availableGeometry();
+    QVERIFY((d.frameGeometry().center() - area.center()).manhattanLength() <= 2);
 }
 
 QTEST_MAIN(TestWidgets)

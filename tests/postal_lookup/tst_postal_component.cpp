@@ -10,7 +10,9 @@
 #include "postal_fixture.h"
 #include "torvo.h"
 
+#include <QHeaderView>
 #include <QLibrary>
+#include <QStyle>
 #include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
@@ -445,6 +447,51 @@ private slots:
             }
         });
         QCOMPARE(result(second.get()), QStringLiteral("|"));
+    }
+
+    // Every column head of the grid is shown whole.
+    void columnHeadsFit()
+    {
+        setLocalArea(1, QStringLiteral("東京都千代田区"));
+        auto t = create();
+        show(t.get(), [](QDialog* d) {
+            const QByteArray shots = qgetenv("OZK_SHOTS");
+            if (!shots.isEmpty()) {
+                Dlg{d}.grid()->setFocus();
+                QTest::keyClick(focused(), Qt::Key_Down);
+                d->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/postal-dialog.png"));
+            }
+            QHeaderView* head = Dlg{d}.grid()->horizontalHeader();
+            const int margin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+            for (int i = 0; i < head->count(); ++i) {
+                const QString caption = head->model()->headerData(i, Qt::Horizontal).toString();
+                QVERIFY2(head->sectionSize(i) >= head->fontMetrics().horizontalAdvance(caption) + 2 * margin, qPrintable(caption));
+            }
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+    }
+
+    // A search that cannot read the postal database tells the operator (in
+    // the dialog's own message box) and leaves the grid empty.
+    void failedSearchIsTold()
+    {
+        auto t = create();
+        QString told;
+        show(t.get(), [&](QDialog* d) {
+            Dlg g{d};
+            QTest::keyClicks(focused(), "183");
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QCOMPARE(g.grid()->model()->rowCount(), 2);
+            QVERIFY(QFile::rename(yubin, yubin + QStringLiteral(".away")));
+            answerNextMessageBox(&told);
+            QTest::keyClick(g.code(), Qt::Key_Return);
+            QCOMPARE(g.grid()->model()->rowCount(), 0);
+            QVERIFY(QFile::rename(yubin + QStringLiteral(".away"), yubin));
+            QVERIFY(reactivate(d));
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QVERIFY2(told.startsWith(QStringLiteral("郵便番号辞書 を読み込めませんでした。")), qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("ファイルが見つかりません")));
     }
 
     // A data file that cannot be read: the dialog does not open and FormShow

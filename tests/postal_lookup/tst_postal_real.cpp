@@ -50,32 +50,32 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(QString, hit);
-        QVERIFY(Seek郵便番号(files(), code));
+        Seek郵便番号(files(), code);
         QCOMPARE(workHits(G.gWorkFile), QStringList{hit});
     }
 
     void chiyodaReading()
     {
-        QVERIFY(Seek市町村かな(files(), 0, QStringLiteral("ﾁﾖﾀﾞｸ")));
+        Seek市町村かな(files(), 0, QStringLiteral("ﾁﾖﾀﾞｸ"));
         const QStringList hits = workHits(G.gWorkFile);
         QVERIFY(hits.size() > 100);
         for (const QString& h : hits) QVERIFY2(h.contains(QStringLiteral(" 東京都 千代田区 ")), qPrintable(h));
         QVERIFY(hits.contains(QStringLiteral("1000001 東京都 千代田区 千代田")));
         // The same rows as the city's own list.
-        QVERIFY(read町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区")));
+        read町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区"));
         QCOMPARE(workHits(G.gWorkFile).size(), hits.size());
     }
 
     void narrowing()
     {
-        QVERIFY(read市町村(files(), QStringLiteral("東京都")));
+        read市町村(files(), QStringLiteral("東京都"));
         const QStringList cities = cityList(G.gWorkFile);
         QVERIFY(cities.contains(QStringLiteral("千代田区")));
         QVERIFY(cities.contains(QStringLiteral("府中市")));
         QVERIFY(!cities.contains(QStringLiteral("札幌市中央区")));
-        QVERIFY(read町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区")));
+        read町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区"));
         QVERIFY(townList(G.gWorkFile).contains(QStringLiteral("千代田")));
-        QVERIFY(ReadGrid町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区"), QStringLiteral("千代田")));
+        ReadGrid町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区"), QStringLiteral("千代田"));
         QCOMPARE(workHits(G.gWorkFile), QStringList{"1000001 東京都 千代田区 千代田"});
     }
 

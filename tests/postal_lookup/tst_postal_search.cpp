@@ -101,7 +101,7 @@ private slots:
         QFETCH(QStringList, hits);
         QFETCH(QString, prefecture);
         QString hitPref = QStringLiteral("stale");
-        QVERIFY(Seek郵便番号(files(), code, &hitPref));
+        Seek郵便番号(files(), code, &hitPref);
         QCOMPARE(workHits(G.gWorkFile), hits);
         QCOMPARE(hitPref, prefecture);
     }
@@ -133,7 +133,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, reading);
         QFETCH(QStringList, hits);
-        QVERIFY(Seek市町村かな(files(), kind, reading));
+        Seek市町村かな(files(), kind, reading);
         QCOMPARE(workHits(G.gWorkFile), hits);
     }
 
@@ -141,12 +141,12 @@ private slots:
     // filled from the city's rows and the town readings only there.
     void chainOfLists()
     {
-        QVERIFY(Seek郵便番号(files(), QStringLiteral("0000")));
-        QVERIFY(read市町村(files(), QStringLiteral("東京都")));
+        Seek郵便番号(files(), QStringLiteral("0000"));
+        read市町村(files(), QStringLiteral("東京都"));
         QCOMPARE(cityList(G.gWorkFile), (QStringList{"千代田区", "府中市"}));
         QCOMPARE(workHits(G.gWorkFile), QStringList{});  // emptied
 
-        QVERIFY(read町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区")));
+        read町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区"));
         // Every row of the city, the town-less one first (by town reading).
         QCOMPARE(workHits(G.gWorkFile),
                  (QStringList{"1000000 東京都 千代田区 -", "1000003 東京都 千代田区 大手町", "1000002 東京都 千代田区 皇居外苑",
@@ -161,12 +161,12 @@ private slots:
         }
         QCOMPARE(firstRowIdWithTownKana(G.gWorkFile, QStringLiteral("ﾇ")), qint64(-1));
 
-        QVERIFY(ReadGrid町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区"), QStringLiteral("千代田")));
+        ReadGrid町名(files(), QStringLiteral("東京都"), QStringLiteral("千代田区"), QStringLiteral("千代田"));
         QCOMPARE(workHits(G.gWorkFile), QStringList{"1000001 東京都 千代田区 千代田"});
         // Only the city's list carries town readings.
         QCOMPARE(firstRowIdWithTownKana(G.gWorkFile, QStringLiteral("ﾁ")), qint64(-1));
 
-        QVERIFY(read市町村(files(), QStringLiteral("沖縄県")));
+        read市町村(files(), QStringLiteral("沖縄県"));
         QCOMPARE(cityList(G.gWorkFile), QStringList{});
     }
 
@@ -240,16 +240,16 @@ private slots:
     // (never the rows of the search before) and reports it to the caller.
     void missingDatabaseEmptiesTheGrid()
     {
-        QVERIFY(Seek郵便番号(files(), QStringLiteral("0000")));
+        Seek郵便番号(files(), QStringLiteral("0000"));
         QVERIFY(!workHits(G.gWorkFile).isEmpty());
         const PostalFiles missing{G.gWorkFile, fx->dataDir + QStringLiteral("none/yubin.mdb")};
-        QVERIFY(!Seek市町村かな(missing, 0, QStringLiteral("ﾁ")));
+        QVERIFY_THROWS_EXCEPTION(DbError, Seek市町村かな(missing, 0, QStringLiteral("ﾁ")));
         QCOMPARE(workHits(G.gWorkFile), QStringList{});
-        QVERIFY(read市町村(files(), QStringLiteral("東京都")));
-        QVERIFY(!read市町村(missing, QStringLiteral("東京都")));
+        read市町村(files(), QStringLiteral("東京都"));
+        QVERIFY_THROWS_EXCEPTION(DbError, read市町村(missing, QStringLiteral("東京都")));
         QCOMPARE(cityList(G.gWorkFile), QStringList{});
         // A data file given as the postal database is refused, not read.
-        QVERIFY(!Seek郵便番号(PostalFiles{G.gWorkFile, G.gDataFile}, QStringLiteral("1000001")));
+        QVERIFY_THROWS_EXCEPTION(DbError, Seek郵便番号(PostalFiles{G.gWorkFile, G.gDataFile}, QStringLiteral("1000001")));
     }
 
     void prefixBound()

@@ -380,10 +380,14 @@ void TestHelpers::inputLength_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("fits");
     QTest::addColumn<QString>("after");
-    QTest::newRow("20 kanji fit 40") << QString(20, QChar(u'漢')) << true << QString(20, QChar(u'漢'));
-    QTest::newRow("21 kanji do not") << QString(21, QChar(u'漢')) << false << QString(20, QChar(u'漢'));
-    QTest::newRow("half-width counts two") << QString(21, QChar('a')) << false << QString(20, QChar('a'));
-    QTest::newRow("wave dash counts two") << QString(25, QChar(u'〜')) << false << QString(20, QChar(u'〜'));
+    QTest::newRow("40 kanji fit 40") << QString(40, QChar(u'漢')) << true << QString(40, QChar(u'漢'));
+    QTest::newRow("41 kanji do not") << QString(41, QChar(u'漢')) << false << QString(40, QChar(u'漢'));
+    QTest::newRow("half-width counts one") << QString(41, QChar('a')) << false << QString(40, QChar('a'));
+    QTest::newRow("wave dash counts one") << QString(45, QChar(u'〜')) << false << QString(40, QChar(u'〜'));
+    QTest::newRow("a surrogate pair counts one") << QString(40, QChar(u'漢')) + QString::fromUcs4(U"𠮷") << false
+                                                 << QString(40, QChar(u'漢'));
+    QTest::newRow("40 with a surrogate pair fit") << QString(39, QChar(u'漢')) + QString::fromUcs4(U"𠮷") << true
+                                                  << QString(39, QChar(u'漢')) + QString::fromUcs4(U"𠮷");
     QTest::newRow("empty") << QString() << true << QString();
 }
 

@@ -4,6 +4,7 @@
 // back nothing.
 #include "component_server.h"
 #include "currency.h"
+#include "message_boxes.h"
 #include "sansyo.h"
 #include "sansyo_dialog.h"
 #include "sansyo_search.h"
@@ -27,6 +28,8 @@ void requireScreen()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw std::runtime_error("参照画面を表示できません (画面がありません)");
+    // The pickers tell the operator themselves when a search fails.
+    installMessageBoxes();
 }
 
 QString textOf(const QVariant& v) { return v.isNull() ? QString(QLatin1String("")) : v.toString(); }
@@ -44,12 +47,12 @@ public:
             code_ = QLatin1String("");
             requireScreen();
             const QString data = data_.toString(), work = work_.toString();
-            SansyoDialog dlg(QStringLiteral("顧客参照"), work, QStringLiteral("w参照顧客"),
+            SansyoDialog dlg(QStringLiteral("顧客参照"), QStringLiteral("顧客マスタ"), work, QStringLiteral("w参照顧客"),
                              {column(QStringLiteral("code"), QStringLiteral("コード"), 900, true),
                               column(QStringLiteral("名称"), QStringLiteral("名称"), 2700),
                               column(QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 1800),
                               column(QStringLiteral("住所1"), QStringLiteral("住所"), 2400)},
-                             [data, work](const QString& t) { return Read参照顧客(data, work, t); });
+                             [data, work](const QString& t) { Read参照顧客(data, work, t); });
             dlg.load();
             dlg.exec();
             if (dlg.pick()) {
@@ -80,9 +83,9 @@ public:
             memo_ = QLatin1String("");
             requireScreen();
             const QString data = data_.toString(), work = work_.toString();
-            SansyoDialog dlg(QStringLiteral("メモ参照"), work, QStringLiteral("w参照メモ"),
+            SansyoDialog dlg(QStringLiteral("メモ参照"), QStringLiteral("メモ"), work, QStringLiteral("w参照メモ"),
                              {column(QStringLiteral("sname"), QStringLiteral("メモ"), 7600)},
-                             [data, work](const QString& t) { return Read参照メモ(data, work, t); });
+                             [data, work](const QString& t) { Read参照メモ(data, work, t); });
             dlg.load();
             dlg.exec();
             if (dlg.pick()) memo_ = textOf(dlg.pick()->value(QStringLiteral("sname")));
@@ -126,11 +129,11 @@ public:
             price.numberFormat = QStringLiteral("#,##0.##");
             GridColumn exempt = column(QStringLiteral("非課税"), QStringLiteral("非課税"), 700);
             exempt.tick = true;
-            SansyoDialog dlg(QStringLiteral("商品参照"), work, QStringLiteral("w参照商品"),
+            SansyoDialog dlg(QStringLiteral("商品参照"), QStringLiteral("商品マスタ"), work, QStringLiteral("w参照商品"),
                              {column(QStringLiteral("code"), QStringLiteral("コード"), 900, true),
                               column(QStringLiteral("名称"), QStringLiteral("商品名"), 3600),
                               column(QStringLiteral("単位"), QStringLiteral("単位"), 900), price, exempt},
-                             [data, work](const QString& t) { return Read参照商品(data, work, t); });
+                             [data, work](const QString& t) { Read参照商品(data, work, t); });
             dlg.load();
             dlg.exec();
             if (const auto& p = dlg.pick()) {

@@ -1,44 +1,27 @@
 #include "sansyo_dialog.h"
 
 #include "busy_panel.h"
+#include "form_layout.h"
+#include "messages.h"
 #include "inputs.h"
 #include "picture_button.h"
 #include "twips.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 
-SansyoDialog::SansyoDialog(const QString& caption, const QString& workPath, const QString& workTable,
-                           const QList<GridColumn>& columns, std::function<bool(const QString&)> fill, QWidget* parent)
-    : QDialog(parent), workPath_(workPath), workTable_(workTable), fill_(std::move(fill))
+SansyoDialog::SansyoDialog(const QString& caption, const QString& subject, const QString& workPath, const QString& workTable,
+                           const QList<GridColumn>& columns, std::function<void(const QString&)> fill, QWidget* parent)
+    : QDialog(parent), subject_(subject), workPath_(workPath), workTable_(workTable), fill_(std::move(fill))
 {
-    setObjectName(QStringLiteral("SansyoDialog"));
-    setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(8400), tw(6000));
-    setFont(pGothic(9));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setUpLookupDialog(this, QStringLiteral("SansyoDialog"), caption, 8400, 6000);
 
-    auto* lbl = new QLabel(QStringLiteral("検索"), this);
-    lbl->setGeometry(twRect(150, 390, 600, 360));
-    txt検索_ = new TextBox(CharClass::Any, 0, this);
-    txt検索_->setObjectName(QStringLiteral("txt検索"));
-    txt検索_->setGeometry(twRect(750, 390, 3600, 360));
+    addLabel(this, QStringLiteral("検索"), 150, 390, 600, 360);
+    txt検索_ = addTextBox(this, QStringLiteral("txt検索"), CharClass::Any, 0, 750, 390, 3600, 360);
     txt検索_->setEnterMovesOn(false);
 
-    cmd検索_ = new PictureButton(QStringLiteral("検索"), QStringLiteral("search"), this);
-    cmd検索_->setObjectName(QStringLiteral("cmd検索"));
-    cmd検索_->setGeometry(twRect(5520, 120, 855, 840));
-    cmdEnter_ = new PictureButton(QStringLiteral("選択"), QStringLiteral("forward"), this);
-    cmdEnter_->setObjectName(QStringLiteral("cmd_Enter"));
-    cmdEnter_->setGeometry(twRect(6420, 120, 855, 840));
-    cmd閉じる_ = new PictureButton(QStringLiteral("閉じる"), QStringLiteral("close"), this);
-    cmd閉じる_->setObjectName(QStringLiteral("cmd閉じる"));
-    cmd閉じる_->setGeometry(twRect(7320, 120, 855, 840));
+    cmd検索_ = addPictureButton(this, QStringLiteral("cmd検索"), QStringLiteral("検索"), QStringLiteral("search"), 5520, 120, 855, 840);
+    cmdEnter_ = addPictureButton(this, QStringLiteral("cmd_Enter"), QStringLiteral("選択"), QStringLiteral("forward"), 6420, 120, 855, 840);
+    cmd閉じる_ = addPictureButton(this, QStringLiteral("cmd閉じる"), QStringLiteral("閉じる"), QStringLiteral("close"), 7320, 120, 855, 840);
 
     grid_ = new BoundGrid(this);
     grid_->setObjectName(QStringLiteral("Grid参照"));
@@ -82,12 +65,18 @@ void SansyoDialog::load()
 
 void SansyoDialog::search()
 {
+    std::optional<DbError> failed;
     {
         BusyScope busy(*busy_, QStringLiteral("検索中です････"));
-        fill_(txt検索_->text());
+        try {
+            fill_(txt検索_->text());
+        } catch (const DbError& e) {
+            failed = e;
+        }
     }
     grid_->setCurrentIndex(QModelIndex());
     grid_->refresh();
+    if (failed) ShowMsg読込失敗(subject_, *failed);
 }
 
 void SansyoDialog::choose()

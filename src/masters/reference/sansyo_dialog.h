@@ -15,14 +15,16 @@ class TextBox;
 
 class SansyoDialog : public QDialog {
 public:
-    // fill(text) fills the work table for a typed text.
-    SansyoDialog(const QString& caption, const QString& workPath, const QString& workTable,
-                 const QList<GridColumn>& columns, std::function<bool(const QString&)> fill,
+    // fill(text) fills the work table for a typed text (throws DbError when
+    // it cannot); `subject` names what it reads in the failure message.
+    SansyoDialog(const QString& caption, const QString& subject, const QString& workPath, const QString& workTable,
+                 const QList<GridColumn>& columns, std::function<void(const QString&)> fill,
                  QWidget* parent = nullptr);
     ~SansyoDialog() override;
 
     // Lists everything (the empty search).
     void load();
+    // Lists what the search box holds; a failure is shown to the operator.
     void search();
     void choose();
 
@@ -33,9 +35,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString subject_;
     QString workPath_;
     QString workTable_;
-    std::function<bool(const QString&)> fill_;
+    std::function<void(const QString&)> fill_;
     TextBox* txt検索_ = nullptr;
     BoundGrid* grid_ = nullptr;
     PictureButton* cmd検索_ = nullptr;

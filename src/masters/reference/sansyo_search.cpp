@@ -5,7 +5,8 @@
 namespace {
 
 // Empties the table and fills it with the statement, in one transaction.
-bool fill(const QString& dataPath, const QString& workPath, const QString& table, const QString& insert,
+// On failure the table is emptied where it can be and the failure goes on.
+void fill(const QString& dataPath, const QString& workPath, const QString& table, const QString& insert,
           const QVariantList& params)
 {
     const QString del = QStringLiteral("DELETE FROM ") + Db::ident(table);
@@ -16,23 +17,24 @@ bool fill(const QString& dataPath, const QString& workPath, const QString& table
             work.exec(del);
             work.exec(insert, params);
         });
-        return true;
     } catch (const DbError&) {
+        // The list never shows the rows of an earlier search as those of this one.
         try {
             Db work = Db::open(workPath, DbKind::Work);
             work.exec(del);
         } catch (const DbError&) {
+            // It cannot even be emptied: the search's own failure is the one reported.
         }
-        return false;
+        throw;
     }
 }
 
 }  // namespace
 
-bool Read参照顧客(const QString& dataPath, const QString& workPath, const QString& text)
+void Read参照顧客(const QString& dataPath, const QString& workPath, const QString& text)
 {
     const QVariant t = dbStr(text.trimmed());
-    return fill(dataPath, workPath, QStringLiteral("w参照顧客"),
+    fill(dataPath, workPath, QStringLiteral("w参照顧客"),
                 QStringLiteral(R"(INSERT INTO "w参照顧客" ("code", "名称", "ふりがな", "住所1")
                                   SELECT "code", "名称", "ふりがな", "住所1" FROM "d"."顧客マスタ"
                                   WHERE ? = ''
@@ -43,10 +45,10 @@ bool Read参照顧客(const QString& dataPath, const QString& workPath, const QS
                 {t, t, t, t});
 }
 
-bool Read参照メモ(const QString& dataPath, const QString& workPath, const QString& text)
+void Read参照メモ(const QString& dataPath, const QString& workPath, const QString& text)
 {
     const QVariant t = dbStr(text.trimmed());
-    return fill(dataPath, workPath, QStringLiteral("w参照メモ"),
+    fill(dataPath, workPath, QStringLiteral("w参照メモ"),
                 QStringLiteral(R"(INSERT INTO "w参照メモ" ("code", "sname")
                                   SELECT "code", "sname" FROM "d"."コードマスタ"
                                   WHERE "kcode" = 'メモ' AND ifnull("sname", '') <> ''
@@ -55,10 +57,10 @@ bool Read参照メモ(const QString& dataPath, const QString& workPath, const QS
                 {t, t});
 }
 
-bool Read参照商品(const QString& dataPath, const QString& workPath, const QString& text)
+void Read参照商品(const QString& dataPath, const QString& workPath, const QString& text)
 {
     const QVariant t = dbStr(text.trimmed());
-    return fill(dataPath, workPath, QStringLiteral("w参照商品"),
+    fill(dataPath, workPath, QStringLiteral("w参照商品"),
                 QStringLiteral(R"(INSERT INTO "w参照商品" ("code", "名称", "単位", "単価", "非課税")
                                   SELECT "code", "名称", "単位", "単価", ifnull("非課税", 0) FROM "d"."商品マスタ"
                                   WHERE ? = ''

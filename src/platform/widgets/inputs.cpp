@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,12 @@ namespace {
 std::function<void()>& beepHook()
 {
     static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void(const QString&)>& rangeRefusalHook()
+{
+    static std::function<void(const QString&)> hook;
     return hook;
 }
 
@@ -140,6 +147,8 @@ void inputBeep()
 }
 
 void setInputBeepHook(std::function<void()> hook) { beepHook() = std::move(hook); }
+
+void setRangeRefusalHook(std::function<void(const QString&)> hook) { rangeRefusalHook() = std::move(hook); }
 
 void OnOffIme(QWidget* widget, bool open)
 {
@@ -299,6 +308,16 @@ void TextBox::setCharClass(CharClass cls)
 }
 
 void TextBox::setMaxChars(int n) { maxChars_ = std::max(0, n); }
+
+bool TextBox::enterText(const QString& text)
+{
+    clear();  // the whole length is free for the new text
+    bool refused = false;
+    const QString fit = fitInput(text, &refused);
+    setText(fit);
+    if (refused) inputBeep();
+    return !refused;
+}
 
 QString TextBox::fitInput(const QString& input, bool* refused) const
 {
@@ -505,12 +524,40 @@ bool DateBox::acceptInput()
             selectAll();
             return false;
         }
+        if (!inRange(*d)) {
+            refuseOutOfRange();
+            return false;
+        }
     }
     const bool changed = d != date_;
     date_ = d;
     showDate();
     if (changed) emit dateChanged();
     return true;
+}
+
+void DateBox::setRange(const QDate& minimum, const QDate& maximum)
+{
+    min_ = minimum.isValid() ? minimum : defaultMinimum();
+    max_ = maximum.isValid() ? maximum : defaultMaximum();
+    if (calendar_) calendar_->setDateRange(min_, max_);
+}
+
+void DateBox::refuseOutOfRange()
+{
+    inputBeep();
+    showDate();
+    selectAll();
+    // The message comes once the key or focus change that asked for the
+    // date is over; the focus then goes back to the box.
+    QTimer::singleShot(0, this, [this] {
+        if (rangeRefusalHook()) rangeRefusalHook()(fieldName_);
+        if (isVisible() && isEnabled()) {
+            activateWindow();
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        }
+    });
 }
 
 QString DateBox::fitInput(const QString& input, bool*) const
@@ -577,6 +624,7 @@ void DateBox::buildPopup()
     calendar_->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     calendar_->setFirstDayOfWeek(Qt::Sunday);
     calendar_->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    calendar_->setDateRange(min_, max_);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(2, 2, 2, 2);
@@ -606,7 +654,7 @@ void DateBox::showCalendar()
     if (isReadOnly() || !isEnabled() || isCalendarVisible()) return;
     acceptInput();  // typed text first; unreadable text has been put back
     if (!popup_) buildPopup();
-    const QDate d = date_.value_or(Clock::today());
+    const QDate d = std::clamp(date_.value_or(Clock::today()), min_, max_);
     calendar_->setSelectedDate(d);
     calendar_->setCurrentPage(d.year(), d.month());
     updateTitle(d.year(), d.month());

@@ -62,6 +62,11 @@ enum class CharClass {
 // Number of characters of a text (a pair of surrogates counts as one).
 int charCount(QStringView text);
 
+// How a box tells the operator that a value lies outside its range (a date
+// box's range): with the box's field name ("日付"). The screens' kit installs
+// the input check's "範囲外" message; without a hook the box only beeps.
+void setRangeRefusalHook(std::function<void(const QString& fieldName)> hook);
+
 // The line boxes' common part: focus movement by keys and the check of what
 // the operator inserts.
 class EditBox : public QLineEdit {
@@ -119,6 +124,12 @@ public:
     // Longest text in characters the operator can make; 0 for no limit.
     void setMaxChars(int n);
     int maxChars() const { return maxChars_; }
+
+    // Replaces the text with what the operator brought in from elsewhere (a
+    // lookup's pick), under the same rules as typing: characters outside the
+    // class are left out (full-width ASCII forms converted) and the text is
+    // cut at the length limit. False, after a beep, when something was left out.
+    bool enterText(const QString& text);
 
 protected:
     QString fitInput(const QString& input, bool* refused) const override;
@@ -196,9 +207,12 @@ private:
 // what the operator types is read as a typed date (Western or era forms) on
 // Enter, on the arrow keys that move the focus and when the focus leaves. An
 // empty box holds no date; text that is no date is refused with a beep and
-// the previous date comes back. Alt+Down, F4 or the button opens the calendar;
-// a day picked there (click, or Enter on the chosen day) closes it and sets
-// the date; Esc closes it without a change.
+// the previous date comes back. A date outside the box's range (by default
+// 1900/01/01 to 9998/12/31) is refused the same way and reported through the
+// range hook with the box's field name; the focus stays in (or comes back
+// to) the box. Alt+Down, F4 or the button opens the calendar, which offers
+// only the days of the range; a day picked there (click, or Enter on the
+// chosen day) closes it and sets the date; Esc closes it without a change.
 class DateBox : public EditBox {
     Q_OBJECT
 public:
@@ -215,6 +229,17 @@ public:
     void setFormats(const QString& display, const QString& calendarTitle);
     QString displayFormat() const { return display_; }
     QString calendarTitleFormat() const { return title_; }
+
+    // The dates the operator may enter (both ends included). Dates set from
+    // code are shown whatever they are.
+    static QDate defaultMinimum() { return QDate(1900, 1, 1); }
+    static QDate defaultMaximum() { return QDate(9998, 12, 31); }
+    void setRange(const QDate& minimum, const QDate& maximum);
+    QDate minimum() const { return min_; }
+    QDate maximum() const { return max_; }
+    // The name of the field in the range message ("日付" unless set).
+    void setFieldName(const QString& name) { fieldName_ = name; }
+    QString fieldName() const { return fieldName_; }
 
     void showCalendar();
     void hideCalendar();
@@ -239,7 +264,13 @@ private:
     void updateTitle(int year, int month);
     void buildPopup();
 
+    bool inRange(const QDate& d) const { return d >= min_ && d <= max_; }
+    void refuseOutOfRange();
+
     std::optional<QDate> date_;
+    QDate min_ = defaultMinimum();
+    QDate max_ = defaultMaximum();
+    QString fieldName_ = QStringLiteral("日付");
     QString display_;
     QString title_;
     QToolButton* button_ = nullptr;

@@ -1,5 +1,7 @@
 #include "message_boxes.h"
 
+#include "form_layout.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,6 +38,8 @@ MsgAnswer execMessageBox(const MsgRequest& r)
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    // After the modality, which sets the window's flags again.
+    setPlainDialogFrame(&box);
     box.setIcon(boxIcon(r.icon));
     box.setWindowTitle(r.title);
     box.setTextFormat(Qt::PlainText);

@@ -2,7 +2,8 @@
 // Real modal message boxes behind the program's message seam.
 //
 // installMessageBoxes() makes showMessage() open a QMessageBox over the
-// active window: the request's title, text (CR LF and lone CR shown as line
+// active window, in the plain dialog frame (no minimise or maximise
+// button): the request's title, text (CR LF and lone CR shown as line
 // breaks, never read as rich text), icon and buttons. A Yes/No box shows
 // "はい(&Y)" and "いいえ(&N)"; the preselected button follows the request's
 // defaultYes, so Enter answers it, and Esc or closing the box answers No.

@@ -1,5 +1,6 @@
 #include "screen.h"
 
+#include "form_layout.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -27,6 +28,14 @@ void forget(Screen* s)
     auto& l = reg().loaded;
     l.removeIf([s](const QPointer<Screen>& p) { return p.isNull() || p.data() == s; });
     if (reg().active == s) reg().active = nullptr;
+}
+
+// The first showing of a screen: centred over the main menu when it is
+// shown (and is another screen), else on the screen.
+void placeOnFirstShow(Screen* s)
+{
+    const Screen* menu = ScreenRegistry::find(ScreenName::MainMenu);
+    centreWindow(s, menu && menu != s && menu->isVisible() ? menu : nullptr);
 }
 
 }  // namespace
@@ -143,6 +152,10 @@ void ScreenRegistry::show(Screen* s)
     if (!s->loaded_) s = load(s);
     if (s->unloading_) return;
     s->setWindowState((s->windowState() & ~Qt::WindowMinimized));
+    if (!s->placed_) {
+        s->placed_ = true;
+        placeOnFirstShow(s);
+    }
     s->show();
     s->raise();
     s->activateWindow();

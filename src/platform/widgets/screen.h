@@ -14,6 +14,10 @@
 //  - onUnload(): once, when the screen is unloaded.
 // Keys: a screen sees every key press meant for one of its controls before
 // that control does (previewKey); returning true swallows the key.
+//
+// Place: when a screen is shown for the first time it is centred over the
+// main menu (its owner), or on the screen when the menu is not shown; after
+// that it stays where the operator puts it.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -50,7 +54,27 @@ private:
     friend class ScreenEventFilter;
     bool loaded_ = false;
     bool unloading_ = false;
+    bool placed_ = false;
 };
+
+// The form names of the program's screens, as the screen stack, the hint
+// table and the hand-overs know them.
+namespace ScreenName {
+inline const QString MainMenu = QStringLiteral("MainMenu");
+inline const QString Hint = QStringLiteral("Hint");
+inline const QString Uden = QStringLiteral("Uden");                  // 売上伝票
+inline const QString Mitumori = QStringLiteral("Mitumori");          // 見積書
+inline const QString Nden = QStringLiteral("Nden");                  // 入金伝票
+inline const QString UriageList = QStringLiteral("UriageList");      // 売上一覧
+inline const QString MitumoriList = QStringLiteral("MitumoriList");  // 見積一覧
+inline const QString NyukinList = QStringLiteral("NyukinList");      // 入金一覧
+inline const QString SeikyuList = QStringLiteral("SeikyuList");      // 請求一覧
+inline const QString Kokyaku = QStringLiteral("Kokyaku");            // 顧客情報
+inline const QString syohin = QStringLiteral("syohin");              // 商品情報
+inline const QString CodeMaster = QStringLiteral("CodeMaster");      // コード表
+inline const QString JisyaInfo = QStringLiteral("JisyaInfo");        // 自社情報
+inline const QString Hosyu = QStringLiteral("Hosyu");                // 保守
+}  // namespace ScreenName
 
 // The loaded screens, in load order.
 class ScreenRegistry {

@@ -94,12 +94,14 @@ QString Format郵便番号(const QString& postalCode)
 
 bool ChkInputLen(TextControl& control, int max)
 {
+    // Characters are counted (a pair of surrogates as one), as every box of
+    // the program limits its fields.
     const QString t = control.text();
-    // Every character counts two, whatever its width, as on the old
-    // double-byte code page where most of the typed text was Japanese.
-    if (t.size() * 2 <= max) return true;
+    const QList<uint> chars = t.toUcs4();
+    if (chars.size() <= max) return true;
     control.beep();
-    control.setText(t.left(std::max(0, max / 2)));
+    const qsizetype keep = std::max(0, max);
+    control.setText(QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), keep));
     control.takeFocus();
     return false;
 }

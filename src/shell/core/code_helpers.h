@@ -45,8 +45,9 @@ std::optional<QString> Seek住所with郵便番号(const QString& postalCode);
 // "1234567" → "123-4567"; any other text comes back unchanged.
 QString Format郵便番号(const QString& postalCode);
 
-// Checks that the control's text fits max, counting two for every character.
-// Too long: a beep, the text cut to fit, the focus back in the control, false.
+// Checks that the control's text has at most max characters.
+// Too long: a beep, the text cut to max characters, the focus back in the
+// control, false.
 bool ChkInputLen(TextControl& control, int max);
 
 // 1 when a row of the table has the yes/no field ticked, else 0; the first

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -49,6 +51,24 @@ inline void pick(QComboBox* box, const QString& text)
     QTest::keyClick(view, Qt::Key_Return);
     QTRY_VERIFY(!view->isVisible());
     QVERIFY(reactivate(box));
+}
+
+// Answers the next message box that comes up (a dialog's own report) with
+// its default button once it is shown, keeping its text in *text.
+inline void answerNextMessageBox(QString* text)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        *text = box->text();
+        if (QPushButton* b = box->defaultButton()) b->click();
+        else box->done(0);
+    });
+    poll->start();
 }
 
 // Runs show() (FormShow, SansyoShow) with drive acting on its dialog.
