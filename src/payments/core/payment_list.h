@@ -116,9 +116,10 @@ struct PaymentListHandOver {
 std::optional<PaymentListHandOver> Take入金一覧HandOver();
 
 // Opening the slip of a list row (kind: its 伝票区分 as listed; number and
-// when: its 伝票番号 and 日付): "売上伝票" hands the slip number to the sales-slip screen
-// (gOpen売伝番号, gOpen入金日 none), "入金伝票" the row's date to the payment
-// screen (gOpen入金日, gOpen売伝番号 empty). Returns which screen to show;
-// None (nothing set) for any other text or a row without what it needs.
+// when: its 伝票番号 and 日付): "売上伝票" hands the slip number to the
+// sales-slip screen (gOpen売伝番号, gOpen入金日 none), "入金伝票" the row's
+// date to the payment screen (gOpen入金日, gOpen売伝番号 empty). Returns
+// which screen to show; None (nothing set) for any other text or a row
+// without what it needs.
 enum class ListSlipTarget { None, SalesSlip, PaymentSlip };
 ListSlipTarget Set伝票HandOver(const QString& kind, std::optional<std::int32_t> number, const QString& when);
