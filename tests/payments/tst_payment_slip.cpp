@@ -209,12 +209,12 @@ void TestPaymentSlip::carriedCustomer()
     DataFolderFixture fx;
     buildBook(fx);
     入金伝票 s = day("2004/05/10", {});
-    for (const QString& spec : grid) {
-        if (spec.isEmpty()) {
+    for (const QString& cellText : grid) {
+        if (cellText.isEmpty()) {
             s.明細.push_back({});
             continue;
         }
-        const QStringList parts = spec.split(':');
+        const QStringList parts = cellText.split(':');
         const bool isDiscount = parts[1].endsWith('*');
         const QString amount = QString(parts[1]).remove('*');
         s.明細.push_back(pay(parts[0] == "-" ? std::nullopt : std::optional(parts[0].toInt()), "現金",
