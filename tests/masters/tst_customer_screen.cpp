@@ -4,6 +4,7 @@
 #include "bound_grid.h"
 #include "customer_screen.h"
 #include "inputs.h"
+#include "lookup_drivers.h"
 #include "master_screens.h"
 #include "picture_button.h"
 #include "report_preview.h"
@@ -22,26 +23,6 @@ QWidget* screenButton(const QString& name)
     for (Screen* s : ScreenRegistry::loaded())
         if (auto* b = s->findChild<PictureButton*>(name)) return b;
     return nullptr;
-}
-
-// The customer picker (顧客): a search text, Enter, the first row taken with Enter.
-void takeByReference(QDialog* d, const QString& text)
-{
-    auto* box = d->findChild<QLineEdit*>(QStringLiteral("txt検索"));
-    typeText(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-    QTest::keyClick(d->findChild<QTableView*>(QStringLiteral("Grid参照")), Qt::Key_Return);
-}
-
-// The kana lookup (顧客50): a kana button, the first row taken with Enter.
-void takeByKana(QDialog* d, int button)
-{
-    auto* b = d->findChild<QPushButton*>(QStringLiteral("cmd50_%1").arg(button));
-    b->setFocus();
-    QTest::keyClick(b, Qt::Key_Space);
-    auto* grid = d->findChild<QTableView*>(QStringLiteral("Grid参照"));
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Return);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // mouse: a whole slip typed, saved, read back, changed and deleted; the
 // customer block; stepping; the save panel and its refusals.
 #include "slip_fixture.h"
+#include "lookup_drivers.h"
 #include "uden_driver.h"
 
 #include <QSqlRecord>
@@ -57,6 +58,9 @@ private slots:
     void wholeSlipTypedSavedReadChangedDeleted();
     void newCustomerWithTaxOnTheInvoice();
     void pickAmongCustomersOfOneName();
+    void lookupLoadsTheCustomer_data();
+    void lookupLoadsTheCustomer();
+    void closingDayChangeAsksFirst();
     void nameRetypedToUnknownCustomer();
     void emptiedNameClearsTheBlock();
     void staffAndHonorificRegistration_data();
@@ -277,6 +281,84 @@ void TestUden::pickAmongCustomersOfOneName()
     d->save();
     QCOMPARE(d->fx->data().scalar(R"(SELECT DISTINCT "顧客コード" FROM "顧客元帳" WHERE "伝票番号" = 1)").toInt(), 2);
     QCOMPARE(d->fx->data().scalar(R"(SELECT "住所1" FROM "顧客マスタ" WHERE "code" = 1)").toString(), QString("本店"));
+}
+
+void TestUden::lookupLoadsTheCustomer_data()
+{
+    QTest::addColumn<bool>("byKana");
+    QTest::newRow("顧客") << false;
+    QTest::newRow("顧客50") << true;
+}
+
+// A customer taken in the real lookup dialog is loaded as a typed one is,
+// over the customer shown before, and the slip is saved under it.
+void TestUden::lookupLoadsTheCustomer()
+{
+    QFETCH(bool, byKana);
+    d->customer(1, "山田商店", {{"ふりがな", "やまだ"}, {"住所1", "本店"}, {"締日", 20}});
+    d->customer(2, "青木", {{"ふりがな", "あおき"}, {"住所1", "支店"}});
+    d->product(1, "りんご", "個", 100);
+    SalesSlipScreen* s = d->open();
+    ComboBox* name = s->combo("cmb顧客名");
+    d->focus(name);
+    Driver::pickWithKeys(name, name->findText("青木"));
+    QCOMPARE(s->customerCode(), QString("2"));
+
+    ScreenFixture::withDialog([&] { QTest::mouseClick(s->button(byKana ? "Command2" : "cmd顧客参照"), Qt::LeftButton); },
+                              [&](QDialog* dialog) {
+                                  if (byKana) takeByKana(dialog, 35);  // や
+                                  else takeByReference(dialog, "山田");
+                              });
+    QVERIFY(QTest::qWaitForWindowActive(s));  // the kit gives the activation back
+    QCOMPARE(s->customerCode(), QString("1"));
+    QCOMPARE(name->text(), QString("山田商店"));
+    QCOMPARE(s->box("txt住所1")->text(), QString("本店"));
+    QCOMPARE(s->numberBoxNamed("txt締日")->value(), std::optional<Currency>(Currency::fromInt(20)));
+
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "2");
+    d->save();
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "顧客コード" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 1)").toInt(), 1);
+}
+
+// A slip that changes its customer's closing day asks first (No preselected);
+// No writes nothing, Yes saves and keeps the new day.
+void TestUden::closingDayChangeAsksFirst()
+{
+    d->customer(1, "山田商店", {{"ふりがな", "やまだ"}, {"締日", 20}, {"税処理", "請求書"}});
+    d->product(1, "りんご", "個", 100);
+    stored(1, "山田商店", "りんご", 1, 100);
+    Db db = d->fx->data();
+    db.exec(R"(UPDATE "自社情報" SET "売上伝票番号MAX" = 1)");
+    db.exec(R"(UPDATE "顧客マスタ" SET "締日" = 20 WHERE "code" = 1)");  // the stored slip registered its own block
+    SalesSlipScreen* s = d->open();
+    ComboBox* name = s->combo("cmb顧客名");
+    d->focus(name);
+    Driver::pickWithKeys(name, name->findText("山田商店"));
+    d->focus(s->numberBoxNamed("txt締日"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    type("10");
+    key(Qt::Key_Return);
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "3");
+    const int before = db.scalar(R"(SELECT count(*) FROM "顧客元帳")").toInt();
+
+    d->msgs->clear();
+    d->save();  // Enter on the question: its default
+
+    const auto asked = std::find_if(d->msgs->shown.begin(), d->msgs->shown.end(), [](const MsgRequest& r) {
+        return r.text.startsWith(QStringLiteral("締日を変更すると"));
+    });
+    QVERIFY(asked != d->msgs->shown.end());
+    QVERIFY(!asked->defaultYes);
+    QCOMPARE(db.scalar(R"(SELECT count(*) FROM "顧客元帳")").toInt(), before);
+    QCOMPARE(db.scalar(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = 1)").toInt(), 20);
+
+    d->msgs->clear();
+    d->msgs->queue(MsgAnswer::Yes);
+    d->save();
+    QCOMPARE(db.scalar(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = 1)").toInt(), 10);
+    QVERIFY(db.scalar(R"(SELECT count(*) FROM "顧客元帳")").toInt() > before);
 }
 
 void TestUden::nameRetypedToUnknownCustomer()

@@ -52,7 +52,7 @@ void TestUdenMenu::slipFromTheMenuWithKeysAlone()
     PictureButton* slipButton = menu->button("cmd売上伝票");
     QVERIFY(slipButton->isEnabled());
     QTest::mouseClick(slipButton, Qt::LeftButton);
-    auto* s = dynamic_cast<SalesSlipScreen*>(ScreenRegistry::find(QString::fromUtf16(kUdenName)));
+    auto* s = dynamic_cast<SalesSlipScreen*>(ScreenRegistry::find(ScreenName::Uden));
     QVERIFY(s);
     QVERIFY(QTest::qWaitForWindowActive(s));
     QCOMPARE(s->numberBox()->text(), QString("1"));
@@ -89,7 +89,7 @@ void TestUdenMenu::slipFromTheMenuWithKeysAlone()
 
     // F1 goes back to the menu; its 終了 unloads every screen.
     key(Qt::Key_F1);
-    QCOMPARE(ScreenRegistry::find(QString::fromUtf16(kUdenName)), nullptr);
+    QCOMPARE(ScreenRegistry::find(ScreenName::Uden), nullptr);
     QVERIFY(menu->isVisible());
     QTest::mouseClick(menu->button("cmd閉じる"), Qt::LeftButton);
     QCOMPARE(ScreenRegistry::count(), 0);

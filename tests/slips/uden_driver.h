@@ -1,14 +1,15 @@
 #pragma once
 // Driving the sales-slip screen as the operator does: its own data folder
 // with the company settings of the template, customers and products in the
-// masters, typing into boxes and cells, choosing from lists.
+// masters, typing into boxes and cells, choosing from lists, and the real
+// lookup dialogs of the screen kit.
 #include "bound_grid.h"
 #include "clock.h"
 #include "company.h"
-#include "fixture.h"
 #include "inputs.h"
 #include "message_seam.h"
 #include "picture_button.h"
+#include "screen_fixture.h"
 #include "slip_screens.h"
 #include "typing.h"
 #include "uden.h"
@@ -25,23 +26,20 @@ class Driver {
 public:
     Driver()
     {
-        fx = std::make_unique<DataFolderFixture>();
-        msgs = std::make_unique<ScriptedMessages>();
+        fx = std::make_unique<ScreenFixture>();
+        msgs = &fx->messages;
         Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(10, 15, 30)));
         Load自社情報();
     }
     ~Driver()
     {
-        ScreenRegistry::unloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Clock::reset();
-        msgs.reset();
         fx.reset();
     }
 
     SalesSlipScreen* open()
     {
-        s = static_cast<SalesSlipScreen*>(ScreenRegistry::show(QString::fromUtf16(kUdenName)));
+        s = static_cast<SalesSlipScreen*>(ScreenRegistry::show(ScreenName::Uden));
         if (!QTest::qWaitForWindowActive(s)) qWarning("screen not active");
         return s;
     }
@@ -154,8 +152,8 @@ public:
             .join('/');
     }
 
-    std::unique_ptr<DataFolderFixture> fx;
-    std::unique_ptr<ScriptedMessages> msgs;
+    std::unique_ptr<ScreenFixture> fx;
+    ScriptedMessages* msgs = nullptr;
     SalesSlipScreen* s = nullptr;
 };
 

@@ -61,17 +61,6 @@ bool sameEntries(const CustomerRecord& a, const CustomerRecord& b)
            && a.クイック読込 == b.クイック読込 && a.支払月 == b.支払月 && a.締日 == b.締日 && a.支払日 == b.支払日;
 }
 
-bool askNo(const QString& title, const QString& text)
-{
-    MsgRequest r;
-    r.title = title;
-    r.text = text;
-    r.icon = MsgIcon::Question;
-    r.buttons = MsgButtons::YesNo;
-    r.defaultYes = false;
-    return showMessage(r) == MsgAnswer::Yes;
-}
-
 }  // namespace
 
 CustomerDetailPanel::CustomerDetailPanel(QWidget* screen) : QFrame(screen)
@@ -363,7 +352,7 @@ void CustomerDetailPanel::Entry顧客詳細()
     if (key_ != code) {
         // Another code than the one the panel holds: it is loaded, not saved over.
         if (hasUnsavedInput()
-            && !askNo(QStringLiteral("読込の確認"), QStringLiteral("入力した内容は登録されていません。コード ") + QString::number(*code)
+            && !AskNo(QStringLiteral("読込の確認"), QStringLiteral("入力した内容は登録されていません。コード ") + QString::number(*code)
                                                         + QStringLiteral(" の顧客を読み込みます。よろしいですか")))
             return;
         Read顧客詳細();
@@ -375,7 +364,7 @@ void CustomerDetailPanel::Entry顧客詳細()
     if (!keyIsNew_) {
         bool touches = false;
         if (!RunRead(QStringLiteral("顧客元帳"), [&] { touches = ClosingDayChangeTouchesLedger(c.code, c.締日); })) return;
-        if (touches && !askNo(QStringLiteral("登録の確認"), ClosingDayChangeQuestion())) return;
+        if (touches && !AskNo(QStringLiteral("登録の確認"), ClosingDayChangeQuestion())) return;
     }
     CustomerSaveOutcome outcome = CustomerSaveOutcome::Saved;
     if (!RunWrite(QStringLiteral("顧客情報"), [&] { outcome = SaveCustomer(c, keyIsNew_); })) return;

@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "navigation.h"
 #include "screen.h"
+#include "screen_kit.h"
 #include "single_instance.h"
 #include "slip_screens.h"
 #include "twips.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     installFontSubstitutions();
     QApplication::setFont(pGothic(9));
     installMessageBoxes();
+    installScreenKit();
 
     const ProgramFolders folders = resolveFolders(MainMenu::programDir());
     const QString shownDir = QDir::toNativeSeparators(folders.dataDir);

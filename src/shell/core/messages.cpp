@@ -180,6 +180,17 @@ bool ShowMsgクリア(const QString& kind, const QVariant& subject) { return sho
 bool ShowMsg印刷(const QString& kind, const QVariant& subject) { return show(k印刷, kind, subject); }
 bool ShowMsgその他(const QString& kind, const QVariant& subject) { return show(kその他, kind, subject); }
 
+bool AskNo(const QString& title, const QString& text)
+{
+    MsgRequest r;
+    r.title = title;
+    r.text = text;
+    r.icon = MsgIcon::Question;
+    r.buttons = MsgButtons::YesNo;
+    r.defaultYes = false;
+    return showMessage(r) == MsgAnswer::Yes;
+}
+
 void ShowMsg書込失敗(const QString& what, const DbError& e) { ShowMsg書込失敗(what, e.explained()); }
 
 void ShowMsg読込失敗(const QString& what, const DbError& e)

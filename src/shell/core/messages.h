@@ -74,5 +74,9 @@ void ShowMsgデータ使用中(const QString& dataDir, const QString& detail);
 // Start-up: the data folder could not be made ready.
 void ShowMsg起動失敗(const QString& dataDir, const DbError& e);
 
+// A question of the program's own words, with No preselected: Enter never
+// answers Yes to something that changes or loses data. True only on Yes.
+bool AskNo(const QString& title, const QString& text);
+
 // The text of a subject as it is inserted into a message.
 QString msgSubjectText(const QVariant& subject);

@@ -4,5 +4,5 @@
 
 void registerSlipScreens()
 {
-    ScreenRegistry::registerScreen(QString::fromUtf16(kUdenName), [] { return new SalesSlipScreen; });
+    ScreenRegistry::registerScreen(ScreenName::Uden, [] { return new SalesSlipScreen; });
 }

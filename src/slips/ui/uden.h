@@ -29,8 +29,6 @@ class PictureButton;
 class QFrame;
 class TextBox;
 
-inline constexpr const char16_t* kUdenName = u"Uden";
-
 class SalesSlipScreen : public Screen {
 public:
     SalesSlipScreen();
@@ -138,12 +136,7 @@ private:
     void clearToNewSlip();
     void paymentFromTotal();
     void focusField(SlipField f);
-    // The lookups. Each returns what the operator chose, or nothing.
-    std::optional<std::int32_t> pickCustomer();
-    std::optional<std::int32_t> pickCustomerByKana();
-    std::optional<QString> pickMemo();
-    std::optional<PickedProduct> pickProduct();
-    std::optional<std::pair<QString, QString>> pickPostal();
+    // The lookups of the screen kit; each loads what the operator chose.
     void lookUpCustomer(bool byKana);
     void lookUpMemo();
     void lookUpProduct();

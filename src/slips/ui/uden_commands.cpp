@@ -3,6 +3,8 @@
 // Esc, and what the screen does when it is loaded and activated.
 #include "uden.h"
 
+#include "lookups.h"
+
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "button_row.h"
@@ -189,6 +191,12 @@ void SalesSlipScreen::saveWithoutPrinting()
         BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
         result = Entry売上伝票(*slip);
     }
+    // The slip changes its customer's closing day: nothing was written; on Yes
+    // the save runs again and recomputes the customer's period tax.
+    if (result.needsConfirmation && AskNo(QStringLiteral("登録の確認"), result.question)) {
+        BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
+        result = Entry売上伝票(*slip, true);
+    }
     if (!result.done) {
         focusField(result.focus);
         return;
@@ -244,61 +252,33 @@ void SalesSlipScreen::focusField(SlipField f)
 
 // --- Lookups ----------------------------------------------------------------------
 // The customer (顧客), kana (顧客50), memo, product and postal lookups are
-// the shared screen kit's. Until the screen is wired to it, each pick below
-// is a stub that returns no choice; what a pick returns is loaded by the same
-// path as a typed value (loadCustomer, placeMemo, placeProduct, placePostal).
-
-std::optional<std::int32_t> SalesSlipScreen::pickCustomer()
-{
-    return std::nullopt;  // STUB: the kit's customer reference
-}
-
-std::optional<std::int32_t> SalesSlipScreen::pickCustomerByKana()
-{
-    return std::nullopt;  // STUB: the kit's kana lookup
-}
-
-std::optional<QString> SalesSlipScreen::pickMemo()
-{
-    return std::nullopt;  // STUB: the kit's memo picker
-}
-
-std::optional<SalesSlipScreen::PickedProduct> SalesSlipScreen::pickProduct()
-{
-    return std::nullopt;  // STUB: the kit's product picker
-}
-
-std::optional<std::pair<QString, QString>> SalesSlipScreen::pickPostal()
-{
-    return std::nullopt;  // STUB: the kit's postal lookup
-}
+// the shared screen kit's. What a pick returns is loaded by the same path as
+// a typed value (loadCustomer, placeMemo, placeProduct, placePostal): the
+// focus moves made while a modal dialog closes fire no leave handler.
 
 void SalesSlipScreen::lookUpCustomer(bool byKana)
 {
-    if (const auto code = byKana ? pickCustomerByKana() : pickCustomer()) loadCustomer(*code);
+    if (const auto code = byKana ? PickCustomerByKana() : PickCustomer()) loadCustomer(*code);
     cmb顧客名->setFocus();
 }
 
 void SalesSlipScreen::lookUpMemo()
 {
-    if (const auto text = pickMemo()) placeMemo(*text);
+    if (const auto text = PickMemo()) placeMemo(*text);
     Grid明細->setFocus();
 }
 
 void SalesSlipScreen::lookUpProduct()
 {
-    if (const auto p = pickProduct()) placeProduct(*p);
+    if (const auto p = PickProduct()) placeProduct({p->code, p->名称, p->単位, p->単価, p->非課税});
     Grid明細->setFocus();
 }
 
 void SalesSlipScreen::lookUpPostal()
 {
-    if (!QFileInfo::exists(G.gYubinFile)) {
-        ShowMsg(QStringLiteral("その他"), QStringLiteral("ファイルなし"), QStringLiteral("郵便番号辞書"));
-        return;
-    }
-    if (const auto chosen = pickPostal()) {
-        placePostal(chosen->first, chosen->second);
+    // Without a postal database the kit tells the operator and shows no dialog.
+    if (const auto chosen = PickPostal()) {
+        placePostal(chosen->郵便番号, chosen->住所);
         txt住所1->setFocus();
     } else {
         txt郵便番号->setFocus();

@@ -5,6 +5,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "inputs.h"
+#include "ledger.h"
 #include "picture_button.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -24,7 +25,7 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& r)
 
 }  // namespace
 
-SalesSlipScreen::SalesSlipScreen() : Screen(QString::fromUtf16(kUdenName))
+SalesSlipScreen::SalesSlipScreen() : Screen(ScreenName::Uden)
 {
     setWindowTitle(QStringLiteral("売上伝票"));
     setSizeTwips(10380, 7560);
@@ -66,6 +67,7 @@ void SalesSlipScreen::buildHeader()
     label(dateFrame_, QStringLiteral("日付"), twRect(60, 45, 570, 330));
     txt日付 = new DateBox(dateFrame_);
     txt日付->setObjectName(QStringLiteral("txt日付"));
+    txt日付->setRange(firstLedgerDate(), lastLedgerDate());  // the ledger's dates
 
     staffFrame_ = new QWidget(this);
     staffFrame_->setObjectName(QStringLiteral("fra担当"));
