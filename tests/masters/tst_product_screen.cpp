@@ -223,7 +223,8 @@ void TestProductScreen::changesElsewhereAreNotLost()
     QCOMPARE(storedProducts(fx->data()),
              (QList<QVariantList>{{1, "A", "個", "11", 0}, {2, "B", "個", "20", 0}, {3, "C", "", "3", 0}}));
 
-    // Overwriting is the operator's choice.
+    // The grid shows what is stored now. Overwriting is the operator's choice.
+    QCOMPARE(g->rowCount(), 3);
     fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称") VALUES (4, 'D'))");
     g->setFocus();
     g->setCurrentCell(0, 4);
@@ -232,7 +233,8 @@ void TestProductScreen::changesElsewhereAreNotLost()
     msgs->queue(MsgAnswer::Yes);
     msgs->queue(MsgAnswer::Yes);
     QTest::mouseClick(s->button("cmd登録"), Qt::LeftButton);
-    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "A", "個", "7", 0}, {2, "B", "個", "20", 0}}));
+    QCOMPARE(storedProducts(fx->data()),
+             (QList<QVariantList>{{1, "A", "個", "7", 0}, {2, "B", "個", "20", 0}, {3, "C", "", "3", 0}}));
 }
 
 void TestProductScreen::reloadsWhenBackWithoutEdits()

@@ -1,5 +1,7 @@
 #include "master_screens.h"
 
+#include "bound_grid.h"
+#include "message_seam.h"
 #include "messages.h"
 #include "pelsa.h"
 #include "sansyo.h"
@@ -78,8 +80,21 @@ std::optional<std::pair<QString, QString>> pickPostalAddress()
 
 }  // namespace
 
+bool AskOverwriteChangedElsewhere(const QString& subject)
+{
+    MsgRequest r;
+    r.title = QStringLiteral("確認");
+    r.text = subject + QStringLiteral(" は他の画面で変更されています。この画面の内容で上書きします。よろしいですか");
+    r.icon = MsgIcon::Question;
+    r.buttons = MsgButtons::YesNo;
+    r.defaultYes = false;
+    return showMessage(r) == MsgAnswer::Yes;
+}
+
 void registerMasterScreens()
 {
+    // The grids of these screens tell the operator when their rows cannot be read.
+    BoundGrid::setReadFailureReporter([](const QString& what, const DbError& e) { ShowMsg読込失敗(what, e); });
     ScreenRegistry::registerScreen(QStringLiteral("syohin"), [] { return new ProductScreen; });
     ScreenRegistry::registerScreen(QStringLiteral("CodeMaster"), [] { return new CodeScreen; });
     ScreenRegistry::registerScreen(QStringLiteral("Kokyaku"), [] { return new CustomerScreen; });
