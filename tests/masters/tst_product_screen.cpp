@@ -4,14 +4,60 @@
 #include "typing.h"
 #include "inputs.h"
 #include "master_screens.h"
+#include "message_boxes.h"
 #include "message_seam.h"
 #include "picture_button.h"
 #include "product_screen.h"
 
 #include <QInputMethodEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
+
+// Another connection holds the data file locked, for reading and writing
+// alike, until released.
+class DataLock {
+public:
+    explicit DataLock(Db db) : db_(std::move(db)) { db_.exec("BEGIN EXCLUSIVE"); }
+    ~DataLock() { release(); }
+    void release()
+    {
+        if (held_) db_.exec("ROLLBACK");
+        held_ = false;
+    }
+
+private:
+    Db db_;
+    bool held_ = true;
+};
+
+// Presses Enter on every real message box that opens, as an operator who
+// only presses Enter does, noting each box's text and default button.
+class EnterOnEveryBox {
+public:
+    EnterOnEveryBox()
+    {
+        installMessageBoxes();
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            texts << box->text();
+            defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer_.start(20);
+    }
+    ~EnterOnEveryBox() { setMessageSeam({}); }
+    QStringList texts, defaults;
+
+private:
+    QTimer timer_;
+};
+
+int storedCount(Db db) { return db.scalar(R"(SELECT count(*) FROM "商品マスタ")").toInt(); }
 
 
 QList<QVariantList> storedProducts(Db db)
@@ -41,6 +87,10 @@ private slots:
     void reloadsWhenBackWithoutEdits();
     void printPreviewFromF7();
     void escUnloads();
+    void keptRowsSurviveLaterSaves();
+    void enterOnStaleQuestionKeepsBoth();
+    void unreadProductsAreNeverSavedOver();
+    void priceBeyondBoundBecomesZero();
 
 private:
     ProductScreen* open()
@@ -273,6 +323,112 @@ void TestProductScreen::escUnloads()
     open();
     key(Qt::Key_Escape);
     QVERIFY(!ScreenRegistry::find("syohin"));
+}
+
+void TestProductScreen::keptRowsSurviveLaterSaves()
+{
+    seed({{1, "A", "個", 1}, {2, "B", "個", 2}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(1, 4);
+    type("20");
+    key(Qt::Key_Return);
+    fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単価") VALUES (3, 'C', 30000))");  // a slip registers C
+    msgs->queue(MsgAnswer::Yes);
+    msgs->queue(MsgAnswer::No);  // keep both
+    key(Qt::Key_F5);
+    QCOMPARE(g->rowCount(), 3);  // the screen shows what is stored
+    QCOMPARE(g->value(2, "名称").toString(), QString("C"));
+    // Later saves ask nothing more and keep every row.
+    for (const char* price : {"7", "8"}) {
+        msgs->clear();
+        g->setFocus();
+        g->setCurrentCell(0, 4);
+        type(price);
+        key(Qt::Key_Return);
+        key(Qt::Key_F5);
+        QCOMPARE(msgs->shown.size(), size_t(2));
+        QCOMPARE(storedProducts(fx->data()),
+                 (QList<QVariantList>{{1, "A", "個", price, 0}, {2, "B", "個", "20", 0}, {3, "C", "", "3", 0}}));
+    }
+}
+
+void TestProductScreen::enterOnStaleQuestionKeepsBoth()
+{
+    seed({{1, "A", "個", 1}, {2, "B", "個", 2}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(1, 4);
+    type("20");
+    key(Qt::Key_Return);
+    fx->data().exec(R"(UPDATE "商品マスタ" SET "単価" = 110000 WHERE "code" = 1)");  // changed elsewhere
+    msgs.reset();
+    EnterOnEveryBox enter;
+    key(Qt::Key_F5);
+    QCOMPARE(enter.texts, (QStringList{"商品マスタ を登録します。よろしいですか",
+                                       "商品マスタ は他の画面で変更されています。この画面の内容で上書きします。よろしいですか",
+                                       "データ  商品マスタ を登録しました。"}));
+    QCOMPARE(enter.defaults[1], noCaption());
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "A", "個", "11", 0}, {2, "B", "個", "20", 0}}));
+}
+
+void TestProductScreen::unreadProductsAreNeverSavedOver()
+{
+    QList<QVariantList> ten;
+    for (int i = 1; i <= 10; ++i) ten.append({i, QString("P%1").arg(i), "個", i});
+    seed(ten);
+    ProductScreen* s = nullptr;
+    {
+        DataLock lock(fx->data());  // another program holds the file while the screen opens
+        s = open();
+    }
+    const auto failed = std::find_if(msgs->shown.begin(), msgs->shown.end(), [](const MsgRequest& r) {
+        return r.title == "読込みエラー" && r.text.startsWith("商品マスタ を読み込めませんでした。");
+    });
+    QVERIFY(failed != msgs->shown.end());
+    QVERIFY(failed->text.contains("他のプログラムが使用中"));
+    BoundGrid* g = s->grid();
+    QCOMPARE(g->rowCount(), 0);
+    g->setFocus();
+    g->setCurrentCell(0, 2);
+    type("X");
+    key(Qt::Key_Return);
+    msgs->clear();
+    key(Qt::Key_F5);  // refused: no question, nothing written
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].text, QString("商品マスタ を読み込めていないため、登録できません。「読込」で読み込み直してください。"));
+    QCOMPARE(storedCount(fx->data()), 10);
+    // A read that succeeds lifts it.
+    QTest::mouseClick(s->button("cmd読込"), Qt::LeftButton);
+    QCOMPARE(g->rowCount(), 10);
+    msgs->clear();
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(2));
+    QCOMPARE(storedCount(fx->data()), 10);
+}
+
+void TestProductScreen::priceBeyondBoundBecomesZero()
+{
+    int beeps = 0;
+    setInputBeepHook([&] { ++beeps; });
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(0, 2);
+    type("X");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type("999999999999999999999999");
+    key(Qt::Key_Return);
+    QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency()));
+    g->setCurrentCell(0, 4);
+    type("abc");
+    key(Qt::Key_Return);
+    QCOMPARE(beeps, 1);
+    QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency()));
+    key(Qt::Key_F5);
+    setInputBeepHook({});
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "X", "", "0", 0}}));
+    QVERIFY(!fx->data().scalar(R"(SELECT "単価" FROM "商品マスタ")").isNull());
 }
 
 QTEST_MAIN(TestProductScreen)

@@ -91,6 +91,7 @@ public:
     {
         beginResetModel();
         pages_.clear();
+        unreadablePages_.clear();
         rowIds_.clear();
         std::optional<DbError> failure;
         if (isBound()) {
@@ -244,8 +245,12 @@ public:
         const int page = row / kPageSize;
         auto it = pages_.find(page);
         if (it == pages_.end()) {
+            if (unreadablePages_.contains(page)) return nullptr;  // tried once since the last re-read
             auto rows = fetchPage(page);
-            if (!rows) return nullptr;
+            if (!rows) {
+                unreadablePages_.insert(page);
+                return nullptr;
+            }
             it = pages_.insert(page, std::move(*rows));
         }
         const int off = row % kPageSize;
@@ -276,7 +281,7 @@ public:
                 for (int r = first; r <= last; ++r) rows.append(byId.value(rowIds_[r], QVariantList{rowIds_[r]}));
             }
         } catch (const DbError& e) {
-            // Shown empty and not kept, so that a later look reads again.
+            // Shown empty until the rows are read again (refresh).
             reportReadFailure(e, true);
             return std::nullopt;
         }
@@ -380,6 +385,7 @@ public:
     bool query_ = false;
     QVector<qint64> rowIds_;
     QHash<int, QVector<QVariantList>> pages_;
+    QSet<int> unreadablePages_;
     QStringList fields_;
     QStringList fetchFields_;
     QList<GridColumn> columns_;
