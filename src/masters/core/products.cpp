@@ -54,6 +54,41 @@ void syncWithWork(Db& data, const QString& table)
                   .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
 }
 
+// The rowids where the work table differs from what was loaded (a row
+// edited, added with a name, removed or its name emptied), into temp."変更行".
+void collectEditedRows(Db& data)
+{
+    data.exec(QStringLiteral(R"(CREATE TEMP TABLE IF NOT EXISTS "変更行" ("行" INTEGER PRIMARY KEY))"));
+    data.exec(QStringLiteral(R"(DELETE FROM temp."変更行")"));
+    data.exec(QStringLiteral(R"(INSERT OR IGNORE INTO temp."変更行" ("行")
+                                SELECT x.rowid FROM w."w商品マスタ" AS x LEFT JOIN w."w商品マスタ読込" AS s ON s."行" = x.rowid
+                                WHERE x."名称" IS NOT NULL AND (s."行" IS NULL OR %1)
+                                UNION ALL
+                                SELECT s."行" FROM w."w商品マスタ読込" AS s
+                                WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."行" AND x."名称" IS NOT NULL))")
+                  .arg(sameValues(QStringLiteral("x"), QStringLiteral("s"), false)));
+}
+
+// Brings the rows of temp."変更行" of a table keyed by rowid to what the
+// work table holds: removed, rewritten or added under the work rowid. (CROSS
+// JOIN: read from the few changed rows, never a scan of the whole list.)
+void applyEditedRows(Db& data, const QString& table)
+{
+    data.exec(QStringLiteral(R"(DELETE FROM %1 WHERE rowid IN (
+                                  SELECT c."行" FROM temp."変更行" AS c
+                                  WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = c."行" AND x."名称" IS NOT NULL)))")
+                  .arg(table));
+    data.exec(QStringLiteral(R"(UPDATE %1 AS t SET (%2) = (SELECT %3 FROM w."w商品マスタ" AS x WHERE x.rowid = t.rowid)
+                                WHERE t.rowid IN (SELECT c."行" FROM temp."変更行" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."行"
+                                                  WHERE x."名称" IS NOT NULL))")
+                  .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
+    data.exec(QStringLiteral(R"(INSERT INTO %1 (rowid, %2)
+                                SELECT x.rowid, %3 FROM temp."変更行" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."行"
+                                WHERE x."名称" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 AS t WHERE t.rowid = x.rowid)
+                                ORDER BY x.rowid)")
+                  .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
+}
+
 // The operator's edits applied to what is stored now (see SaveProducts).
 void applyEdits(Db& data)
 {
@@ -88,6 +123,15 @@ Db OpenDataWithWork()
     // and so the change counter, up to date.
     Db data = Db::open(G.gDataFile, DbKind::Data);
     data.attach(G.gWorkFile, QStringLiteral("w"), DbKind::Work);
+    // The work file holds scratch copies only: it is not synced to the disk
+    // at each commit (a damaged work file is made again), and its freed pages
+    // are not overwritten. Both files get room for a whole product list in
+    // memory, so that a load or save does not spill to the disk half-way.
+    data.exec(QStringLiteral("PRAGMA w.synchronous = OFF"));
+    data.exec(QStringLiteral("PRAGMA w.secure_delete = OFF"));
+    data.exec(QStringLiteral("PRAGMA w.cache_size = -16000"));
+    data.exec(QStringLiteral("PRAGMA main.cache_size = -16000"));
+    data.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     return data;
 }
 
@@ -135,8 +179,15 @@ SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expe
 {
     if (ProductsCounter(data) != expectedCounter) return SaveOutcome::ChangedMeanwhile;
     if (mode == SaveMode::Overwrite) {
-        syncWithWork(data, QStringLiteral(R"(main."商品マスタ")"));
-        syncWithWork(data, QStringLiteral(R"(w."w商品マスタ読込")"));
+        if (expectedCounter == copy.counter) {
+            // 商品マスタ is as loaded: only the rows edited since are written.
+            collectEditedRows(data);
+            applyEditedRows(data, QStringLiteral(R"(main."商品マスタ")"));
+            applyEditedRows(data, QStringLiteral(R"(w."w商品マスタ読込")"));
+        } else {
+            syncWithWork(data, QStringLiteral(R"(main."商品マスタ")"));
+            syncWithWork(data, QStringLiteral(R"(w."w商品マスタ読込")"));
+        }
         copy.counter = ProductsCounter(data);
         copy.loaded = true;
     } else {
