@@ -84,6 +84,7 @@ private slots:
     void kindChangeAsksBeforeDroppingInput();
     void unreadKindIsNeverSaved();
     void failedChangeCheckWritesNothing();
+    void otherKindsChangesAskNothing();
 
 private:
     CodeScreen* open()
@@ -293,6 +294,17 @@ void TestCodeScreen::failedChangeCheckWritesNothing()
     QCOMPARE(s->grid()->value(0, "sname").toString(), QString("缶"));  // kept for another try
     key(Qt::Key_F5);
     QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:缶"));
+}
+
+void TestCodeScreen::otherKindsChangesAskNothing()
+{
+    CodeScreen* s = open();
+    setName(s, 0, "缶");
+    fx->data().exec(R"(UPDATE "コードマスタ" SET "sname" = '山田' WHERE "kcode" = '担当' AND "code" = '01')");
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(2));  // save? and done: 単位 itself was not changed elsewhere
+    QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:缶"));
+    QCOMPARE(kindNames(fx->data(), "担当").front(), QString("01:山田"));
 }
 
 QTEST_MAIN(TestCodeScreen)

@@ -10,6 +10,7 @@
 #include "product_screen.h"
 
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -91,6 +92,8 @@ private slots:
     void enterOnStaleQuestionKeepsBoth();
     void unreadProductsAreNeverSavedOver();
     void priceBeyondBoundBecomesZero();
+    void editsMeetChangesElsewhere_data();
+    void editsMeetChangesElsewhere();
 
 private:
     ProductScreen* open()
@@ -429,6 +432,70 @@ void TestProductScreen::priceBeyondBoundBecomesZero()
     setInputBeepHook({});
     QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "X", "", "0", 0}}));
     QVERIFY(!fx->data().scalar(R"(SELECT "単価" FROM "商品マスタ")").isNull());
+}
+
+void TestProductScreen::editsMeetChangesElsewhere_data()
+{
+    QTest::addColumn<QString>("mine");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QList<QVariantList>>("expected");
+    const QVariantList a{1, "A", "個", "1", 0}, b{2, "B", "個", "2", 0}, c{3, "C", "個", "3", 0}, e{5, "E", "", "5", 0};
+    const QVariantList b20{2, "B", "個", "20", 0}, d{4, "D", "", "0", 0};
+    // Enter on every question: save, and keep both when changed elsewhere.
+    QTest::newRow("edited; added elsewhere") << "edit B" << "add E" << QList<QVariantList>{a, b20, c, e};
+    QTest::newRow("edited; the same row changed elsewhere")
+        << "edit B" << "price of B" << QList<QVariantList>{a, {2, "B", "個", "99", 0}, c, b20};
+    QTest::newRow("edited; the row deleted elsewhere") << "edit B" << "delete B" << QList<QVariantList>{a, c, b20};
+    QTest::newRow("removed; the row changed elsewhere")
+        << "remove C" << "price of C" << QList<QVariantList>{a, b, {3, "C", "個", "99", 0}};
+    QTest::newRow("removed; added elsewhere") << "remove C" << "add E" << QList<QVariantList>{a, b, e};
+    QTest::newRow("added; added elsewhere") << "add D" << "add E" << QList<QVariantList>{a, b, c, e, d};
+    QTest::newRow("removed; nothing elsewhere") << "remove C" << "" << QList<QVariantList>{a, b};
+    QTest::newRow("cleared; nothing elsewhere") << "clear" << "" << QList<QVariantList>{};
+}
+
+void TestProductScreen::editsMeetChangesElsewhere()
+{
+    QFETCH(QString, mine);
+    QFETCH(QString, elsewhere);
+    QFETCH(QList<QVariantList>, expected);
+    seed({{1, "A", "個", 1}, {2, "B", "個", 2}, {3, "C", "個", 3}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    if (mine == "edit B") {
+        g->setCurrentCell(1, 4);
+        type("20");
+        key(Qt::Key_Return);
+    } else if (mine == "remove C") {
+        g->setCurrentCell(2, 2);
+        type("x");
+        qobject_cast<QLineEdit*>(QApplication::focusWidget())->clear();
+        key(Qt::Key_Return);
+    } else if (mine == "add D") {
+        g->setCurrentCell(3, 2);
+        type("D");
+        key(Qt::Key_Return);
+    } else if (mine == "clear") {
+        key(Qt::Key_F9);  // then one row typed and its name emptied: only a blank row is left
+        g->setCurrentCell(0, 2);
+        type("x");
+        key(Qt::Key_Return);
+        g->setCurrentCell(0, 2);
+        type("y");
+        qobject_cast<QLineEdit*>(QApplication::focusWidget())->clear();
+        key(Qt::Key_Return);
+    }
+    Db d = fx->data();
+    if (elsewhere == "add E") d.exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単価") VALUES (5, 'E', 50000))");
+    else if (elsewhere == "price of B") d.exec(R"(UPDATE "商品マスタ" SET "単価" = 990000 WHERE "名称" = 'B')");
+    else if (elsewhere == "price of C") d.exec(R"(UPDATE "商品マスタ" SET "単価" = 990000 WHERE "名称" = 'C')");
+    else if (elsewhere == "delete B") d.exec(R"(DELETE FROM "商品マスタ" WHERE "名称" = 'B')");
+    g->setFocus();
+    g->setCurrentCell(0, 2);
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(elsewhere.isEmpty() ? 2 : 3));
+    QCOMPARE(storedProducts(fx->data()), expected);
+    if (!elsewhere.isEmpty()) QCOMPARE(g->rowCount(), int(expected.size()));  // what is stored is shown
 }
 
 QTEST_MAIN(TestProductScreen)

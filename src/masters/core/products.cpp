@@ -55,35 +55,35 @@ void syncWithWork(Db& data, const QString& table)
 }
 
 // The rowids where the work table differs from what was loaded (a row
-// edited, added with a name, removed or its name emptied), into temp."変更行".
+// edited, added with a name, removed or its name emptied), into temp."EditedRows".
 void collectEditedRows(Db& data)
 {
-    data.exec(QStringLiteral(R"(CREATE TEMP TABLE IF NOT EXISTS "変更行" ("行" INTEGER PRIMARY KEY))"));
-    data.exec(QStringLiteral(R"(DELETE FROM temp."変更行")"));
-    data.exec(QStringLiteral(R"(INSERT OR IGNORE INTO temp."変更行" ("行")
-                                SELECT x.rowid FROM w."w商品マスタ" AS x LEFT JOIN w."w商品マスタ読込" AS s ON s."行" = x.rowid
-                                WHERE x."名称" IS NOT NULL AND (s."行" IS NULL OR %1)
+    data.exec(QStringLiteral(R"(CREATE TEMP TABLE IF NOT EXISTS "EditedRows" ("storedRowid" INTEGER PRIMARY KEY))"));
+    data.exec(QStringLiteral(R"(DELETE FROM temp."EditedRows")"));
+    data.exec(QStringLiteral(R"(INSERT OR IGNORE INTO temp."EditedRows" ("storedRowid")
+                                SELECT x.rowid FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
+                                WHERE x."名称" IS NOT NULL AND (s."storedRowid" IS NULL OR %1)
                                 UNION ALL
-                                SELECT s."行" FROM w."w商品マスタ読込" AS s
-                                WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."行" AND x."名称" IS NOT NULL))")
+                                SELECT s."storedRowid" FROM w."LoadedProducts" AS s
+                                WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL))")
                   .arg(sameValues(QStringLiteral("x"), QStringLiteral("s"), false)));
 }
 
-// Brings the rows of temp."変更行" of a table keyed by rowid to what the
+// Brings the rows of temp."EditedRows" of a table keyed by rowid to what the
 // work table holds: removed, rewritten or added under the work rowid. (CROSS
 // JOIN: read from the few changed rows, never a scan of the whole list.)
 void applyEditedRows(Db& data, const QString& table)
 {
     data.exec(QStringLiteral(R"(DELETE FROM %1 WHERE rowid IN (
-                                  SELECT c."行" FROM temp."変更行" AS c
-                                  WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = c."行" AND x."名称" IS NOT NULL)))")
+                                  SELECT c."storedRowid" FROM temp."EditedRows" AS c
+                                  WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = c."storedRowid" AND x."名称" IS NOT NULL)))")
                   .arg(table));
     data.exec(QStringLiteral(R"(UPDATE %1 AS t SET (%2) = (SELECT %3 FROM w."w商品マスタ" AS x WHERE x.rowid = t.rowid)
-                                WHERE t.rowid IN (SELECT c."行" FROM temp."変更行" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."行"
+                                WHERE t.rowid IN (SELECT c."storedRowid" FROM temp."EditedRows" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."storedRowid"
                                                   WHERE x."名称" IS NOT NULL))")
                   .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
     data.exec(QStringLiteral(R"(INSERT INTO %1 (rowid, %2)
-                                SELECT x.rowid, %3 FROM temp."変更行" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."行"
+                                SELECT x.rowid, %3 FROM temp."EditedRows" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."storedRowid"
                                 WHERE x."名称" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 AS t WHERE t.rowid = x.rowid)
                                 ORDER BY x.rowid)")
                   .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
@@ -94,21 +94,21 @@ void applyEdits(Db& data)
 {
     // Rows removed on the screen (gone, or their name emptied), while unchanged.
     data.exec(QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid IN (
-                                  SELECT s."行" FROM w."w商品マスタ読込" AS s JOIN main."商品マスタ" AS p ON p.rowid = s."行"
-                                  WHERE %1 AND NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."行" AND x."名称" IS NOT NULL)))")
+                                  SELECT s."storedRowid" FROM w."LoadedProducts" AS s JOIN main."商品マスタ" AS p ON p.rowid = s."storedRowid"
+                                  WHERE %1 AND NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL)))")
                   .arg(sameValues(QStringLiteral("p"), QStringLiteral("s"))));
     // Rows edited on the screen replace their stored row while it is unchanged.
     data.exec(QStringLiteral(R"(UPDATE main."商品マスタ" AS p SET %1 FROM w."w商品マスタ" AS x
                                 WHERE x.rowid = p.rowid AND x."名称" IS NOT NULL
-                                  AND EXISTS (SELECT 1 FROM w."w商品マスタ読込" AS s WHERE s."行" = x.rowid AND %2 AND %3))")
+                                  AND EXISTS (SELECT 1 FROM w."LoadedProducts" AS s WHERE s."storedRowid" = x.rowid AND %2 AND %3))")
                   .arg(setList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
                        sameValues(QStringLiteral("p"), QStringLiteral("s"))));
     // Rows added on the screen, and edited rows whose stored row changed or
     // went meanwhile, are added after the stored rows, in work order.
     data.exec(QStringLiteral(R"(INSERT INTO main."商品マスタ" (%1) SELECT %2
-                                FROM w."w商品マスタ" AS x LEFT JOIN w."w商品マスタ読込" AS s ON s."行" = x.rowid
+                                FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
                                 WHERE x."名称" IS NOT NULL
-                                  AND (s."行" IS NULL
+                                  AND (s."storedRowid" IS NULL
                                        OR (%3 AND NOT EXISTS (SELECT 1 FROM main."商品マスタ" AS p WHERE p.rowid = x.rowid AND %4)))
                                 ORDER BY x.rowid)")
                   .arg(fieldList(), fieldList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
@@ -149,8 +149,8 @@ int LoadProducts(Db& data, ProductCopy& copy)
                                              FROM main."商品マスタ" ORDER BY rowid)");
     data.exec(QStringLiteral(R"(DELETE FROM w."w商品マスタ")"));
     data.exec(QStringLiteral(R"(INSERT INTO w."w商品マスタ" (rowid, %1) %2)").arg(fields, select));
-    data.exec(QStringLiteral(R"(DELETE FROM w."w商品マスタ読込")"));
-    data.exec(QStringLiteral(R"(INSERT INTO w."w商品マスタ読込" ("行", %1) %2)").arg(fields, select));
+    data.exec(QStringLiteral(R"(DELETE FROM w."LoadedProducts")"));
+    data.exec(QStringLiteral(R"(INSERT INTO w."LoadedProducts" ("storedRowid", %1) %2)").arg(fields, select));
     copy.counter = ProductsCounter(data);
     copy.loaded = true;
     return data.scalar(QStringLiteral(R"(SELECT count("名称") FROM main."商品マスタ")")).toInt();
@@ -167,10 +167,10 @@ int Read商品マスタ(ProductCopy& copy)
 
 bool ProductsEdited(Db& data)
 {
-    return data.scalar(QStringLiteral(R"(SELECT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x LEFT JOIN w."w商品マスタ読込" AS s ON s."行" = x.rowid
-                                                        WHERE x."名称" IS NOT NULL AND (s."行" IS NULL OR %1))
-                                           OR EXISTS (SELECT 1 FROM w."w商品マスタ読込" AS s
-                                                      WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."行" AND x."名称" IS NOT NULL)))")
+    return data.scalar(QStringLiteral(R"(SELECT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
+                                                        WHERE x."名称" IS NOT NULL AND (s."storedRowid" IS NULL OR %1))
+                                           OR EXISTS (SELECT 1 FROM w."LoadedProducts" AS s
+                                                      WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL)))")
                            .arg(sameValues(QStringLiteral("x"), QStringLiteral("s"), false)))
         .toBool();
 }
@@ -183,10 +183,10 @@ SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expe
             // 商品マスタ is as loaded: only the rows edited since are written.
             collectEditedRows(data);
             applyEditedRows(data, QStringLiteral(R"(main."商品マスタ")"));
-            applyEditedRows(data, QStringLiteral(R"(w."w商品マスタ読込")"));
+            applyEditedRows(data, QStringLiteral(R"(w."LoadedProducts")"));
         } else {
             syncWithWork(data, QStringLiteral(R"(main."商品マスタ")"));
-            syncWithWork(data, QStringLiteral(R"(w."w商品マスタ読込")"));
+            syncWithWork(data, QStringLiteral(R"(w."LoadedProducts")"));
         }
         copy.counter = ProductsCounter(data);
         copy.loaded = true;

@@ -3,14 +3,14 @@
 // the work table w商品マスタ, saved back as a whole.
 //
 // A row of w商品マスタ copied from 商品マスタ keeps the product's rowid, and
-// w商品マスタ読込 keeps the values it was loaded with; the database counts
+// LoadedProducts keeps the values it was loaded with; the database counts
 // every change of 商品マスタ (ChangeCounter). A save with an unchanged counter
 // makes 商品マスタ hold exactly the named rows of the work table, writing only
 // the rows that differ; with a changed counter the operator chooses between
 // overwriting and keeping both.
 //
 // The functions that take Db& run on the data file with the work file
-// attached as "w" (AttachWorkFile) and join the caller's transaction; the
+// attached as "w" (OpenDataWithWork) and join the caller's transaction; the
 // others open the current files themselves. All throw DbError.
 #include <QString>
 #include <QtGlobal>
@@ -42,7 +42,7 @@ Db OpenDataWithWork();
 qint64 ProductsCounter(Db& data);
 
 // Copies every product into w商品マスタ (unticked, in stored order) and
-// w商品マスタ読込; returns the number of named rows.
+// LoadedProducts; returns the number of named rows.
 int LoadProducts(Db& data, ProductCopy& copy);
 int Read商品マスタ(ProductCopy& copy);
 
