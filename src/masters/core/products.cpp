@@ -167,12 +167,8 @@ int Read商品マスタ(ProductCopy& copy)
 
 bool ProductsEdited(Db& data)
 {
-    return data.scalar(QStringLiteral(R"(SELECT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
-                                                        WHERE x."名称" IS NOT NULL AND (s."storedRowid" IS NULL OR %1))
-                                           OR EXISTS (SELECT 1 FROM w."LoadedProducts" AS s
-                                                      WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL)))")
-                           .arg(sameValues(QStringLiteral("x"), QStringLiteral("s"), false)))
-        .toBool();
+    collectEditedRows(data);
+    return data.scalar(QStringLiteral(R"(SELECT 1 FROM temp."EditedRows" LIMIT 1)")).isValid();
 }
 
 SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expectedCounter)
