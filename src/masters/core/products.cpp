@@ -149,11 +149,13 @@ int LoadProducts(Db& data, ProductCopy& copy)
                                              FROM main."商品マスタ" ORDER BY rowid)");
     data.exec(QStringLiteral(R"(DELETE FROM w."w商品マスタ")"));
     data.exec(QStringLiteral(R"(INSERT INTO w."w商品マスタ" (rowid, %1) %2)").arg(fields, select));
+    const int rows = data.scalar(QStringLiteral("SELECT changes()")).toInt();
     data.exec(QStringLiteral(R"(DELETE FROM w."LoadedProducts")"));
     data.exec(QStringLiteral(R"(INSERT INTO w."LoadedProducts" ("storedRowid", %1) %2)").arg(fields, select));
     copy.counter = ProductsCounter(data);
     copy.loaded = true;
-    return data.scalar(QStringLiteral(R"(SELECT count("名称") FROM main."商品マスタ")")).toInt();
+    // The named rows: all rows but the few without a name (found by the name index).
+    return rows - data.scalar(QStringLiteral(R"(SELECT count(*) FROM main."商品マスタ" WHERE "名称" IS NULL)")).toInt();
 }
 
 int Read商品マスタ(ProductCopy& copy)
