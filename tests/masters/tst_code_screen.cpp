@@ -15,6 +15,46 @@
 
 namespace {
 
+// Another connection holds the data file locked, for reading and writing
+// alike, until released.
+class DataLock {
+public:
+    explicit DataLock(Db db) : db_(std::move(db)) { db_.exec("BEGIN EXCLUSIVE"); }
+    ~DataLock() { release(); }
+    void release()
+    {
+        if (held_) db_.exec("ROLLBACK");
+        held_ = false;
+    }
+
+private:
+    Db db_;
+    bool held_ = true;
+};
+
+// Opens the box's list with the mouse and clicks the item, as the operator does.
+void pickWithMouse(ComboBox* box, const QString& item)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    // The list takes no click that comes right after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex idx = box->model()->index(box->findText(item), 0);
+    view->scrollTo(idx);
+    const QPoint at = view->visualRect(idx).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!view->isVisible());
+}
+
+bool shownWithTitle(const ScriptedMessages& msgs, const QString& title, const QString& textStart)
+{
+    for (const MsgRequest& r : msgs.shown)
+        if (r.title == title && r.text.startsWith(textStart)) return true;
+    return false;
+}
+
 
 QStringList kindNames(Db db, const QString& kind)
 {
@@ -40,6 +80,11 @@ private slots:
     void kindBoxTakesListOnly();
     void registrationsElsewhereAreKept();
     void failedSaveLeavesTableAndTellsOperator();
+    void kindPickedWithMouseIsLoaded();
+    void kindChangeAsksBeforeDroppingInput();
+    void unreadKindIsNeverSaved();
+    void failedChangeCheckWritesNothing();
+    void otherKindsChangesAskNothing();
 
 private:
     CodeScreen* open()
@@ -157,9 +202,10 @@ void TestCodeScreen::registrationsElsewhereAreKept()
     setName(s, 0, "個");
     G.g自社単位登録 = true;
     QCOMPARE(AutoEntryコードマスタ("単位", "箱"), std::optional<bool>(true));  // a slip registers a unit meanwhile
-    msgs->queue(MsgAnswer::Yes);  // save?
-    msgs->queue(MsgAnswer::No);   // overwrite? no: keep both
-    key(Qt::Key_F5);
+    key(Qt::Key_F5);  // save? Enter: yes. Overwrite what changed elsewhere? Enter: no, keep both
+    QCOMPARE(msgs->shown.size(), size_t(3));
+    QCOMPARE(msgs->shown[1].text, QString("単位 は他の画面で変更されています。この画面の内容で上書きします。よろしいですか"));
+    QVERIFY(!msgs->shown[1].defaultYes);
     const QStringList names = kindNames(fx->data(), "単位");
     QCOMPARE(names.mid(0, 2), (QStringList{"01:個", "02:箱"}));
 }
@@ -175,6 +221,90 @@ void TestCodeScreen::failedSaveLeavesTableAndTellsOperator()
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     QVERIFY(msgs->shown.back().text.startsWith("コード表 を保存できませんでした。"));
     QCOMPARE(s->grid()->value(2, "sname").toString(), QString("缶"));  // the slots stay for another try
+}
+
+void TestCodeScreen::kindPickedWithMouseIsLoaded()
+{
+    fx->data().exec(R"(UPDATE "コードマスタ" SET "sname" = '個' WHERE "kcode" = '単位' AND "code" = '01')");
+    fx->data().exec(R"(UPDATE "コードマスタ" SET "sname" = '山田' WHERE "kcode" = '担当' AND "code" = '01')");
+    CodeScreen* s = open();
+    QCOMPARE(s->grid()->value(0, "sname").toString(), QString("個"));
+    pickWithMouse(s->kindBox(), "担当");
+    QTRY_COMPARE(s->grid()->value(0, "sname").toString(), QString("山田"));
+    QTest::mouseClick(s->button("cmd登録"), Qt::LeftButton);  // save? yes
+    QCOMPARE(msgs->shown.front().text, QString("担当 を登録します。よろしいですか"));
+    QCOMPARE(kindNames(fx->data(), "担当").front(), QString("01:山田"));
+    QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:個"));
+}
+
+void TestCodeScreen::kindChangeAsksBeforeDroppingInput()
+{
+    CodeScreen* s = open();
+    setName(s, 0, "缶");
+    ComboBox* box = s->kindBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);  // 担当, chosen with the keys
+    QTRY_COMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].text, QString("画面をクリアします。よろしいですか"));
+    QVERIFY(!msgs->shown[0].defaultYes);  // Enter keeps the input
+    QCOMPARE(box->text(), QString("単位"));
+    QCOMPARE(s->grid()->value(0, "sname").toString(), QString("缶"));
+
+    msgs->queue(MsgAnswer::Yes);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTRY_VERIFY(s->grid()->value(0, "sname").isNull());  // 担当 read
+    QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:-"));  // nothing saved
+}
+
+void TestCodeScreen::unreadKindIsNeverSaved()
+{
+    fx->data().exec(R"(UPDATE "コードマスタ" SET "sname" = '個' WHERE "kcode" = '単位' AND "code" = '01')");
+    DataLock lock(fx->data());
+    CodeScreen* s = open();  // the kind cannot be read
+    QVERIFY(shownWithTitle(*msgs, "読込みエラー", "コードマスタ を読み込めませんでした。"));
+    QVERIFY(s->grid()->value(0, "sname").isNull());
+    setName(s, 0, "缶");
+    lock.release();
+    msgs->clear();
+    // 登録 reads the kind instead of saving; the input is dropped only when
+    // the operator says so (Enter keeps it).
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].title, QString("画面クリアの確認"));
+    QCOMPARE(s->grid()->value(0, "sname").toString(), QString("缶"));
+    msgs->queue(MsgAnswer::Yes);
+    key(Qt::Key_F5);
+    QCOMPARE(s->grid()->value(0, "sname").toString(), QString("個"));
+    QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:個"));
+}
+
+void TestCodeScreen::failedChangeCheckWritesNothing()
+{
+    CodeScreen* s = open();
+    setName(s, 0, "缶");
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    {
+        DataLock lock(fx->data());
+        key(Qt::Key_F5);  // save? yes; whether the kind changed elsewhere cannot be read
+        QCOMPARE(msgs->shown.size(), size_t(2));
+        QCOMPARE(msgs->shown[1].title, QString("読込みエラー"));
+        QVERIFY(msgs->shown[1].text.contains("他のプログラムが使用中"));
+    }
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    QCOMPARE(s->grid()->value(0, "sname").toString(), QString("缶"));  // kept for another try
+    key(Qt::Key_F5);
+    QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:缶"));
+}
+
+void TestCodeScreen::otherKindsChangesAskNothing()
+{
+    CodeScreen* s = open();
+    setName(s, 0, "缶");
+    fx->data().exec(R"(UPDATE "コードマスタ" SET "sname" = '山田' WHERE "kcode" = '担当' AND "code" = '01')");
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(2));  // save? and done: 単位 itself was not changed elsewhere
+    QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:缶"));
+    QCOMPARE(kindNames(fx->data(), "担当").front(), QString("01:山田"));
 }
 
 QTEST_MAIN(TestCodeScreen)

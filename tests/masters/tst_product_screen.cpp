@@ -4,14 +4,61 @@
 #include "typing.h"
 #include "inputs.h"
 #include "master_screens.h"
+#include "message_boxes.h"
 #include "message_seam.h"
 #include "picture_button.h"
 #include "product_screen.h"
 
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
+
+// Another connection holds the data file locked, for reading and writing
+// alike, until released.
+class DataLock {
+public:
+    explicit DataLock(Db db) : db_(std::move(db)) { db_.exec("BEGIN EXCLUSIVE"); }
+    ~DataLock() { release(); }
+    void release()
+    {
+        if (held_) db_.exec("ROLLBACK");
+        held_ = false;
+    }
+
+private:
+    Db db_;
+    bool held_ = true;
+};
+
+// Presses Enter on every real message box that opens, as an operator who
+// only presses Enter does, noting each box's text and default button.
+class EnterOnEveryBox {
+public:
+    EnterOnEveryBox()
+    {
+        installMessageBoxes();
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            texts << box->text();
+            defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer_.start(20);
+    }
+    ~EnterOnEveryBox() { setMessageSeam({}); }
+    QStringList texts, defaults;
+
+private:
+    QTimer timer_;
+};
+
+int storedCount(Db db) { return db.scalar(R"(SELECT count(*) FROM "商品マスタ")").toInt(); }
 
 
 QList<QVariantList> storedProducts(Db db)
@@ -41,6 +88,12 @@ private slots:
     void reloadsWhenBackWithoutEdits();
     void printPreviewFromF7();
     void escUnloads();
+    void keptRowsSurviveLaterSaves();
+    void enterOnStaleQuestionKeepsBoth();
+    void unreadProductsAreNeverSavedOver();
+    void priceBeyondBoundBecomesZero();
+    void editsMeetChangesElsewhere_data();
+    void editsMeetChangesElsewhere();
 
 private:
     ProductScreen* open()
@@ -223,7 +276,8 @@ void TestProductScreen::changesElsewhereAreNotLost()
     QCOMPARE(storedProducts(fx->data()),
              (QList<QVariantList>{{1, "A", "個", "11", 0}, {2, "B", "個", "20", 0}, {3, "C", "", "3", 0}}));
 
-    // Overwriting is the operator's choice.
+    // The grid shows what is stored now. Overwriting is the operator's choice.
+    QCOMPARE(g->rowCount(), 3);
     fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称") VALUES (4, 'D'))");
     g->setFocus();
     g->setCurrentCell(0, 4);
@@ -232,7 +286,8 @@ void TestProductScreen::changesElsewhereAreNotLost()
     msgs->queue(MsgAnswer::Yes);
     msgs->queue(MsgAnswer::Yes);
     QTest::mouseClick(s->button("cmd登録"), Qt::LeftButton);
-    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "A", "個", "7", 0}, {2, "B", "個", "20", 0}}));
+    QCOMPARE(storedProducts(fx->data()),
+             (QList<QVariantList>{{1, "A", "個", "7", 0}, {2, "B", "個", "20", 0}, {3, "C", "", "3", 0}}));
 }
 
 void TestProductScreen::reloadsWhenBackWithoutEdits()
@@ -271,6 +326,176 @@ void TestProductScreen::escUnloads()
     open();
     key(Qt::Key_Escape);
     QVERIFY(!ScreenRegistry::find("syohin"));
+}
+
+void TestProductScreen::keptRowsSurviveLaterSaves()
+{
+    seed({{1, "A", "個", 1}, {2, "B", "個", 2}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(1, 4);
+    type("20");
+    key(Qt::Key_Return);
+    fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単価") VALUES (3, 'C', 30000))");  // a slip registers C
+    msgs->queue(MsgAnswer::Yes);
+    msgs->queue(MsgAnswer::No);  // keep both
+    key(Qt::Key_F5);
+    QCOMPARE(g->rowCount(), 3);  // the screen shows what is stored
+    QCOMPARE(g->value(2, "名称").toString(), QString("C"));
+    // Later saves ask nothing more and keep every row.
+    for (const char* price : {"7", "8"}) {
+        msgs->clear();
+        g->setFocus();
+        g->setCurrentCell(0, 4);
+        type(price);
+        key(Qt::Key_Return);
+        key(Qt::Key_F5);
+        QCOMPARE(msgs->shown.size(), size_t(2));
+        QCOMPARE(storedProducts(fx->data()),
+                 (QList<QVariantList>{{1, "A", "個", price, 0}, {2, "B", "個", "20", 0}, {3, "C", "", "3", 0}}));
+    }
+}
+
+void TestProductScreen::enterOnStaleQuestionKeepsBoth()
+{
+    seed({{1, "A", "個", 1}, {2, "B", "個", 2}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(1, 4);
+    type("20");
+    key(Qt::Key_Return);
+    fx->data().exec(R"(UPDATE "商品マスタ" SET "単価" = 110000 WHERE "code" = 1)");  // changed elsewhere
+    msgs.reset();
+    EnterOnEveryBox enter;
+    key(Qt::Key_F5);
+    QCOMPARE(enter.texts, (QStringList{"商品マスタ を登録します。よろしいですか",
+                                       "商品マスタ は他の画面で変更されています。この画面の内容で上書きします。よろしいですか",
+                                       "データ  商品マスタ を登録しました。"}));
+    QCOMPARE(enter.defaults[1], noCaption());
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "A", "個", "11", 0}, {2, "B", "個", "20", 0}}));
+}
+
+void TestProductScreen::unreadProductsAreNeverSavedOver()
+{
+    QList<QVariantList> ten;
+    for (int i = 1; i <= 10; ++i) ten.append({i, QString("P%1").arg(i), "個", i});
+    seed(ten);
+    ProductScreen* s = nullptr;
+    {
+        DataLock lock(fx->data());  // another program holds the file while the screen opens
+        s = open();
+    }
+    const auto failed = std::find_if(msgs->shown.begin(), msgs->shown.end(), [](const MsgRequest& r) {
+        return r.title == "読込みエラー" && r.text.startsWith("商品マスタ を読み込めませんでした。");
+    });
+    QVERIFY(failed != msgs->shown.end());
+    QVERIFY(failed->text.contains("他のプログラムが使用中"));
+    BoundGrid* g = s->grid();
+    QCOMPARE(g->rowCount(), 0);
+    g->setFocus();
+    g->setCurrentCell(0, 2);
+    type("X");
+    key(Qt::Key_Return);
+    msgs->clear();
+    key(Qt::Key_F5);  // refused: no question, nothing written
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].text, QString("商品マスタ を読み込めていないため、登録できません。「読込」で読み込み直してください。"));
+    QCOMPARE(storedCount(fx->data()), 10);
+    // A read that succeeds lifts it.
+    QTest::mouseClick(s->button("cmd読込"), Qt::LeftButton);
+    QCOMPARE(g->rowCount(), 10);
+    msgs->clear();
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(2));
+    QCOMPARE(storedCount(fx->data()), 10);
+}
+
+void TestProductScreen::priceBeyondBoundBecomesZero()
+{
+    int beeps = 0;
+    setInputBeepHook([&] { ++beeps; });
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(0, 2);
+    type("X");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type("999999999999999999999999");
+    key(Qt::Key_Return);
+    QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency()));
+    g->setCurrentCell(0, 4);
+    type("abc");
+    key(Qt::Key_Return);
+    QCOMPARE(beeps, 1);
+    QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency()));
+    key(Qt::Key_F5);
+    setInputBeepHook({});
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "X", "", "0", 0}}));
+    QVERIFY(!fx->data().scalar(R"(SELECT "単価" FROM "商品マスタ")").isNull());
+}
+
+void TestProductScreen::editsMeetChangesElsewhere_data()
+{
+    QTest::addColumn<QString>("mine");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QList<QVariantList>>("expected");
+    const QVariantList a{1, "A", "個", "1", 0}, b{2, "B", "個", "2", 0}, c{3, "C", "個", "3", 0}, e{5, "E", "", "5", 0};
+    const QVariantList b20{2, "B", "個", "20", 0}, d{4, "D", "", "0", 0};
+    // Enter on every question: save, and keep both when changed elsewhere.
+    QTest::newRow("edited; added elsewhere") << "edit B" << "add E" << QList<QVariantList>{a, b20, c, e};
+    QTest::newRow("edited; the same row changed elsewhere")
+        << "edit B" << "price of B" << QList<QVariantList>{a, {2, "B", "個", "99", 0}, c, b20};
+    QTest::newRow("edited; the row deleted elsewhere") << "edit B" << "delete B" << QList<QVariantList>{a, c, b20};
+    QTest::newRow("removed; the row changed elsewhere")
+        << "remove C" << "price of C" << QList<QVariantList>{a, b, {3, "C", "個", "99", 0}};
+    QTest::newRow("removed; added elsewhere") << "remove C" << "add E" << QList<QVariantList>{a, b, e};
+    QTest::newRow("added; added elsewhere") << "add D" << "add E" << QList<QVariantList>{a, b, c, e, d};
+    QTest::newRow("removed; nothing elsewhere") << "remove C" << "" << QList<QVariantList>{a, b};
+    QTest::newRow("cleared; nothing elsewhere") << "clear" << "" << QList<QVariantList>{};
+}
+
+void TestProductScreen::editsMeetChangesElsewhere()
+{
+    QFETCH(QString, mine);
+    QFETCH(QString, elsewhere);
+    QFETCH(QList<QVariantList>, expected);
+    seed({{1, "A", "個", 1}, {2, "B", "個", 2}, {3, "C", "個", 3}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    if (mine == "edit B") {
+        g->setCurrentCell(1, 4);
+        type("20");
+        key(Qt::Key_Return);
+    } else if (mine == "remove C") {
+        g->setCurrentCell(2, 2);
+        type("x");
+        qobject_cast<QLineEdit*>(QApplication::focusWidget())->clear();
+        key(Qt::Key_Return);
+    } else if (mine == "add D") {
+        g->setCurrentCell(3, 2);
+        type("D");
+        key(Qt::Key_Return);
+    } else if (mine == "clear") {
+        key(Qt::Key_F9);  // then one row typed and its name emptied: only a blank row is left
+        g->setCurrentCell(0, 2);
+        type("x");
+        key(Qt::Key_Return);
+        g->setCurrentCell(0, 2);
+        type("y");
+        qobject_cast<QLineEdit*>(QApplication::focusWidget())->clear();
+        key(Qt::Key_Return);
+    }
+    Db d = fx->data();
+    if (elsewhere == "add E") d.exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単価") VALUES (5, 'E', 50000))");
+    else if (elsewhere == "price of B") d.exec(R"(UPDATE "商品マスタ" SET "単価" = 990000 WHERE "名称" = 'B')");
+    else if (elsewhere == "price of C") d.exec(R"(UPDATE "商品マスタ" SET "単価" = 990000 WHERE "名称" = 'C')");
+    else if (elsewhere == "delete B") d.exec(R"(DELETE FROM "商品マスタ" WHERE "名称" = 'B')");
+    g->setFocus();
+    g->setCurrentCell(0, 2);
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(elsewhere.isEmpty() ? 2 : 3));
+    QCOMPARE(storedProducts(fx->data()), expected);
+    if (!elsewhere.isEmpty()) QCOMPARE(g->rowCount(), int(expected.size()));  // what is stored is shown
 }
 
 QTEST_MAIN(TestProductScreen)

@@ -65,6 +65,9 @@ private slots:
     void largeTableIsReadLazily();
     void readOnlyQuerySource();
     void failedWriteIsReported();
+    void limitsHoldOnEveryRoute_data();
+    void limitsHoldOnEveryRoute();
+    void failedReadIsToldAndNothingWritten();
 
 private:
     std::unique_ptr<DataFolderFixture> fx;
@@ -318,6 +321,128 @@ void TestBoundGrid::failedWriteIsReported()
     QVERIFY(reported[0].contains("refused by test"));
     QCOMPARE(after, 0);  // nothing accepted
     QCOMPARE(stored(grid->rowId(0), "名称").toString(), QString("商品1"));
+    BoundGrid::setWriteFailureReporter({});
+}
+
+void TestBoundGrid::limitsHoldOnEveryRoute_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");  // empty: the cell keeps what it held
+    QTest::addColumn<int>("beeps");
+
+    const QString huge = "999999999999999999999999";
+    QTest::newRow("keys, in bound") << "keys" << "単価" << "1234" << "1234" << 0;
+    QTest::newRow("keys, the bound") << "keys" << "単価" << "999999999.99" << "999999999.99" << 0;
+    QTest::newRow("keys, above") << "keys" << "単価" << "1000000000" << "0" << 0;
+    QTest::newRow("keys, too large to hold") << "keys" << "単価" << huge << "0" << 0;
+    QTest::newRow("keys, too small to hold") << "keys" << "単価" << "-" + huge << "0" << 0;
+    QTest::newRow("keys, no number") << "keys" << "単価" << "abc" << "" << 1;
+    QTest::newRow("keys, five decimals") << "keys" << "単価" << "1.23456" << "" << 1;
+    QTest::newRow("input method, too large") << "input method" << "単価" << "９９９９９９９９９９９９９９９９９９９９" << "0" << 0;
+    QTest::newRow("input method, no number") << "input method" << "単価" << "ａｂｃ" << "" << 1;
+    QTest::newRow("tab, too large") << "tab" << "単価" << huge << "0" << 0;
+    QTest::newRow("click away, too large") << "click away" << "単価" << huge << "0" << 0;
+    QTest::newRow("click away, no number") << "click away" << "単価" << "abc" << "" << 1;
+    QTest::newRow("pick, too long") << "pick" << "単位" << QString(45, QChar(u'箱')) << QString(40, QChar(u'箱')) << 1;
+}
+
+void TestBoundGrid::limitsHoldOnEveryRoute()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(int, beeps);
+
+    fill(2);
+    {
+        Db w = fx->work();
+        w.exec(R"(INSERT INTO "w商品マスタ単位" ("sname") VALUES (?))", {text});
+    }
+    QList<GridColumn> cols = productColumns();
+    cols[3].maxChars = 40;
+    cols[3].dropDown = GridDropDown{G.gWorkFile, DbKind::Work, "w商品マスタ単位", {}, "sname"};
+    cols[4].limit = Currency::parse(u"999999999.99");
+    grid = std::make_unique<BoundGrid>();
+    grid->bind(G.gWorkFile, DbKind::Work, "w商品マスタ");
+    grid->setColumns(cols);
+    grid->refresh();
+    grid->resize(700, 300);
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+    grid->setFocus();
+    int beeped = 0;
+    setInputBeepHook([&] { ++beeped; });
+    const QVariant before = stored(grid->rowId(0), field);
+
+    grid->setCurrentCell(0, grid->columnIndex(field));
+    if (route == "keys" || route == "tab" || route == "click away") {
+        type(text);
+        if (route == "keys") enter();
+        else if (route == "tab") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
+    } else if (route == "input method") {
+        typeJapanese(grid.get(), text);
+        enter();
+    } else if (route == "pick") {
+        QTest::keyClick(grid.get(), Qt::Key_F2);
+        auto* box = qobject_cast<ComboBox*>(QApplication::focusWidget());
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Down);  // the list's first item
+        enter();
+    }
+    setInputBeepHook({});
+
+    const QVariant now = stored(grid->rowId(0), field);
+    if (expected.isEmpty()) QCOMPARE(now, before);
+    else if (field == "単価") QCOMPARE(Currency::fromDb(now), Currency::parse(expected));
+    else QCOMPARE(now.toString(), expected);
+    QCOMPARE(beeped, beeps);
+}
+
+void TestBoundGrid::failedReadIsToldAndNothingWritten()
+{
+    fill(600);  // three pages
+    showGrid();
+    grid->setWriteSubject("商品情報");
+    QStringList told, writeFailures;
+    BoundGrid::setReadFailureReporter([&](const QString& what, const DbError& e) { told << what + ":" + e.explained(); });
+    BoundGrid::setWriteFailureReporter([&](const QString& what, const QString&) { writeFailures << what; });
+    int accepted = 0;
+    grid->afterColUpdate = [&](int, int) { ++accepted; };
+    {
+        Db other = fx->work();
+        other.exec("BEGIN EXCLUSIVE");  // another connection holds the work file
+        // A page not read yet cannot be read: shown empty, the operator told
+        // once after the paint.
+        QVERIFY(grid->value(599, "名称").isNull());
+        QVERIFY(grid->value(598, "名称").isNull());
+        QTRY_COMPARE(told.size(), 1);
+        QVERIFY(told[0].startsWith("商品情報:"));
+        QVERIFY(told[0].contains("他のプログラムが使用中"));
+        // No edit is taken, even of rows read before.
+        grid->setCurrentCell(0, 2);
+        type("X");
+        enter();
+        QCOMPARE(accepted, 0);
+        QVERIFY(writeFailures.isEmpty());
+        // Reading the rows again fails as well: no rows, told at once.
+        QVERIFY(!grid->refresh());
+        QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(told.size(), 2);
+        other.exec("ROLLBACK");
+    }
+    QVERIFY(grid->refresh());
+    QCOMPARE(grid->rowCount(), 600);
+    QCOMPARE(grid->value(599, "名称").toString(), QString("商品600"));
+    QCOMPARE(stored(grid->rowId(0), "名称").toString(), QString("商品1"));
+    grid->setCurrentCell(0, 2);
+    type("Y");
+    enter();
+    QCOMPARE(stored(grid->rowId(0), "名称").toString(), QString("Y"));
+    BoundGrid::setReadFailureReporter({});
     BoundGrid::setWriteFailureReporter({});
 }
 

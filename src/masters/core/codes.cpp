@@ -3,33 +3,31 @@
 #include "db.h"
 #include "shared_state.h"
 
-#include <QCryptographicHash>
 #include <QMap>
 
 namespace {
 
-QByteArray kindDigest(Db& data, const QString& kind)
-{
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "sname" FROM "コードマスタ" WHERE "kcode" = ? ORDER BY rowid)"), {kind});
-    while (q.next()) {
-        h.addData(q.value(0).toString().toUtf8() + '\x01');
-        h.addData(q.value(1).isNull() ? QByteArrayLiteral("\x02N") : QByteArrayLiteral("\x02V") + q.value(1).toString().toUtf8());
-    }
-    return h.result();
-}
+QString counterSubject(const QString& kind) { return QStringLiteral("コードマスタ/") + kind; }
 
 // The slots of the work table in order, up to the first without a code.
-QList<std::pair<QString, QVariant>> workSlots(Db& work)
+QList<std::pair<QString, QVariant>> workSlots(Db& data)
 {
     QList<std::pair<QString, QVariant>> slotList;
-    QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code", "sname" FROM "wコードマスタ" ORDER BY "行番号")"));
+    QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "sname" FROM w."wコードマスタ" ORDER BY "行番号")"));
     while (q.next()) {
         const QString code = q.value(0).toString();
         if (code.isEmpty()) break;
         slotList.append({code, q.value(1)});
     }
     return slotList;
+}
+
+void writeKind(Db& data, const QString& kind, const QList<std::pair<QString, QVariant>>& rows)
+{
+    data.exec(QStringLiteral(R"(DELETE FROM main."コードマスタ" WHERE "kcode" = ?)"), {kind});
+    for (const auto& [code, name] : rows)
+        data.exec(QStringLiteral(R"(INSERT INTO main."コードマスタ" ("kcode", "code", "sname") VALUES (?, ?, ?))"),
+                  {kind, code, name.isNull() || name.toString().isEmpty() ? dbNullText() : name});
 }
 
 }  // namespace
@@ -42,60 +40,65 @@ const QStringList& codeKinds()
     return kinds;
 }
 
+void ClearCodeSlots(Db& db)
+{
+    // Unqualified: the work file itself, or the work file attached to the data file.
+    db.exec(QStringLiteral(R"(DELETE FROM "wコードマスタ")"));
+    db.exec(QStringLiteral(R"(INSERT INTO "wコードマスタ" ("code", "チェック")
+                                WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30)
+                                SELECT printf('%02d', i), 0 FROM n ORDER BY i)"));
+}
+
 void Clearコード明細()
 {
     Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.transaction([&] {
-        work.exec(QStringLiteral(R"(DELETE FROM "wコードマスタ")"));
-        work.exec(QStringLiteral(R"(INSERT INTO "wコードマスタ" ("code", "チェック")
-                                    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30)
-                                    SELECT printf('%02d', i), 0 FROM n ORDER BY i)"));
-    });
+    work.transaction([&] { ClearCodeSlots(work); });
 }
 
-bool Readコードマスタ(const QString& kind, CodeKindCopy& copy)
+qint64 CodeKindCounter(Db& data, const QString& kind)
 {
-    Clearコード明細();
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
-    bool any = false;
-    work.transaction([&] {
-        any = work.scalar(QStringLiteral(R"(SELECT 1 FROM d."コードマスタ" WHERE "kcode" = ? LIMIT 1)"), {kind}).isValid();
-        work.exec(QStringLiteral(R"(UPDATE "wコードマスタ" SET "sname" =
-                                      (SELECT c."sname" FROM d."コードマスタ" c WHERE c."kcode" = ? AND c."code" = "wコードマスタ"."code"
-                                       ORDER BY c.rowid LIMIT 1))"),
-                  {kind});
-    });
+    return data.scalar(QStringLiteral(R"(SELECT "counter" FROM main."ChangeCounter" WHERE "subject" = ?)"), {counterSubject(kind)})
+        .toLongLong();
+}
+
+bool LoadCodeKind(Db& data, const QString& kind, CodeKindCopy& copy)
+{
+    ClearCodeSlots(data);
+    const bool any = data.scalar(QStringLiteral(R"(SELECT 1 FROM main."コードマスタ" WHERE "kcode" = ? LIMIT 1)"), {kind}).isValid();
+    data.exec(QStringLiteral(R"(UPDATE w."wコードマスタ" SET "sname" =
+                                  (SELECT c."sname" FROM main."コードマスタ" AS c WHERE c."kcode" = ? AND c."code" = "wコードマスタ"."code"
+                                   ORDER BY c.rowid LIMIT 1))"),
+              {kind});
     copy.kind = kind;
-    copy.storedDigest = kindDigest(work, kind);
+    copy.counter = CodeKindCounter(data, kind);
     copy.loaded.clear();
-    QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code", "sname" FROM "wコードマスタ")"));
+    QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "sname" FROM w."wコードマスタ")"));
     while (q.next()) copy.loaded.insert(q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString());
     return any;
 }
 
-void SaveCodeKindOverwrite(const QString& kind)
+bool Readコードマスタ(const QString& kind, CodeKindCopy& copy)
 {
-    Db data = Db::open(G.gDataFile, DbKind::Data);
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    const auto slotList = workSlots(work);
-    data.transaction([&] {
-        data.exec(QStringLiteral(R"(DELETE FROM "コードマスタ" WHERE "kcode" = ?)"), {kind});
-        for (const auto& [code, name] : slotList)
-            data.exec(QStringLiteral(R"(INSERT INTO "コードマスタ" ("kcode", "code", "sname") VALUES (?, ?, ?))"),
-                      {kind, code, name.isNull() || name.toString().isEmpty() ? dbNullText() : name});
-    });
+    Db data = OpenDataWithWork();
+    CodeKindCopy read;
+    const bool any = data.transaction([&] { return LoadCodeKind(data, kind, read); });
+    copy = read;
+    return any;
 }
 
-void SaveCodeKindKeepingBoth(const QString& kind, const CodeKindCopy& copy, const QSet<QString>& editedSlots)
+SaveOutcome SaveCodeKind(Db& data, const CodeKindCopy& copy, SaveMode mode, qint64 expectedCounter,
+                         const QSet<QString>& editedSlots)
 {
-    Db data = Db::open(G.gDataFile, DbKind::Data);
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    const auto slotList = workSlots(work);
+    if (CodeKindCounter(data, copy.kind) != expectedCounter) return SaveOutcome::ChangedMeanwhile;
+    const auto slotList = workSlots(data);
+    if (mode == SaveMode::Overwrite) {
+        writeKind(data, copy.kind, slotList);
+        return SaveOutcome::Saved;
+    }
     // What is stored now, slot by slot.
     QMap<QString, QString> stored;
     {
-        QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "sname" FROM "コードマスタ" WHERE "kcode" = ?)"), {kind});
+        QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "sname" FROM main."コードマスタ" WHERE "kcode" = ?)"), {copy.kind});
         while (q.next()) stored.insert(q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString());
     }
     QMap<QString, QString> result;
@@ -119,20 +122,10 @@ void SaveCodeKindKeepingBoth(const QString& kind, const CodeKindCopy& copy, cons
                 break;
             }
     }
-    data.transaction([&] {
-        data.exec(QStringLiteral(R"(DELETE FROM "コードマスタ" WHERE "kcode" = ?)"), {kind});
-        for (const auto& [code, name] : slotList) {
-            const QString v = result.value(code);
-            data.exec(QStringLiteral(R"(INSERT INTO "コードマスタ" ("kcode", "code", "sname") VALUES (?, ?, ?))"),
-                      {kind, code, v.isEmpty() ? dbNullText() : QVariant(v)});
-        }
-    });
-}
-
-bool CodeKindChangedElsewhere(const CodeKindCopy& copy)
-{
-    Db data = Db::open(G.gDataFile, DbKind::Data);
-    return kindDigest(data, copy.kind) != copy.storedDigest;
+    QList<std::pair<QString, QVariant>> rows;
+    for (const auto& slot : slotList) rows.append({slot.first, result.value(slot.first)});
+    writeKind(data, copy.kind, rows);
+    return SaveOutcome::Saved;
 }
 
 bool AnyCodeSlotNamed()
@@ -141,13 +134,20 @@ bool AnyCodeSlotNamed()
     return work.scalar(QStringLiteral(R"(SELECT 1 FROM "wコードマスタ" WHERE "sname" IS NOT NULL AND "sname" <> '' LIMIT 1)")).isValid();
 }
 
-bool EmptyTickedCodeSlots()
+bool AnyCodeSlotTicked()
 {
     Db work = Db::open(G.gWorkFile, DbKind::Work);
-    bool any = false;
+    return work.scalar(QStringLiteral(R"(SELECT 1 FROM "wコードマスタ" WHERE "チェック" <> 0 LIMIT 1)")).isValid();
+}
+
+QSet<QString> EmptyTickedCodeSlots()
+{
+    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    QSet<QString> codes;
     work.transaction([&] {
-        any = work.scalar(QStringLiteral(R"(SELECT 1 FROM "wコードマスタ" WHERE "チェック" <> 0 LIMIT 1)")).isValid();
+        QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code" FROM "wコードマスタ" WHERE "チェック" <> 0)"));
+        while (q.next()) codes.insert(q.value(0).toString());
         work.exec(QStringLiteral(R"(UPDATE "wコードマスタ" SET "sname" = NULL WHERE "チェック" <> 0)"));
     });
-    return any;
+    return codes;
 }

@@ -1,7 +1,14 @@
 #pragma once
 // The code table as its screen edits it: the 30 slots of one kind in the
 // work table wコードマスタ, saved back as the whole kind.
-#include <QByteArray>
+//
+// The database counts every change of a kind (ChangeCounter, subject
+// "コードマスタ/<kind>"); the copy keeps the counter read with the slots, so
+// that a save can tell whether the kind was changed elsewhere meanwhile.
+// Functions that take Db& run on the data file with the work file attached as
+// "w" (OpenDataWithWork) and join the caller's transaction. All throw DbError.
+#include "products.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -10,27 +17,38 @@
 // The kinds, in the order the screen offers them.
 const QStringList& codeKinds();
 
+// The kind a screen loaded: its name (empty: none loaded), the counter read
+// with it and its names by slot as loaded (null: an empty slot).
 struct CodeKindCopy {
     QString kind;
-    QByteArray storedDigest;          // the kind's stored rows when loaded
-    QHash<QString, QString> loaded;   // slot code -> name as loaded (null: empty slot)
+    qint64 counter = 0;
+    QHash<QString, QString> loaded;
 };
 
 // Makes the work table hold the 30 empty slots "01" to "30".
 void Clearコード明細();
+void ClearCodeSlots(Db& db);   // on the work file, or the data file with the work file attached
+
+// The kind's change counter as stored now (0 for a kind never counted).
+qint64 CodeKindCounter(Db& data, const QString& kind);
+
 // Loads the kind into the slots (a stored row whose code is not a slot is
 // passed over); true when the kind has stored rows.
+bool LoadCodeKind(Db& data, const QString& kind, CodeKindCopy& copy);
 bool Readコードマスタ(const QString& kind, CodeKindCopy& copy);
-// Replaces the kind's stored rows by the slots, in slot order, up to the
-// first slot without a code. One transaction on the data file.
-void SaveCodeKindOverwrite(const QString& kind);
-// Saves the slots edited on the screen over what is stored now: slots the
-// operator did not touch keep what was registered elsewhere meanwhile; a
-// name registered elsewhere into a slot the operator also filled moves to
-// the first free slot.
-void SaveCodeKindKeepingBoth(const QString& kind, const CodeKindCopy& copy, const QSet<QString>& editedSlots);
-bool CodeKindChangedElsewhere(const CodeKindCopy& copy);
+
+// Saves the slots as the copy's kind when its counter is still
+// expectedCounter. Overwrite: the kind's rows are replaced by the slots, in
+// slot order, up to the first slot without a code. KeepBoth: the slots the
+// operator edited are written; the others keep what is stored now, and a name
+// registered elsewhere into a slot the operator also filled moves to the
+// first free slot.
+SaveOutcome SaveCodeKind(Db& data, const CodeKindCopy& copy, SaveMode mode, qint64 expectedCounter,
+                         const QSet<QString>& editedSlots);
+
 // True when some slot of the work table has a name.
 bool AnyCodeSlotNamed();
-// Empties the ticked slots of the work table; false when none is ticked.
-bool EmptyTickedCodeSlots();
+// True when some slot of the work table is ticked.
+bool AnyCodeSlotTicked();
+// Empties the ticked slots of the work table; their codes come back.
+QSet<QString> EmptyTickedCodeSlots();

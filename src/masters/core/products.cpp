@@ -3,64 +3,196 @@
 #include "db.h"
 #include "shared_state.h"
 
-#include <QCryptographicHash>
-
 namespace {
 
-const QString kFields = QStringLiteral(R"("code", "名称", "単位", "単価", "非課税")");
+const QString kSubject = QStringLiteral("商品マスタ");
 
-QByteArray digestOf(Db& db, const QString& table)
+// The stored fields, in order.
+const char16_t* const kFieldNames[] = {u"code", u"名称", u"単位", u"単価", u"非課税"};
+
+// "a"."f1", "a"."f2", ... for a table alias (the bare fields without one).
+QString fieldList(const QString& alias = {})
 {
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(kFields, table));
-    while (q.next()) {
-        for (int i = 0; i < 5; ++i) {
-            const QVariant v = q.value(i);
-            h.addData(v.isNull() ? QByteArrayLiteral("\x01N") : QByteArrayLiteral("\x01V") + v.toString().toUtf8());
-        }
-        h.addData(QByteArrayLiteral("\x02"));
+    QStringList out;
+    for (const char16_t* f : kFieldNames)
+        out << (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + Db::ident(QString::fromUtf16(f));
+    return out.join(QStringLiteral(", "));
+}
+
+// a.f1 IS b.f1 AND ... (equal, NULL equal to NULL), or its negation.
+QString sameValues(const QString& a, const QString& b, bool same = true)
+{
+    QStringList out;
+    for (const char16_t* f : kFieldNames) {
+        const QString id = Db::ident(QString::fromUtf16(f));
+        out << QStringLiteral("%1.%3 %4 %2.%3").arg(a, b, id, same ? QStringLiteral("IS") : QStringLiteral("IS NOT"));
     }
-    return h.result();
+    return QLatin1Char('(') + out.join(same ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-ProductRow rowOf(const QSqlQuery& q, int first)
+QString setList(const QString& from)
 {
-    ProductRow r;
-    for (int i = 0; i < 5; ++i) r << q.value(first + i);
-    return r;
+    QStringList out;
+    for (const char16_t* f : kFieldNames) {
+        const QString id = Db::ident(QString::fromUtf16(f));
+        out << id + QStringLiteral(" = ") + from + QLatin1Char('.') + id;
+    }
+    return out.join(QStringLiteral(", "));
 }
 
-// The loaded rows of the work table (rowid -> values) after a load or save.
-QHash<qint64, ProductRow> namedWorkRows(Db& work)
+// Makes a table keyed by rowid hold exactly the named rows of the work table
+// under their work rowids, writing only the rows that differ.
+void syncWithWork(Db& data, const QString& table)
 {
-    QHash<qint64, ProductRow> rows;
-    QSqlQuery q = work.exec(QStringLiteral(R"(SELECT rowid, %1 FROM "w商品マスタ" WHERE "名称" IS NOT NULL)").arg(kFields));
-    while (q.next()) rows.insert(q.value(0).toLongLong(), rowOf(q, 1));
-    return rows;
+    data.exec(QStringLiteral(R"(DELETE FROM %1 WHERE rowid NOT IN (SELECT rowid FROM w."w商品マスタ" WHERE "名称" IS NOT NULL))")
+                  .arg(table));
+    data.exec(QStringLiteral(R"(UPDATE %1 AS t SET %2 FROM w."w商品マスタ" AS x
+                                WHERE x.rowid = t.rowid AND x."名称" IS NOT NULL AND %3)")
+                  .arg(table, setList(QStringLiteral("x")), sameValues(QStringLiteral("t"), QStringLiteral("x"), false)));
+    data.exec(QStringLiteral(R"(INSERT INTO %1 (rowid, %2) SELECT x.rowid, %3 FROM w."w商品マスタ" AS x
+                                WHERE x."名称" IS NOT NULL AND x.rowid NOT IN (SELECT rowid FROM %1) ORDER BY x.rowid)")
+                  .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
 }
 
-// The stored row equal to a loaded one, or -1.
-qint64 findStored(Db& data, const ProductRow& r)
+// The rowids where the work table differs from what was loaded (a row
+// edited, added with a name, removed or its name emptied), into temp."EditedRows".
+void collectEditedRows(Db& data)
 {
-    const QVariant id = data.scalar(QStringLiteral(
-        R"(SELECT rowid FROM "商品マスタ" WHERE "code" IS ? AND "名称" IS ? AND "単位" IS ? AND "単価" IS ? AND "非課税" IS ?
-           ORDER BY rowid LIMIT 1)"), r);
-    return id.isValid() ? id.toLongLong() : -1;
+    data.exec(QStringLiteral(R"(CREATE TEMP TABLE IF NOT EXISTS "EditedRows" ("storedRowid" INTEGER PRIMARY KEY))"));
+    data.exec(QStringLiteral(R"(DELETE FROM temp."EditedRows")"));
+    data.exec(QStringLiteral(R"(INSERT OR IGNORE INTO temp."EditedRows" ("storedRowid")
+                                SELECT x.rowid FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
+                                WHERE x."名称" IS NOT NULL AND (s."storedRowid" IS NULL OR %1)
+                                UNION ALL
+                                SELECT s."storedRowid" FROM w."LoadedProducts" AS s
+                                WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL))")
+                  .arg(sameValues(QStringLiteral("x"), QStringLiteral("s"), false)));
+}
+
+// Brings the rows of temp."EditedRows" of a table keyed by rowid to what the
+// work table holds: removed, rewritten or added under the work rowid. (CROSS
+// JOIN: read from the few changed rows, never a scan of the whole list.)
+void applyEditedRows(Db& data, const QString& table)
+{
+    data.exec(QStringLiteral(R"(DELETE FROM %1 WHERE rowid IN (
+                                  SELECT c."storedRowid" FROM temp."EditedRows" AS c
+                                  WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = c."storedRowid" AND x."名称" IS NOT NULL)))")
+                  .arg(table));
+    data.exec(QStringLiteral(R"(UPDATE %1 AS t SET (%2) = (SELECT %3 FROM w."w商品マスタ" AS x WHERE x.rowid = t.rowid)
+                                WHERE t.rowid IN (SELECT c."storedRowid" FROM temp."EditedRows" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."storedRowid"
+                                                  WHERE x."名称" IS NOT NULL))")
+                  .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
+    data.exec(QStringLiteral(R"(INSERT INTO %1 (rowid, %2)
+                                SELECT x.rowid, %3 FROM temp."EditedRows" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."storedRowid"
+                                WHERE x."名称" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 AS t WHERE t.rowid = x.rowid)
+                                ORDER BY x.rowid)")
+                  .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
+}
+
+// The operator's edits applied to what is stored now (see SaveProducts).
+void applyEdits(Db& data)
+{
+    // Rows removed on the screen (gone, or their name emptied), while unchanged.
+    data.exec(QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid IN (
+                                  SELECT s."storedRowid" FROM w."LoadedProducts" AS s JOIN main."商品マスタ" AS p ON p.rowid = s."storedRowid"
+                                  WHERE %1 AND NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL)))")
+                  .arg(sameValues(QStringLiteral("p"), QStringLiteral("s"))));
+    // Rows edited on the screen replace their stored row while it is unchanged.
+    data.exec(QStringLiteral(R"(UPDATE main."商品マスタ" AS p SET %1 FROM w."w商品マスタ" AS x
+                                WHERE x.rowid = p.rowid AND x."名称" IS NOT NULL
+                                  AND EXISTS (SELECT 1 FROM w."LoadedProducts" AS s WHERE s."storedRowid" = x.rowid AND %2 AND %3))")
+                  .arg(setList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
+                       sameValues(QStringLiteral("p"), QStringLiteral("s"))));
+    // Rows added on the screen, and edited rows whose stored row changed or
+    // went meanwhile, are added after the stored rows, in work order.
+    data.exec(QStringLiteral(R"(INSERT INTO main."商品マスタ" (%1) SELECT %2
+                                FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
+                                WHERE x."名称" IS NOT NULL
+                                  AND (s."storedRowid" IS NULL
+                                       OR (%3 AND NOT EXISTS (SELECT 1 FROM main."商品マスタ" AS p WHERE p.rowid = x.rowid AND %4)))
+                                ORDER BY x.rowid)")
+                  .arg(fieldList(), fieldList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
+                       sameValues(QStringLiteral("p"), QStringLiteral("x"))));
 }
 
 }  // namespace
 
+Db OpenDataWithWork()
+{
+    // Opening the data file itself (not only attaching it) brings its schema,
+    // and so the change counter, up to date.
+    Db data = Db::open(G.gDataFile, DbKind::Data);
+    data.attach(G.gWorkFile, QStringLiteral("w"), DbKind::Work);
+    // The work file holds scratch copies only: it is not synced to the disk
+    // at each commit (a damaged work file is made again), and its freed pages
+    // are not overwritten. Both files get room for a whole product list in
+    // memory, so that a load or save does not spill to the disk half-way.
+    data.exec(QStringLiteral("PRAGMA w.synchronous = OFF"));
+    data.exec(QStringLiteral("PRAGMA w.secure_delete = OFF"));
+    data.exec(QStringLiteral("PRAGMA w.cache_size = -16000"));
+    data.exec(QStringLiteral("PRAGMA main.cache_size = -16000"));
+    data.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    return data;
+}
+
+qint64 ProductsCounter(Db& data)
+{
+    return data.scalar(QStringLiteral(R"(SELECT "counter" FROM main."ChangeCounter" WHERE "subject" = ?)"), {kSubject}).toLongLong();
+}
+
+int LoadProducts(Db& data, ProductCopy& copy)
+{
+    const QString fields = fieldList();
+    // A stored product without a code reads as 0 ("no number yet"), as the
+    // work table keeps it.
+    const QString select = QStringLiteral(R"(SELECT rowid, coalesce("code", 0), "名称", "単位", "単価", coalesce("非課税", 0)
+                                             FROM main."商品マスタ" ORDER BY rowid)");
+    data.exec(QStringLiteral(R"(DELETE FROM w."w商品マスタ")"));
+    data.exec(QStringLiteral(R"(INSERT INTO w."w商品マスタ" (rowid, %1) %2)").arg(fields, select));
+    const int rows = data.scalar(QStringLiteral("SELECT changes()")).toInt();
+    data.exec(QStringLiteral(R"(DELETE FROM w."LoadedProducts")"));
+    data.exec(QStringLiteral(R"(INSERT INTO w."LoadedProducts" ("storedRowid", %1) %2)").arg(fields, select));
+    copy.counter = ProductsCounter(data);
+    copy.loaded = true;
+    // The named rows: all rows but the few without a name (found by the name index).
+    return rows - data.scalar(QStringLiteral(R"(SELECT count(*) FROM main."商品マスタ" WHERE "名称" IS NULL)")).toInt();
+}
+
 int Read商品マスタ(ProductCopy& copy)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
-    work.transaction([&] {
-        work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ")"));
-        work.exec(QStringLiteral(R"(INSERT INTO "w商品マスタ" (%1) SELECT %1 FROM d."商品マスタ" ORDER BY rowid)").arg(kFields));
-    });
-    copy.storedDigest = digestOf(work, QStringLiteral(R"(d."商品マスタ")"));
-    copy.loaded = namedWorkRows(work);
-    return work.scalar(QStringLiteral(R"(SELECT count("名称") FROM "w商品マスタ")")).toInt();
+    Db data = OpenDataWithWork();
+    ProductCopy read;
+    const int n = data.transaction([&] { return LoadProducts(data, read); });
+    copy = read;
+    return n;
+}
+
+bool ProductsEdited(Db& data)
+{
+    collectEditedRows(data);
+    return data.scalar(QStringLiteral(R"(SELECT 1 FROM temp."EditedRows" LIMIT 1)")).isValid();
+}
+
+SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expectedCounter)
+{
+    if (ProductsCounter(data) != expectedCounter) return SaveOutcome::ChangedMeanwhile;
+    if (mode == SaveMode::Overwrite) {
+        if (expectedCounter == copy.counter) {
+            // 商品マスタ is as loaded: only the rows edited since are written.
+            collectEditedRows(data);
+            applyEditedRows(data, QStringLiteral(R"(main."商品マスタ")"));
+            applyEditedRows(data, QStringLiteral(R"(w."LoadedProducts")"));
+        } else {
+            syncWithWork(data, QStringLiteral(R"(main."商品マスタ")"));
+            syncWithWork(data, QStringLiteral(R"(w."LoadedProducts")"));
+        }
+        copy.counter = ProductsCounter(data);
+        copy.loaded = true;
+    } else {
+        applyEdits(data);
+        LoadProducts(data, copy);
+    }
+    return SaveOutcome::Saved;
 }
 
 void Read商品マスタ単位()
@@ -93,79 +225,14 @@ int Count商品マスタWork()
     return work.scalar(QStringLiteral(R"(SELECT count("名称") FROM "w商品マスタ")")).toInt();
 }
 
-QByteArray StoredProductsDigest()
-{
-    Db data = Db::open(G.gDataFile, DbKind::Data);
-    return digestOf(data, QStringLiteral(R"("商品マスタ")"));
-}
-
-bool ProductsChangedElsewhere(const ProductCopy& copy) { return StoredProductsDigest() != copy.storedDigest; }
-
-void SaveProductsOverwrite(ProductCopy& copy)
-{
-    Db data = Db::open(G.gDataFile, DbKind::Data);
-    data.attach(G.gWorkFile, QStringLiteral("w"), DbKind::Work);
-    data.transaction([&] {
-        data.exec(QStringLiteral(R"(DELETE FROM "商品マスタ")"));
-        data.exec(QStringLiteral(R"(INSERT INTO "商品マスタ" (%1) SELECT %1 FROM w."w商品マスタ"
-                                    WHERE "名称" IS NOT NULL ORDER BY rowid)").arg(kFields));
-    });
-    copy.storedDigest = digestOf(data, QStringLiteral(R"("商品マスタ")"));
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    copy.loaded = namedWorkRows(work);
-}
-
-void SaveProductsKeepingBoth(ProductCopy& copy, const QSet<qint64>& editedRows)
-{
-    Db data = Db::open(G.gDataFile, DbKind::Data);
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    const QHash<qint64, ProductRow> now = namedWorkRows(work);
-    QSet<qint64> present;
-    {
-        QSqlQuery q = work.exec(QStringLiteral(R"(SELECT rowid FROM "w商品マスタ")"));
-        while (q.next()) present.insert(q.value(0).toLongLong());
-    }
-    data.transaction([&] {
-        const QString insert = QStringLiteral(R"(INSERT INTO "商品マスタ" (%1) VALUES (?, ?, ?, ?, ?))").arg(kFields);
-        // Rows removed on the screen.
-        for (auto it = copy.loaded.cbegin(); it != copy.loaded.cend(); ++it) {
-            const bool removed = !present.contains(it.key()) || !now.contains(it.key());
-            if (!removed) continue;
-            if (const qint64 id = findStored(data, it.value()); id >= 0)
-                data.exec(QStringLiteral(R"(DELETE FROM "商品マスタ" WHERE rowid = ?)"), {id});
-        }
-        // Rows edited or added on the screen, in work order.
-        QList<qint64> ids = now.keys();
-        std::sort(ids.begin(), ids.end());
-        for (const qint64 rid : ids) {
-            const ProductRow& r = now[rid];
-            const auto was = copy.loaded.constFind(rid);
-            if (was == copy.loaded.cend()) {
-                data.exec(insert, r);
-                continue;
-            }
-            if (!editedRows.contains(rid) || *was == r) continue;
-            if (const qint64 id = findStored(data, *was); id >= 0) {
-                QVariantList vals = r;
-                vals << id;
-                data.exec(QStringLiteral(R"(UPDATE "商品マスタ" SET "code" = ?, "名称" = ?, "単位" = ?, "単価" = ?, "非課税" = ? WHERE rowid = ?)"), vals);
-            } else {
-                data.exec(insert, r);
-            }
-        }
-    });
-    copy.storedDigest = digestOf(data, QStringLiteral(R"("商品マスタ")"));
-    copy.loaded = now;
-}
-
-QList<qint64> DeleteTickedProductRows()
+bool AnyProductRowTicked()
 {
     Db work = Db::open(G.gWorkFile, DbKind::Work);
-    QList<qint64> ids;
-    work.transaction([&] {
-        QSqlQuery q = work.exec(QStringLiteral(R"(SELECT rowid FROM "w商品マスタ" WHERE "チェック" <> 0)"));
-        while (q.next()) ids << q.value(0).toLongLong();
-        work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ" WHERE "チェック" <> 0)"));
-    });
-    return ids;
+    return work.scalar(QStringLiteral(R"(SELECT 1 FROM "w商品マスタ" WHERE "チェック" <> 0 LIMIT 1)")).isValid();
+}
+
+void DeleteTickedProductRows()
+{
+    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    work.transaction([&] { work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ" WHERE "チェック" <> 0)")); });
 }

@@ -1,26 +1,66 @@
 #pragma once
 // The product list as the product screen edits it: a copy of 商品マスタ in
 // the work table w商品マスタ, saved back as a whole.
+//
+// A row of w商品マスタ copied from 商品マスタ keeps the product's rowid, and
+// LoadedProducts keeps the values it was loaded with; the database counts
+// every change of 商品マスタ (ChangeCounter). A save with an unchanged counter
+// makes 商品マスタ hold exactly the named rows of the work table, writing only
+// the rows that differ; with a changed counter the operator chooses between
+// overwriting and keeping both.
+//
+// The functions that take Db& run on the data file with the work file
+// attached as "w" (OpenDataWithWork) and join the caller's transaction; the
+// others open the current files themselves. All throw DbError.
 #include <QString>
-#include <QByteArray>
-#include <QHash>
-#include <QSet>
-#include <QVariantList>
+#include <QtGlobal>
 
-// One product as stored: code, name, unit, price (scaled), tax-exempt.
-using ProductRow = QVariantList;
+class Db;
 
-// What the screen loaded, so that a save can tell its own edits from changes
-// made elsewhere meanwhile (slips and estimates register products too).
+// What the screen holds of 商品マスタ: the change counter read with the copy.
 struct ProductCopy {
-    QByteArray storedDigest;            // 商品マスタ when it was loaded
-    QHash<qint64, ProductRow> loaded;   // work rowid -> the product it was loaded from
+    bool loaded = false;   // false: the copy was never read, or its read failed
+    qint64 counter = 0;
 };
 
+// How a save treats changes made elsewhere since a screen read its copy
+// (products and code kinds alike).
+enum class SaveMode {
+    Overwrite,   // what is stored becomes the screen's copy
+    KeepBoth,    // only the operator's edits are applied to what is stored now
+};
+
+enum class SaveOutcome {
+    Saved,
+    ChangedMeanwhile,   // the counter is not the one expected: nothing written
+};
+
+// The current data file, brought up to date, with the work file attached as "w".
+Db OpenDataWithWork();
+
+// 商品マスタ's change counter as stored now (0 for a table never counted).
+qint64 ProductsCounter(Db& data);
+
 // Copies every product into w商品マスタ (unticked, in stored order) and
-// returns the number of named rows; the copy describes what was loaded.
-// One transaction on the work file; throws DbError.
+// LoadedProducts; returns the number of named rows.
+int LoadProducts(Db& data, ProductCopy& copy);
 int Read商品マスタ(ProductCopy& copy);
+
+// True when the work table differs from what was loaded: a row edited,
+// removed or added with a name.
+bool ProductsEdited(Db& data);
+
+// Saves the work table when 商品マスタ's counter is still expectedCounter.
+// Overwrite: 商品マスタ then holds exactly the named rows of the work table,
+// in work order; rows equal to the stored ones are not written.
+// KeepBoth: rows the operator edited replace the stored row they were loaded
+// from while that row is unchanged (otherwise they are added), named rows
+// added on the screen are added, rows removed on the screen are deleted while
+// unchanged; everything else stored stays. The copy is then loaded again, so
+// the work table shows what is stored.
+// After a save the copy describes what is stored.
+SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expectedCounter);
+
 // Refills the unit list w商品マスタ単位 from the code kind "単位", in slot order.
 void Read商品マスタ単位();
 // Empties the work table.
@@ -29,21 +69,7 @@ void Clear商品マスタWork();
 void AddNewRec商品情報();
 // The number of rows of the work table with a name.
 int Count商品マスタWork();
-
-// A digest of 商品マスタ as it is stored now.
-QByteArray StoredProductsDigest();
-// True when 商品マスタ changed since the copy was loaded.
-bool ProductsChangedElsewhere(const ProductCopy& copy);
-
-// Replaces 商品マスタ by the named rows of the work table, in work order.
-// One transaction on the data file; throws DbError. The copy then
-// describes what was saved.
-void SaveProductsOverwrite(ProductCopy& copy);
-// Saves the screen's edits over what is stored now, keeping what was added
-// or changed elsewhere: rows the operator edited replace the stored row
-// they were loaded from (or are added when that row is gone), new rows are
-// added, removed rows are deleted; every other stored row stays.
-void SaveProductsKeepingBoth(ProductCopy& copy, const QSet<qint64>& editedRows);
-
-// Deletes the ticked rows of the work table; their rowids are returned.
-QList<qint64> DeleteTickedProductRows();
+// True when some row of the work table is ticked.
+bool AnyProductRowTicked();
+// Deletes the ticked rows of the work table.
+void DeleteTickedProductRows();

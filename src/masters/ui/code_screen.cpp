@@ -4,6 +4,7 @@
 #include "busy_panel.h"
 #include "button_row.h"
 #include "inputs.h"
+#include "master_screens.h"
 #include "messages.h"
 #include "navigation.h"
 #include "picture_button.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 namespace {
 enum Col { kRowNo = 0, kTick = 1, kCode = 2, kName = 3 };
@@ -61,9 +63,14 @@ void CodeScreen::build()
     connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
     connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 
-    // The kind box: Enter goes to the grid, leaving it reads the kind.
+    // The kind box: Enter goes to the grid; a kind chosen with the mouse or
+    // the keys is read at once, as leaving the box reads it.
     cmb区分->setEnterMovesOn(false);
     cmb区分->installEventFilter(this);
+    connect(cmb区分, &ComboBox::textChangedByOperator, this, [this] {
+        // After the list has closed and given the focus back.
+        QMetaObject::invokeMethod(this, [this] { loadChosenKind(); }, Qt::QueuedConnection);
+    });
     wireGrid();
 }
 
@@ -119,7 +126,7 @@ void CodeScreen::onActivate()
 {
     // Back from another screen with nothing unsaved: read the kind again, as
     // other screens register units, staff, honorifics and payment kinds.
-    if (activatedOnce_ && edited_.isEmpty() && !cmb区分->text().isEmpty()) Readコードマスタ();
+    if (activatedOnce_ && edited_.isEmpty() && !copy_.kind.isEmpty() && copy_.kind == cmb区分->text()) Readコードマスタ();
     activatedOnce_ = true;
 }
 
@@ -149,13 +156,28 @@ bool CodeScreen::previewKey(QKeyEvent* e)
 
 bool CodeScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    // Leaving the kind box reads the kind, as 読込 does.
-    if (obj == cmb区分 && e->type() == QEvent::FocusOut) {
+    // Leaving the kind box reads the kind, as 読込 does (not when a read
+    // itself moves the focus on).
+    if (obj == cmb区分 && e->type() == QEvent::FocusOut && !loading_) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isLoaded())
-            QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { loadChosenKind(); }, Qt::QueuedConnection);
     }
     return Screen::eventFilter(obj, e);
+}
+
+bool CodeScreen::loadChosenKind()
+{
+    const QString kind = cmb区分->text();
+    // The kind being edited, with unsaved input: nothing to read, the input stays.
+    if (kind == copy_.kind && !edited_.isEmpty()) return true;
+    if (kind != copy_.kind && !edited_.isEmpty() && !ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString())) {
+        // The input stays; the box shows the kind it belongs to again.
+        if (!copy_.kind.isEmpty()) cmb区分->setText(copy_.kind, false);
+        return false;
+    }
+    load();
+    return true;
 }
 
 void CodeScreen::Clearコード明細()
@@ -163,10 +185,12 @@ void CodeScreen::Clearコード明細()
     RunWrite(QStringLiteral("コード表"), [] { ::Clearコード明細(); });
     Gridコードマスタ->refresh();
     edited_.clear();
+    copy_ = CodeKindCopy();  // no kind in the slots
 }
 
 void CodeScreen::Readコードマスタ()
 {
+    const QScopedValueRollback reading(loading_, true);
     const QString kind = cmb区分->text();
     if (kind.isEmpty()) {
         Clearコード明細();
@@ -174,7 +198,12 @@ void CodeScreen::Readコードマスタ()
         return;
     }
     bool any = false;
-    if (!RunWrite(QStringLiteral("コード表"), [&] { any = ::Readコードマスタ(kind, copy_); })) return;
+    if (!RunRead(QStringLiteral("コードマスタ"), [&] { any = ::Readコードマスタ(kind, copy_); })) {
+        // No kind is loaded: the slots are emptied, and 登録 reads the kind
+        // again instead of saving.
+        Clearコード明細();
+        return;
+    }
     edited_.clear();
     Gridコードマスタ->refresh();
     if (any) {
@@ -193,33 +222,46 @@ void CodeScreen::Entryコードマスタ(bool ask)
 {
     const QString kind = cmb区分->text();
     Gridコードマスタ->commitPendingEdit();
+    if (ask && kind.isEmpty()) {
+        ShowMsg(QStringLiteral("入力"), QStringLiteral("区分なし"), QString());
+        cmb区分->setFocus();
+        return;
+    }
+    // The slots are saved only as the kind they were read from: with another
+    // kind in the box, that kind is read instead.
+    if (kind != copy_.kind) {
+        loadChosenKind();
+        return;
+    }
     if (ask) {
-        if (kind.isEmpty()) {
-            ShowMsg(QStringLiteral("入力"), QStringLiteral("区分なし"), QString());
-            cmb区分->setFocus();
-            return;
-        }
         bool named = false;
-        try {
-            named = AnyCodeSlotNamed();
-        } catch (const DbError&) {
-        }
+        if (!RunRead(QStringLiteral("コード表"), [&] { named = AnyCodeSlotNamed(); })) return;
         Gridコードマスタ->setRow(0);
         if (!named) return;
         if (!ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), kind)) return;
     }
-    bool keepBoth = false;
-    try {
-        if (!edited_.isEmpty() && copy_.kind == kind && CodeKindChangedElsewhere(copy_))
-            keepBoth = !ShowMsg(QStringLiteral("その他"), QStringLiteral("確認"),
-                                kind + QStringLiteral(" は他の画面で変更されています。この画面の内容で上書きします。"));
-    } catch (const DbError&) {
+    bool saved = false;
+    while (!saved) {
+        // Was the kind changed elsewhere since it was read? Then the
+        // operator's edits overwrite it only when the operator says so; the
+        // default keeps both.
+        qint64 counter = 0;
+        if (!RunRead(QStringLiteral("コードマスタ"), [&] {
+                Db data = OpenDataWithWork();
+                counter = CodeKindCounter(data, kind);
+            }))
+            return;
+        SaveMode mode = SaveMode::Overwrite;
+        if (counter != copy_.counter)
+            mode = !edited_.isEmpty() && AskOverwriteChangedElsewhere(kind) ? SaveMode::Overwrite : SaveMode::KeepBoth;
+        SaveOutcome outcome = SaveOutcome::Saved;
+        const bool ok = RunWrite(QStringLiteral("コード表"), [&] {
+            Db data = OpenDataWithWork();
+            outcome = data.transaction([&] { return SaveCodeKind(data, copy_, mode, counter, edited_); });
+        });
+        if (!ok) return;
+        saved = outcome == SaveOutcome::Saved;  // changed once more meanwhile: ask again
     }
-    const bool ok = RunWrite(QStringLiteral("コード表"), [&] {
-        if (keepBoth) SaveCodeKindKeepingBoth(kind, copy_, edited_);
-        else SaveCodeKindOverwrite(kind);
-    });
-    if (!ok) return;
     if (ask) ShowMsg(QStringLiteral("登録"), QStringLiteral("完了"), QString());
     Clearコード明細();
     cmb区分->setFocus();
@@ -229,25 +271,19 @@ void CodeScreen::Deleteコードマスタ()
 {
     Gridコードマスタ->commitPendingEdit();
     bool ticked = false;
-    try {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        ticked = work.scalar(QStringLiteral(R"(SELECT 1 FROM "wコードマスタ" WHERE "チェック" <> 0 LIMIT 1)")).isValid();
-    } catch (const DbError&) {
-    }
+    if (!RunRead(QStringLiteral("コード表"), [&] { ticked = AnyCodeSlotTicked(); })) return;
     Gridコードマスタ->setRow(0);
     if (!ticked) {
         cmb区分->setFocus();
         return;
     }
+    if (cmb区分->text() != copy_.kind) {
+        loadChosenKind();
+        return;
+    }
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定されたデータ"))) return;
     QSet<QString> emptied;
-    if (!RunWrite(QStringLiteral("コード表"), [&] {
-            Db work = Db::open(G.gWorkFile, DbKind::Work);
-            QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code" FROM "wコードマスタ" WHERE "チェック" <> 0)"));
-            while (q.next()) emptied.insert(q.value(0).toString());
-            EmptyTickedCodeSlots();
-        }))
-        return;
+    if (!RunWrite(QStringLiteral("コード表"), [&] { emptied = EmptyTickedCodeSlots(); })) return;
     edited_.unite(emptied);
     Entryコードマスタ(false);
     Gridコードマスタ->refresh();

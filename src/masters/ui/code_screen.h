@@ -20,6 +20,8 @@ public:
     ComboBox* kindBox() const { return cmb区分; }
     PictureButton* button(const QString& name) const;
     bool hasUnsavedEdits() const { return !edited_.isEmpty(); }
+    // The kind the slots hold (empty: none, as after a save or a failed read).
+    QString loadedKind() const { return copy_.kind; }
 
     void FormInit();
     void Clearコード明細();
@@ -38,6 +40,10 @@ private:
     void wireGrid();
     void load();
     void clearAll();
+    // Reads the kind in the box, as leaving the box does: asks first when
+    // the slots hold unsaved input of another kind; false when the operator
+    // keeps the input.
+    bool loadChosenKind();
 
     ComboBox* cmb区分 = nullptr;
     BoundGrid* Gridコードマスタ = nullptr;
@@ -45,4 +51,5 @@ private:
     CodeKindCopy copy_;
     QSet<QString> edited_;
     bool activatedOnce_ = false;
+    bool loading_ = false;
 };

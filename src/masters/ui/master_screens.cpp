@@ -2,13 +2,18 @@
 
 #include "code_screen.h"
 #include "customer_screen.h"
+#include "messages.h"
 #include "product_list.h"
 #include "product_screen.h"
-#include "screen_kit.h"
+
+bool AskOverwriteChangedElsewhere(const QString& subject)
+{
+    return AskNo(QStringLiteral("確認"),
+                 subject + QStringLiteral(" は他の画面で変更されています。この画面の内容で上書きします。よろしいですか"));
+}
 
 void registerMasterScreens()
 {
-    installScreenKit();
     ScreenRegistry::registerScreen(ScreenName::syohin, [] { return new ProductScreen; });
     ScreenRegistry::registerScreen(ScreenName::CodeMaster, [] { return new CodeScreen; });
     ScreenRegistry::registerScreen(ScreenName::Kokyaku, [] { return new CustomerScreen; });

@@ -5,6 +5,7 @@
 #include "button_row.h"
 #include "code_helpers.h"
 #include "inputs.h"
+#include "master_screens.h"
 #include "messages.h"
 #include "navigation.h"
 #include "picture_button.h"
@@ -115,6 +116,7 @@ void ProductScreen::FormInit()
     unit.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w商品マスタ単位"), {}, QStringLiteral("sname")};
     GridColumn price = GridColumn::of(QStringLiteral("単価"), QStringLiteral("単　価"), 1800);
     price.currency = true;
+    price.limit = kPriceLimit;  // beyond it the price becomes 0, however it was entered
     price.numberFormat = G.g自社chk小数点 ? QStringLiteral("Standard") : QStringLiteral("#,###");
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
     price.japaneseInput = false;
@@ -140,15 +142,11 @@ void ProductScreen::wireGrid()
                 return false;
             }
             v = n;
-        } else if (col == kPrice) {
-            const auto c = Currency::fromDb(v);
-            if (c && (*c > kPriceLimit || *c < -kPriceLimit)) v = Currency().toDb();
         }
         return true;
     };
     g->afterUpdate = [this, g](int row) {
         dirty_ = true;
-        edited_.insert(g->rowId(row));
         // A named row without a number gets the next one.
         if (!g->value(row, QStringLiteral("名称")).toString().isEmpty() && g->value(row, QStringLiteral("code")).toLongLong() == 0) {
             if (const auto next = GetNew商品コード()) g->setValue(row, QStringLiteral("code"), static_cast<qlonglong>(*next));
@@ -232,14 +230,21 @@ void ProductScreen::Clear商品マスタ()
 void ProductScreen::Read商品マスタ()
 {
     int count = 0;
-    try {
-        count = ::Read商品マスタ(copy_);
-    } catch (const DbError& e) {
-        ShowMsgその他(QStringLiteral("メッセージ"), QStringLiteral("商品マスタを読めません。\r\n理由: ") + e.reason());
+    if (!RunRead(QStringLiteral("商品マスタ"), [&] { count = ::Read商品マスタ(copy_); })) {
+        // Nothing is shown that was not read, and nothing is saved until a
+        // read succeeds (Entry商品マスタ refuses).
+        copy_.loaded = false;
+        try {
+            Clear商品マスタWork();
+        } catch (const DbError&) {
+            // The operator was just told that the products cannot be read;
+            // rows left in the work table are never saved while the copy is
+            // not loaded.
+        }
     }
-    edited_.clear();
     dirty_ = false;
-    txt商品数->setValue(Currency::fromInt(count));
+    if (copy_.loaded) txt商品数->setValue(Currency::fromInt(count));
+    else txt商品数->setValue(std::nullopt);
     Grid商品マスタ->refresh();
     Grid商品マスタ->setCol(kName);
     Grid商品マスタ->setFocus();
@@ -247,15 +252,13 @@ void ProductScreen::Read商品マスタ()
 
 void ProductScreen::Read商品マスタ単位()
 {
-    RunWrite(QStringLiteral("単位"), [] { ::Read商品マスタ単位(); });
+    RunRead(QStringLiteral("単位"), [] { ::Read商品マスタ単位(); });
 }
 
 void ProductScreen::calc商品数()
 {
-    try {
-        txt商品数->setValue(Currency::fromInt(Count商品マスタWork()));
-    } catch (const DbError&) {
-    }
+    int count = 0;
+    if (RunRead(QStringLiteral("商品情報"), [&] { count = Count商品マスタWork(); })) txt商品数->setValue(Currency::fromInt(count));
 }
 
 void ProductScreen::AddNewRec商品情報()
@@ -265,30 +268,53 @@ void ProductScreen::AddNewRec商品情報()
     dirty_ = true;
 }
 
+bool ProductScreen::refuseUnreadSave()
+{
+    if (copy_.loaded) return false;
+    ShowMsgその他(QStringLiteral("メッセージ"),
+                  QStringLiteral("商品マスタ を読み込めていないため、登録できません。「読込」で読み込み直してください。"));
+    return true;
+}
+
 bool ProductScreen::Entry商品マスタ(bool ask)
 {
+    if (refuseUnreadSave()) return false;
     if (ask && !ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("商品マスタ"))) return false;
     Grid商品マスタ->commitPendingEdit();
-    bool keepBoth = false;
-    try {
-        if (dirty_ && ProductsChangedElsewhere(copy_)) {
-            // Products were registered or changed elsewhere since this copy
-            // was read: overwrite them only when the operator says so.
-            keepBoth = !ShowMsg(QStringLiteral("その他"), QStringLiteral("確認"),
-                                QStringLiteral("商品マスタ は他の画面で変更されています。この画面の内容で上書きします。"));
-        }
-    } catch (const DbError&) {
-    }
-    bool ok = false;
-    {
+    SaveMode mode = SaveMode::Overwrite;
+    bool saved = false;
+    while (!saved) {
+        // Was 商品マスタ changed elsewhere since this copy was read? Then the
+        // operator's edits, if any, overwrite it only when the operator says
+        // so; the default keeps both.
+        qint64 counter = 0;
+        bool edited = false;
+        if (!RunRead(QStringLiteral("商品マスタ"), [&] {
+                Db data = OpenDataWithWork();
+                counter = ProductsCounter(data);
+                if (counter != copy_.counter) edited = ProductsEdited(data);
+            }))
+            return false;
+        mode = SaveMode::Overwrite;
+        if (counter != copy_.counter)
+            mode = edited && AskOverwriteChangedElsewhere(QStringLiteral("商品マスタ")) ? SaveMode::Overwrite : SaveMode::KeepBoth;
         BusyScope busy(*EntryMsg, QStringLiteral("登録中です････"));
-        ok = RunWrite(QStringLiteral("商品マスタ"), [&] {
-            if (keepBoth) SaveProductsKeepingBoth(copy_, edited_);
-            else SaveProductsOverwrite(copy_);
+        ProductCopy after = copy_;
+        SaveOutcome outcome = SaveOutcome::Saved;
+        const bool ok = RunWrite(QStringLiteral("商品マスタ"), [&] {
+            Db data = OpenDataWithWork();
+            outcome = data.transaction([&] { return SaveProducts(data, after, mode, counter); });
         });
+        if (!ok) return false;
+        // Changed once more between the question and the save: ask again.
+        saved = outcome == SaveOutcome::Saved;
+        if (saved) copy_ = after;
     }
-    if (!ok) return false;
-    edited_.clear();
+    if (mode == SaveMode::KeepBoth) {
+        // The work table now holds what is stored, rows of other screens included.
+        Grid商品マスタ->refresh();
+        calc商品数();
+    }
     dirty_ = false;
     ShowMsg(QStringLiteral("登録"), QStringLiteral("完了"), QStringLiteral("商品マスタ"));
     return true;
@@ -323,16 +349,16 @@ void ProductScreen::Delete商品マスタ()
 {
     Grid商品マスタ->commitPendingEdit();
     bool ticked = false;
-    try {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        ticked = SeekTrueRow(work, QStringLiteral("w商品マスタ"), QStringLiteral("チェック")) == 1;
-    } catch (const DbError&) {
-    }
+    if (!RunRead(QStringLiteral("商品情報"), [&] {
+            Db work = Db::open(G.gWorkFile, DbKind::Work);
+            ticked = SeekTrueRow(work, QStringLiteral("w商品マスタ"), QStringLiteral("チェック")) == 1;
+        }))
+        return;
     Grid商品マスタ->setRow(0);
     if (!ticked) return;
+    if (refuseUnreadSave()) return;
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定されたデータ"))) return;
-    QList<qint64> removed;
-    if (!RunWrite(QStringLiteral("商品情報"), [&] { removed = DeleteTickedProductRows(); })) return;
+    if (!RunWrite(QStringLiteral("商品情報"), [&] { DeleteTickedProductRows(); })) return;
     dirty_ = true;
     Grid商品マスタ->refresh();
     Entry商品マスタ(false);

@@ -5,7 +5,6 @@
 #include "products.h"
 #include "screen.h"
 
-#include <QSet>
 #include <functional>
 
 class BoundGrid;
@@ -23,6 +22,8 @@ public:
     QFrame* printPanel() const { return SelEnt; }
     NumberBox* countBox() const { return txt商品数; }
     bool hasUnsavedEdits() const { return dirty_; }
+    // False while the products could not be read: nothing is saved then.
+    bool productsLoaded() const { return copy_.loaded; }
 
     void FormInit();
     void Clear商品マスタ();
@@ -51,13 +52,14 @@ private:
     void showPrintPanel();
     void print(bool preview);
     bool guardSaveCondition();
+    // True (the operator told) while the products could not be read.
+    bool refuseUnreadSave();
 
     BoundGrid* Grid商品マスタ = nullptr;
     NumberBox* txt商品数 = nullptr;
     QFrame* SelEnt = nullptr;
     BusyPanel* EntryMsg = nullptr;
     ProductCopy copy_;
-    QSet<qint64> edited_;
     bool dirty_ = false;
     bool activatedOnce_ = false;
 };

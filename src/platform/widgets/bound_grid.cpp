@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,27 @@ bool isQuerySource(const QString& source)
     const QString s = source.trimmed();
     return s.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) || s.startsWith(QStringLiteral("WITH"), Qt::CaseInsensitive);
 }
+
+// A number as Currency::parse reads it (sign, half- or full-width digits,
+// grouping, up to four decimals) whatever its size: a text Currency::parse
+// refuses only because the number is too large to hold.
+bool isNumberText(QString t)
+{
+    t = t.trimmed();
+    for (QChar& c : t) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19) c = QChar(u - 0xFF10 + '0');
+        else if (u == 0xFF0D || u == 0x2212) c = QChar('-');
+        else if (u == 0xFF0E) c = QChar('.');
+        else if (u == 0xFF0C) c = QChar(',');
+        else if (u == 0xFF0B) c = QChar('+');
+    }
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?[0-9,]*(\.[0-9]{0,4})?$)"));
+    return number.match(t).hasMatch() && t.contains(QRegularExpression(QStringLiteral("[0-9]")));
+}
+
+std::function<void(const QString&, const QString&)> g_writeFailureReporter;
+std::function<void(const QString&, const DbError&)> g_readFailureReporter;
 }  // namespace
 
 // The rows of the record source, fetched a page at a time and addressed by rowid.
@@ -64,11 +86,14 @@ public:
 
     QString fromClause() const { return query_ ? QStringLiteral("(") + source_ + QStringLiteral(")") : tableIdent(); }
 
-    void reload()
+    // Reads the row list again; false (the operator told) when it cannot be read.
+    bool reload()
     {
         beginResetModel();
         pages_.clear();
+        unreadablePages_.clear();
         rowIds_.clear();
+        std::optional<DbError> failure;
         if (isBound()) {
             try {
                 if (query_) {
@@ -79,11 +104,32 @@ public:
                     QSqlQuery q = db().exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(tableIdent()));
                     while (q.next()) rowIds_.append(q.value(0).toLongLong());
                 }
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
                 rowIds_.clear();
+                failure = e;
             }
         }
+        readFailed_ = failure.has_value();
+        failureReported_ = false;
         endResetModel();
+        if (failure) reportReadFailure(*failure, false);
+        return !failure;
+    }
+
+    // A read of the grid's rows failed: nothing more is written through the
+    // grid until its rows are read again, and the operator is told once.
+    // Reads made while painting report after the paint (queued).
+    void reportReadFailure(const DbError& e, bool queued)
+    {
+        readFailed_ = true;
+        if (failureReported_) return;
+        failureReported_ = true;
+        const QString what = grid_->writeSubject_;
+        if (!queued) {
+            BoundGrid::reportReadFailure(what, e);
+            return;
+        }
+        QMetaObject::invokeMethod(grid_, [what, e] { BoundGrid::reportReadFailure(what, e); }, Qt::QueuedConnection);
     }
 
     // --- QAbstractTableModel ---
@@ -110,7 +156,7 @@ public:
         if (!idx.isValid()) return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         const GridColumn& c = columns_[idx.column()];
-        const bool editable = !readOnly_ && !query_ && !c.readOnly && !c.field.isEmpty();
+        const bool editable = !readOnly_ && !readFailed_ && !query_ && !c.readOnly && !c.field.isEmpty();
         if (editable) f |= c.tick ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
         return f;
     }
@@ -148,14 +194,21 @@ public:
             if (role != Qt::EditRole) return false;
             if (c.currency) {
                 const QString t = value.toString().trimmed();
+                const auto cur = Currency::parse(t);
                 if (t.isEmpty()) v = dbNullInt();
-                else if (const auto cur = Currency::parse(t)) v = cur->toDb();
+                else if (cur && !(c.limit && (*cur > *c.limit || *cur < -*c.limit))) v = cur->toDb();
+                else if (c.limit && (cur || isNumberText(t))) v = Currency().toDb();  // beyond the column's bound: 0
                 else {
                     inputBeep();
                     return false;
                 }
             } else if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) {
                 v = dbNullText();
+            } else if (c.maxChars > 0 && value.typeId() == QMetaType::QString && value.toString().size() > c.maxChars) {
+                // Typing is cut in the editor already; a longer text brought
+                // in otherwise (a pick, a paste) is cut the same way.
+                inputBeep();
+                v = value.toString().left(c.maxChars);
             }
         }
         return acceptCell(idx.row(), idx.column(), v);
@@ -192,13 +245,19 @@ public:
         const int page = row / kPageSize;
         auto it = pages_.find(page);
         if (it == pages_.end()) {
-            it = pages_.insert(page, fetchPage(page));
+            if (unreadablePages_.contains(page)) return nullptr;  // tried once since the last re-read
+            auto rows = fetchPage(page);
+            if (!rows) {
+                unreadablePages_.insert(page);
+                return nullptr;
+            }
+            it = pages_.insert(page, std::move(*rows));
         }
         const int off = row % kPageSize;
         return off < it->size() ? &(*it)[off] : nullptr;
     }
 
-    QVector<QVariantList> fetchPage(int page)
+    std::optional<QVector<QVariantList>> fetchPage(int page)
     {
         QVector<QVariantList> rows;
         const int first = page * kPageSize;
@@ -221,7 +280,10 @@ public:
                 while (q.next()) byId.insert(q.value(0).toLongLong(), recordOf(q));
                 for (int r = first; r <= last; ++r) rows.append(byId.value(rowIds_[r], QVariantList{rowIds_[r]}));
             }
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // Shown empty until the rows are read again (refresh).
+            reportReadFailure(e, true);
+            return std::nullopt;
         }
         return rows;
     }
@@ -259,6 +321,7 @@ public:
     bool acceptCell(int row, int col, QVariant v)
     {
         const GridColumn& c = columns_[col];
+        if (readFailed_) return false;  // written only over rows that could be read
         if (grid_->beforeColUpdate && !grid_->beforeColUpdate(row, col, v)) return false;
         if (!writeValues(row, {{c.field, v}})) return false;
         if (grid_->afterColUpdate) grid_->afterColUpdate(row, col);
@@ -268,7 +331,7 @@ public:
     // Writes values into a row (adding the row when it is the new row at the end).
     bool writeValues(int row, QVariantMap values)
     {
-        if (query_) return false;
+        if (query_ || readFailed_) return false;
         if (grid_->beforeUpdate) grid_->beforeUpdate(row, values);
         try {
             Db& d = db();
@@ -322,11 +385,14 @@ public:
     bool query_ = false;
     QVector<qint64> rowIds_;
     QHash<int, QVector<QVariantList>> pages_;
+    QSet<int> unreadablePages_;
     QStringList fields_;
     QStringList fetchFields_;
     QList<GridColumn> columns_;
     bool addNew_ = false;
     bool readOnly_ = false;
+    bool readFailed_ = false;
+    bool failureReported_ = false;
 };
 
 namespace {
@@ -390,7 +456,11 @@ public:
             QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2%3").arg(Db::ident(dd.valueField), from, order));
             while (q.next())
                 if (!q.value(0).isNull()) items << q.value(0).toString();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // The list stays empty; the editor is being made, so the
+            // operator is told right after.
+            const QString what = grid_->writeSubject();
+            QMetaObject::invokeMethod(grid_, [what, e] { BoundGrid::reportReadFailure(what, e); }, Qt::QueuedConnection);
         }
         return items;
     }
@@ -449,10 +519,6 @@ private:
 
 }  // namespace
 
-namespace {
-std::function<void(const QString&, const QString&)> g_writeFailureReporter;
-}
-
 void BoundGrid::setWriteFailureReporter(std::function<void(const QString&, const QString&)> reporter)
 {
     g_writeFailureReporter = std::move(reporter);
@@ -462,6 +528,18 @@ void BoundGrid::reportWriteFailure(const QString& what, const QString& reason)
 {
     if (g_writeFailureReporter) g_writeFailureReporter(what, reason);
 }
+
+void BoundGrid::setReadFailureReporter(std::function<void(const QString& what, const DbError& e)> reporter)
+{
+    g_readFailureReporter = std::move(reporter);
+}
+
+void BoundGrid::reportReadFailure(const QString& what, const DbError& e)
+{
+    if (g_readFailureReporter) g_readFailureReporter(what, e);
+}
+
+bool BoundGrid::readFailed() const { return model_->readFailed_; }
 
 BoundGrid::BoundGrid(QWidget* parent) : QTableView(parent), model_(std::make_unique<BoundGridModel>(this))
 {
@@ -503,7 +581,7 @@ void BoundGrid::bind(const QString& dbPath, DbKind kind, const QString& recordSo
 QString BoundGrid::dbPath() const { return model_->path_; }
 QString BoundGrid::recordSource() const { return model_->source_; }
 
-void BoundGrid::refresh()
+bool BoundGrid::refresh()
 {
     const qint64 keep = currentRowId();
     const int keepCol = col();
@@ -516,13 +594,17 @@ void BoundGrid::refresh()
                 c.caption = f;
                 cols << c;
             }
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // No columns to show; the rows are not read either.
+            model_->reportReadFailure(e, false);
+            return false;
         }
         setColumns(cols);
     }
-    model_->reload();
+    if (!model_->reload()) return false;
     if (keep >= 0) restoreBookmark(keep);
     else if (model_->rowCount() > 0) setCurrentCell(0, std::max(0, keepCol));
+    return true;
 }
 
 void BoundGrid::setColumns(const QList<GridColumn>& columns)

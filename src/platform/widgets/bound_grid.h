@@ -52,7 +52,10 @@ struct GridColumn {
     bool hidden = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::optional<GridDropDown> dropDown;
-    int maxChars = 0;            // longest text the operator can type (0: no limit)
+    int maxChars = 0;            // longest text the operator can enter (0: no limit)
+    // Currency columns: a value the operator enters beyond ±limit (a number
+    // too large to hold included) becomes 0.
+    std::optional<Currency> limit;
     bool japaneseInput = true;   // the input method is allowed in this column's editor
 
     static GridColumn of(const QString& field, const QString& caption, int widthTwips)
@@ -79,7 +82,11 @@ public:
     QString dbPath() const;
     QString recordSource() const;
     // Reads the rows again; the current row is kept when it still exists.
-    void refresh();
+    // False when they cannot be read: the operator is told (read-failure
+    // reporter), the grid shows no rows and takes no edits until a refresh
+    // succeeds.
+    bool refresh();
+    bool readFailed() const;
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const;
     int columnIndex(const QString& field) const;
@@ -129,8 +136,13 @@ public:
     // program installs it once at start-up.
     static void setWriteFailureReporter(std::function<void(const QString& what, const QString& reason)> reporter);
     static void reportWriteFailure(const QString& what, const QString& reason);
-    // The subject named when a row of this grid cannot be written.
+    // The subject named when a row of this grid cannot be written or read.
     void setWriteSubject(const QString& what) { writeSubject_ = what; }
+    const QString& writeSubject() const { return writeSubject_; }
+    // How the program tells the operator that the grid's rows could not be
+    // read; installed once at start-up beside the write-failure reporter.
+    static void setReadFailureReporter(std::function<void(const QString& what, const DbError& e)> reporter);
+    static void reportReadFailure(const QString& what, const DbError& e);
 
     // --- Notifications ---
     std::function<bool(int row, int col, QVariant& value)> beforeColUpdate;
