@@ -9,6 +9,7 @@
 #include "main_menu.h"
 #include "message_seam.h"
 #include "messages.h"
+#include "modal_driver.h"
 #include "navigation.h"
 #include "picture_button.h"
 #include "registry.h"
@@ -83,20 +84,6 @@ void addSecondFile(const QString& title)
     createDataFileFromTemplate(G.gOrgDataFile, G.gDataDir + "OzkData2.mdb");
     Db db = Db::open(G.gMainFile, DbKind::Main);
     db.exec(R"(UPDATE "DbName" SET "Title" = ?, "MDBName" = 'OzkData2.mdb' WHERE "fno" = 2)", {title});
-}
-
-// Picks an entry of a list-only combo the way the operator does: open the
-// list, move to the entry, press Enter.
-void pick(ComboBox* box, const QString& text)
-{
-    const int target = box->findText(text);
-    QVERIFY(target >= 0);
-    box->setFocus();
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    view->setCurrentIndex(box->model()->index(target, 0));
-    QTest::keyClick(view, Qt::Key_Return);
 }
 
 }  // namespace

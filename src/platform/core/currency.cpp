@@ -1,15 +1,8 @@
 #include "currency.h"
 
-namespace {
-
-// Digits of text as a scaled integer with `scale` decimals, or nothing.
-// Takes an optional sign, half- or full-width digits, "," grouping and one
-// decimal point. Refuses more decimals than the scale holds.
-std::optional<Int128> parseScaled(QStringView text, int scale)
+QString halfWidthNumberText(QStringView text)
 {
     QString t = text.trimmed().toString();
-    if (t.isEmpty()) return std::nullopt;
-    // Full-width forms (０-９, －, ．, ，) count as their half-width twins.
     for (QChar& c : t) {
         const char16_t u = c.unicode();
         if (u >= 0xFF10 && u <= 0xFF19) c = QChar(u - 0xFF10 + '0');
@@ -18,6 +11,18 @@ std::optional<Int128> parseScaled(QStringView text, int scale)
         else if (u == 0xFF0C) c = QChar(',');
         else if (u == 0xFF0B) c = QChar('+');
     }
+    return t;
+}
+
+namespace {
+
+// Digits of text as a scaled integer with `scale` decimals, or nothing.
+// Takes an optional sign, half- or full-width digits, "," grouping and one
+// decimal point. Refuses more decimals than the scale holds.
+std::optional<Int128> parseScaled(QStringView text, int scale)
+{
+    const QString t = halfWidthNumberText(text);
+    if (t.isEmpty()) return std::nullopt;
     int i = 0;
     bool neg = false;
     if (t[i] == '-' || t[i] == '+') { neg = t[i] == '-'; ++i; }

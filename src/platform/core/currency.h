@@ -18,6 +18,10 @@ __extension__ typedef unsigned __int128 UInt128;
 
 class Exact;
 
+// A typed number with its full-width forms (０-９, －, ．, ，, ＋) as their
+// half-width twins and the blanks around it removed, as the parsers read it.
+QString halfWidthNumberText(QStringView text);
+
 class Currency {
 public:
     static constexpr std::int64_t kScale = 10000;

@@ -25,17 +25,9 @@ bool isQuerySource(const QString& source)
 // A number as Currency::parse reads it (sign, half- or full-width digits,
 // grouping, up to four decimals) whatever its size: a text Currency::parse
 // refuses only because the number is too large to hold.
-bool isNumberText(QString t)
+bool isNumberText(QStringView text)
 {
-    t = t.trimmed();
-    for (QChar& c : t) {
-        const char16_t u = c.unicode();
-        if (u >= 0xFF10 && u <= 0xFF19) c = QChar(u - 0xFF10 + '0');
-        else if (u == 0xFF0D || u == 0x2212) c = QChar('-');
-        else if (u == 0xFF0E) c = QChar('.');
-        else if (u == 0xFF0C) c = QChar(',');
-        else if (u == 0xFF0B) c = QChar('+');
-    }
+    const QString t = halfWidthNumberText(text);
     static const QRegularExpression number(QStringLiteral(R"(^[+-]?[0-9,]*(\.[0-9]{0,4})?$)"));
     return number.match(t).hasMatch() && t.contains(QRegularExpression(QStringLiteral("[0-9]")));
 }
