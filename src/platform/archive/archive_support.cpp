@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <unistd.h>
 
@@ -82,14 +84,24 @@ void readExactly(QFile& file, char* data, qint64 size)
     }
 }
 
-void syncToDisk(QFile& file, ProgressPacer* pacer)
+namespace {
+
+void syncDescriptor(int fd, const QString& path, ProgressPacer* pacer)
 {
-    if (!file.flush()) throwFileFailure(QStringLiteral("書き込めません"), file);
-    const int fd = file.handle();
-    auto done = std::async(std::launch::async, [fd] { return ::fsync(fd) == 0 ? 0 : errno; });
+    int err = 0;
+    serveWhile([&] { err = ::fsync(fd) == 0 ? 0 : errno; }, pacer);
+    if (err != 0)
+        throw ArchiveError(fileFailureText(QStringLiteral("ディスクに書き込めません"), path,
+                                           QString::fromLocal8Bit(std::strerror(err))));
+}
+
+}  // namespace
+
+void serveWhile(const std::function<void()>& work, ProgressPacer* pacer)
+{
+    auto done = std::async(std::launch::async, work);
     bool stop = false;
-    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        // A stop asked for now takes effect once the disk has its data.
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
         if (pacer && !stop) {
             try {
                 pacer->keepAlive();
@@ -98,9 +110,35 @@ void syncToDisk(QFile& file, ProgressPacer* pacer)
             }
         }
     }
-    const int err = done.get();
-    if (err != 0)
-        throw ArchiveError(fileFailureText(QStringLiteral("ディスクに書き込めません"), file.fileName(),
-                                           QString::fromLocal8Bit(std::strerror(err))));
+    done.get();
     if (stop) throw ArchiveCancelled();
+}
+
+bool removeServed(const QString& path, ProgressPacer* pacer)
+{
+    bool ok = true;
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink()) return true;
+    serveWhile([&] { ok = fi.isDir() && !fi.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path); }, pacer);
+    return ok;
+}
+
+void syncToDisk(QFile& file, ProgressPacer* pacer)
+{
+    if (!file.flush()) throwFileFailure(QStringLiteral("書き込めません"), file);
+    syncDescriptor(file.handle(), file.fileName(), pacer);
+}
+
+void syncPathToDisk(const QString& path, ProgressPacer* pacer)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw ArchiveError(fileFailureText(QStringLiteral("開けません"), path, QString::fromLocal8Bit(std::strerror(errno))));
+    try {
+        syncDescriptor(fd, path, pacer);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
 }

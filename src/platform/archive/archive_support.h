@@ -38,7 +38,7 @@ using ProgressFn = std::function<bool(qint64 done, qint64 total)>;
 // answers false.
 class ProgressPacer {
 public:
-    ProgressPacer(ProgressFn fn, qint64 total, int intervalMs = 20);
+    ProgressPacer(ProgressFn fn, qint64 total, int intervalMs = 10);
     void report(qint64 done);
     // Reports the total whatever the time since the last report.
     void finish();
@@ -73,3 +73,14 @@ void readExactly(QFile& file, char* data, qint64 size);
 // (fsync). The sync runs beside the caller, which keeps being called through
 // pacer while it waits, so that a slow medium does not stop its event loop.
 void syncToDisk(QFile& file, ProgressPacer* pacer = nullptr);
+// Runs work on a helper thread while the caller keeps being called through
+// pacer (for steps that may block, such as removing a large file); its
+// exception, if any, comes back here. A stop asked for meanwhile takes effect
+// once the work is done.
+void serveWhile(const std::function<void()>& work, ProgressPacer* pacer);
+// Removes a file or a whole folder, served the same way. Returns false when
+// something could not be removed.
+bool removeServed(const QString& path, ProgressPacer* pacer);
+// The same for a file or folder by its path (a folder's entries after a
+// rename in it). Throws ArchiveError when the path cannot be opened or synced.
+void syncPathToDisk(const QString& path, ProgressPacer* pacer = nullptr);

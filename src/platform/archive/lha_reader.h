@@ -47,8 +47,8 @@ public:
     QByteArray readAll();
 
 private:
-    template <class Put>
-    void unpack(Put&& put, ProgressPacer* pacer);
+    template <class Sink>
+    void unpack(Sink& sink, ProgressPacer* pacer);
 
     struct Impl;
     std::unique_ptr<Impl> d_;

@@ -85,14 +85,14 @@ void writeVolumePart(QFile& archive, int k, int n, const QString& targetPath, Pr
     }
 }
 
-void writeVolumeControl(const QString& path, int n)
+void writeVolumeControl(const QString& path, int n, ProgressPacer* pacer)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throwFileFailure(QStringLiteral("作成できません"), f);
     const QByteArray text = volumeControlText(n);
     try {
         writeAll(f, text.constData(), text.size());
-        syncToDisk(f);
+        syncToDisk(f, pacer);
         f.close();
     } catch (...) {
         f.close();

@@ -50,7 +50,7 @@ int parseVolumeControl(const QByteArray& text);
 // removed. Throws ArchiveError or ArchiveCancelled.
 void writeVolumePart(QFile& archive, int k, int n, const QString& targetPath, ProgressPacer* pacer = nullptr);
 // Writes the control file for n media to path and syncs it.
-void writeVolumeControl(const QString& path, int n);
+void writeVolumeControl(const QString& path, int n, ProgressPacer* pacer = nullptr);
 // Reads the number of media from the control file at path. Throws
 // ArchiveError when it cannot be read or names no number.
 int readVolumeControl(const QString& path);

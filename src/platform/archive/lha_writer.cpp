@@ -166,11 +166,12 @@ void LhaWriter::addFile(const QString& sourcePath, const QString& nameInArchive,
     pacer.finish();
 }
 
-void LhaWriter::finish()
+void LhaWriter::finish(const ProgressFn& progress)
 {
     const char end = 0;
     writeAll(file_, &end, 1);
-    syncToDisk(file_);
+    ProgressPacer pacer(progress, file_.size());
+    syncToDisk(file_, &pacer);
     file_.close();
     finished_ = true;
 }

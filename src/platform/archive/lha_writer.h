@@ -30,8 +30,9 @@ public:
     // ArchiveError, or ArchiveCancelled when progress answers false.
     void addFile(const QString& sourcePath, const QString& nameInArchive, const QDateTime& modified,
                  const ProgressFn& progress = {});
-    // Writes the end of the archive and syncs it to the disk.
-    void finish();
+    // Writes the end of the archive and syncs it to the disk; progress keeps
+    // being called while the disk takes the data.
+    void finish(const ProgressFn& progress = {});
 
     // The method the last added file was stored with: "-lh5-" or "-lh0-".
     const QByteArray& lastMethod() const { return lastMethod_; }

@@ -379,8 +379,9 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
         discard();
         throw DbError(reason + QStringLiteral(": ") + shown);
     }
-    // A new file that nobody else reads: the caller syncs it once it is whole.
-    sqlite3_exec(dst, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    // A new file that nobody else reads: no journal for its steps, and the
+    // caller syncs it once it is whole (a copy cut short is removed).
+    sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b) {
         const QString reason = QString::fromUtf8(sqlite3_errmsg(dst));

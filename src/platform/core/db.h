@@ -130,7 +130,7 @@ public:
     // target exists or the copy fails (the new file is removed then too).
     // The copy is not synced to the disk: the caller does that when it needs to.
     bool backupTo(const QString& targetPath, const std::function<bool(qint64, qint64)>& progress = {},
-                  int pagesPerStep = 256);
+                  int pagesPerStep = 64);
 
 private:
     Db() = default;
