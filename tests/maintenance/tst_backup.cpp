@@ -99,6 +99,7 @@ private slots:
     void archiveThatHoldsNoDataFileIsRefused();
     void olderBackupIsBroughtUpToDate();
     void eventLoopIsServedWhileWorkRuns();
+    void leftoversOfARunCutShortAreRemoved();
     void workFolderIsNotRemovableMedia();
 
 private:
@@ -525,6 +526,18 @@ void TestBackup::eventLoopIsServedWhileWorkRuns()
     QVERIFY2(longest <= 100, qPrintable(QStringLiteral("the event loop waited %1 ms").arg(longest)));
     QVERIFY2(stages.contains(QStringLiteral("書庫ファイルを作成中です･･･")) && stages.contains(QStringLiteral("書庫ファイルを解凍中です･･･")),
              qPrintable(stages.join(u'|')));
+}
+
+void TestBackup::leftoversOfARunCutShortAreRemoved()
+{
+    DataFolderFixture fx;
+    const QStringList dataFolder = filesIn(fx.dataDir);
+    const QString stale = mkdir(fx.dataDir + QStringLiteral(".ozkwork-Ab12Cd"));
+    putFile(stale + QStringLiteral("/OzkData1.mdb"), QByteArray(100000, 'x'));
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    ScriptedOperator op;
+    QVERIFY(FDDBuckUp(G.gDataFile, medium, false, op.callbacks()).done());
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
 }
 
 void TestBackup::workFolderIsNotRemovableMedia()

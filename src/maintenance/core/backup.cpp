@@ -121,11 +121,14 @@ QString mediumText(int k, int n)
 }
 
 // A folder of the run's own beside the data file (same disk, so that the
-// restored file is moved into place, not copied); removed with everything in it.
+// restored file is moved into place, not copied); removed with everything in
+// it. Work folders that a run cut short by a crash left behind are removed
+// first: the program runs once at a time, so no other run is using them.
 class WorkFolder {
 public:
-    explicit WorkFolder(const QString& besideFolder)
-        : dir_(QDir(besideFolder).filePath(QStringLiteral(".ozkwork-XXXXXX")))
+    WorkFolder(const QString& besideFolder, ProgressPacer* pacer)
+        : staleRemoved_(removeStale(besideFolder, pacer)),
+          dir_(QDir(besideFolder).filePath(QStringLiteral(".ozkwork-XXXXXX")))
     {
         if (!dir_.isValid())
             throw Failure{QStringLiteral("作業用のフォルダを「%1」に作成できません。データフォルダに書き込めるか、空き容量があるか確認してください。\r\n詳細: %2")
@@ -141,6 +144,15 @@ public:
     }
 
 private:
+    static bool removeStale(const QString& folder, ProgressPacer* pacer)
+    {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral(".ozkwork-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            removeServed(dir.filePath(name), pacer);
+        return true;
+    }
+
+    bool staleRemoved_;
     QTemporaryDir dir_;
 };
 
@@ -535,9 +547,11 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
     const Run run(cb, str(kBackupSaveTitle));
     return run.guard([&] {
         const QFileInfo data(dataFile);
-        WorkFolder work(data.absolutePath());
+        const ProgressFn copying = run.stage(QStringLiteral("データファイルをコピー中です･･･"));
+        ProgressPacer starting(copying, 1);
+        WorkFolder work(data.absolutePath(), &starting);
         const QString copy = work.path(data.fileName());
-        copyDatabase(dataFile, DbKind::Data, copy, run.stage(QStringLiteral("データファイルをコピー中です･･･")),
+        copyDatabase(dataFile, DbKind::Data, copy, copying,
                      QStringLiteral("データファイル「%1」を読み込めません。").arg(native(dataFile)));
         const QString archivePath = work.path(str(kVolumeArchiveName));
         const ProgressFn packing = run.stage(QStringLiteral("書庫ファイルを作成中です･･･"));
@@ -570,7 +584,8 @@ BackupResult RestoreKT(const QString& dataFile, const QString& folder, bool remo
             run.ask(q);
             where = q.folder;
         }
-        WorkFolder work(data.absolutePath());
+        ProgressPacer starting(run.stage(QStringLiteral("バックアップファイルを読込中です･･･")), 1);
+        WorkFolder work(data.absolutePath(), &starting);
         const QString joinedPath = work.path(str(kVolumeArchiveName));
         {
             QFile joined(joinedPath);
