@@ -357,3 +357,66 @@ void checkDbFile(const QString& path, DbKind kind)
 {
     Db d = Db::openReadOnly(path, kind);
 }
+
+bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qint64)>& progress, int pagesPerStep)
+{
+    sqlite3* src = rawHandle(db_);
+    if (!src) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
+    const QString shown = QDir::toNativeSeparators(targetPath);
+    if (QFileInfo::exists(targetPath)) throw DbError(QStringLiteral("ファイルは既に存在します: ") + shown);
+
+    sqlite3* dst = nullptr;
+    const auto discard = [&] {
+        if (dst) sqlite3_close_v2(dst);
+        dst = nullptr;
+        QFile::remove(targetPath);
+        QFile::remove(targetPath + QStringLiteral("-journal"));
+    };
+    const QByteArray name = QFile::encodeName(targetPath);
+    int rc = sqlite3_open_v2(name.constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = QString::fromUtf8(dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc));
+        discard();
+        throw DbError(reason + QStringLiteral(": ") + shown);
+    }
+    // A new file that nobody else reads: no journal for its steps, and the
+    // caller syncs it once it is whole (a copy cut short is removed).
+    sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    if (!b) {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(dst));
+        discard();
+        throw DbError(reason + QStringLiteral(": ") + shown);
+    }
+    bool stopped = false;
+    for (;;) {
+        rc = sqlite3_backup_step(b, pagesPerStep);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) break;
+        const qint64 total = sqlite3_backup_pagecount(b);
+        const qint64 done = total - sqlite3_backup_remaining(b);
+        if (progress && !progress(done, total)) {
+            stopped = true;
+            break;
+        }
+        if (rc == SQLITE_DONE) break;
+    }
+    const int finished = sqlite3_backup_finish(b);
+    if (stopped) {
+        discard();
+        return false;
+    }
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        // The step's own code names the cause (a lock on the source, a full disk, …).
+        const int code = rc != SQLITE_DONE ? rc : finished;
+        const QString reason = QString::fromUtf8(sqlite3_errstr(code));
+        discard();
+        throw DbError(reason + QStringLiteral(": ") + shown);
+    }
+    rc = sqlite3_close_v2(dst);
+    dst = nullptr;
+    if (rc != SQLITE_OK) {
+        discard();
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + shown);
+    }
+    return true;
+}

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -120,6 +121,16 @@ public:
 
     // Last insert's rowid.
     qint64 lastRowId();
+
+    // Copies this database whole into a new file at targetPath through
+    // SQLite's online backup, a few pages at a time, so that the copy is
+    // consistent even while the book is open. progress(pages copied, pages in
+    // all) is called after every step; when it returns false the copy stops,
+    // the new file is removed and false comes back. Throws DbError when the
+    // target exists or the copy fails (the new file is removed then too).
+    // The copy is not synced to the disk: the caller does that when it needs to.
+    bool backupTo(const QString& targetPath, const std::function<bool(qint64, qint64)>& progress = {},
+                  int pagesPerStep = 64);
 
 private:
     Db() = default;

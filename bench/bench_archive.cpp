@@ -1,0 +1,226 @@
+// Backup and restore of a book of 1,000,000 ledger rows (about 200 MB),
+// measured in the same run against gzip on the same file:
+//   BM_Backup     the whole save into a folder: SQLite's online backup of the
+//                 book, the lh5 archive, the parts of 1.44 MB and the
+//                 control file, each synced to the disk;
+//   BM_Gzip6      gzip -6 of the book into a file;
+//   BM_Restore    the whole restore from that folder: the parts joined, the
+//                 archive unpacked by liblhasa with its CRC checked, the file
+//                 checked as a data file, synced and put in the book's place;
+//   BM_GunzipD    gzip -d of the book's .gz into a file.
+// The goals: the backup within twice the time of gzip -6, the restore within
+// twice the time of gzip -d. The ratios are printed at the end.
+//
+// The book is made once per process in a temporary folder: 5,000 customers,
+// 2,000 products, 1,000,000 ledger rows of six-line slips over ten years with
+// their running balances, and a header row for each slip.
+#include "backup.h"
+#include "data_folder.h"
+#include "db.h"
+#include "shared_state.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <vector>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+struct Book {
+    QTemporaryDir dir;
+    QString dataFile;
+    QString folder;   // the backup's folder
+    QString gz;       // the book gzipped
+    qint64 size = 0;
+};
+
+Book& book()
+{
+    static Book* b = [] {
+        auto* bk = new Book;
+        QElapsedTimer timer;
+        timer.start();
+        const QString dataDir = bk->dir.path() + QStringLiteral("/data/");
+        prepareDataFolder(dataDir);
+        bk->dataFile = dataDir + QStringLiteral("OzkData1.mdb");
+        bk->folder = bk->dir.path() + QStringLiteral("/backup");
+        bk->gz = bk->dir.path() + QStringLiteral("/book.mdb.gz");
+        QDir().mkpath(bk->folder);
+        Db db = Db::open(bk->dataFile, DbKind::Data);
+        db.transaction([&] {
+            db.exec(QStringLiteral(R"(
+                WITH RECURSIVE "n"("c") AS (SELECT 1 UNION ALL SELECT "c" + 1 FROM "n" WHERE "c" < 5000)
+                INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "住所1", "電話番号", "税区分", "税端数", "税処理", "クイック読込", "締日")
+                SELECT "c", printf('顧客%05d', "c"), printf('こきゃく%05d', "c"), printf('東京都千代田区丸の内%d-%d', "c" % 9 + 1, "c" % 30),
+                       printf('03-%04d-%04d', "c" % 9999, "c" * 7 % 9999), '外税', '切り捨て',
+                       CASE WHEN "c" % 10 = 1 THEN '請求書' ELSE '伝票' END, 'する', CASE WHEN "c" % 10 = 1 THEN 20 END
+                FROM "n")"));
+            db.exec(QStringLiteral(R"(
+                WITH RECURSIVE "n"("c") AS (SELECT 1 UNION ALL SELECT "c" + 1 FROM "n" WHERE "c" < 2000)
+                INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価")
+                SELECT "c", printf('商品%04d', "c"), '個', (100 + "c" % 50 * 10) * 10000 FROM "n")"));
+            // Six lines a slip; slip s belongs to a customer spread by a multiplicative step.
+            db.exec(QStringLiteral(R"(
+                WITH RECURSIVE "n"("i") AS (SELECT 0 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < ? - 1)
+                INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "担当者", "日付", "行番号", "伝票区分", "商品コード", "単位",
+                                        "単価", "数量", "金額", "商品名", "メモ", "非課税", "税区分", "税処理", "残高")
+                SELECT 5000000 + "i" / 6, 1 + ("i" / 6 * 7919) % 5000, CASE "i" / 6 % 3 WHEN 0 THEN '鈴木' WHEN 1 THEN '佐藤' ELSE '高橋' END,
+                       replace(date('2015-01-01', '+' || ("i" / 6 * 3650 / (? / 6)) || ' days'), '-', '/') || ' 10:00:00',
+                       "i" % 6 + 1, 1, ("i" * 37) % 2000 + 1, '個', (100 + ("i" * 37) % 50 * 10) * 10000, (1 + "i" % 9) * 10000,
+                       (100 + ("i" * 37) % 50 * 10) * (1 + "i" % 9) * 10000, printf('商品%04d', ("i" * 37) % 2000 + 1), 0, 0,
+                       '外税', '伝票', ("i" * 104729) % 100000000 * 100
+                FROM "n")"),
+                    {kRows, kRows});
+            db.exec(QStringLiteral(R"(
+                INSERT INTO "顧客元帳ヘッダ" ("伝票番号", "日付", "顧客コード", "名称", "ふりがな", "担当者", "税区分", "税処理",
+                                              "税端数", "クイック読込", "金額")
+                SELECT "伝票番号", substr(MIN("日付"), 1, 10), MIN("顧客コード"), printf('顧客%05d', MIN("顧客コード")),
+                       printf('こきゃく%05d', MIN("顧客コード")), MIN("担当者"), '外税', '伝票', '切り捨て', 'する', SUM("金額")
+                FROM "顧客元帳" GROUP BY "伝票番号")"));
+        });
+        bk->size = QFileInfo(bk->dataFile).size();
+        std::fprintf(stderr, "book: %lld ledger rows, %.1f MB, made in %.1f s\n",
+                     db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳")")).toLongLong(), bk->size / 1e6,
+                     timer.elapsed() / 1000.0);
+        return bk;
+    }();
+    return *b;
+}
+
+// The fastest repetition of each benchmark, for the ratios at the end.
+std::map<std::string, double>& best()
+{
+    static std::map<std::string, double> m;
+    return m;
+}
+
+void note(const char* name, double seconds)
+{
+    auto& b = best();
+    auto it = b.find(name);
+    if (it == b.end() || seconds < it->second) b[name] = seconds;
+}
+
+void gzip(const QStringList& args, const QString& in, const QString& out)
+{
+    QProcess p;
+    p.setStandardInputFile(in);
+    p.setStandardOutputFile(out);
+    p.start(QStringLiteral("gzip"), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) throw std::runtime_error("gzip failed");
+}
+
+void BM_Backup(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const BackupResult r = FDDBuckUp(b.dataFile, b.folder, false, {});
+        if (!r.done()) {
+            state.SkipWithError(qPrintable(r.message));
+            return;
+        }
+        note("backup", t.nsecsElapsed() / 1e9);
+        state.counters["parts"] = r.media;
+    }
+    qint64 archived = 0;
+    for (const QFileInfo& f : QDir(b.folder).entryInfoList(QDir::Files)) archived += f.size();
+    state.counters["MB"] = b.size / 1e6;
+    state.counters["ratio"] = double(archived) / double(b.size);
+}
+BENCHMARK(BM_Backup)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_Gzip6(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        gzip({QStringLiteral("-6"), QStringLiteral("-c")}, b.dataFile, b.gz);
+        note("gzip -6", t.nsecsElapsed() / 1e9);
+    }
+    state.counters["ratio"] = double(QFileInfo(b.gz).size()) / double(b.size);
+}
+BENCHMARK(BM_Gzip6)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Where a run's time goes: the seconds from the first report of each stage
+// to the first report of the next (the last stage to the end).
+struct StageClock {
+    QElapsedTimer clock;
+    std::vector<std::pair<QString, qint64>> starts;
+    bool report(const BackupProgress& p)
+    {
+        if (starts.empty() || starts.back().first != p.stage) starts.emplace_back(p.stage, clock.nsecsElapsed());
+        return true;
+    }
+    double seconds(const QString& prefix) const
+    {
+        double total = 0;
+        for (size_t i = 0; i < starts.size(); ++i)
+            if (starts[i].first.startsWith(prefix))
+                total += ((i + 1 < starts.size() ? starts[i + 1].second : clock.nsecsElapsed()) - starts[i].second) / 1e9;
+        return total;
+    }
+};
+
+void BM_Restore(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state) {
+        StageClock stages;
+        BackupCallbacks cb;
+        cb.ask = [](BackupAsk&) { return true; };
+        cb.progress = [&](const BackupProgress& p) { return stages.report(p); };
+        stages.clock.start();
+        const BackupResult r = RestoreKT(b.dataFile, b.folder, false, cb);
+        if (!r.done()) {
+            state.SkipWithError(qPrintable(r.message));
+            return;
+        }
+        note("restore", stages.clock.nsecsElapsed() / 1e9);
+        state.counters["join_s"] = stages.seconds(QStringLiteral("バックアップファイルを読込中"));
+        state.counters["unpack_s"] = stages.seconds(QStringLiteral("書庫ファイルを解凍中"));
+        state.counters["replace_s"] = stages.seconds(QStringLiteral("データファイルを置き換え中"));
+    }
+}
+BENCHMARK(BM_Restore)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_GunzipD(benchmark::State& state)
+{
+    Book& b = book();
+    const QString out = b.dir.path() + QStringLiteral("/gunzipped.mdb");
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        gzip({QStringLiteral("-d"), QStringLiteral("-c")}, b.gz, out);
+        note("gzip -d", t.nsecsElapsed() / 1e9);
+    }
+    QFile::remove(out);
+}
+BENCHMARK(BM_GunzipD)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto& b = best();
+    if (b.count("backup") && b.count("gzip -6"))
+        std::fprintf(stderr, "backup %.2f s, gzip -6 %.2f s: %.2f times (goal: at most 2)\n", b["backup"], b["gzip -6"],
+                     b["backup"] / b["gzip -6"]);
+    if (b.count("restore") && b.count("gzip -d"))
+        std::fprintf(stderr, "restore %.2f s, gzip -d %.2f s: %.2f times (goal: at most 2)\n", b["restore"], b["gzip -d"],
+                     b["restore"] / b["gzip -d"]);
+    return 0;
+}

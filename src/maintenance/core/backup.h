@@ -1,0 +1,117 @@
+#pragma once
+// Saving the current data file to removable media (or a folder) and reading
+// it back, and the copy of the data file or the main file to and from
+// another disk: the work behind the tab "データコピー" of the maintenance
+// screen. Nothing here shows a window. Every question to the operator goes
+// through BackupCallbacks::ask, long work reports through
+// BackupCallbacks::progress (the screen serves its event loop there, at
+// least every 100 ms while work runs, and may stop it), and every run ends
+// with a BackupResult that carries the words for the operator.
+//
+// Save (FDDBuckUp): the data file is copied through SQLite's online backup
+// (never as a file while the book may be open), packed into the LHA archive
+// "ozkdata.lzh" in a work folder beside the data file, and cut into parts of
+// one floppy disk each with the control file "ktctl" (lha_volumes.h). On
+// removable media every part goes on its own medium: the operator is asked
+// for each, the medium is checked, only the backup's own files on it
+// (ozkdata.lzh, ktctl, kt_d001 …) are deleted, and each part is on the disk
+// before the next medium is asked for. When the folder is not removable
+// media, all parts go into it without asking between parts.
+//
+// Restore (RestoreKT): the parts are joined in the work folder, the archive is
+// unpacked there with its CRC checked, the file is checked to be a data file
+// of this program and brought up to date; only then does it take the place of
+// the current data file, which stays aside until the new one is in place. An
+// archive of another data file replaces the current one only when the
+// operator agrees. "読込が終了しました。" comes only after all of that.
+//
+// Disk copy (SaveDataFileToHdd / ReadDataFileFromHdd): a whole database
+// file, the source checked to be a file of the kind, written through SQLite's
+// backup beside the target and put in its place only when whole; an existing
+// target is replaced only when the operator agrees.
+//
+// A run leaves the current data file as it was unless it ends in Done. After a
+// restore or a disk copy read in, the screen unloads the other screens and
+// loads the settings again, as choosing another data file does.
+#include "db.h"
+
+#include <QString>
+#include <functional>
+
+enum class BackupStatus { Done, Cancelled, Failed };
+
+struct BackupResult {
+    BackupStatus status = BackupStatus::Failed;
+    // The title and the text of the box that tells the operator how the run
+    // ended: the completion message, or what failed and what to do. Both
+    // empty when the operator cancelled (nothing more is shown then).
+    QString title;
+    QString message;
+    // The number of media of the backup set (save and restore).
+    int media = 0;
+    bool done() const { return status == BackupStatus::Done; }
+};
+
+// The questions a run asks. The texts come with each question.
+enum class BackupQuestion {
+    PrepareMedia,       // "n 枚のフロッピーディスクを準備してださい。"
+    InsertMedium,       // "k/ n枚目のフロッピーディスクをセットしてください。"
+    NoMedium,           // "フロッピーディスクがセットされていません。確認してください。"
+    MediumNotWritable,  // "フロッピーディスクが書き込み可能ではありません。確認してください。"
+    MediumFull,         // the medium has too little room for the part
+    InsertFirstMedium,  // "販売管理OZKをバックアップしたフロッピーディスクの「1」をセットしてださい。"
+    NotABackupMedium,   // "フロッピーディスクが違います。確認してください。"
+    ConfirmMediaCount,  // "フロッピーディスクは n 枚です。よろしいですか。"
+    WrongMedium,        // "これは k 枚目のフロッピーディスクではありません。確認してください。"
+    OtherDataFile,      // the archive holds another data file than the current one
+    ReplaceFile,        // the disk copy's target exists
+};
+
+struct BackupAsk {
+    BackupQuestion kind = BackupQuestion::PrepareMedia;
+    QString title;
+    QString text;
+    int medium = 0;  // k, for questions about one medium
+    int media = 0;   // n
+    // The folder the medium is read or written in. For the questions about a
+    // medium the screen may change it before answering OK (the next medium
+    // mounted at another place); the run goes on there.
+    QString folder;
+};
+
+struct BackupProgress {
+    QString stage;  // what is being done, for the message line
+    qint64 done = 0;
+    qint64 total = 0;
+};
+
+struct BackupCallbacks {
+    // Shows the question (OK and Cancel): true for OK. Unset: every question
+    // is answered Cancel.
+    std::function<bool(BackupAsk&)> ask;
+    // Shows how far the work is; false stops it. Unset: the work runs on.
+    std::function<bool(const BackupProgress&)> progress;
+};
+
+// Saves the data file at dataFile into folder: on removable media one part
+// per medium with the questions above, else all parts into folder.
+BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool removable, const BackupCallbacks& cb);
+
+// Reads the backup in folder (on removable media: one part per medium) back
+// into dataFile.
+BackupResult RestoreKT(const QString& dataFile, const QString& folder, bool removable, const BackupCallbacks& cb);
+
+// Copies the database file source (the current data file for kind Data, the
+// main file for Main) to target, a path the operator chose.
+BackupResult SaveDataFileToHdd(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb);
+
+// Copies source, a file the operator chose that must be a file of kind, over
+// target (the current data file or the main file), brought up to date.
+BackupResult ReadDataFileFromHdd(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb);
+
+// The texts of the runs, for the screen and for tests.
+inline constexpr const char16_t* kBackupSaveTitle = u"フロッピーディスクへの保存";
+inline constexpr const char16_t* kBackupReadTitle = u"フロッピーディスクの読込";
+inline constexpr const char16_t* kBackupCheckTitle = u"フロッピーディスクのチェック";
+inline constexpr const char16_t* kBackupSaveDone = u"保存が終了しました。";
+inline constexpr const char16_t* kBackupReadDone = u"読込が終了しました。";

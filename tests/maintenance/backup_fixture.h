@@ -1,0 +1,110 @@
+#pragma once
+// A data folder with the current data file filled to a chosen size, an
+// operator who answers the backup's questions from a script and keeps what
+// was asked, and byte comparisons of database files.
+#include "backup.h"
+#include "fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <functional>
+#include <vector>
+
+// Adds about `bytes` of random, incompressible content to a data file
+// (customers whose address is a random blob), from customer code `first` on.
+inline void fillRandom(const QString& dataFile, qint64 bytes, int first = 1)
+{
+    Db db = Db::open(dataFile, DbKind::Data);
+    db.transaction([&] {
+        db.exec(QStringLiteral(R"(
+            WITH RECURSIVE "n"("i") AS (SELECT 0 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < ? - 1)
+            INSERT INTO "顧客マスタ" ("code", "名称", "住所1") SELECT ? + "i", '顧客' || "i", randomblob(3800) FROM "n")"),
+                {bytes / 3800 + 1, first});
+    });
+}
+
+// Adds `rows` customers with ordinary text, which compresses well.
+inline void fillText(const QString& dataFile, int rows, int first = 1)
+{
+    Db db = Db::open(dataFile, DbKind::Data);
+    db.transaction([&] {
+        db.exec(QStringLiteral(R"(
+            WITH RECURSIVE "n"("i") AS (SELECT 0 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < ? - 1)
+            INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "住所1", "電話番号")
+            SELECT ? + "i", printf('株式会社 顧客%05d', "i"), printf('かぶしきがいしゃ こきゃく%05d', "i"),
+                   printf('東京都千代田区丸の内%d丁目%d番%d号', "i" % 9 + 1, "i" % 30 + 1, "i" % 17 + 1),
+                   printf('03-%04d-%04d', "i" % 9999, ("i" * 7) % 9999) FROM "n")"),
+                {rows, first});
+    });
+}
+
+inline int customerCount(const QString& dataFile)
+{
+    Db db = Db::open(dataFile, DbKind::Data);
+    return db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客マスタ")")).toInt();
+}
+
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Where two files of equal length differ, as "offset: a/b" lines (at most a few).
+inline QString differences(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size()) return QStringLiteral("sizes %1 and %2").arg(a.size()).arg(b.size());
+    QStringList d;
+    for (qsizetype i = 0; i < a.size() && d.size() < 8; ++i)
+        if (a[i] != b[i]) d << QStringLiteral("%1: %2/%3").arg(i).arg(quint8(a[i])).arg(quint8(b[i]));
+    return d.join(QStringLiteral(", "));
+}
+
+// The files of a folder, sorted, hidden ones included.
+inline QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Answers every question through `answer` (OK unless it says otherwise) and
+// keeps the questions in the order they came.
+struct ScriptedOperator {
+    std::vector<BackupAsk> asked;
+    std::function<bool(BackupAsk&)> answer = [](BackupAsk&) { return true; };
+    std::function<bool(const BackupProgress&)> progress;
+
+    BackupCallbacks callbacks()
+    {
+        BackupCallbacks cb;
+        cb.ask = [this](BackupAsk& q) {
+            const bool ok = answer(q);
+            asked.push_back(q);
+            return ok;
+        };
+        cb.progress = [this](const BackupProgress& p) { return progress ? progress(p) : true; };
+        return cb;
+    }
+    QList<BackupQuestion> kinds() const
+    {
+        QList<BackupQuestion> k;
+        for (const BackupAsk& q : asked) k << q.kind;
+        return k;
+    }
+};
+
+// Whether two database files hold the same pages. SQLite's online backup
+// writes the pages of its copy as they are but for three counters in the
+// file's header: the change counter (bytes 24-27), the schema cookie (40-43)
+// and the version-valid-for number (92-95). Everything else must be equal
+// bit for bit.
+inline QString databaseDifferences(QByteArray a, QByteArray b)
+{
+    if (a.size() == b.size() && a.size() >= 100) {
+        for (int at : {24, 40, 92}) {
+            a.replace(at, 4, QByteArray(4, '\0'));
+            b.replace(at, 4, QByteArray(4, '\0'));
+        }
+    }
+    return differences(a, b);
+}

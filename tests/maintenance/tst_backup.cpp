@@ -1,0 +1,552 @@
+// Saving the data file into "ozkdata.lzh" parts and reading it back: a large
+// incompressible book in many parts restored bit for bit (and read by
+// Debian's lhasa), one part per removable medium with the questions in
+// order, damaged or foreign backups refused with the current file untouched,
+// a backup of another data file, an older backup brought up to date, and the
+// event loop served while the work runs.
+#include "backup_fixture.h"
+#include "lha_volumes.h"
+#include "lha_writer.h"
+#include "media.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString kDone = QStringLiteral("読込が終了しました。");
+
+QString mkdir(const QString& path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+void putFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The parts in a folder joined as the restore joins them.
+QString joinParts(const QString& folder, const QString& joinedPath)
+{
+    const int n = readVolumeControl(QDir(folder).filePath(QStringLiteral("ktctl")));
+    QFile joined(joinedPath);
+    if (!joined.open(QIODevice::WriteOnly)) return {};
+    for (int k = 1; k <= n; ++k)
+        appendVolumePart(QDir(folder).filePath(n == 1 ? QStringLiteral("ozkdata.lzh") : volumePartName(k)), k, n, joined);
+    return joinedPath;
+}
+
+QByteArray lhasa(const QStringList& args, bool* ok)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStandardPaths::findExecutable(QStringLiteral("lhasa")), args);
+    *ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.readAll();
+}
+
+// Makes a data file look as an older program left it: the schema one step
+// back (the ledger's indexes of the second step not there yet).
+void makeOlder(const QString& dataFile)
+{
+    Db db = Db::open(dataFile, DbKind::Data);
+    db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_期間消費税")"));
+    db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_請求書課税")"));
+    db.exec(QStringLiteral("PRAGMA user_version = 1"));
+}
+
+// How long this thread has waited for a processor while it could run, in
+// ms (the second figure of the kernel's schedstat); 0 where it is not known.
+qint64 runQueueWaitMs()
+{
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields[1].toLongLong() / 1000000 : 0;
+}
+
+int schemaVersion(const QString& dataFile)
+{
+    Db db = Db::openReadOnly(dataFile, DbKind::Data);
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::function<void(const QString&)>)
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void largeBookIsSavedInPartsAndRestoredBitForBit();
+    void eachPartGoesOnItsOwnMedium();
+    void restoreAsksForEachMediumAndChecksIt();
+    void operatorCancelStopsTheRun();
+    void damagedBackupLeavesTheCurrentFileUntouched_data();
+    void damagedBackupLeavesTheCurrentFileUntouched();
+    void backupOfAnotherDataFileNeedsTheOperatorsWord();
+    void archiveThatHoldsNoDataFileIsRefused_data();
+    void archiveThatHoldsNoDataFileIsRefused();
+    void olderBackupIsBroughtUpToDate();
+    void eventLoopIsServedWhileWorkRuns();
+    void leftoversOfARunCutShortAreRemoved();
+    void workFolderIsNotRemovableMedia();
+
+private:
+    // A backup of four parts of a book of 4.5 MB, made once: the source of
+    // the damaged copies.
+    QTemporaryDir shared_;
+    QString fourParts_;
+};
+
+void TestBackup::initTestCase()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 4500000);
+    fourParts_ = mkdir(shared_.filePath(QStringLiteral("four")));
+    ScriptedOperator op;
+    const BackupResult r = FDDBuckUp(G.gDataFile, fourParts_, false, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(r.media, 4);
+}
+
+void TestBackup::largeBookIsSavedInPartsAndRestoredBitForBit()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 15500000);
+    const QByteArray before = bytesOf(G.gDataFile);
+    QVERIFY(before.size() >= 15 * 1000 * 1000);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    // A medium with files of others, and of an older backup of more parts.
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("USB メモリ")));
+    putFile(medium + QStringLiteral("/readme.txt"), "mine");
+    putFile(medium + QStringLiteral("/kt_d1.txt"), "mine too");
+    putFile(medium + QStringLiteral("/kt_d099"), "old part");
+    putFile(medium + QStringLiteral("/OZKDATA.LZH"), "old archive");
+
+    ScriptedOperator op;
+    const BackupResult saved = FDDBuckUp(G.gDataFile, medium, false, op.callbacks());
+    QVERIFY2(saved.done(), qPrintable(saved.message));
+    QCOMPARE(saved.message, QStringLiteral("保存が終了しました。"));
+    QCOMPARE(saved.title, QStringLiteral("フロッピーディスクへの保存"));
+    QVERIFY(op.asked.empty());  // one folder for every medium: nothing to ask
+    const int n = saved.media;
+    QVERIFY2(n >= 11, qPrintable(QString::number(n)));  // incompressible: the archive is as large as the book
+
+    QStringList expected = {QStringLiteral("kt_d1.txt"), QStringLiteral("ktctl"), QStringLiteral("readme.txt")};
+    for (int k = 1; k <= n; ++k) expected << volumePartName(k);
+    expected.sort();
+    QCOMPARE(filesIn(medium), expected);
+    QCOMPARE(bytesOf(medium + QStringLiteral("/readme.txt")), QByteArray("mine"));
+    QCOMPARE(bytesOf(medium + QStringLiteral("/ktctl")), QByteArray("OZKFddNum = ") + QByteArray::number(n));
+    for (int k = 1; k < n; ++k) QCOMPARE(QFileInfo(medium + QLatin1Char('/') + volumePartName(k)).size(), kVolumePartLength);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);  // the work folder is gone
+    QCOMPARE(bytesOf(G.gDataFile), before);      // saving reads the book only
+
+    // Debian's lhasa lists, tests and extracts the joined archive.
+    const QString joined = joinParts(medium, fx.dir.filePath(QStringLiteral("joined.lzh")));
+    QVERIFY(!joined.isEmpty());
+    bool ok = false;
+    const QByteArray list = lhasa({QStringLiteral("v"), joined}, &ok);
+    QVERIFY2(ok && list.contains("OzkData1.mdb"), list.constData());
+    const QByteArray test = lhasa({QStringLiteral("t"), joined}, &ok);
+    QVERIFY2(ok && test.contains("OzkData1.mdb") && !test.contains("CRC error"), test.constData());
+    const QString out = mkdir(fx.dir.filePath(QStringLiteral("lhasa")));
+    const QByteArray extract = lhasa({QStringLiteral("xw=") + out, joined}, &ok);
+    QVERIFY2(ok, extract.constData());
+    const QByteArray archived = bytesOf(out + QStringLiteral("/OzkData1.mdb"));
+    QVERIFY2(databaseDifferences(archived, before).isEmpty(), qPrintable(databaseDifferences(archived, before)));
+
+    // The book changes; the restore brings back what was saved.
+    {
+        Db db = fx.data();
+        db.exec(QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" % 2 = 0)"));
+    }
+    QVERIFY(bytesOf(G.gDataFile) != before);
+    const BackupResult restored = RestoreKT(G.gDataFile, medium, false, op.callbacks());
+    QVERIFY2(restored.done(), qPrintable(restored.message));
+    QCOMPARE(restored.message, kDone);
+    QCOMPARE(restored.title, QStringLiteral("フロッピーディスクの読込"));
+    QCOMPARE(restored.media, n);
+    QVERIFY(op.asked.empty());
+    const QByteArray after = bytesOf(G.gDataFile);
+    QCOMPARE(after, archived);  // bit for bit what the archive holds
+    QVERIFY2(databaseDifferences(after, before).isEmpty(), qPrintable(databaseDifferences(after, before)));
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+    QCOMPARE(filesIn(medium), expected);  // reading leaves the medium as it was
+}
+
+void TestBackup::eachPartGoesOnItsOwnMedium()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 4500000);
+    QStringList media;
+    for (int i = 1; i <= 4; ++i) media << mkdir(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
+    putFile(media[1] + QStringLiteral("/photo.jpg"), "not ours");
+    putFile(media[2] + QStringLiteral("/kt_d009"), "older set");
+    putFile(media[2] + QStringLiteral("/ktctl"), "OZKFddNum = 9");
+
+    ScriptedOperator op;
+    bool missingShown = false;
+    QStringList notWholeBeforeNext;
+    op.answer = [&](BackupAsk& q) {
+        if (q.kind != BackupQuestion::InsertMedium) return true;
+        // The part before is whole on its medium when the next is asked for.
+        if (q.medium > 1 && QFileInfo(media[q.medium - 2] + QLatin1Char('/') + volumePartName(q.medium - 1)).size() != kVolumePartLength)
+            notWholeBeforeNext << volumePartName(q.medium - 1);
+        if (q.medium == 2 && !missingShown) {
+            missingShown = true;
+            q.folder = fx.dir.filePath(QStringLiteral("media/none"));  // no medium in the drive
+            return true;
+        }
+        q.folder = media[q.medium - 1];
+        return true;
+    };
+    const BackupResult r = FDDBuckUp(G.gDataFile, media[0], true, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(r.media, 4);
+    QVERIFY2(notWholeBeforeNext.isEmpty(), qPrintable(notWholeBeforeNext.join(u' ')));
+    using Q = BackupQuestion;
+    QCOMPARE(op.kinds(), (QList<Q>{Q::PrepareMedia, Q::InsertMedium, Q::InsertMedium, Q::NoMedium, Q::InsertMedium,
+                                   Q::InsertMedium, Q::InsertMedium}));
+    QCOMPARE(op.asked[0].text, QStringLiteral("4 枚のフロッピーディスクを準備してださい。"));
+    QCOMPARE(op.asked[0].title, QStringLiteral("フロッピーディスクへの保存"));
+    QCOMPARE(op.asked[2].text, QStringLiteral("2/ 4枚目のフロッピーディスクをセットしてください。"));
+    QCOMPARE(op.asked[3].text, QStringLiteral("フロッピーディスクがセットされていません。確認してください。"));
+    QCOMPARE(op.asked[3].title, QStringLiteral("フロッピーディスクのチェック"));
+    QCOMPARE(op.asked[4].medium, 2);  // the same medium asked for again
+
+    QCOMPARE(filesIn(media[0]), (QStringList{QStringLiteral("kt_d001"), QStringLiteral("ktctl")}));
+    QCOMPARE(filesIn(media[1]), (QStringList{QStringLiteral("kt_d002"), QStringLiteral("photo.jpg")}));
+    QCOMPARE(filesIn(media[2]), (QStringList{QStringLiteral("kt_d003")}));
+    QCOMPARE(filesIn(media[3]), (QStringList{QStringLiteral("kt_d004")}));
+    QCOMPARE(bytesOf(media[0] + QStringLiteral("/ktctl")), QByteArray("OZKFddNum = 4"));
+}
+
+void TestBackup::restoreAsksForEachMediumAndChecksIt()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 4500000);
+    const QByteArray saved = bytesOf(G.gDataFile);
+    QStringList media;
+    for (int i = 1; i <= 4; ++i) media << mkdir(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
+    ScriptedOperator op;
+    op.answer = [&](BackupAsk& q) {
+        if (q.kind == BackupQuestion::InsertMedium) q.folder = media[q.medium - 1];
+        return true;
+    };
+    QVERIFY(FDDBuckUp(G.gDataFile, media[0], true, op.callbacks()).done());
+    fillText(G.gDataFile, 100, 900000);
+    QVERIFY(bytesOf(G.gDataFile) != saved);
+
+    // The operator first puts in the second medium, then the right one; later
+    // the third medium where the second is wanted.
+    ScriptedOperator reader;
+    bool wrongGiven = false;
+    reader.answer = [&](BackupAsk& q) {
+        switch (q.kind) {
+        case BackupQuestion::InsertFirstMedium: q.folder = media[1]; break;
+        case BackupQuestion::NotABackupMedium: q.folder = media[0]; break;
+        case BackupQuestion::InsertMedium:
+            q.folder = media[q.medium - 1];
+            if (q.medium == 2 && !wrongGiven) {
+                wrongGiven = true;
+                q.folder = media[2];
+            }
+            break;
+        default: break;
+        }
+        return true;
+    };
+    const BackupResult r = RestoreKT(G.gDataFile, media[0], true, reader.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(r.message, kDone);
+    using Q = BackupQuestion;
+    QCOMPARE(reader.kinds(), (QList<Q>{Q::InsertFirstMedium, Q::NotABackupMedium, Q::ConfirmMediaCount, Q::InsertMedium,
+                                       Q::InsertMedium, Q::WrongMedium, Q::InsertMedium, Q::InsertMedium, Q::InsertMedium}));
+    QCOMPARE(reader.asked[0].text, QStringLiteral("販売管理OZKをバックアップしたフロッピーディスクの「1」をセットしてださい。"));
+    QCOMPARE(reader.asked[0].title, QStringLiteral("フロッピーディスクの読込"));
+    QCOMPARE(reader.asked[1].text, QStringLiteral("フロッピーディスクが違います。確認してください。"));
+    QCOMPARE(reader.asked[2].text, QStringLiteral("フロッピーディスクは 4 枚です。よろしいですか。"));
+    QCOMPARE(reader.asked[5].text, QStringLiteral("これは 2 枚目のフロッピーディスクではありません。確認してください。"));
+    QCOMPARE(reader.asked[6].medium, 2);
+    const QByteArray after = bytesOf(G.gDataFile);
+    QVERIFY2(databaseDifferences(after, saved).isEmpty(), qPrintable(databaseDifferences(after, saved)));
+}
+
+void TestBackup::operatorCancelStopsTheRun()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 3000000);
+    QStringList media;
+    for (int i = 1; i <= 3; ++i) media << mkdir(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    // Cancel where the third medium is asked for: two parts were written, nothing else.
+    ScriptedOperator op;
+    op.answer = [&](BackupAsk& q) {
+        if (q.kind != BackupQuestion::InsertMedium) return true;
+        q.folder = media[q.medium - 1];
+        return q.medium < 3;
+    };
+    BackupResult r = FDDBuckUp(G.gDataFile, media[0], true, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QVERIFY(r.message.isEmpty());
+    QCOMPARE(filesIn(media[2]), QStringList());
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+
+    // Stopping through the progress in the middle of the compression.
+    ScriptedOperator stopper;
+    stopper.progress = [](const BackupProgress& p) { return !(p.stage.contains(QStringLiteral("書庫")) && p.done > p.total / 2); };
+    r = FDDBuckUp(G.gDataFile, media[0], false, stopper.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+
+    // A restore cancelled at the count of media leaves the book as it was.
+    const QByteArray before = bytesOf(G.gDataFile);
+    ScriptedOperator reader;
+    reader.answer = [&](BackupAsk& q) {
+        if (q.kind == BackupQuestion::InsertFirstMedium) q.folder = media[0];
+        return q.kind != BackupQuestion::ConfirmMediaCount;
+    };
+    putFile(media[0] + QStringLiteral("/ktctl"), "OZKFddNum = 3");
+    r = RestoreKT(G.gDataFile, media[0], true, reader.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(bytesOf(G.gDataFile), before);
+    // No one to ask: nothing is done.
+    r = RestoreKT(G.gDataFile, media[0], true, BackupCallbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(bytesOf(G.gDataFile), before);
+}
+
+void TestBackup::damagedBackupLeavesTheCurrentFileUntouched_data()
+{
+    using Damage = std::function<void(const QString&)>;
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("says");
+    const auto flip = [](const QString& path, qint64 at) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(at));
+        char c = 0;
+        QVERIFY(f.getChar(&c));
+        QVERIFY(f.seek(at));
+        QVERIFY(f.putChar(static_cast<char>(c ^ 0x20)));
+    };
+    const auto cut = [](const QString& path, qint64 size) { QVERIFY(QFile::resize(path, size)); };
+    QTest::newRow("a byte changed in part 2") << Damage([=](const QString& d) { flip(d + QStringLiteral("/kt_d002"), 700000); })
+                                            << QStringLiteral("CRC");
+    QTest::newRow("a byte changed in the header") << Damage([=](const QString& d) { flip(d + QStringLiteral("/kt_d001"), 10); })
+                                                << QStringLiteral("書庫");
+    QTest::newRow("part 2 cut short") << Damage([=](const QString& d) { cut(d + QStringLiteral("/kt_d002"), 1000000); })
+                                    << QStringLiteral("2 枚目");
+    QTest::newRow("last part cut short") << Damage([=](const QString& d) { cut(d + QStringLiteral("/kt_d004"), 1000); })
+                                       << QStringLiteral("途中で終わって");
+    QTest::newRow("part 3 missing") << Damage([](const QString& d) { QFile::remove(d + QStringLiteral("/kt_d003")); })
+                                  << QStringLiteral("kt_d003");
+    QTest::newRow("control file counts one part less") << Damage([](const QString& d) { putFile(d + QStringLiteral("/ktctl"), "OZKFddNum = 3"); })
+                                                     << QStringLiteral("書庫");
+    QTest::newRow("control file without a count") << Damage([](const QString& d) { putFile(d + QStringLiteral("/ktctl"), "OZKFddNum = "); })
+                                                << QStringLiteral("枚数");
+    QTest::newRow("no control file") << Damage([](const QString& d) { QFile::remove(d + QStringLiteral("/ktctl")); })
+                                   << QStringLiteral("ktctl");
+}
+
+void TestBackup::damagedBackupLeavesTheCurrentFileUntouched()
+{
+    QFETCH(std::function<void(const QString&)>, damage);
+    QFETCH(QString, says);
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 200);
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    for (const QString& f : filesIn(fourParts_)) QVERIFY(QFile::copy(fourParts_ + QLatin1Char('/') + f, medium + QLatin1Char('/') + f));
+    damage(medium);
+
+    ScriptedOperator op;
+    const BackupResult r = RestoreKT(G.gDataFile, medium, false, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(r.message.contains(says), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("現在のデータファイルは変更されていません。")), qPrintable(r.message));
+    QVERIFY(!r.message.contains(kDone));
+    QCOMPARE(r.title, QStringLiteral("フロッピーディスクの読込"));
+    QCOMPARE(bytesOf(G.gDataFile), before);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+}
+
+void TestBackup::backupOfAnotherDataFileNeedsTheOperatorsWord()
+{
+    DataFolderFixture fx;
+    const QString other = fx.dataDir + QStringLiteral("OzkData2.mdb");
+    createDataFileFromTemplate(G.gOrgDataFile, other);
+    fillText(other, 500);
+    fillText(G.gDataFile, 20);
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    ScriptedOperator op;
+    QVERIFY(FDDBuckUp(other, medium, false, op.callbacks()).done());
+    const QByteArray current = bytesOf(G.gDataFile);
+    const QByteArray otherBytes = bytesOf(other);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    ScriptedOperator declines;
+    declines.answer = [](BackupAsk&) { return false; };
+    BackupResult r = RestoreKT(G.gDataFile, medium, false, declines.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(declines.kinds(), QList<BackupQuestion>{BackupQuestion::OtherDataFile});
+    QVERIFY2(declines.asked[0].text.contains(QStringLiteral("「OzkData2.mdb」")) && declines.asked[0].text.contains(QStringLiteral("「OzkData1.mdb」")),
+             qPrintable(declines.asked[0].text));
+    QCOMPARE(bytesOf(G.gDataFile), current);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+
+    ScriptedOperator agrees;
+    r = RestoreKT(G.gDataFile, medium, false, agrees.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(r.message, kDone);
+    QCOMPARE(agrees.kinds(), QList<BackupQuestion>{BackupQuestion::OtherDataFile});
+    QCOMPARE(customerCount(G.gDataFile), 500);
+    QVERIFY(databaseDifferences(bytesOf(G.gDataFile), otherBytes).isEmpty());
+    QCOMPARE(bytesOf(other), otherBytes);  // read under the current file's name only
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+}
+
+void TestBackup::archiveThatHoldsNoDataFileIsRefused_data()
+{
+    QTest::addColumn<QString>("content");  // what goes into the archive under the data file's name
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the main file") << QStringLiteral("main") << QStringLiteral("データファイルではありません");
+    QTest::newRow("a text") << QStringLiteral("text") << QStringLiteral("データファイルではありません");
+    QTest::newRow("two files") << QStringLiteral("two") << QStringLiteral("2 個");
+    QTest::newRow("not an archive") << QStringLiteral("garbage") << QStringLiteral("書庫");
+}
+
+void TestBackup::archiveThatHoldsNoDataFileIsRefused()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, says);
+    DataFolderFixture fx;
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString archive = medium + QStringLiteral("/ozkdata.lzh");
+    putFile(medium + QStringLiteral("/ktctl"), "OZKFddNum = 1");
+    if (content == QLatin1String("garbage")) {
+        putFile(archive, QByteArray("this is no archive at all").repeated(100));
+    } else {
+        const QString text = fx.dir.filePath(QStringLiteral("text"));
+        putFile(text, "顧客一覧\r\n");
+        LhaWriter w(archive);
+        w.addFile(content == QLatin1String("text") ? text : G.gMainFile, QStringLiteral("OzkData1.mdb"), QDateTime::currentDateTime());
+        if (content == QLatin1String("two")) w.addFile(G.gDataFile, QStringLiteral("OzkData2.mdb"), QDateTime::currentDateTime());
+        w.finish();
+    }
+    ScriptedOperator op;
+    const BackupResult r = RestoreKT(G.gDataFile, medium, false, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(r.message.contains(says), qPrintable(r.message));
+    QVERIFY(!r.message.contains(kDone));
+    QCOMPARE(bytesOf(G.gDataFile), before);
+}
+
+void TestBackup::olderBackupIsBroughtUpToDate()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 50);
+    makeOlder(G.gDataFile);
+    QCOMPARE(schemaVersion(G.gDataFile), 1);
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    ScriptedOperator op;
+    QVERIFY(FDDBuckUp(G.gDataFile, medium, false, op.callbacks()).done());
+    QCOMPARE(schemaVersion(G.gDataFile), 1);  // saving changes nothing in the book
+    {
+        Db db = fx.data();  // the program opens it and brings it up
+    }
+    QCOMPARE(schemaVersion(G.gDataFile), 2);
+    const BackupResult r = RestoreKT(G.gDataFile, medium, false, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(schemaVersion(G.gDataFile), 2);
+    Db db = fx.data();
+    QCOMPARE(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM sqlite_master WHERE "name" = '顧客元帳_期間消費税')")).toInt(), 1);
+    QCOMPARE(customerCount(G.gDataFile), 50);
+}
+
+void TestBackup::eventLoopIsServedWhileWorkRuns()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 4000000);
+    fillText(G.gDataFile, 40000, 100000);  // a compressible half: the lh5 coder runs too
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+
+    // A timer of the screen's event loop and the longest wait between its
+    // ticks. The time the system kept this thread waiting for a processor
+    // while it could run is not the run's doing (other programs share the
+    // machine while tests run): it is left out of the waits.
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0, lastQueued = runQueueWaitMs();
+    qint64 longest = 0, longestRaw = 0;
+    int ticks = 0;
+    const auto tick = [&] {
+        const qint64 now = clock.elapsed();
+        const qint64 queued = runQueueWaitMs();
+        longestRaw = std::max(longestRaw, now - last);
+        longest = std::max(longest, now - last - (queued - lastQueued));
+        last = now;
+        lastQueued = queued;
+        ++ticks;
+    };
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    QStringList stages;
+    ScriptedOperator op;
+    op.progress = [&](const BackupProgress& p) {
+        if (stages.isEmpty() || stages.last() != p.stage) stages << p.stage;
+        QCoreApplication::processEvents();
+        return true;
+    };
+    timer.start(5);
+    clock.start();
+    const BackupResult saved = FDDBuckUp(G.gDataFile, medium, false, op.callbacks());
+    const BackupResult restored = RestoreKT(G.gDataFile, medium, false, op.callbacks());
+    tick();
+    timer.stop();
+    QVERIFY2(saved.done(), qPrintable(saved.message));
+    QVERIFY2(restored.done(), qPrintable(restored.message));
+    qInfo("longest wait of the event loop: %lld ms (%lld ms with the time spent waiting for a processor), %d ticks in %lld ms",
+          longest, longestRaw, ticks, clock.elapsed());
+    QVERIFY2(longest <= 100, qPrintable(QStringLiteral("the event loop waited %1 ms").arg(longest)));
+    QVERIFY2(stages.contains(QStringLiteral("書庫ファイルを作成中です･･･")) && stages.contains(QStringLiteral("書庫ファイルを解凍中です･･･")),
+             qPrintable(stages.join(u'|')));
+}
+
+void TestBackup::leftoversOfARunCutShortAreRemoved()
+{
+    DataFolderFixture fx;
+    const QStringList dataFolder = filesIn(fx.dataDir);
+    const QString stale = mkdir(fx.dataDir + QStringLiteral(".ozkwork-Ab12Cd"));
+    putFile(stale + QStringLiteral("/OzkData1.mdb"), QByteArray(100000, 'x'));
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    ScriptedOperator op;
+    QVERIFY(FDDBuckUp(G.gDataFile, medium, false, op.callbacks()).done());
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+}
+
+void TestBackup::workFolderIsNotRemovableMedia()
+{
+    QTemporaryDir dir;
+    QVERIFY(!isRemovableFolder(dir.path()));
+    QVERIFY(!isRemovableFolder(dir.filePath(QStringLiteral("none"))));
+    for (const QString& f : removableMediaFolders()) QVERIFY2(isRemovableFolder(f), qPrintable(f));
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"

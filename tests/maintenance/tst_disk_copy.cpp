@@ -1,0 +1,276 @@
+// The copy of the data file or the main file to and from another disk: only
+// files of this program of the right kind are read, an existing file is
+// replaced only when the operator agrees and only once the new one is whole,
+// the copy is made through SQLite's backup, and an older file read in is
+// brought up to date. Also SQLite's backup itself (Db::backupTo).
+#include "backup_fixture.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+void putFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// An SQLite file that belongs to no program of ours.
+void foreignDatabase(const QString& path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (x)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES ('家計簿')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+}
+
+int schemaVersion(const QString& dataFile)
+{
+    Db db = Db::openReadOnly(dataFile, DbKind::Data);
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+}  // namespace
+
+class TestDiskCopy : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readingRefusesWhatIsNotAFileOfTheKind_data();
+    void readingRefusesWhatIsNotAFileOfTheKind();
+    void readingInReplacesTheCurrentFileOnlyWhenTheOperatorAgrees();
+    void savingWritesAWholeCopyAndAsksBeforeReplacing();
+    void theMainFileIsCopiedAsAMainFile();
+    void olderFileReadInIsBroughtUpToDate();
+    void aFileIsNotCopiedOntoItself();
+    void backupToCopiesEveryPageAndCanBeStopped();
+};
+
+void TestDiskCopy::readingRefusesWhatIsNotAFileOfTheKind_data()
+{
+    QTest::addColumn<QString>("source");  // what the operator chose
+    QTest::addColumn<int>("kind");         // read in as the data file (0) or the main file (1)
+    QTest::newRow("a text named .mdb") << QStringLiteral("text") << 0;
+    QTest::newRow("an empty file") << QStringLiteral("empty") << 0;
+    QTest::newRow("the main file as the data file") << QStringLiteral("main") << 0;
+    QTest::newRow("the work file as the data file") << QStringLiteral("work") << 0;
+    QTest::newRow("another program's database") << QStringLiteral("foreign") << 0;
+    QTest::newRow("a file that is gone") << QStringLiteral("gone") << 0;
+    QTest::newRow("a data file as the main file") << QStringLiteral("data") << 1;
+}
+
+void TestDiskCopy::readingRefusesWhatIsNotAFileOfTheKind()
+{
+    QFETCH(QString, source);
+    QFETCH(int, kind);
+    DataFolderFixture fx;
+    const QString disk = fx.dir.filePath(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    QString path = disk + QStringLiteral("/選んだファイル.mdb");
+    if (source == QLatin1String("text")) putFile(path, "顧客コード,名称\r\n1,山田商店\r\n");
+    else if (source == QLatin1String("empty")) putFile(path, QByteArray());
+    else if (source == QLatin1String("main")) path = G.gMainFile;
+    else if (source == QLatin1String("work")) path = G.gWorkFile;
+    else if (source == QLatin1String("foreign")) foreignDatabase(path);
+    else if (source == QLatin1String("data")) path = G.gDataFile;
+    const QString target = kind == 0 ? G.gDataFile : G.gMainFile;
+    const DbKind dbKind = kind == 0 ? DbKind::Data : DbKind::Main;
+    const QByteArray before = bytesOf(target);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    ScriptedOperator op;
+    const BackupResult r = ReadDataFileFromHdd(path, dbKind, target, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(r.message.contains(QStringLiteral("読み込めません")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(kind == 0 ? QStringLiteral("データファイル") : QStringLiteral("管理データ")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("変更されていません")), qPrintable(r.message));
+    QCOMPARE(r.title, QStringLiteral("データコピー"));
+    QVERIFY(op.asked.empty());  // refused before anything is asked
+    QCOMPARE(bytesOf(target), before);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+}
+
+void TestDiskCopy::readingInReplacesTheCurrentFileOnlyWhenTheOperatorAgrees()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 10);
+    const QString disk = fx.dir.filePath(QStringLiteral("外部 ディスク"));
+    QDir().mkpath(disk);
+    const QString source = disk + QStringLiteral("/バックアップ 1.mdb");
+    createDataFileFromTemplate(G.gOrgDataFile, source);
+    fillText(source, 300);
+    const QByteArray sourceBytes = bytesOf(source);
+    const QByteArray before = bytesOf(G.gDataFile);
+    // A journal SQLite left beside the current file belongs to the old book.
+    putFile(G.gDataFile + QStringLiteral("-journal"), QByteArray(512, '\0'));
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    ScriptedOperator declines;
+    declines.answer = [](BackupAsk&) { return false; };
+    BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, declines.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(declines.kinds(), QList<BackupQuestion>{BackupQuestion::ReplaceFile});
+    QVERIFY2(declines.asked[0].text.contains(QDir::toNativeSeparators(G.gDataFile)), qPrintable(declines.asked[0].text));
+    QCOMPARE(bytesOf(G.gDataFile), before);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+
+    ScriptedOperator agrees;
+    QStringList stages;
+    agrees.progress = [&](const BackupProgress& p) {
+        stages << p.stage;
+        return true;
+    };
+    r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, agrees.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(r.title, QStringLiteral("読込完了"));
+    QCOMPARE(r.message, QDir::toNativeSeparators(G.gDataFile) + QStringLiteral(" に読込みしました。"));
+    QVERIFY(stages.contains(QStringLiteral("コピー中です･･･")));
+    QCOMPARE(customerCount(G.gDataFile), 300);
+    QVERIFY2(databaseDifferences(bytesOf(G.gDataFile), sourceBytes).isEmpty(),
+             qPrintable(databaseDifferences(bytesOf(G.gDataFile), sourceBytes)));
+    QCOMPARE(bytesOf(source), sourceBytes);
+    QStringList withoutJournal = dataFolder;
+    withoutJournal.removeAll(QStringLiteral("OzkData1.mdb-journal"));
+    QCOMPARE(filesIn(fx.dataDir), withoutJournal);
+}
+
+void TestDiskCopy::savingWritesAWholeCopyAndAsksBeforeReplacing()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 120);
+    const QString disk = fx.dir.filePath(QStringLiteral("USB"));
+    QDir().mkpath(disk);
+    const QString target = disk + QStringLiteral("/OzkData1.mdb");
+    const QByteArray current = bytesOf(G.gDataFile);
+
+    ScriptedOperator op;
+    BackupResult r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(r.title, QStringLiteral("コピー完了"));
+    QCOMPARE(r.message, QDir::toNativeSeparators(target) + QStringLiteral(" にコピーしました。"));
+    QVERIFY(op.asked.empty());  // a new file: nothing to ask
+    QVERIFY2(databaseDifferences(bytesOf(target), current).isEmpty(), qPrintable(databaseDifferences(bytesOf(target), current)));
+    QCOMPARE(filesIn(disk), QStringList{QStringLiteral("OzkData1.mdb")});
+    QCOMPARE(bytesOf(G.gDataFile), current);
+
+    // Saving again over it: asked first; Cancel leaves the old copy.
+    fillText(G.gDataFile, 5, 5000);
+    const QByteArray firstCopy = bytesOf(target);
+    ScriptedOperator declines;
+    declines.answer = [](BackupAsk&) { return false; };
+    r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, declines.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(declines.kinds(), QList<BackupQuestion>{BackupQuestion::ReplaceFile});
+    QCOMPARE(declines.asked[0].text, QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(QDir::toNativeSeparators(target)));
+    QCOMPARE(bytesOf(target), firstCopy);
+    QCOMPARE(filesIn(disk), QStringList{QStringLiteral("OzkData1.mdb")});
+
+    // Stopped in the middle: the old copy stays whole.
+    ScriptedOperator stops;
+    stops.progress = [](const BackupProgress&) { return false; };
+    r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, stops.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(bytesOf(target), firstCopy);
+    QCOMPARE(filesIn(disk), QStringList{QStringLiteral("OzkData1.mdb")});
+
+    r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(customerCount(target), 125);
+}
+
+void TestDiskCopy::theMainFileIsCopiedAsAMainFile()
+{
+    DataFolderFixture fx;
+    const QString disk = fx.dir.filePath(QStringLiteral("USB"));
+    QDir().mkpath(disk);
+    const QString target = disk + QStringLiteral("/OzkMain.mdb");
+    ScriptedOperator op;
+    BackupResult r = SaveDataFileToHdd(G.gMainFile, DbKind::Main, target, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    checkDbFile(target, DbKind::Main);
+    // The data file is not a main file: it is refused as the source of a main-file copy.
+    r = SaveDataFileToHdd(G.gDataFile, DbKind::Main, disk + QStringLiteral("/x.mdb"), op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY(!QFile::exists(disk + QStringLiteral("/x.mdb")));
+    // Read back over the main file.
+    const QByteArray before = bytesOf(G.gMainFile);
+    r = ReadDataFileFromHdd(target, DbKind::Main, G.gMainFile, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QVERIFY(databaseDifferences(bytesOf(G.gMainFile), before).isEmpty());
+}
+
+void TestDiskCopy::olderFileReadInIsBroughtUpToDate()
+{
+    DataFolderFixture fx;
+    const QString source = fx.dir.filePath(QStringLiteral("older.mdb"));
+    createDataFileFromTemplate(G.gOrgDataFile, source);
+    fillText(source, 30);
+    {
+        Db db = Db::open(source, DbKind::Data);
+        db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_期間消費税")"));
+        db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_請求書課税")"));
+        db.exec(QStringLiteral("PRAGMA user_version = 1"));
+    }
+    ScriptedOperator op;
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(schemaVersion(G.gDataFile), 2);
+    QCOMPARE(schemaVersion(source), 1);  // the chosen file is only read
+    QCOMPARE(customerCount(G.gDataFile), 30);
+}
+
+void TestDiskCopy::aFileIsNotCopiedOntoItself()
+{
+    DataFolderFixture fx;
+    const QByteArray before = bytesOf(G.gDataFile);
+    ScriptedOperator op;
+    const BackupResult r = ReadDataFileFromHdd(G.gDataFile, DbKind::Data, G.gDataFile, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(r.message.contains(QStringLiteral("同じファイル")), qPrintable(r.message));
+    QVERIFY(op.asked.empty());
+    QCOMPARE(bytesOf(G.gDataFile), before);
+}
+
+void TestDiskCopy::backupToCopiesEveryPageAndCanBeStopped()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 3000000);
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QString copy = fx.dir.filePath(QStringLiteral("copy.mdb"));
+    Db db = fx.data();
+    qint64 calls = 0, lastDone = -1, lastTotal = 0;
+    QVERIFY(db.backupTo(copy, [&](qint64 done, qint64 total) {
+        ++calls;
+        lastDone = done;
+        lastTotal = total;
+        return true;
+    }, 100));
+    QVERIFY(calls >= before.size() / 4096 / 100);  // every step reports
+    QCOMPARE(lastDone, lastTotal);
+    QVERIFY2(databaseDifferences(bytesOf(copy), before).isEmpty(), qPrintable(databaseDifferences(bytesOf(copy), before)));
+    checkDbFile(copy, DbKind::Data);
+    // An existing file is never overwritten.
+    QVERIFY_THROWS_EXCEPTION(DbError, db.backupTo(copy));
+    QVERIFY(databaseDifferences(bytesOf(copy), before).isEmpty());
+    // Stopped after the first step: no file is left.
+    const QString stopped = fx.dir.filePath(QStringLiteral("stopped.mdb"));
+    QVERIFY(!db.backupTo(stopped, [](qint64, qint64) { return false; }));
+    QVERIFY(!QFile::exists(stopped));
+    QVERIFY(!QFile::exists(stopped + QStringLiteral("-journal")));
+    // A folder that does not exist: the database's reason, and no file.
+    const QString nowhere = fx.dir.filePath(QStringLiteral("none/copy.mdb"));
+    QVERIFY_THROWS_EXCEPTION(DbError, db.backupTo(nowhere));
+}
+
+QTEST_GUILESS_MAIN(TestDiskCopy)
+#include "tst_disk_copy.moc"
