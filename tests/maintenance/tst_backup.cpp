@@ -8,6 +8,7 @@
 #include "lha_volumes.h"
 #include "lha_writer.h"
 #include "media.h"
+#include "older_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,15 +54,6 @@ QByteArray lhasa(const QStringList& args, bool* ok)
     return p.readAll();
 }
 
-// Makes a data file look as an older program left it: the schema one step
-// back (the ledger's indexes of the second step not there yet).
-void makeOlder(const QString& dataFile)
-{
-    Db db = Db::open(dataFile, DbKind::Data);
-    db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_期間消費税")"));
-    db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_請求書課税")"));
-    db.exec(QStringLiteral("PRAGMA user_version = 1"));
-}
 
 // How long this thread has waited for a processor while it could run, in
 // ms (the second figure of the kernel's schedstat); 0 where it is not known.
@@ -73,11 +65,6 @@ qint64 runQueueWaitMs()
     return fields.size() >= 2 ? fields[1].toLongLong() / 1000000 : 0;
 }
 
-int schemaVersion(const QString& dataFile)
-{
-    Db db = Db::openReadOnly(dataFile, DbKind::Data);
-    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-}
 
 }  // namespace
 
@@ -471,10 +458,10 @@ void TestBackup::olderBackupIsBroughtUpToDate()
     {
         Db db = fx.data();  // the program opens it and brings it up
     }
-    QCOMPARE(schemaVersion(G.gDataFile), 2);
+    QCOMPARE(schemaVersion(G.gDataFile), schemaVersion(G.gOrgDataFile));
     const BackupResult r = RestoreKT(G.gDataFile, medium, false, op.callbacks());
     QVERIFY2(r.done(), qPrintable(r.message));
-    QCOMPARE(schemaVersion(G.gDataFile), 2);
+    QCOMPARE(schemaVersion(G.gDataFile), schemaVersion(G.gOrgDataFile));
     Db db = fx.data();
     QCOMPARE(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM sqlite_master WHERE "name" = '顧客元帳_期間消費税')")).toInt(), 1);
     QCOMPARE(customerCount(G.gDataFile), 50);

@@ -4,6 +4,7 @@
 // the copy is made through SQLite's backup, and an older file read in is
 // brought up to date. Also SQLite's backup itself (Db::backupTo).
 #include "backup_fixture.h"
+#include "older_file.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -34,11 +35,6 @@ void foreignDatabase(const QString& path)
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
 }
 
-int schemaVersion(const QString& dataFile)
-{
-    Db db = Db::openReadOnly(dataFile, DbKind::Data);
-    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-}
 
 }  // namespace
 
@@ -215,16 +211,11 @@ void TestDiskCopy::olderFileReadInIsBroughtUpToDate()
     const QString source = fx.dir.filePath(QStringLiteral("older.mdb"));
     createDataFileFromTemplate(G.gOrgDataFile, source);
     fillText(source, 30);
-    {
-        Db db = Db::open(source, DbKind::Data);
-        db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_期間消費税")"));
-        db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_請求書課税")"));
-        db.exec(QStringLiteral("PRAGMA user_version = 1"));
-    }
+    makeOlder(source);
     ScriptedOperator op;
     const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
     QVERIFY2(r.done(), qPrintable(r.message));
-    QCOMPARE(schemaVersion(G.gDataFile), 2);
+    QCOMPARE(schemaVersion(G.gDataFile), schemaVersion(G.gOrgDataFile));
     QCOMPARE(schemaVersion(source), 1);  // the chosen file is only read
     QCOMPARE(customerCount(G.gDataFile), 30);
 }
