@@ -70,7 +70,11 @@ rpt売上伝票明細::rpt売上伝票明細()
         QString name;
         if (!G.g自社顧客名.isEmpty() && G.g自社売伝顧客名) name = G.g自社顧客名;
         if (!G.g自社名称2.isEmpty() && G.g自社売伝名称2) name += QLatin1Char('\n') + G.g自社名称2;
+        // Two lines of 12 point do not fit the block's 450 twips: the
+        // second would stand over the company block below it. Two lines
+        // print at 10 point, inside the block.
         gh.field(QStringLiteral("txt自社名")).setText(name);
+        gh.field(QStringLiteral("txt自社名")).setFontSize(name.contains(QLatin1Char('\n')) ? 10 : 12);
         gh.field(QStringLiteral("txt自社情報"))
             .setText(CompanyBlock({G.g自社売伝郵便番号, G.g自社売伝住所1, G.g自社売伝電話番号, G.g自社売伝FAX, G.g自社売伝取引銀行1,
                                    G.g自社売伝取引銀行2, G.g自社売伝取引銀行3}));
