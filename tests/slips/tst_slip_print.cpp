@@ -171,7 +171,9 @@ private slots:
                          &G.g自社売伝住所1, &G.g自社売伝電話番号, &G.g自社売伝FAX, &G.g自社売伝取引銀行1,
                          &G.g自社売伝取引銀行2, &G.g自社売伝取引銀行3})
             *on = true;
-        G.g自社税率 = Currency::fromInt(10);
+        G.g自社税率 = Currency::fromInt(8);
+        G.g自社税率2 = Currency::fromInt(10);
+        G.g自社税実施 = QDate(2019, 10, 1);
         G.g自社売上伝票用紙 = QStringLiteral("Ａ４白紙");
     }
     void cleanup()
@@ -231,7 +233,8 @@ private slots:
             QCOMPARE(wordsIn(words, p, QRect(kA4Left + 180, kA4FooterTop + 180, 1260, 270)), QStringLiteral("Page%1/%2").arg(p).arg(pages));
             const PdfWord* total = find(words, p, n.合計);
             QCOMPARE(total != nullptr, p == pages && lines > 0);
-            if (total) QVERIFY(std::abs(total->xMax - pt(kA4Left + 8190 + 1710)) <= kHalfMm);
+            // Right-aligned, 60 twips clear of the frame's right rule.
+            if (total) QVERIFY(std::abs(total->xMax - pt(kA4Left + 9900 - 60)) <= kHalfMm);
         }
         // The first line of the last page stands in its first line place.
         if (lines > 0) {
@@ -688,6 +691,47 @@ private slots:
         docs = Make売上伝票(note(products(2)), true);
         QVERIFY(texts(docs.at(0)->page(0), QStringLiteral("txt自社名")).isEmpty());
         QVERIFY(texts(docs.at(0)->page(0), QStringLiteral("txt自社情報")).isEmpty());
+    }
+
+    // One slip of a stationery dealer on both papers: the same lines in the
+    // same order (the blank line skipped, the memo line its text alone), the
+    // same totals. (docs/delivery-note-a4.png and docs/delivery-note-form.png
+    // are these pages.)
+    void bothPapersOfOneSlip()
+    {
+        using slipfx::item;
+        std::vector<売上明細> lines{item("ボールペン　黒", 12, 120),       item("コピー用紙　A4　500枚", 5, 480),
+                                    item("クリアファイル　A4", 50, 30), 売上明細{},
+                                    slipfx::memo("  5月分　追加のご注文"),   item("ホッチキス針　No.10", 10, 110),
+                                    item("トナーカートリッジ　黒", 1, 12800), item("配送料", 1, 800),
+                                    item("値引", -1, 500)};
+        lines[5].単位 = "箱";
+        lines[7].単位 = "式";
+        lines[8].単位 = "式";
+        G.g自社メモ太字 = true;
+        const DeliveryNote n = note(lines);
+        const QStringList names{"ボールペン　黒", "コピー用紙　A4　500枚", "クリアファイル　A4", "  5月分　追加のご注文",
+                                "ホッチキス針　No.10", "トナーカートリッジ　黒", "配送料", "値引"};
+
+        const auto a4 = Make納品書A4(n, true);
+        QCOMPARE(a4->pageCount(), 1);
+        QCOMPARE(texts(a4->page(0), QStringLiteral("txt商品名")), names);
+        QCOMPARE(texts(a4->page(0), QStringLiteral("txt数量")), (QStringList{"12", "5", "50", "10", "1", "1", "-1"}));
+        QCOMPARE(texts(a4->page(0), QStringLiteral("txt金額")), (QStringList{"1,440", "2,400", "1,500", "1,100", "12,800", "800", "-500"}));
+        pdf(*a4, QStringLiteral("delivery-note-a4"));
+
+        const auto sheets = Make売上伝票(n, true);
+        QCOMPARE(sheets.size(), size_t(2));
+        QStringList onForm;
+        for (const auto& sheet : sheets) {
+            const QStringList all = texts(sheet->page(0), QStringLiteral("txt商品名"));
+            onForm << all.mid(0, all.size() / 3);
+        }
+        QCOMPARE(onForm, names);
+        QCOMPARE(texts(sheets[0]->page(0), QStringLiteral("txt数量")).mid(0, 5), (QStringList{"12", "5", "50", "10", "1"}));
+        QCOMPARE(texts(sheets[1]->page(0), QStringLiteral("txt数量")).mid(0, 2), (QStringList{"1", "-1"}));
+        QCOMPARE(texts(sheets[1]->page(0), QStringLiteral("txt合計")).at(0), n.合計);
+        pdf(*JoinSheets(sheets), QStringLiteral("delivery-note-form"));
     }
 
     // -------------------------------------------------- paper and printing

@@ -13,6 +13,9 @@ constexpr int kNameBytes = 40;
 constexpr double kNamePoints = 12.0;
 constexpr double kCutNamePoints = 9.0;
 
+// Room between a right-aligned number and the rule its field ends on.
+constexpr int kRulePadding = 60;
+
 // The column rules of the heads and of every line.
 constexpr int kColumnRules[] = {90, 4590, 5940, 6750, 8460, 9900};
 
@@ -103,7 +106,8 @@ rpt納品書A401::rpt納品書A401()
     d.addField(QStringLiteral("txt金額"), 8550, 0, 1350, 270)
         .bind(QStringLiteral("金額"), ReportValue::Money)
         .format(QStringLiteral("#,##0"))
-        .align(ReportAlign::Right);
+        .align(ReportAlign::Right)
+        .padding(0, kRulePadding);
     d.addField(QStringLiteral("txtBold"), 0, 0, 0, 0).bind(QStringLiteral("Bold")).setVisible(false);
     d.addField(QStringLiteral("txtメモ"), 0, 0, 0, 0).bind(QStringLiteral("メモ")).setVisible(false);
     d.addLine(QStringLiteral("Line13"), 90, 270, 9900, 270);
@@ -146,11 +150,11 @@ rpt納品書A401::rpt納品書A401()
     rule = 20;
     for (int x : {2430, 3420, 5130, 5790, 7230, 8130, 9900}) pf.addLine(QStringLiteral("Line%1").arg(rule++), x, 180, x, 450);
     pf.addLabel(QStringLiteral("Label12"), QStringLiteral("税抜計"), 2520, 210, 990, 270).font(kMincho, 12, true).align(ReportAlign::Center);
-    pf.addField(QStringLiteral("txt税抜計"), 3420, 210, 1710, 270).font(kMincho, 12, true).align(ReportAlign::Right);
+    pf.addField(QStringLiteral("txt税抜計"), 3420, 210, 1710, 270).font(kMincho, 12, true).align(ReportAlign::Right).padding(0, kRulePadding);
     pf.addLabel(QStringLiteral("Label13"), QStringLiteral("税計"), 5220, 210, 630, 270).font(kMincho, 12, true).align(ReportAlign::Center);
     pf.addField(QStringLiteral("txt税計"), 5850, 210, 1350, 270).font(kMincho, 12, true).align(ReportAlign::Right);
     pf.addLabel(QStringLiteral("Label14"), QStringLiteral("合　計"), 7290, 210, 810, 270).font(kMincho, 12, true).align(ReportAlign::Center);
-    pf.addField(QStringLiteral("txt合計"), 8190, 210, 1710, 270).font(kMincho, 12, true).align(ReportAlign::Right);
+    pf.addField(QStringLiteral("txt合計"), 8190, 210, 1710, 270).font(kMincho, 12, true).align(ReportAlign::Right).padding(0, kRulePadding);
     pf.onFormat = [&pf, this] {
         pf.field(QStringLiteral("Tcp")).setText(QString::number(pages_));
         // The totals on the last page only.
