@@ -660,7 +660,7 @@ void TestUden::deleteAndClearAndEsc()
     // Esc closes the save panel, then the screen.
     key(Qt::Key_F5);
     QVERIFY(s->savePanel()->isVisible());
-    QVERIFY(!s->button("Command1_0")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), s->button("Command1_0"));
     QVERIFY(!s->button("cmd請求書")->isEnabled());
     key(Qt::Key_Escape);
     QVERIFY(!s->savePanel()->isVisible());

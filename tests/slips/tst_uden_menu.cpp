@@ -81,6 +81,8 @@ void TestUdenMenu::slipFromTheMenuWithKeysAlone()
     }
 
     key(Qt::Key_F5);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
     key(Qt::Key_Return);  // 印刷なし登録
     QCOMPARE(msgs.shown.back().text, QString("データ   山田商店 を登録しました。"));
     QCOMPARE(fx.data().scalar(R"(SELECT "金額" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 1)").toLongLong(),

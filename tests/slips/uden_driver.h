@@ -130,11 +130,14 @@ public:
         QCOMPARE(box->currentIndex(), index);
     }
     void press(const QString& button) { QTest::mouseClick(s->button(button), Qt::LeftButton); }
-    // F5, then the save panel's 印刷なし登録 (the first choice that can be taken).
+    // F5, then the save panel's 印刷なし登録 (two Tabs below 登録＋印刷).
     void save()
     {
         key(Qt::Key_F5);
         QVERIFY(s->savePanel()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), s->button("Command1_0"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), s->button("Command1_2"));
         key(Qt::Key_Return);
     }

@@ -20,6 +20,7 @@
 #include <optional>
 
 class BoundGrid;
+struct DeliveryNote;
 struct CustomerRecord;
 class BusyPanel;
 class ComboBox;
@@ -132,6 +133,20 @@ private:
     void showSavePanel();
     void hideSavePanel();
     void saveWithoutPrinting();
+    // The choices that print the delivery note: saved first, then printed
+    // (登録＋印刷, 日付なし印刷); printed or previewed without saving
+    // (登録なし印刷, 印刷プレビュー).
+    void saveAndPrint(bool dated);
+    void printWithoutSaving(bool preview);
+    // The slip to save once every check of the screen has passed; nothing
+    // when refused (told, the panel hidden, the focus on the field).
+    std::optional<売上伝票> checkedSlip();
+    // Saves the slip; the next number, or nothing when the save refused or
+    // failed (told, the focus on the field).
+    std::optional<QString> saveSlip(売上伝票& slip);
+    void showNewSlip(const QString& number);
+    // The slip with the texts its date, totals and payment boxes show.
+    DeliveryNote deliveryNote(const 売上伝票& slip) const;
     bool numberIsHeld();
     void clearToNewSlip();
     void paymentFromTotal();

@@ -13,6 +13,7 @@
 #include "navigation.h"
 #include "picture_button.h"
 #include "shared_state.h"
+#include "slip_print.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -22,18 +23,20 @@
 
 namespace {
 
-// The choices of the save panel; those that print stay disabled until the
-// delivery note can be printed.
+// The choices of the save panel.
 struct SaveChoice {
     const char16_t* caption;
     const char* picture;
-    bool enabled;
 };
 const SaveChoice kSaveChoices[] = {
-    {u"登録＋印刷", "print", false},   {u"登録なし印刷", "print", false}, {u"印刷なし登録", "save", true},
-    {u"日付なし印刷", "print", false}, {u"印刷プレビュー", "search", false}, {u"キャンセル", "close", true},
+    {u"登録＋印刷", "print"},   {u"登録なし印刷", "print"},   {u"印刷なし登録", "save"},
+    {u"日付なし印刷", "print"}, {u"印刷プレビュー", "search"}, {u"キャンセル", "close"},
 };
+constexpr int kSaveAndPrint = 0;
+constexpr int kPrintOnly = 1;
 constexpr int kSaveOnly = 2;
+constexpr int kSaveAndPrintUndated = 3;
+constexpr int kPreview = 4;
 constexpr int kCancel = 5;
 
 bool sameNumber(const QString& a, const QString& b)
@@ -92,11 +95,14 @@ void SalesSlipScreen::buildSavePanel()
         b->setObjectName(QStringLiteral("Command1_%1").arg(i));
         b->setFont(pGothic(9));
         b->setGeometry(twRect(90, 90 + i * 465, 2055, 420));
-        b->setEnabled(c.enabled);
-        if (i == 1) b->setBackColor(QColor(0xFF, 0xE0, 0xC0));
+        if (i == kPrintOnly) b->setBackColor(QColor(0xFF, 0xE0, 0xC0));
     }
-    connect(button(QStringLiteral("Command1_%1").arg(kSaveOnly)), &PictureButton::clicked, this,
-            [this] { saveWithoutPrinting(); });
+    auto choice = [this](int i, auto run) { connect(button(QStringLiteral("Command1_%1").arg(i)), &PictureButton::clicked, this, run); };
+    choice(kSaveAndPrint, [this] { saveAndPrint(true); });
+    choice(kPrintOnly, [this] { printWithoutSaving(false); });
+    choice(kSaveOnly, [this] { saveWithoutPrinting(); });
+    choice(kSaveAndPrintUndated, [this] { saveAndPrint(false); });
+    choice(kPreview, [this] { printWithoutSaving(true); });
     connect(button(QStringLiteral("Command1_%1").arg(kCancel)), &PictureButton::clicked, this, [this] {
         hideSavePanel();
         txt伝票番号->setFocus();
@@ -171,25 +177,30 @@ bool SalesSlipScreen::numberIsHeld()
     return false;
 }
 
-void SalesSlipScreen::saveWithoutPrinting()
+std::optional<売上伝票> SalesSlipScreen::checkedSlip()
 {
     Grid明細->commitPendingEdit();
-    if (!numberIsHeld()) return;
+    if (!numberIsHeld()) return std::nullopt;
     std::optional<売上伝票> slip = gatherSlip();
     if (!slip) {
         hideSavePanel();
-        return;
+        return std::nullopt;
     }
     const SlipField refused = EntryCheck(*slip);
-    hideSavePanel();
     if (refused != SlipField::None) {
+        hideSavePanel();
         focusField(refused);
-        return;
+        return std::nullopt;
     }
+    return slip;
+}
+
+std::optional<QString> SalesSlipScreen::saveSlip(売上伝票& slip)
+{
     SlipResult result;
     {
         BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
-        result = Entry売上伝票(*slip);
+        result = Entry売上伝票(slip);
     }
     // The slip changes its customer's closing day: nothing was written; on Yes
     // the save runs again and recomputes the customer's period tax.
@@ -199,12 +210,64 @@ void SalesSlipScreen::saveWithoutPrinting()
     }
     if (!result.done) {
         focusField(result.focus);
-        return;
+        return std::nullopt;
     }
+    return result.nextNumber;
+}
+
+void SalesSlipScreen::showNewSlip(const QString& number)
+{
     Clear売上伝票(true);
-    txt伝票番号->setText(result.nextNumber);
-    heldNumber_ = result.nextNumber;
+    txt伝票番号->setText(number);
+    heldNumber_ = number;
     txt伝票番号->setFocus();
+}
+
+void SalesSlipScreen::saveWithoutPrinting()
+{
+    std::optional<売上伝票> slip = checkedSlip();
+    if (!slip) return;
+    hideSavePanel();
+    if (const auto next = saveSlip(*slip)) showNewSlip(*next);
+}
+
+// The delivery note is printed once the slip is saved: every refusal of the
+// save comes first, so that no note is printed for a slip that was not saved.
+void SalesSlipScreen::saveAndPrint(bool dated)
+{
+    std::optional<売上伝票> slip = checkedSlip();
+    if (!slip) return;
+    // Any answer but Yes leaves the panel shown.
+    if (!ShowMsg登録(QStringLiteral("確認"), slip->顧客名 + QLatin1Char(' '))) return;
+    hideSavePanel();
+    DeliveryNote note = deliveryNote(*slip);
+    const auto next = saveSlip(*slip);
+    if (!next) return;
+    // The slip as saved: its customer and new products carry their codes.
+    note.slip = *slip;
+    Exec納品書印刷(note, dated, false, this);
+    showNewSlip(*next);
+}
+
+// Prints what the screen shows, without a check and without saving.
+void SalesSlipScreen::printWithoutSaving(bool preview)
+{
+    Grid明細->commitPendingEdit();
+    hideSavePanel();
+    txt伝票番号->setFocus();
+    if (const std::optional<売上伝票> slip = gatherSlip()) Exec納品書印刷(deliveryNote(*slip), true, preview, this);
+}
+
+DeliveryNote SalesSlipScreen::deliveryNote(const 売上伝票& slip) const
+{
+    DeliveryNote note;
+    note.slip = slip;
+    note.dateText = txt日付->text();
+    note.税抜計 = txt税抜計->formattedText();
+    note.税計 = txt税計->formattedText();
+    note.合計 = txt合計->formattedText();
+    note.入金 = txt入金->formattedText();
+    return note;
 }
 
 void SalesSlipScreen::DeleteUden()
