@@ -20,6 +20,9 @@
 #include "navigation.h"
 #include "paper_view.h"
 #include "picture_button.h"
+#include "report_document.h"
+#include "report_pdf.h"
+#include "slip_paper_texts.h"
 #include "twips.h"
 #include "typing.h"
 
@@ -30,6 +33,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -66,6 +70,7 @@ private slots:
     void orderGridTierPricing_data();
     void orderGridTierPricing();
     void productView();
+    void printButtonPrintsTheEditionsSheet();
     void menuButtonOpensTheScreen();
     void escapeAndClose();
     void screenshots();
@@ -746,6 +751,37 @@ void TestJisyaInfo::productView()
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, quantityCell);
     QVERIFY(g->isEditing());
     QVERIFY(!s->paperView());
+}
+
+void TestJisyaInfo::printButtonPrintsTheEditionsSheet()
+{
+    {
+        Db data = fx->data();
+        storeCatalogue(data);
+    }
+    G.gEdition = "ピコット";
+    const QString out = fx->dir.filePath("order.pdf");
+    int dialogs = 0;
+    setReportPrintDialog([&](QPrinter& printer, QWidget*) {
+        ++dialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    });
+    s = open();
+    showTab(2);
+    quantity(0, "25");
+    QTest::mouseClick(s->button("cmd印刷"), Qt::LeftButton);
+    setReportPrintDialog({});
+    QCOMPARE(dialogs, 1);
+    QVERIFY(msgs->shown.empty());  // no question before printing
+    QString error;
+    QStringList words;
+    for (const PdfWord& w : pdfWords(out, &error)) words << w.text;
+    QVERIFY2(!words.isEmpty(), qPrintable(error));
+    // The seller of the edition, and the total as the screen shows it.
+    QVERIFY(words.contains(builtInSlipPaperTexts().seller.name));
+    QCOMPARE(words.count("2,250"), 2);  // the line's amount and the total
 }
 
 void TestJisyaInfo::menuButtonOpensTheScreen()

@@ -57,9 +57,11 @@ void rpt伝票発注用紙::build(const Settings& s)
         .padding(0, 120);
     ph.addLine(QStringLiteral("Line3"), 180, 5220, 8820, 5220);
     ph.addLabel(QStringLiteral("Label11"), QStringLiteral("品　　　　　名"), 630, 5220, 3060, 270).font(kPGothic, gothic14);
-    ph.addLabel(QStringLiteral("Label10"), QStringLiteral("数　　量"), 4500, 5220, 990, 270).font(kPGothic, gothic14);
-    ph.addLabel(QStringLiteral("Label13"), QStringLiteral("単　　価"), 6030, 5220, 1080, 270).font(kPGothic, gothic14);
-    ph.addLabel(QStringLiteral("Label12"), QStringLiteral("金　　額"), 7560, 5220, 1080, 270).font(kPGothic, gothic14);
+    // Four full-width characters at 14 points take 1120 twips: the three
+    // captions are as wide, so that they print whole on one line.
+    ph.addLabel(QStringLiteral("Label10"), QStringLiteral("数　　量"), 4500, 5220, 1140, 270).font(kPGothic, gothic14);
+    ph.addLabel(QStringLiteral("Label13"), QStringLiteral("単　　価"), 6030, 5220, 1140, 270).font(kPGothic, gothic14);
+    ph.addLabel(QStringLiteral("Label12"), QStringLiteral("金　　額"), 7560, 5220, 1140, 270).font(kPGothic, gothic14);
     ph.addLine(QStringLiteral("Line1"), 180, 5490, 8820, 5490);
 
     const bool seller = s.seller;
