@@ -56,6 +56,7 @@ private slots:
     void opensOnTheStoredRecord();
     void everyFieldTypedIsSavedAndLoadedBack();
     void failedSaveKeepsTheRecordAndTellsTheOperator();
+    void unreadRecordIsNotSavedOver();
     void deleteKeepsNumberingAboveStoredSlips();
     void deleteAnsweredNoChangesNothing();
     void counterRefusals_data();
@@ -369,6 +370,36 @@ void TestJisyaInfo::failedSaveKeepsTheRecordAndTellsTheOperator()
     QCOMPARE(G.g自社顧客名, QString("新しい社名"));
 }
 
+void TestJisyaInfo::unreadRecordIsNotSavedOver()
+{
+    fx->data().exec(R"(UPDATE "自社情報" SET "顧客名" = '保存済みの社名')");
+    const QString dataFile = G.gDataFile;
+    G.gDataFile = fx->dir.filePath("gone.mdb");
+    s = open();
+    // Told, not shown as empty: the record and the catalogue could not be read.
+    QCOMPARE(msgs->shown.size(), size_t(2));
+    QVERIFY(msgs->shown[0].text.startsWith("自社情報 を読み込めませんでした。"));
+    QVERIFY(msgs->shown[1].text.startsWith("伝票価格表 を読み込めませんでした。"));
+    QCOMPARE(s->grid()->rowCount(), 0);
+
+    // The file is back, but the screen shows the defaults, not the record:
+    // 登録 would save them over it, so it is refused.
+    G.gDataFile = dataFile;
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    msgs->clear();
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QVERIFY(msgs->shown[0].text.startsWith("自社情報 を読み込めなかったため、保存できません。"));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+
+    // Opened again, it reads the record and saves.
+    reopen();
+    QCOMPARE(s->box("txt顧客名")->text(), QString("保存済みの社名"));
+    msgs->clear();
+    key(Qt::Key_F5);
+    QCOMPARE(shownTexts().last(), QString("データ  自社情報 を登録しました。"));
+}
+
 void TestJisyaInfo::deleteKeepsNumberingAboveStoredSlips()
 {
     {
@@ -612,6 +643,9 @@ void TestJisyaInfo::keyChain()
     key(Qt::Key_Delete);
     QTest::keyClicks(kind, "x");
     QCOMPARE(kind->text(), QString("外税"));
+    // Tab still leaves a list.
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->combo("cmb税端数"));
 
     focus(s->combo("cmb税処理"));
     key(Qt::Key_Return);

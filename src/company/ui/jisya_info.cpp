@@ -371,7 +371,8 @@ bool CompanyScreen::taxListKey(QKeyEvent* e, QWidget* focus)
             s.upTo->setFocus(Qt::BacktabFocusReason);
             return true;
         }
-        if (s.list && (e->key() == Qt::Key_Delete || !e->text().isEmpty())) return true;
+        const QString typed = e->text();
+        if (s.list && (e->key() == Qt::Key_Delete || (!typed.isEmpty() && typed.at(0).isPrint()))) return true;
         return false;
     }
     return false;
