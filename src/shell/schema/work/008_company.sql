@@ -3,7 +3,7 @@
 -- operator orders and the amount at the price of that quantity's tier.
 -- Quantities, prices and amounts are exact numbers scaled by 10,000; an
 -- empty quantity or amount is NULL.
-CREATE TABLE "w専用伝票発注明細" (
+CREATE TABLE IF NOT EXISTS "w専用伝票発注明細" (
   "型番" TEXT,
   "品名" TEXT,
   "数量" INTEGER,
