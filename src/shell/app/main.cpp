@@ -1,3 +1,4 @@
+#include "company_screens.h"
 #include "data_folder.h"
 #include "db.h"
 #include "main_menu.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     registerShellScreens();
     registerMasterScreens();
     registerSlipScreens();
+    registerCompanyScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
     const int rc = QApplication::exec();

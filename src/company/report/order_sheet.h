@@ -1,0 +1,60 @@
+#pragma once
+// The order sheet for pre-printed slip paper, printed from the company
+// screen's order block: an A4 page addressed to the party that sells the
+// paper, with the ordering company's name, postal code, address, telephone
+// and fax (the company settings), the order's total, and one line per
+// product of the order work table w専用伝票発注明細, in table order, ordered
+// or not (name, quantity, unit price, amount; an empty quantity or amount
+// prints empty).
+//
+// Two layouts that differ in the addressee and a few settings:
+//   rpt伝票発注用紙        the distributor of the forms (contact block: fax,
+//                          bank account, address); a rule under each line
+//   rptピコット伝票発注用紙  the seller of the ピコット edition (contact
+//                          block: address, telephone, fax); no rules under
+//                          the lines, a slightly lower header and lines
+// The addressee's words come from the program folder (slip_paper_texts.h).
+#include "report.h"
+#include "slip_paper_texts.h"
+
+#include <memory>
+
+class QWidget;
+
+class rpt伝票発注用紙 : public Report {
+public:
+    rpt伝票発注用紙();
+
+protected:
+    struct Settings {
+        bool seller = false;        // addressed to the edition's seller
+        int headerHeight = 5520;
+        int detailHeight = 330;
+        bool lineRules = true;      // Line2 under each line
+        int printWidth = 8880;
+    };
+    explicit rpt伝票発注用紙(const Settings& s);
+
+private:
+    void build(const Settings& s);
+    SlipPaperTexts texts_;
+};
+
+class rptピコット伝票発注用紙 : public rpt伝票発注用紙 {
+public:
+    rptピコット伝票発注用紙();
+};
+
+// The layout of the program's edition: rptピコット伝票発注用紙 when
+// G.gEdition is "ピコット", rpt伝票発注用紙 otherwise.
+std::unique_ptr<Report> OrderSheetLayout();
+
+// Runs the edition's layout with G.gPrnList合計 = totalText (the total as
+// the screen shows it) and gives its pages; nullptr when the work table
+// could not be read (the operator has been told).
+std::shared_ptr<const ReportDocument> Make伝票発注用紙(const QString& totalText);
+
+// 印刷 of the order block: the run above, then the printer dialog and the
+// printer (no question first, no preview; a cancelled dialog prints
+// nothing). False when nothing was printed.
+bool Print伝票発注用紙(const QString& totalText, QWidget* parent = nullptr);

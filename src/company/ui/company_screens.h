@@ -1,0 +1,4 @@
+#pragma once
+// Registers the company screen with the screen registry (its menu button is
+// enabled from then on).
+void registerCompanyScreens();
