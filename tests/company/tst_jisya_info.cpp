@@ -26,7 +26,7 @@
 #include "twips.h"
 #include "typing.h"
 
-#include "../postal_lookup/postal_fixture.h"
+#include "postal_fixture.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -577,7 +577,7 @@ void TestJisyaInfo::taxDateBox()
     enter(d, "1899/12/31");
     QCOMPARE(beeps, 1);
     QCOMPARE(d->date(), QDate(1900, 1, 1));
-    QCOMPARE(QApplication::focusWidget(), d);
+    QTRY_COMPARE(QApplication::focusWidget(), d);
     enter(d, "9998/12/31");
     QCOMPARE(d->date(), QDate(9998, 12, 31));
     enter(d, "");

@@ -164,7 +164,6 @@ void CompanyScreen::showRecord(const CompanyRecord& r)
     };
     for (const Binding& b : bindings_) std::visit(Visitor{r}, b);
     txt税実施->setDate(r.税実施);
-    taxDate_ = r.税実施;
     showTitleFrames();
 }
 
@@ -189,7 +188,6 @@ void CompanyScreen::connectCommands()
     on("cmd印刷", [this] { printOrderSheet(); });
     connect(SSTab1->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this] { ShowHint(this, QStringLiteral("SSTab1")); });
 
-    connect(txt税実施, &DateBox::dateChanged, this, [this] { taxDateChanged(); });
     for (ComboBox* c : {cmb売上伝票用紙, cmb請求書用紙}) {
         connect(c, &ComboBox::textChangedByOperator, this, [this] { showTitleFrames(); });
         c->installEventFilter(this);
@@ -316,19 +314,6 @@ void CompanyScreen::indentLeft(NumberBox* box)
     box->setValue(Currency());
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
-}
-
-void CompanyScreen::taxDateChanged()
-{
-    const std::optional<QDate> d = txt税実施->date();
-    if (d && (*d < company::firstTaxDate() || *d > company::lastTaxDate())) {
-        // A date the box does not take: the previous one comes back.
-        inputBeep();
-        txt税実施->setDate(taxDate_);
-        txt税実施->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    taxDate_ = d;
 }
 
 void CompanyScreen::showTitleFrames()

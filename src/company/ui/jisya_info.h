@@ -90,7 +90,6 @@ private:
     void postalBoxLeft();
     bool indentOutOfRange(NumberBox* box, bool fromText) const;
     void indentLeft(NumberBox* box);
-    void taxDateChanged();
     void showTitleFrames();
     bool taxListKey(QKeyEvent* e, QWidget* focus);
 
@@ -149,7 +148,6 @@ private:
 
     QPointer<PaperView> paperView_;
     // The date 税実施 held before the operator's last change.
-    std::optional<QDate> taxDate_;
     // The stored record could not be read when the screen opened: 登録
     // would save the defaults over it, so it is refused until the screen is
     // opened again.

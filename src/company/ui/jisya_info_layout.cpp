@@ -193,6 +193,8 @@ void CompanyScreen::buildSettingsTab(QWidget* tab)
     label(rateRow_, QStringLiteral("実施日付"), twRect(2220, 0, 870, 360));
     txt税実施 = new DateBox(rateRow_);
     txt税実施->setObjectName(QStringLiteral("txt税実施"));
+    txt税実施->setRange(company::firstTaxDate(), company::lastTaxDate());
+    txt税実施->setFieldName(QStringLiteral("実施日付"));
     label(rateRow_, QStringLiteral("<=   税率"), QRect())->setObjectName(QStringLiteral("lbl税率2"));
     txt税率2 = makeNumberBox(rateRow_, QStringLiteral("txt税率2"), QStringLiteral("#,##0.##"), 0, company::kRateMaxPercent, QRect());
     txt税率2->setDecimals(2);

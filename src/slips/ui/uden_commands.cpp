@@ -206,7 +206,7 @@ std::optional<QString> SalesSlipScreen::saveSlip(売上伝票& slip)
     // the save runs again and recomputes the customer's period tax.
     if (result.needsConfirmation && AskNo(QStringLiteral("登録の確認"), result.question)) {
         BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
-        result = Entry売上伝票(*slip, true);
+        result = Entry売上伝票(slip, true);
     }
     if (!result.done) {
         focusField(result.focus);
