@@ -501,14 +501,30 @@ QSize PictureButton::sizeHint() const
 
 QSize PictureButton::minimumSizeHint() const { return sizeHint(); }
 
+// A button too low for the picture above its caption (the rows of a choice
+// panel) shows the picture at the left and the caption beside it.
+bool PictureButton::sideBySide() const
+{
+    if (icon().isNull()) return false;
+    const QSize cap = captionSize();
+    if (cap.isEmpty()) return false;
+    return height() < iconSize().height() + kGap + cap.height() + 2 * kBevel && width() > 2 * height();
+}
+
 QRect PictureButton::pictureRect() const
 {
     if (icon().isNull()) return QRect();
     const QSize cap = captionSize();
-    const QSize pic = iconSize();
-    const int gap = cap.isEmpty() ? 0 : kGap;
-    const int top = (height() - (pic.height() + gap + cap.height())) / 2;
-    QRect r(QPoint((width() - pic.width()) / 2, top), pic);
+    QSize pic = iconSize();
+    QRect r;
+    if (sideBySide()) {
+        const int side = qMin(pic.height(), height() - 2 * (kBevel + 1));
+        r = QRect(QPoint(kBevel + kPadH, (height() - side) / 2), QSize(side, side));
+    } else {
+        const int gap = cap.isEmpty() ? 0 : kGap;
+        const int top = (height() - (pic.height() + gap + cap.height())) / 2;
+        r = QRect(QPoint((width() - pic.width()) / 2, top), pic);
+    }
     if (isDown() || isChecked()) r.translate(1, 1);
     return r;
 }
@@ -517,10 +533,16 @@ QRect PictureButton::captionRect() const
 {
     const QSize cap = captionSize();
     if (cap.isEmpty()) return QRect();
-    const QSize pic = icon().isNull() ? QSize(0, 0) : iconSize();
-    const int gap = pic.isEmpty() ? 0 : kGap;
-    const int top = (height() - (pic.height() + gap + cap.height())) / 2 + pic.height() + gap;
-    QRect r(kBevel, top, width() - 2 * kBevel, cap.height());
+    QRect r;
+    if (sideBySide()) {
+        const int left = pictureRect().right() + 1 + kPadH;
+        r = QRect(left, (height() - cap.height()) / 2, width() - left - kBevel - kPadH, cap.height());
+    } else {
+        const QSize pic = icon().isNull() ? QSize(0, 0) : iconSize();
+        const int gap = pic.isEmpty() ? 0 : kGap;
+        const int top = (height() - (pic.height() + gap + cap.height())) / 2 + pic.height() + gap;
+        r = QRect(kBevel, top, width() - 2 * kBevel, cap.height());
+    }
     if (isDown() || isChecked()) r.translate(1, 1);
     return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Picture buttons: a push button with a picture above its caption, drawn as
+// Picture buttons: a push button with a picture above its caption (beside
+// it, when the button is too low for both, as in a choice panel), drawn as
 // a raised 3-D button in a flat back colour (#C0C0C0 unless set), caption in
 // ＭＳ Ｐゴシック 11.25 pt. A mouse click, Space, or Enter while it has the
 // focus presses it; "&" in the caption gives it an Alt shortcut.
@@ -38,6 +39,7 @@ protected:
 
 private:
     QSize captionSize() const;
+    bool sideBySide() const;
     QRect pictureRect() const;
     QRect captionRect() const;
 
