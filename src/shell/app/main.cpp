@@ -5,6 +5,7 @@
 #include "message_boxes.h"
 #include "messages.h"
 #include "navigation.h"
+#include "payment_screens.h"
 #include "screen.h"
 #include "single_instance.h"
 #include "slip_screens.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     registerShellScreens();
     registerMasterScreens();
     registerSlipScreens();
+    registerPaymentScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
     const int rc = QApplication::exec();
