@@ -52,16 +52,20 @@ rpt入金一覧::rpt入金一覧()
     ph.addField(QStringLiteral("Field2"), 8280, 90, 360, 270).align(ReportAlign::Right).pageNumber();
     ph.addLabel(QStringLiteral("Label8"), QStringLiteral("/"), 8640, 90, 270, 270);
     ph.addField(QStringLiteral("Field3"), 8910, 90, 360, 270).pageCount();
-    ph.addLabel(QStringLiteral("Label3"), QStringLiteral("期　　　間"), 2250, 450, 1080, 270);
-    ph.addField(QStringLiteral("txt開始日付"), 3420, 450, 1260, 270);
+    // The installed Mincho is wider than the one the period was laid out
+    // for: at 12 points "期　　　間" would break and a date run into "～".
+    ph.addLabel(QStringLiteral("Label3"), QStringLiteral("期　　　間"), 2250, 450, 1080, 270).font(kMincho, 11).wordWrap(false);
+    ph.addField(QStringLiteral("txt開始日付"), 3420, 450, 1260, 270).font(kMincho, 10.5).wordWrap(false);
     ph.addLabel(QStringLiteral("Label4"), QStringLiteral("～"), 4680, 450, 270, 270);
-    ph.addField(QStringLiteral("txt終了日付"), 4950, 450, 1350, 270);
+    ph.addField(QStringLiteral("txt終了日付"), 4950, 450, 1350, 270).font(kMincho, 10.5).wordWrap(false);
     ph.addLabel(QStringLiteral("Label10"), QStringLiteral("印刷日"), 6930, 450, 810, 270);
     ph.addField(QStringLiteral("txt印刷日"), 7740, 450, 1530, 270);
     ph.addLabel(QStringLiteral("Label11"), QStringLiteral("入金合計"), 2250, 720, 1080, 270);
     ph.addField(QStringLiteral("txt合計"), 3420, 720, 1440, 270).align(ReportAlign::Right);
     ph.addBox(QStringLiteral("Shape1"), 71, 1080, 9354, 425);
-    ph.addLabel(QStringLiteral("Label6"), columnHeads(), 90, 1170, 9180, 270).setBold(true).wordWrap(false);
+    // 10.5 points keep the heads inside their box and over their columns
+    // (at 12 points they would run off the paper's right edge).
+    ph.addLabel(QStringLiteral("Label6"), columnHeads(), 90, 1170, 9180, 270).font(kMincho, 10.5, true).wordWrap(false);
     ph.onFormat = [&ph] {
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
         ph.field(QStringLiteral("txt開始日付")).setText(headerDate(G.gPrnList開始日));
