@@ -413,6 +413,7 @@ void TestNden::daySteps()
 
 // Leaving the date box reads the day it names, and only when it names
 // another day than the grid holds: passing through the box keeps edits.
+// The box takes the ledger's dates only.
 void TestNden::leavingTheDateReadsAnotherDayOnly()
 {
     {
@@ -436,6 +437,13 @@ void TestNden::leavingTheDateReadsAnotherDayOnly()
     QCOMPARE(grid()->rowCount(), 2);  // the edit is kept
     readDay("2004/05/11");
     QCOMPARE(grid()->rowCount(), 0);
+
+    // A day outside the ledger's dates is refused in the box, with the
+    // input check's message; the grid keeps its day.
+    typeDate(s->dateBox(), "1989/12/31");
+    QCoreApplication::processEvents();
+    QCOMPARE(fx->messages.shown.back().text, QString("日付が指定範囲外です。確認してください"));
+    QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 11)));
 }
 
 void TestNden::lookupsIntoTheRow_data()
