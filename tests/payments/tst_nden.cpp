@@ -58,6 +58,8 @@ private slots:
     void handOverToThePaymentList();
     void dayHandedOverIsReadAtActivation();
     void menuButtonsOpenBothScreens();
+    // Last: it registers a sales list for the rest of the program's run.
+    void salesListHandOverOnceTheListExists();
 
 private:
     C* open() { return fx->open<C>(ScreenName::Nden); }
@@ -571,6 +573,32 @@ void TestNden::menuButtonsOpenBothScreens()
         QVERIFY(menu->isVisible());
         QVERIFY(reactivate(menu));
     }
+}
+
+// 売上一覧 is offered once a sales list is part of the program: it hands the
+// row's customer (its own or carried), its closing day and the day to it;
+// a row without a customer opens nothing.
+void TestNden::salesListHandOverOnceTheListExists()
+{
+    ScreenRegistry::registerScreen(ScreenName::UriageList, [] { return new Screen(ScreenName::UriageList); });
+    {
+        Db db = fx->data();
+        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000)})).why, PaymentRefusal::None);
+    }
+    s = open();
+    QVERIFY(s->button("cmd元帳")->isEnabled());
+    key(Qt::Key_F8);  // the cleared slip: no row
+    QCOMPARE(ScreenRegistry::find(ScreenName::UriageList), nullptr);
+    readDay("2004/05/10");
+    grid()->setCurrentCell(1, C::k入金額);
+    key(Qt::Key_F8);
+    Screen* list = ScreenRegistry::find(ScreenName::UriageList);
+    QVERIFY(list);
+    QCOMPARE(G.gFormStack[0], ScreenName::Nden);
+    QCOMPARE(G.gList顧客コード, QString("1"));
+    QCOMPARE(G.gList顧客名, QString("山田商店"));
+    QCOMPARE(G.gList締日, std::int16_t(20));
+    QCOMPARE(G.gList基準日, QDate(2004, 5, 10));
 }
 
 QTEST_MAIN(TestNden)
