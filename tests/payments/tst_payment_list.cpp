@@ -80,6 +80,7 @@ private slots:
     void handOverFromPaymentScreen();
     void openingARowsSlip();
     void readUnreadableTellsOperator();
+    void customersOfTheNameChoice();
 };
 
 // May of the worked book for all customers, by date and by the customers'
@@ -391,6 +392,22 @@ void TestPaymentList::readUnreadableTellsOperator()
     QVERIFY2(msgs.shown[0].text.startsWith("入金一覧 を読み込めませんでした。"), qPrintable(msgs.shown[0].text));
     Db work = fx.work();
     QCOMPARE(Read入金一覧Work(work).size(), size_t(7));
+}
+
+// The list's name choice: every customer with a name, by reading (kana
+// order, katakana with hiragana), then code; codes kept for namesakes.
+void TestPaymentList::customersOfTheNameChoice()
+{
+    DataFolderFixture fx;
+    Db db = fx.data();
+    addCustomer(db, 1, "山田商店", "やまだ");
+    addCustomer(db, 2, "佐藤商会", "サトウ");
+    addCustomer(db, 3, "", "あ");
+    addCustomer(db, 4, "山田商店", "やまだ");
+    addCustomer(db, 5, "青木", "あおき");
+    QStringList got;
+    for (const PaymentListCustomer& c : ReadPaymentListCustomers(db)) got << QString::number(c.code) + ":" + c.名称;
+    QCOMPARE(got, (QStringList{"5:青木", "2:佐藤商会", "1:山田商店", "4:山田商店"}));
 }
 
 QTEST_GUILESS_MAIN(TestPaymentList)

@@ -79,6 +79,9 @@ private slots:
     void paymentKindsRegistered();
     void readUnreadableTellsOperator();
     void workTables();
+    void workRowDeletion_data();
+    void workRowDeletion();
+    void saveWaitsForTheCompanySettings();
     void balanceBeforeAndNameLookup();
     void handOvers();
 };
@@ -604,6 +607,91 @@ void TestPaymentSlip::handOvers()
     QCOMPARE(G.g顧客コード, 7);
     QVERIFY(G.gList顧客コード.isEmpty());
     QCOMPARE(msgs.shown.size(), size_t(1));
+}
+
+void TestPaymentSlip::workRowDeletion_data()
+{
+    // The grid's rows as "code:name:kind:amount" ("-" for none); the row
+    // deleted; the rows after it as "code|name|kind|amount".
+    QTest::addColumn<QStringList>("grid");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("the customer passes to the row carrying it")
+        << QStringList{"1:山田商店:現金:5000", "-:-:振込:2000", "-:-:現金:300"} << 0
+        << QStringList{"1|山田商店|振込|2000", "-||現金|300"};
+    QTest::newRow("a row of its own customer keeps it")
+        << QStringList{"1:山田商店:現金:5000", "2:佐藤商会:振込:2000"} << 0 << QStringList{"2|佐藤商会|振込|2000"};
+    QTest::newRow("a blank row below takes nothing")
+        << QStringList{"1:山田商店:現金:5000", "-:-:-:-"} << 0 << QStringList{"-|||-"};
+    QTest::newRow("a carried row goes alone")
+        << QStringList{"1:山田商店:現金:5000", "-:-:振込:2000", "-:-:現金:300"} << 1
+        << QStringList{"1|山田商店|現金|5000", "-||現金|300"};
+    QTest::newRow("the last row") << QStringList{"1:山田商店:現金:5000"} << 0 << QStringList{};
+}
+
+// 行削除 removes a row with a customer, a kind or an amount (0 too), and the
+// rows that carried its customer keep it.
+void TestPaymentSlip::workRowDeletion()
+{
+    QFETCH(QStringList, grid);
+    QFETCH(int, deleted);
+    QFETCH(QStringList, after);
+    DataFolderFixture fx;
+    std::vector<入金明細> rows;
+    for (const QString& text : grid) {
+        const QStringList f = text.split(':');
+        入金明細 r;
+        if (f[0] != "-") r.顧客コード = f[0].toInt();
+        if (f[1] != "-") r.名称 = f[1];
+        if (f[2] != "-") r.金種 = f[2];
+        if (f[3] != "-") r.入金額 = yen(f[3].toLongLong());
+        rows.push_back(r);
+    }
+    Db work = fx.work();
+    Write入金伝票Work(work, rows);
+    const qint64 id = work.scalar(R"(SELECT rowid FROM "w入金伝票" ORDER BY rowid LIMIT 1 OFFSET ?)", {deleted}).toLongLong();
+    Delete入金伝票WorkRow(work, id);
+    QStringList got;
+    for (const 入金明細& r : Read入金伝票Work(work))
+        got << QStringLiteral("%1|%2|%3|%4").arg(r.顧客コード ? QString::number(*r.顧客コード) : "-", r.名称, r.金種,
+                                                 r.入金額 ? r.入金額->toString() : "-");
+    QCOMPARE(got, after);
+
+    // Which rows 行削除 takes.
+    QVERIFY(IsDeletableRow(pay(1, {}, std::nullopt)));
+    QVERIFY(IsDeletableRow(carried("振込", std::nullopt)));
+    QVERIFY(IsDeletableRow(carried({}, 0)));
+    入金明細 named;
+    named.名称 = "山田商店";
+    QVERIFY(IsDeletableRow(named));
+    入金明細 ticked;
+    ticked.値引き = true;
+    QVERIFY(!IsDeletableRow(ticked));
+    QVERIFY(!IsDeletableRow(入金明細{}));
+
+    // The kind Enter puts in: the first slot, none when it is free.
+    Db listWork = OpenPaymentWork();
+    AddCmdin入金伝票(listWork);
+    QCOMPARE(First入金金種(listWork), QString("現金"));
+    listWork.exec(R"(UPDATE "w入金金種" SET "sname" = '' WHERE rowid = (SELECT MIN(rowid) FROM "w入金金種"))");
+    QCOMPARE(First入金金種(listWork), QString());
+}
+
+// While the company settings are not loaded (whose 入金金種 switch and date
+// form a save follows) the save is refused, the operator told, nothing
+// written.
+void TestPaymentSlip::saveWaitsForTheCompanySettings()
+{
+    DataFolderFixture fx;
+    buildBook(fx);
+    G.g自社情報Loaded = false;
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    ScriptedMessages msgs;
+    const PaymentResult r = Entry入金伝票(workedDay());
+    QVERIFY(!r.done);
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QVERIFY2(msgs.shown[0].text.startsWith("入金伝票 を保存できません。"), qPrintable(msgs.shown[0].text));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 
 QTEST_GUILESS_MAIN(TestPaymentSlip)

@@ -100,6 +100,15 @@ struct PaymentListRow {
 // Throws DbError.
 std::vector<PaymentListRow> Read入金一覧Work(Db& work);
 
+// A customer of the list's name choice.
+struct PaymentListCustomer {
+    std::int32_t code = 0;
+    QString 名称;
+};
+// Every customer that has a name, by reading (kana order), then code: the
+// list's name choice. Throws DbError.
+std::vector<PaymentListCustomer> ReadPaymentListCustomers(Db& data);
+
 // ---- Hand-overs ----
 
 // What the payment list receives at its activation from the payment screen

@@ -1,6 +1,7 @@
 #include "payment_slip.h"
 
 #include "code_helpers.h"
+#include "company.h"
 #include "customer.h"
 #include "customer_table.h"
 #include "dates.h"
@@ -243,6 +244,7 @@ PaymentCheck Entry入金伝票(Db& data, const 入金伝票& slip)
 PaymentResult Entry入金伝票(const 入金伝票& slip)
 {
     if (!slip.日付.isValid()) return {};
+    if (!Check自社情報Loaded(QStringLiteral("入金伝票"))) return {};
     PaymentCheck c = check(slip, true);
     if (c.why != PaymentRefusal::None) return tell(c);
     // A customer no longer held is told before the question; the save checks
@@ -357,6 +359,47 @@ std::vector<入金明細> Read入金伝票Work(Db& work)
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+bool IsDeletableRow(const 入金明細& row)
+{
+    return row.顧客コード || hasName(row) || !row.金種.trimmed().isEmpty() || row.入金額.has_value();
+}
+
+void Delete入金伝票WorkRow(Db& work, qint64 rowId)
+{
+    work.transaction([&] {
+        QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "顧客コード", "名称" FROM "w入金伝票" WHERE rowid = ?)"), {rowId});
+        if (!q.next()) return;
+        const QVariant code = q.value(0);
+        const QVariant name = q.value(1);
+        q.finish();
+        if (!code.isNull()) {
+            QSqlQuery below = work.exec(QStringLiteral(
+                R"(SELECT rowid, "顧客コード", "名称", "金種", "入金額", "値引き" FROM "w入金伝票"
+                   WHERE rowid > ? ORDER BY rowid LIMIT 1)"),
+                {rowId});
+            if (below.next()) {
+                入金明細 next;
+                next.顧客コード = codeOf(below.value(1));
+                next.名称 = textOf(below.value(2));
+                next.金種 = textOf(below.value(3));
+                next.入金額 = Currency::fromDb(below.value(4));
+                next.値引き = dbOn(below.value(5));
+                const qint64 nextId = below.value(0).toLongLong();
+                below.finish();
+                if (!next.isBlank() && !next.顧客コード && !hasName(next))
+                    work.exec(QStringLiteral(R"(UPDATE "w入金伝票" SET "顧客コード" = ?, "名称" = ? WHERE rowid = ?)"),
+                              {code, name, nextId});
+            }
+        }
+        work.exec(QStringLiteral(R"(DELETE FROM "w入金伝票" WHERE rowid = ?)"), {rowId});
+    });
+}
+
+QString First入金金種(Db& work)
+{
+    return textOf(work.scalar(QStringLiteral(R"(SELECT "sname" FROM "w入金金種" ORDER BY rowid LIMIT 1)")));
 }
 
 PaymentTotals Calc入金伝票(Db& work)

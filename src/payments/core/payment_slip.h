@@ -128,7 +128,9 @@ std::optional<std::vector<入金明細>> Read入金伝票(const QDate& date);
 // A refusal (Check入金伝票, or a customer code 顧客マスタ does not hold)
 // writes nothing. Throws DbError (nothing written).
 PaymentCheck Entry入金伝票(Db& data, const 入金伝票& slip);
-// The save command. Nothing for an empty date. A refusal shows its message
+// The save command. Nothing for an empty date; nothing, with the operator
+// told, while the company settings are not loaded (the 入金金種 switch and
+// the date form come from them). A refusal shows its message
 // (none for NoRows) and names the field and row to focus. Otherwise asks
 // " <date> の入金伝票 を登録します。よろしいですか" (No: nothing), saves on the
 // current data file, and after the commit reports "データ  入金伝票 を登録
@@ -170,6 +172,22 @@ Db OpenPaymentWork();
 void Write入金伝票Work(Db& work, const std::vector<入金明細>& rows);
 // The rows of w入金伝票 in the order the grid shows them. Throws DbError.
 std::vector<入金明細> Read入金伝票Work(Db& work);
+
+// Whether 行削除 removes the row: one with a customer (code or name), a
+// payment kind, or an amount, 0 included. A blank row, or one holding only
+// a tick, stays.
+bool IsDeletableRow(const 入金明細& row);
+// Deletes one row of w入金伝票 (by rowid). When that row had a customer of
+// its own and the row right below it is not blank and has none, the row
+// below takes the customer (code and name): the rows that carried the
+// customer stay posted to it instead of falling to the customer above.
+// Throws DbError.
+void Delete入金伝票WorkRow(Db& work, qint64 rowId);
+
+// The payment kind Enter puts into an empty kind cell: the first slot of
+// w入金金種 in code order; empty when that slot is free or the list is
+// empty. Throws DbError.
+QString First入金金種(Db& work);
 
 // The slip's total and count as the screen shows them above the grid.
 struct PaymentTotals {

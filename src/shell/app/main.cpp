@@ -6,6 +6,7 @@
 #include "message_boxes.h"
 #include "messages.h"
 #include "navigation.h"
+#include "payment_screens.h"
 #include "screen.h"
 #include "screen_kit.h"
 #include "single_instance.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     registerMasterScreens();
     registerSlipScreens();
     registerCompanyScreens();
+    registerPaymentScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
     const int rc = QApplication::exec();

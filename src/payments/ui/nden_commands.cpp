@@ -1,0 +1,308 @@
+// The payment slip screen's commands: the buttons and their keys, reading,
+// saving, deleting and clearing the day, the day steps, leaving the date
+// box, the customer lookups into the current row, the hand-overs to the
+// payment list and the sales list, and what the screen does when it is
+// loaded and activated.
+#include "nden.h"
+
+#include "bound_grid.h"
+#include "busy_panel.h"
+#include "clock.h"
+#include "customer_table.h"
+#include "inputs.h"
+#include "picture_button.h"
+#include "screen_kit.h"
+#include "shared_state.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+
+const QString kReading = QStringLiteral("読み込み中です･････");
+
+}  // namespace
+
+void PaymentSlipScreen::connectButtons()
+{
+    auto on = [this](const QString& name, auto f) { connect(button(name), &PictureButton::clicked, this, f); };
+    on(QStringLiteral("cmd読込"), [this] { cmd読込(); });
+    on(QStringLiteral("cmd戻る"), [this] { BackForm(this); });
+    on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this); });
+    on(QStringLiteral("cmd顧客参照"), [this] { lookUpCustomer(false); });
+    on(QStringLiteral("cmd顧客参照50"), [this] { lookUpCustomer(true); });
+    on(QStringLiteral("cmd登録"), [this] { Entry入金伝票(); });
+    on(QStringLiteral("cmd削除"), [this] { Delete入金伝票(); });
+    on(QStringLiteral("cmd入金一覧"), [this] { openPaymentList(); });
+    on(QStringLiteral("cmd元帳"), [this] { openSalesList(); });
+    on(QStringLiteral("cmdクリア"), [this] {
+        Clear入金伝票();
+        txt日付->setFocus();
+    });
+    on(QStringLiteral("cmd行削除"), [this] { DeleteLine(); });
+    on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
+    on(QStringLiteral("cmdMonBef"), [this] { cmdMonBef(); });
+    on(QStringLiteral("cmdMonNext"), [this] { cmdMonNext(); });
+    on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+}
+
+// --- Load and activation ---------------------------------------------------------
+
+void PaymentSlipScreen::FormInit()
+{
+    applyDateForm();
+    setGridColumns();
+}
+
+void PaymentSlipScreen::onLoad()
+{
+    FormInit();
+    Clear入金伝票();
+    setWindowTitle(screenCaption(QStringLiteral("入金伝票  ")));
+    // The sales list's hand-over is offered once that list is part of the program.
+    button(QStringLiteral("cmd元帳"))->setEnabled(ScreenRegistry::isRegistered(ScreenName::UriageList));
+    txt日付->setFocus();
+}
+
+void PaymentSlipScreen::onActivate()
+{
+    // The sales list (its 売上伝票 button) and the payment list (伝票) hand over a day.
+    if (const auto day = Take入金日HandOver()) {
+        txt日付->setDate(*day);
+        cmd読込();
+    }
+}
+
+// --- Clearing, reading, saving, deleting -----------------------------------------
+
+void PaymentSlipScreen::Clear入金伝票()
+{
+    FormInit();
+    RunWrite(QStringLiteral("入金伝票の明細"), [] {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        Write入金伝票Work(work, {});
+    });
+    Grid入金->refresh();
+    txt日付->setDate(Clock::today());
+    AddCmdin入金伝票();
+    Calc入金伝票();
+    txt合計->setValue(std::nullopt);
+    readDate_.reset();
+    goBack_.reset();
+}
+
+void PaymentSlipScreen::AddCmdin入金伝票()
+{
+    // Lists that cannot be filled stay as they were; the operator has been told.
+    RunWrite(QStringLiteral("入金伝票の選択リスト"), [] {
+        Db work = OpenPaymentWork();
+        ::AddCmdin入金伝票(work);
+    });
+}
+
+void PaymentSlipScreen::Read入金伝票()
+{
+    const auto date = txt日付->date();
+    if (!date) return;
+    // A day that cannot be read leaves the grid as it was; the operator has been told.
+    if (!::Read入金伝票(*date)) return;
+    readDate_ = *date;
+    goBack_.reset();
+    Grid入金->refresh();
+    Calc入金伝票();
+    Grid入金->setCurrentCell(0, k金種);
+    Grid入金->setFocus();
+}
+
+void PaymentSlipScreen::cmd読込()
+{
+    BusyScope busy(*lblMsg, kReading);
+    Read入金伝票();
+}
+
+std::optional<入金伝票> PaymentSlipScreen::gatherSlip()
+{
+    入金伝票 slip;
+    if (const auto d = txt日付->date()) slip.日付 = *d;
+    const bool read = RunRead(QStringLiteral("入金伝票の明細"), [&] {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        slip.明細 = Read入金伝票Work(work);
+    });
+    if (!read) return std::nullopt;
+    return slip;
+}
+
+void PaymentSlipScreen::Entry入金伝票()
+{
+    Grid入金->commitPendingEdit();
+    const std::optional<入金伝票> slip = gatherSlip();
+    if (!slip) return;
+    const PaymentResult r = ::Entry入金伝票(*slip);
+    if (!r.done) {
+        focusResult(r);
+        return;
+    }
+    Clear入金伝票();
+    txt日付->setFocus();
+}
+
+void PaymentSlipScreen::Delete入金伝票()
+{
+    Grid入金->commitPendingEdit();
+    const std::optional<入金伝票> slip = gatherSlip();
+    if (!slip) return;
+    const PaymentResult r = ::Delete入金伝票(*slip);
+    if (!r.done) {
+        focusResult(r);
+        return;
+    }
+    Clear入金伝票();
+    txt日付->setFocus();
+}
+
+void PaymentSlipScreen::focusResult(const PaymentResult& r)
+{
+    switch (r.focus) {
+    case PaymentField::None:
+        break;
+    case PaymentField::Date:
+        txt日付->setFocus();
+        break;
+    case PaymentField::Grid:
+        Grid入金->setFocus();
+        break;
+    case PaymentField::CustomerName:
+    case PaymentField::Amount:
+        Grid入金->setCurrentCell(std::max(r.row, 0), r.focus == PaymentField::Amount ? k入金額 : k名称);
+        Grid入金->setFocus();
+        break;
+    }
+}
+
+// --- The date --------------------------------------------------------------------
+
+// Leaving the date box: an empty box takes today; a date other than the
+// one the grid holds is read, and the cursor goes to the grid's name.
+void PaymentSlipScreen::dateLeft()
+{
+    if (!txt日付->date()) txt日付->setDate(Clock::today());
+    const QDate d = *txt日付->date();
+    if (readDate_ == d) return;
+    cmd読込();
+    QWidget* now = QApplication::focusWidget();
+    if (!now || now == Grid入金 || Grid入金->isAncestorOf(now)) {
+        Grid入金->setCurrentCell(0, k名称);
+        Grid入金->setFocus();
+    }
+}
+
+void PaymentSlipScreen::cmdMonBef() { stepDay(-1); }
+void PaymentSlipScreen::cmdMonNext() { stepDay(1); }
+
+// The slip of the day before or after, whether or not it has payments;
+// edits not saved are given up, as a read of another day does.
+void PaymentSlipScreen::stepDay(int days)
+{
+    const auto date = txt日付->date();
+    if (!date) return;
+    const QDate d = date->addDays(days);
+    if (d < txt日付->minimum() || d > txt日付->maximum()) return;
+    BusyScope busy(*lblMsg, kReading);
+    txt日付->setDate(d);
+    txt合計->setValue(std::nullopt);
+    Read入金伝票();
+}
+
+// --- Lookups and hand-overs ------------------------------------------------------
+
+void PaymentSlipScreen::lookUpCustomer(bool byKana)
+{
+    Grid入金->commitPendingEdit();
+    const std::optional<std::int32_t> picked = byKana ? PickCustomerByKana() : PickCustomer();
+    std::optional<CustomerRecord> customer;
+    // The picked code is loaded here as a typed name is: its customer's name.
+    if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(*picked); });
+    if (customer) placeCustomer(customer->code, customer->名称);
+    else Grid入金->setCurrentCell(std::max(Grid入金->row(), 0), k名称);
+    Grid入金->setFocus();
+}
+
+std::optional<std::pair<std::int32_t, QString>> PaymentSlipScreen::rowCustomer()
+{
+    const int row = Grid入金->row();
+    if (row < 0) return std::nullopt;
+    for (int r = std::min(row, Grid入金->rowCount() - 1); r >= 0; --r) {
+        const QVariant code = Grid入金->value(r, QStringLiteral("顧客コード"));
+        if (!code.isNull())
+            return std::make_pair(static_cast<std::int32_t>(code.toLongLong()),
+                                  Grid入金->value(r, QStringLiteral("名称")).toString());
+    }
+    return std::nullopt;
+}
+
+// 入金一覧: the payment list on the row's customer and the billing period
+// around the day; without a customer the list keeps what it shows.
+void PaymentSlipScreen::openPaymentList()
+{
+    Grid入金->commitPendingEdit();
+    const auto customer = rowCustomer();
+    const QDate day = txt日付->date().value_or(QDate());
+    if (!SetListHandOver(customer ? std::optional(customer->first) : std::nullopt, customer ? customer->second : QString(), day))
+        return;
+    OpenForm(this, ScreenName::NyukinList, false);
+}
+
+// 売上一覧: the sales list on the row's customer and the billing period
+// around the day; nothing without a customer or a date.
+void PaymentSlipScreen::openSalesList()
+{
+    Grid入金->commitPendingEdit();
+    const auto customer = rowCustomer();
+    const auto day = txt日付->date();
+    if (!customer || !day) return;
+    if (!SetListHandOver(customer->first, customer->second, *day)) return;
+    OpenForm(this, ScreenName::UriageList, false);
+}
+
+// --- Keys ------------------------------------------------------------------------
+
+bool PaymentSlipScreen::previewKey(QKeyEvent* e)
+{
+    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
+    switch (e->key()) {
+    case Qt::Key_F1: return click(u"cmd戻る");
+    case Qt::Key_F2: return click(u"cmdメニュー");
+    case Qt::Key_F3: return click(u"cmd顧客参照");
+    case Qt::Key_F4: return click(u"cmd顧客参照50");
+    case Qt::Key_F5: return click(u"cmd登録");
+    case Qt::Key_F6: return click(u"cmd削除");
+    case Qt::Key_F7: return click(u"cmd入金一覧");
+    case Qt::Key_F8: return click(u"cmd元帳");
+    case Qt::Key_F9: return click(u"cmdクリア");
+    case Qt::Key_F12: return click(u"cmd行削除");
+    case Qt::Key_Escape:
+        if (Grid入金->isEditing() || txt日付->isCalendarVisible()) return false;  // Esc first leaves the cell or the calendar
+        ScreenRegistry::unload(this);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PaymentSlipScreen::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == txt日付 && e->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        // The calendar or another window taking the focus for a while is not leaving the box.
+        // The box takes what was typed when it sees the focus go; the leave
+        // rule runs after that.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            QTimer::singleShot(0, this, [this] { dateLeft(); });
+    }
+    if (obj == Grid入金 && e->type() == QEvent::FocusIn) {
+        const int col = Grid入金->col();
+        OnOffIme(Grid入金, col == k名称 || col == k金種);
+    }
+    return Screen::eventFilter(obj, e);
+}

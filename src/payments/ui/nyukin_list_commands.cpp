@@ -1,0 +1,284 @@
+// The payment list's commands: reading and clearing the list, the period
+// and its month buttons, the customer by name, list or lookup, opening the
+// slip of a row, the hand-over from the payment slip screen, and the print
+// choice.
+#include "nyukin_list.h"
+
+#include "bound_grid.h"
+#include "busy_panel.h"
+#include "clock.h"
+#include "customer_table.h"
+#include "dates.h"
+#include "inputs.h"
+#include "payment_list_report.h"
+#include "picture_button.h"
+#include "screen_kit.h"
+#include "shared_state.h"
+
+#include <QFrame>
+#include <tuple>
+
+namespace {
+
+const QString kReading = QStringLiteral("読み込み中です･････");
+const QString kByDate = QStringLiteral("日付順");
+const QString kByCustomer = QStringLiteral("顧客順");
+
+QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+
+}  // namespace
+
+void PaymentListScreen::connectButtons()
+{
+    auto on = [this](const QString& name, auto f) { connect(button(name), &PictureButton::clicked, this, f); };
+    on(QStringLiteral("cmd_ENT"), [this] { cmd読込(); });
+    on(QStringLiteral("cmd戻る"), [this] { BackForm(this); });
+    on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this); });
+    on(QStringLiteral("cmd顧客参照"), [this] { lookUp(false); });
+    on(QStringLiteral("Command2"), [this] { lookUp(true); });
+    on(QStringLiteral("cmd印刷"), [this] { showPrintChoice(); });
+    on(QStringLiteral("cmd伝票"), [this] { cmd伝票(); });
+    on(QStringLiteral("cmdクリア"), [this] {
+        Clear入金一覧();
+        cmb顧客名->setFocus();
+    });
+    on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
+    on(QStringLiteral("cmdMonBef"), [this] { cmdMonBef(); });
+    on(QStringLiteral("cmdMonNext"), [this] { cmdMonNext(); });
+    on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+    // A name chosen from the list stands for its customer's code.
+    connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+        if (i < 0) return;
+        const QVariant code = cmb顧客名->itemData(i);
+        if (code.isValid()) chosen_ = PaymentListCustomer{static_cast<std::int32_t>(code.toLongLong()), cmb顧客名->itemText(i)};
+    });
+}
+
+// --- Load and activation ---------------------------------------------------------
+
+void PaymentListScreen::FormInit()
+{
+    applyDateForm();
+    QList<GridColumn> cols;
+    auto column = [&](const QString& field, const QString& caption, int width, bool hidden) -> GridColumn& {
+        GridColumn c = GridColumn::of(field, caption, width);
+        c.hidden = hidden;
+        c.readOnly = true;
+        c.japaneseInput = false;
+        cols << c;
+        return cols.back();
+    };
+    column(QStringLiteral("チェック"), QString(), 360, true).tick = true;
+    column(QStringLiteral("日付"), QStringLiteral("日付"), 1200, true);
+    column(QStringLiteral("表示日付"), QStringLiteral("日 付"), 1320, false);
+    column(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 1000, true);
+    column(QStringLiteral("名称"), QStringLiteral("名    称"), 3900, false);
+    column(QStringLiteral("金種"), QStringLiteral("金    種"), 1800, false);
+    for (const auto& [field, caption, format] :
+         {std::tuple{QStringLiteral("入金額"), QStringLiteral("入金額"), QStringLiteral("#,###")},
+          std::tuple{QStringLiteral("残高"), QStringLiteral("残  高"), QStringLiteral("#,##0")}}) {
+        GridColumn& c = column(field, caption, 1560, false);
+        c.currency = true;
+        c.numberFormat = format;
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    column(QStringLiteral("伝票番号"), QStringLiteral("伝票番号"), 1000, true);
+    column(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 1200, false).alignment = Qt::AlignCenter;
+    Grid明細->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w入金一覧"));
+    Grid明細->setColumns(cols);
+    // With zeros not shown, a total of 0 is shown empty too.
+    txt合計->setDisplayFormat(G.g自社単価数量ゼロ表示 ? QStringLiteral("#,###") : QStringLiteral("#,##0"));
+}
+
+void PaymentListScreen::onLoad()
+{
+    FormInit();
+    Clear入金一覧();
+    setWindowTitle(screenCaption(QStringLiteral("入金一覧  ")));
+    cmb顧客名->setFocus();
+}
+
+// The payment slip screen's 入金一覧 hands over a customer and a day: the
+// customer's billing period around the day is read. Nothing else waits:
+// the list stays as it was left.
+void PaymentListScreen::onActivate()
+{
+    const auto h = Take入金一覧HandOver();
+    if (!h) return;
+    showPeriod(h->query.開始日, h->query.終了日);
+    cmb顧客名->setText(h->顧客名, false);
+    chosen_ = PaymentListCustomer{h->query.顧客コード.value_or(0), h->顧客名};
+    cmd読込();
+}
+
+// --- Clearing and reading --------------------------------------------------------
+
+void PaymentListScreen::Clear入金一覧()
+{
+    FormInit();
+    RunWrite(QStringLiteral("入金一覧"), [] {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        Clear入金一覧Work(work);
+    });
+    Grid明細->refresh();
+    txt開始->clear();
+    txt終了->clear();
+    txt合計->setValue(std::nullopt);
+    cmb表示順->setItems({kByDate, kByCustomer});
+    cmb表示順->setText(kByDate, false);
+    AddCmd顧客名in入金一覧();
+    SelEnt->hide();
+}
+
+void PaymentListScreen::AddCmd顧客名in入金一覧()
+{
+    std::vector<PaymentListCustomer> list;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] {
+            Db data = Db::open(G.gDataFile, DbKind::Data);
+            list = ReadPaymentListCustomers(data);
+        }))
+        return;
+    // Without customers the box keeps what it held.
+    if (list.empty()) return;
+    cmb顧客名->clear();
+    QStringList names;
+    for (const PaymentListCustomer& c : list) names << c.名称;
+    cmb顧客名->setItems(names);
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) cmb顧客名->setItemData(i, qlonglong(list[i].code));
+    chosen_.reset();
+}
+
+bool PaymentListScreen::customerCode(std::optional<std::int32_t>& code)
+{
+    const QString name = cmb顧客名->text();
+    code.reset();
+    if (name.isEmpty()) return true;
+    if (chosen_ && chosen_->名称 == name) {
+        code = chosen_->code;
+        return true;
+    }
+    return RunRead(QStringLiteral("顧客マスタ"), [&] {
+        Db data = Db::open(G.gDataFile, DbKind::Data);
+        code = FindCustomerByName(data, name).value_or(0);
+    });
+}
+
+void PaymentListScreen::showPeriod(const QDate& from, const QDate& to)
+{
+    txt開始->setDate(from.isValid() ? std::optional(from) : std::nullopt);
+    txt終了->setDate(to.isValid() ? std::optional(to) : std::nullopt);
+}
+
+void PaymentListScreen::Read入金一覧()
+{
+    const PaymentListPeriod p = Fill入金一覧期間(txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate()));
+    showPeriod(p.開始日, p.終了日);
+    repaint();
+    PaymentListQuery q;
+    q.開始日 = p.開始日;
+    q.終了日 = p.終了日;
+    q.order = cmb表示順->text() == kByCustomer ? PaymentListOrder::ByCustomer : PaymentListOrder::ByDate;
+    if (!customerCode(q.顧客コード)) return;
+    const auto result = ::Read入金一覧(q);
+    Grid明細->refresh();
+    // A list that cannot be read leaves the total as it was; the operator has been told.
+    if (!result) return;
+    txt合計->setValue(result->合計);
+    if (result->件数 > 0) {
+        Grid明細->setCurrentCell(0, k表示日付);
+        Grid明細->setFocus();
+    }
+}
+
+void PaymentListScreen::cmd読込()
+{
+    BusyScope busy(*lblMsg, kReading);
+    Read入金一覧();
+}
+
+// Leaving an empty period box: the start takes the first day of the
+// current month, the end its last day.
+void PaymentListScreen::dateLeft(DateBox* box)
+{
+    if (box->date()) return;
+    const QDate today = Clock::today();
+    box->setDate(box == txt開始 ? monthStart(today) : monthEnd(today));
+}
+
+void PaymentListScreen::cmdMonBef() { stepMonth(-1); }
+void PaymentListScreen::cmdMonNext() { stepMonth(1); }
+
+// The calendar month before or after the month of the start date, read.
+void PaymentListScreen::stepMonth(int n)
+{
+    if (!txt開始->date() || !txt終了->date()) return;
+    const auto p = Step入金一覧期間(*txt開始->date(), n);
+    if (!p) return;
+    BusyScope busy(*lblMsg, kReading);
+    showPeriod(p->開始日, p->終了日);
+    txt合計->setValue(std::nullopt);
+    Read入金一覧();
+}
+
+// --- Opening a row's slip, lookups --------------------------------------------
+
+void PaymentListScreen::cmd伝票()
+{
+    const int row = Grid明細->row();
+    if (row < 0 || row >= Grid明細->rowCount()) return;
+    const QVariant number = Grid明細->value(row, QStringLiteral("伝票番号"));
+    const ListSlipTarget target = Set伝票HandOver(
+        Grid明細->value(row, QStringLiteral("伝票区分")).toString(),
+        number.isNull() ? std::nullopt : std::optional(static_cast<std::int32_t>(number.toLongLong())),
+        Grid明細->value(row, QStringLiteral("日付")).toString());
+    switch (target) {
+    case ListSlipTarget::SalesSlip: OpenForm(this, ScreenName::Uden); break;
+    case ListSlipTarget::PaymentSlip: OpenForm(this, ScreenName::Nden); break;
+    case ListSlipTarget::None: break;
+    }
+}
+
+// 顧客 and 顧客50: the picked customer's name into the name box, standing
+// for its code; the list is read with 読込.
+void PaymentListScreen::lookUp(bool byKana)
+{
+    const std::optional<std::int32_t> picked = byKana ? PickCustomerByKana() : PickCustomer();
+    std::optional<CustomerRecord> customer;
+    if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(*picked); });
+    if (customer) {
+        cmb顧客名->setText(customer->名称, false);
+        chosen_ = PaymentListCustomer{customer->code, customer->名称};
+    }
+    if (customer && !byKana) txt開始->setFocus();
+    else cmb顧客名->setFocus();
+}
+
+// --- Printing ----------------------------------------------------------------------
+
+void PaymentListScreen::showPrintChoice()
+{
+    SelEnt->show();
+    SelEnt->raise();
+    button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
+}
+
+// 印刷開始 (0) prints, 印刷プレビュー (1) previews, キャンセル (2) does
+// neither; the panel goes in every case.
+void PaymentListScreen::printChoice(int index)
+{
+    SelEnt->hide();
+    if (index == 0 || index == 1) Prn入金一覧(index == 1);
+    cmb顧客名->setFocus();
+}
+
+// The list as the last reading left it, under the customer, period and
+// total the screen shows now.
+void PaymentListScreen::Prn入金一覧(bool preview)
+{
+    G.gPrnList顧客名 = cmb顧客名->text();
+    G.gPrnList開始日 = dateText(txt開始->date().value_or(QDate()));
+    G.gPrnList終了日 = dateText(txt終了->date().value_or(QDate()));
+    G.gPrnList合計 = txt合計->formattedText();
+    Print入金一覧(preview, this);
+}

@@ -1,0 +1,605 @@
+// The payment slip screen driven by keys and the mouse on the worked book:
+// a day of three customers typed (a discount, a row carried from the one
+// above), saved, read back, changed, saved again without a customer and
+// deleted, with the balances after each step; the grid's cell rules, 行削除,
+// the day steps, the lookups into a row, the refusals, the hand-overs to
+// the payment list and from another screen, and the main menu's buttons.
+//
+// With OZK_DOCS_DIR set, the typed day is saved there as payment-slip.png.
+#include "screen_driver.h"
+
+#include <QLineEdit>
+
+using namespace payfx;
+
+namespace {
+
+using C = PaymentSlipScreen;
+
+const QStringList kWorkedRows{
+    "1|0|21|現金|5000", "1|1|21|振込|2000", "2|2|21|現金|10000", "2|3|23|入金値引き|100", "3|4|21|振込|3000"};
+
+// The balances after each customer's last row, before any payment.
+constexpr qint64 kUnpaid[] = {0, 11800, 24200, 36300};
+
+QString amount(const std::optional<Currency>& v) { return v ? v->toString() : QStringLiteral("空"); }
+
+}  // namespace
+
+class TestNden : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerScreens(); }
+    void init()
+    {
+        fx = std::make_unique<ScreenFixture>();
+        Clock::setFixed(QDateTime(QDate(2004, 5, 10), QTime(17, 0, 0)));
+        buildBook(*fx);
+        G.g自社年号 = "西暦";
+    }
+    void cleanup()
+    {
+        fx.reset();
+        Clock::reset();
+    }
+
+    void dayTypedSavedReadBackChangedAndDeleted();
+    void amountRules_data();
+    void amountRules();
+    void nameKindAndTickRules();
+    void deleteLineKeepsTheCarriedCustomer();
+    void refusals();
+    void daySteps_data();
+    void daySteps();
+    void leavingTheDateReadsAnotherDayOnly();
+    void lookupsIntoTheRow_data();
+    void lookupsIntoTheRow();
+    void handOverToThePaymentList();
+    void dayHandedOverIsReadAtActivation();
+    void menuButtonsOpenBothScreens();
+    // Last: it registers a sales list for the rest of the program's run.
+    void salesListHandOverOnceTheListExists();
+
+private:
+    C* open() { return fx->open<C>(ScreenName::Nden); }
+    BoundGrid* grid() { return s->grid(); }
+    // Into the grid's cell as a click would put the cursor there; leaving
+    // the date box reads its day first.
+    void intoGrid(int row, int col)
+    {
+        grid()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        grid()->setCurrentCell(row, col);
+    }
+    // Types a row from its name cell: the name, the kind and the amount,
+    // each taken with Enter (an empty text: only Enter).
+    void typeRow(const QString& name, const QString& kind, const QString& paid)
+    {
+        QCOMPARE(grid()->col(), int(C::k名称));
+        if (!name.isEmpty()) typeJapanese(name);
+        key(Qt::Key_Return);
+        QCOMPARE(grid()->col(), int(C::k金種));
+        if (!kind.isEmpty()) typeJapanese(kind);
+        key(Qt::Key_Return);
+        QCOMPARE(grid()->col(), int(C::k入金額));
+        if (!paid.isEmpty()) type(paid);
+        key(Qt::Key_Return);
+    }
+    // The worked day typed from an empty grid.
+    void typeWorkedDay()
+    {
+        intoGrid(0, C::k名称);
+        typeRow("山田商店", "現金", "5000");
+        typeRow("", "振込", "2000");
+        typeRow("佐藤商会", "現金", "10000");
+        // The discount tick, clicked on the new row, brings its kind.
+        QCOMPARE(grid()->row(), 3);
+        clickCell(grid(), 3, C::k値引き);
+        QCOMPARE(grid()->value(3, "金種").toString(), QString("入金値引き"));
+        grid()->setCurrentCell(3, C::k入金額);
+        type("100");
+        key(Qt::Key_Return);
+        typeRow("鈴木工業", "振込", "3000");
+    }
+    // The grid as "code|name|kind|amount|tick" per row.
+    QStringList shownRows()
+    {
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r)
+            out << QStringList{shownCell(grid(), r, C::k顧客コード), shownCell(grid(), r, C::k名称),
+                               shownCell(grid(), r, C::k金種), shownCell(grid(), r, C::k入金額),
+                               dbOn(grid()->value(r, "値引き")) ? "値引" : ""}
+                       .join('|');
+        return out;
+    }
+    std::optional<Currency> balance(int customer)
+    {
+        Db db = fx->data();
+        return lastBalance(db, customer);
+    }
+    void checkBook()
+    {
+        Db db = fx->data();
+        QString why;
+        QVERIFY2(bookFollowsRule(db, &why), qPrintable(why));
+    }
+    // Leaves the date box with Enter and waits for the day to be read.
+    void readDay(const QString& date)
+    {
+        typeDate(s->dateBox(), date);
+        QTRY_VERIFY(grid()->hasFocus());
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<ScreenFixture> fx;
+    C* s = nullptr;
+};
+
+// The worked day typed with keys and the mouse, saved with F5: its ledger
+// rows and the balances of the three customers; read back by leaving the
+// date; changed (an amount, customer 3's row removed) and saved again, which
+// walks customer 3 back; deleted with F6, which walks every customer back.
+void TestNden::dayTypedSavedReadBackChangedAndDeleted()
+{
+    s = open();
+    QCOMPARE(s->windowTitle(), QString("入金伝票  "));
+    QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 10)));
+    QCOMPARE(s->dateBox()->text(), QString("04/05/10"));
+    QCOMPARE(grid()->rowCount(), 0);
+    QVERIFY(s->totalBox()->isNull());
+    QCOMPARE(QApplication::focusWidget(), s->dateBox());
+
+    typeWorkedDay();
+    QCOMPARE(shownRows(), (QStringList{"1|山田商店|現金|5,000|", "||振込|2,000|", "2|佐藤商会|現金|10,000|",
+                                       "||入金値引き|100|値引", "3|鈴木工業|振込|3,000|"}));
+    QCOMPARE(s->totalBox()->text(), QString("20,100"));
+    QCOMPARE(s->countBox()->text(), QString("5"));
+    QCOMPARE(grid()->row(), 5);  // the new row after the last
+    QCOMPARE(grid()->col(), int(C::k名称));
+    if (const QString dir = qEnvironmentVariable("OZK_DOCS_DIR"); !dir.isEmpty()) {
+        grid()->setCurrentCell(3, C::k入金額);
+        QVERIFY(ScreenFixture::saveShot(s, dir + "/payment-slip.png"));
+    }
+
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.size(), size_t(2));
+    QCOMPARE(fx->messages.shown[0].text, QString(" 04/05/10 の入金伝票 を登録します。よろしいですか"));
+    QCOMPARE(fx->messages.shown[1].text, QString("データ  入金伝票 を登録しました。"));
+    {
+        Db db = fx->data();
+        QCOMPARE(dayRows(db, "2004/05/10"), kWorkedRows);
+    }
+    QCOMPARE(balance(1), yen(kUnpaid[1] - 7000));
+    QCOMPARE(balance(2), yen(kUnpaid[2] - 10100));
+    QCOMPARE(balance(3), yen(kUnpaid[3] - 3000));
+    checkBook();
+    // Cleared: an empty grid, no total, today, the cursor in the date.
+    QCOMPARE(grid()->rowCount(), 0);
+    QVERIFY(s->totalBox()->isNull());
+    QCOMPARE(QApplication::focusWidget(), s->dateBox());
+
+    // Read back by leaving the date: the customer shown where it changes.
+    fx->messages.clear();
+    readDay("2004/05/10");
+    QCOMPARE(shownRows(), (QStringList{"1|山田商店|現金|5,000|", "||振込|2,000|", "2|佐藤商会|現金|10,000|",
+                                       "||入金値引き|100|値引", "3|鈴木工業|振込|3,000|"}));
+    QCOMPARE(s->totalBox()->text(), QString("20,100"));
+    QCOMPARE(s->countBox()->text(), QString("5"));
+
+    // Changed: customer 1's cash to 6,000; customer 3's row removed with F12.
+    grid()->setCurrentCell(0, C::k入金額);
+    clickCell(grid(), 0, C::k入金額, true);
+    QVERIFY(grid()->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    type("6000");
+    key(Qt::Key_Return);
+    grid()->setCurrentCell(4, C::k名称);
+    key(Qt::Key_F12);
+    QCOMPARE(grid()->rowCount(), 4);
+    QCOMPARE(s->totalBox()->text(), QString("18,100"));
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.back().text, QString("データ  入金伝票 を登録しました。"));
+    {
+        Db db = fx->data();
+        QCOMPARE(dayRows(db, "2004/05/10"),
+                 (QStringList{"1|0|21|現金|6000", "1|1|21|振込|2000", "2|2|21|現金|10000", "2|3|23|入金値引き|100"}));
+    }
+    QCOMPARE(balance(1), yen(kUnpaid[1] - 8000));
+    QCOMPARE(balance(3), yen(kUnpaid[3]));  // no longer in the grid, walked all the same
+    checkBook();
+
+    // Deleted: the question names the day; No keeps it, Yes removes it.
+    readDay("2004/05/10");
+    fx->messages.clear();
+    fx->messages.queue(MsgAnswer::No);
+    key(Qt::Key_F6);
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QCOMPARE(fx->messages.shown[0].text, QString("伝票 04/05/10 を削除します。よろしいですか"));
+    QCOMPARE(grid()->rowCount(), 4);
+    fx->messages.queue(MsgAnswer::Yes);
+    key(Qt::Key_F6);
+    QCOMPARE(fx->messages.shown.back().text, QString("データ 入金伝票 を削除しました。"));
+    {
+        Db db = fx->data();
+        QVERIFY(dayRows(db, "2004/05/10").isEmpty());
+    }
+    for (int c = 1; c <= 3; ++c) QCOMPARE(balance(c), yen(kUnpaid[c]));
+    checkBook();
+    QCOMPARE(grid()->rowCount(), 0);
+    QCOMPARE(QApplication::focusWidget(), s->dateBox());
+}
+
+void TestNden::amountRules_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("zerosShown");
+    QTest::addColumn<QString>("kept");   // "空" for an emptied cell
+    QTest::addColumn<bool>("stays");     // the cursor stays in the amount
+    QTest::newRow("1000000000 emptied") << "1000000000" << true << "空" << true;
+    QTest::newRow("-1000000000 emptied") << "-1000000000" << true << "空" << true;
+    QTest::newRow("999999999 kept") << "999999999" << true << "999999999" << false;
+    QTest::newRow("-999999999 kept") << "-999999999" << true << "-999999999" << false;
+    QTest::newRow("yen fractions rounded") << "1234.5" << true << "1235" << false;
+    QTest::newRow("0 kept with zeros shown") << "0" << true << "0" << false;
+    QTest::newRow("0 emptied with zeros not shown") << "0" << false << "空" << false;
+}
+
+// The amount cell: its bounds, whole yen, and 0 under the company's zero
+// setting. An emptied amount keeps the cursor in its cell or lets Enter go
+// on to the tick; a kept one moves to the next row.
+void TestNden::amountRules()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, zerosShown);
+    QFETCH(QString, kept);
+    QFETCH(bool, stays);
+    G.g自社単価数量ゼロ表示 = zerosShown;
+    s = open();
+    intoGrid(0, C::k名称);
+    typeJapanese("山田商店");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);  // the kind: the first payment kind goes in
+    QCOMPARE(grid()->value(0, "金種").toString(), QString("現金"));
+    type(typed);
+    key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(amount(grid()->currencyValue(0, "入金額")), kept);
+    if (stays) {
+        QCOMPARE(grid()->row(), 0);
+        QCOMPARE(grid()->col(), int(C::k入金額));
+    } else if (kept != "空") {
+        QCOMPARE(grid()->row(), 1);
+        QCOMPARE(grid()->col(), int(C::k名称));
+    }
+}
+
+// A name no customer bears is emptied with its code and the cursor goes
+// back to it; an empty name leaves the code as it was; Enter in the kind of
+// a row without a name puts nothing in; the discount tick fills and empties
+// the kind; typed characters change no tick.
+void TestNden::nameKindAndTickRules()
+{
+    s = open();
+    intoGrid(0, C::k名称);
+    typeJapanese("山田");
+    key(Qt::Key_Return);
+    QTRY_COMPARE(grid()->col(), int(C::k名称));
+    QCOMPARE(grid()->row(), 0);
+    QVERIFY(grid()->value(0, "名称").isNull());
+    QVERIFY(grid()->value(0, "顧客コード").isNull());
+    QVERIFY(fx->messages.shown.empty());
+
+    typeJapanese("佐藤商会");
+    key(Qt::Key_Return);
+    QCOMPARE(grid()->value(0, "顧客コード").toInt(), 2);
+    // The name emptied: the code stays.
+    grid()->setCurrentCell(0, C::k名称);
+    clickCell(grid(), 0, C::k名称, true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    key(Qt::Key_Return);
+    QVERIFY(grid()->value(0, "名称").isNull());
+    QCOMPARE(grid()->value(0, "顧客コード").toInt(), 2);
+
+    // Without a name Enter in the kind puts nothing in.
+    grid()->setCurrentCell(0, C::k金種);
+    key(Qt::Key_Return);
+    QVERIFY(grid()->value(0, "金種").isNull());
+    QCOMPARE(grid()->col(), int(C::k入金額));
+
+    clickCell(grid(), 0, C::k値引き);
+    QCOMPARE(grid()->value(0, "金種").toString(), QString("入金値引き"));
+    QVERIFY(dbOn(grid()->value(0, "値引き")));
+    clickCell(grid(), 0, C::k値引き);
+    QVERIFY(grid()->value(0, "金種").isNull());
+    grid()->setCurrentCell(0, C::k値引き);
+    type("x1");
+    QVERIFY(!dbOn(grid()->value(0, "値引き")));
+    QTest::keyClick(grid(), Qt::Key_Space);  // Space flips it as a click does
+    QVERIFY(dbOn(grid()->value(0, "値引き")));
+    QCOMPARE(grid()->value(0, "金種").toString(), QString("入金値引き"));
+}
+
+// 行削除 removes a row with a customer, a kind or an amount, 0 included;
+// the row that carried the removed row's customer takes it; a row with
+// nothing, or the new row after the last, stays.
+void TestNden::deleteLineKeepsTheCarriedCustomer()
+{
+    G.g自社単価数量ゼロ表示 = true;
+    s = open();
+    intoGrid(0, C::k名称);
+    typeRow("山田商店", "現金", "5000");
+    typeRow("", "振込", "2000");
+    typeRow("佐藤商会", "現金", "0");
+    QCOMPARE(grid()->rowCount(), 3);
+
+    grid()->setCurrentCell(0, C::k入金額);
+    key(Qt::Key_F12);
+    QCOMPARE(shownRows(), (QStringList{"1|山田商店|振込|2,000|", "2|佐藤商会|現金||"}));
+    QCOMPARE(grid()->currencyValue(1, "入金額"), yen(0));  // 0 shows as blank
+    QCOMPARE(s->totalBox()->text(), QString("2,000"));
+    grid()->setCurrentCell(1, C::k入金額);
+    key(Qt::Key_F12);  // amount 0
+    QCOMPARE(shownRows(), (QStringList{"1|山田商店|振込|2,000|"}));
+    grid()->setCurrentCell(1, C::k名称);  // the new row
+    key(Qt::Key_F12);
+    QCOMPARE(grid()->rowCount(), 1);
+    // A row holding nothing but a tick stays.
+    clickCell(grid(), 1, C::k値引き);
+    clickCell(grid(), 1, C::k値引き);
+    QCOMPARE(grid()->rowCount(), 2);
+    grid()->setCurrentCell(1, C::k名称);
+    key(Qt::Key_F12);
+    QCOMPARE(grid()->rowCount(), 2);
+}
+
+// The first row without a customer is refused with the input check's
+// message and the cursor on its name; an empty grid only puts the focus in
+// the grid when saving and does nothing when deleting; nothing is written.
+void TestNden::refusals()
+{
+    s = open();
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    key(Qt::Key_F5);
+    QVERIFY(fx->messages.shown.empty());
+    QVERIFY(grid()->hasFocus());
+    s->dateBox()->setFocus();
+    key(Qt::Key_F6);
+    QVERIFY(fx->messages.shown.empty());
+
+    intoGrid(0, C::k名称);
+    typeRow("", "現金", "500");
+    typeRow("山田商店", "現金", "100");
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QCOMPARE(fx->messages.shown[0].text, QString("１行目の顧客が指定されていません。確認してください"));
+    QCOMPARE(grid()->row(), 0);
+    QCOMPARE(grid()->col(), int(C::k名称));
+    QVERIFY(grid()->hasFocus());
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+}
+
+void TestNden::daySteps_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("次伝票 over the year's end") << "2004/12/31" << "cmdMonNext" << QDate(2005, 1, 1);
+    QTest::newRow("前伝票 into a leap day") << "2004/03/01" << "cmdMonBef" << QDate(2004, 2, 29);
+    QTest::newRow("次伝票 onto a day with payments") << "2004/05/09" << "cmdMonNext" << QDate(2004, 5, 10);
+    QTest::newRow("前伝票 onto a day without") << "2004/05/11" << "cmdMonBef" << QDate(2004, 5, 10);
+}
+
+// The day before and the day after: the slip of that day, whether or not it
+// has payments.
+void TestNden::daySteps()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, button);
+    QFETCH(QDate, to);
+    const bool paid = QTest::currentDataTag() == QByteArray("次伝票 onto a day with payments");
+    if (paid) {
+        Db db = fx->data();
+        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000)})).why,
+                 PaymentRefusal::None);
+    }
+    s = open();
+    readDay(from);
+    fx->click(button);
+    QCOMPARE(s->dateBox()->date(), std::optional(to));
+    QCOMPARE(grid()->rowCount(), paid ? 2 : 0);
+    QCOMPARE(s->totalBox()->text(), paid ? QString("7,000") : QString());
+    QVERIFY(!s->readingPanel()->isShowing());
+}
+
+// Leaving the date box reads the day it names, and only when it names
+// another day than the grid holds: passing through the box keeps edits.
+// The box takes the ledger's dates only.
+void TestNden::leavingTheDateReadsAnotherDayOnly()
+{
+    {
+        Db db = fx->data();
+        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000)})).why, PaymentRefusal::None);
+    }
+    s = open();
+    // An empty box takes today, whose slip is read.
+    s->dateBox()->setFocus();
+    QTest::keyClick(s->dateBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(s->dateBox(), Qt::Key_Delete);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(grid()->rowCount(), 1);
+    QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 10)));
+    QCOMPARE(grid()->col(), int(C::k名称));
+    grid()->setCurrentCell(1, C::k名称);
+    typeRow("佐藤商会", "現金", "300");
+    s->dateBox()->setFocus();
+    key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid()->rowCount(), 2);  // the edit is kept
+    readDay("2004/05/11");
+    QCOMPARE(grid()->rowCount(), 0);
+
+    // A day outside the ledger's dates is refused in the box, with the
+    // input check's message; the grid keeps its day.
+    typeDate(s->dateBox(), "1989/12/31");
+    QCoreApplication::processEvents();
+    QCOMPARE(fx->messages.shown.back().text, QString("日付が指定範囲外です。確認してください"));
+    QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 11)));
+}
+
+void TestNden::lookupsIntoTheRow_data()
+{
+    QTest::addColumn<bool>("byKana");
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("顧客, chosen") << false << true;
+    QTest::newRow("顧客, closed") << false << false;
+    QTest::newRow("顧客50, chosen") << true << true;
+    QTest::newRow("顧客50, closed") << true << false;
+}
+
+// 顧客 and 顧客50 put the chosen customer into the current row, code and
+// name, and move the cursor to its kind; closed without a choice the row
+// stays and the cursor goes to its name.
+void TestNden::lookupsIntoTheRow()
+{
+    QFETCH(bool, byKana);
+    QFETCH(bool, choose);
+    s = open();
+    intoGrid(0, C::k名称);
+    typeRow("山田商店", "現金", "5000");
+    grid()->setCurrentCell(0, C::k入金額);
+    ScreenFixture::withDialog([&] { key(byKana ? Qt::Key_F4 : Qt::Key_F3); }, [&](QDialog* d) {
+        if (!choose) {
+            closeLookup(d);
+        } else if (byKana) {
+            auto* b = d->findChild<QPushButton*>("cmd50_10");  // さ
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Space);
+            auto* g = d->findChild<QTableView*>("Grid参照");
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Return);
+        } else {
+            takeByReference(d, "佐藤");
+        }
+    });
+    QVERIFY(reactivate(s));
+    QCOMPARE(shownRows(), QStringList{choose ? "2|佐藤商会|現金|5,000|" : "1|山田商店|現金|5,000|"});
+    QCOMPARE(grid()->row(), 0);
+    QCOMPARE(grid()->col(), int(choose ? C::k金種 : C::k名称));
+    QVERIFY(grid()->hasFocus());
+}
+
+// 入金一覧 hands the row's customer (its own, or the one it carries) and
+// the day to the payment list, which shows the customer's billing period
+// around the day (closing day 20: 04/21 to 05/20); a row without a
+// customer opens the list as it was. 売上一覧 waits for the sales list.
+void TestNden::handOverToThePaymentList()
+{
+    {
+        Db db = fx->data();
+        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000), pay(2, "現金", 10000)})).why,
+                 PaymentRefusal::None);
+    }
+    s = open();
+    QVERIFY(!s->button("cmd元帳")->isEnabled());
+    readDay("2004/05/10");
+    grid()->setCurrentCell(1, C::k金種);  // the carried row
+    key(Qt::Key_F7);
+    auto* list = dynamic_cast<PaymentListScreen*>(ScreenRegistry::find(ScreenName::NyukinList));
+    QVERIFY(list);
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QCOMPARE(G.gFormStack[0], ScreenName::Nden);
+    QCOMPARE(list->startBox()->date(), std::optional(QDate(2004, 4, 21)));
+    QCOMPARE(list->endBox()->date(), std::optional(QDate(2004, 5, 20)));
+    QCOMPARE(list->customerBox()->text(), QString("山田商店"));
+    QCOMPARE(list->grid()->rowCount(), 3);  // the payment on slip 1 and the two rows
+    QCOMPARE(list->totalBox()->text(), QString("7,300"));
+    QVERIFY(G.gList顧客コード.isEmpty());
+    QVERIFY(!G.gList基準日.isValid());
+
+    // Back on the slip, cleared: no row, no customer; the list stays as it was.
+    ScreenRegistry::show(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    key(Qt::Key_F9);
+    QCOMPARE(grid()->rowCount(), 0);
+    key(Qt::Key_F7);
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QCOMPARE(list->customerBox()->text(), QString("山田商店"));
+    QCOMPARE(list->grid()->rowCount(), 3);
+}
+
+// A day handed over by another screen (gOpen入金日) is read when the
+// screen is activated, and consumed; a later activation reads nothing.
+void TestNden::dayHandedOverIsReadAtActivation()
+{
+    {
+        Db db = fx->data();
+        QCOMPARE(Entry入金伝票(db, day("2004/05/03", {pay(2, "振込", 800)})).why, PaymentRefusal::None);
+    }
+    G.gOpen入金日 = QDate(2004, 5, 3);
+    s = open();
+    QTRY_COMPARE(grid()->rowCount(), 1);
+    QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 3)));
+    QVERIFY(!G.gOpen入金日.isValid());
+    QCOMPARE(shownRows(), QStringList{"2|佐藤商会|振込|800|"});
+    grid()->setCurrentCell(0, C::k入金額);
+    key(Qt::Key_F12);
+    Screen* list = ScreenRegistry::show(ScreenName::NyukinList);
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    ScreenRegistry::show(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    QCOMPARE(grid()->rowCount(), 0);  // as it was left
+}
+
+// The main menu's 入金 and 入金一覧 open the two screens; F1 goes back.
+void TestNden::menuButtonsOpenBothScreens()
+{
+    resetSharedState();  // the menu sets every path itself
+    MainMenu::setProgramDir(fx->dir.path());
+    auto* menu = static_cast<MainMenu*>(ScreenRegistry::show(QString::fromUtf16(kMainMenuName)));
+    QVERIFY(QTest::qWaitForWindowActive(menu));
+    for (const char* name : {"Command1", "Command10"}) {
+        PictureButton* b = menu->button(name);
+        QVERIFY2(b->isEnabled(), name);
+        QTest::mouseClick(b, Qt::LeftButton);
+        const QString form = QByteArray(name) == "Command1" ? ScreenName::Nden : ScreenName::NyukinList;
+        Screen* opened = ScreenRegistry::find(form);
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+        QCOMPARE(opened->windowTitle(), (form == ScreenName::Nden ? QString("入金伝票  ") : QString("入金一覧  ")) + G.gCurrentDbTitle);
+        key(Qt::Key_F1);
+        QCOMPARE(ScreenRegistry::find(form), nullptr);
+        QVERIFY(menu->isVisible());
+        QVERIFY(reactivate(menu));
+    }
+}
+
+// 売上一覧 is offered once a sales list is part of the program: it hands the
+// row's customer (its own or carried), its closing day and the day to it;
+// a row without a customer opens nothing.
+void TestNden::salesListHandOverOnceTheListExists()
+{
+    ScreenRegistry::registerScreen(ScreenName::UriageList, [] { return new Screen(ScreenName::UriageList); });
+    {
+        Db db = fx->data();
+        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000)})).why, PaymentRefusal::None);
+    }
+    s = open();
+    QVERIFY(s->button("cmd元帳")->isEnabled());
+    key(Qt::Key_F8);  // the cleared slip: no row
+    QCOMPARE(ScreenRegistry::find(ScreenName::UriageList), nullptr);
+    readDay("2004/05/10");
+    grid()->setCurrentCell(1, C::k入金額);
+    key(Qt::Key_F8);
+    Screen* list = ScreenRegistry::find(ScreenName::UriageList);
+    QVERIFY(list);
+    QCOMPARE(G.gFormStack[0], ScreenName::Nden);
+    QCOMPARE(G.gList顧客コード, QString("1"));
+    QCOMPARE(G.gList顧客名, QString("山田商店"));
+    QCOMPARE(G.gList締日, std::int16_t(20));
+    QCOMPARE(G.gList基準日, QDate(2004, 5, 10));
+}
+
+QTEST_MAIN(TestNden)
+#include "tst_nden.moc"
