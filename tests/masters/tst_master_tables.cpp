@@ -180,6 +180,7 @@ void TestMasterTables::newCodes_data()
     QTest::addColumn<int>("next");  // 0: none left
     QTest::newRow("none") << QList<int>{} << 1;
     QTest::newRow("1, 2 and 7") << QList<int>{1, 2, 7} << 8;
+    QTest::newRow("past 32767") << QList<int>{40000} << 40001;
     QTest::newRow("negative codes only") << QList<int>{-5} << 1;
     QTest::newRow("one below the top") << QList<int>{2147483646} << 2147483647;
     QTest::newRow("the top") << QList<int>{3, 2147483647} << 0;

@@ -287,19 +287,13 @@ void TestHelpers::codeListRegistration()
 void TestHelpers::newCodes()
 {
     DataFolderFixture fx;
-    QCOMPARE(GetNew顧客コード(), 1);
+    // New customer codes come from the customer table (its own tests).
     QCOMPARE(GetNew商品コード(), std::optional<std::int64_t>(1));
     {
-        Db db = fx.data();
-        for (int c : {1, 2, 7}) addCustomer(db, c, "x");
         Db work = fx.work();
         for (int c : {4, 0, 2}) work.exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (?))", {c});
     }
-    QCOMPARE(GetNew顧客コード(), 8);
     QCOMPARE(GetNew商品コード(), std::optional<std::int64_t>(5));
-    // Codes past 32,767 are ordinary codes.
-    fx.data().exec(R"(INSERT INTO "顧客マスタ" ("code") VALUES (40000))");
-    QCOMPARE(GetNew顧客コード(), 40001);
     ScriptedMessages msgs;
     // The last code there can be: no new product code, and the operator is told why.
     fx.work().exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (2147483647))");
@@ -311,8 +305,6 @@ void TestHelpers::newCodes()
     QCOMPARE(GetNew商品コード(), std::optional<std::int64_t>());
     QCOMPARE(msgs.shown.size(), size_t(2));
     QVERIFY(msgs.shown[1].text.startsWith("商品マスタ を読み込めませんでした。"));
-    G.gDataFile = fx.dataDir + "ない.mdb";
-    QVERIFY_THROWS_EXCEPTION(DbError, GetNew顧客コード());
 }
 
 void TestHelpers::postalAddress()

@@ -37,13 +37,6 @@ std::optional<bool> AutoEntryコードマスタ(const QString& kind, const QStri
 
 void AutoEntry入金金種(Db& db, const QString& name) { registerInKind(db, QStringLiteral("入金金種"), name); }
 
-std::int64_t GetNew顧客コード()
-{
-    Db db = Db::open(G.gDataFile, DbKind::Data);
-    const QVariant top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")"));
-    return top.isNull() ? 1 : top.toLongLong() + 1;
-}
-
 QString NewCodeExhaustedMessage(const QString& what)
 {
     return what + QStringLiteral("コードが上限の 2147483647 に達しているため、新しい") + what

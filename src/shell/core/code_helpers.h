@@ -28,11 +28,6 @@ QString NewCodeExhaustedMessage(const QString& what);
 // 最大コード or more.
 std::optional<std::int32_t> nextCodeAbove(const QVariant& highest);
 
-// The highest customer code plus 1, or 1 without customers. Throws DbError.
-// Kept for the customer screen until it takes new codes from the customer
-// table's GetNew顧客コード(Db&) (customer_table.h), which refuses a code past
-// 2147483647.
-std::int64_t GetNew顧客コード();
 // The highest code of the product screen's work table plus 1, or 1 when it
 // is empty. No value, after telling the operator why, when the work file
 // cannot be read or the highest code is 最大コード already.
