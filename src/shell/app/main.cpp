@@ -1,5 +1,6 @@
 #include "data_folder.h"
 #include "db.h"
+#include "estimate_screens.h"
 #include "main_menu.h"
 #include "master_screens.h"
 #include "message_boxes.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     registerShellScreens();
     registerMasterScreens();
     registerSlipScreens();
+    registerEstimateScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
     const int rc = QApplication::exec();
