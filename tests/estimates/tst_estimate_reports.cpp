@@ -60,6 +60,13 @@ struct Words {
             if (w.page == page && w.text == text && (nearY < 0 || std::abs(w.yMin - nearY) < 5)) return &w;
         return nullptr;
     }
+    // A word that begins with text (pdftotext joins texts that touch).
+    const PdfWord* starting(int page, const QString& text, double nearY) const
+    {
+        for (const PdfWord& w : all)
+            if (w.page == page && w.text.startsWith(text) && std::abs(w.yMin - nearY) < 5) return &w;
+        return nullptr;
+    }
 };
 
 bool at(const PdfWord* w, double x, double y)
@@ -361,8 +368,8 @@ void TestEstimateReports::listAsPrinted()
     for (int page = 1; page <= r.producedPages(); ++page) {
         QVERIFY(at(w.find(page, "見積一覧"), left + 180, top + 90));
         QVERIFY(at(w.find(page, "山田商店", pt(top + 90)), left + 2880, top + 90));
-        QVERIFY(at(w.find(page, "2024/05/01", pt(top + 450)), left + 2880, top + 450));
-        QVERIFY(at(w.find(page, "2024/05/31", pt(top + 450)), left + 4410, top + 450));
+        QVERIFY(at(w.starting(page, "2024/05/01", pt(top + 450)), left + 2880, top + 450));
+        QVERIFY(at(w.find(page, "2024/05/31", pt(top + 450)), left + 4590, top + 450));
         QVERIFY(at(w.find(page, "2024/05/10", pt(top + 450)), left + 8460, top + 450));
         QVERIFY(r.document().page(page - 1).itemsNamed("Label6").at(0)->text.contains("伝票番号"));
         QCOMPARE(textsOf(r.document().page(page - 1), "Field3"), QStringList{QString::number(r.producedPages())});

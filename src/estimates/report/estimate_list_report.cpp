@@ -31,17 +31,21 @@ rpt見積一覧::rpt見積一覧()
     ph.addLabel(QStringLiteral("Label2"), QStringLiteral("顧客名"), 1980, 90, 810, 270);
     ph.addField(QStringLiteral("txt顧客名"), 2880, 90, 4410, 270).font(kMincho, 14.5).wordWrap(false);
     ph.addLabel(QStringLiteral("Label7"), QStringLiteral("Page"), 8640, 90, 630, 270);
-    ph.addField(QStringLiteral("Field2"), 9000, 90, 360, 270).pageNumber();
+    ph.addField(QStringLiteral("Field2"), 9000, 90, 360, 270).align(ReportAlign::Right).pageNumber();
     ph.addLabel(QStringLiteral("Label8"), QStringLiteral("/"), 9360, 90, 270, 270);
     ph.addField(QStringLiteral("Field3"), 9630, 90, 360, 270).pageCount();
     ph.addLabel(QStringLiteral("Label3"), QStringLiteral("期間"), 2250, 450, 540, 270);
     ph.addField(QStringLiteral("txt開始日付"), 2880, 450, 1260, 270);
-    ph.addLabel(QStringLiteral("Label4"), QStringLiteral("～"), 4140, 450, 270, 270);
-    ph.addField(QStringLiteral("txt終了日付"), 4410, 450, 1350, 270);
+    // The dates print wider than the old face drew them: the second one
+    // stands a little further right.
+    ph.addLabel(QStringLiteral("Label4"), QStringLiteral("～"), 4320, 450, 270, 270);
+    ph.addField(QStringLiteral("txt終了日付"), 4590, 450, 1350, 270);
     ph.addLabel(QStringLiteral("Label10"), QStringLiteral("印刷日"), 7650, 450, 810, 270);
     ph.addField(QStringLiteral("txt印刷日"), 8460, 450, 1530, 270);
     ph.addBox(QStringLiteral("Shape1"), 0, 900, 10350, 405);
-    ph.addLabel(QStringLiteral("Label6"), kTitles, 0, 990, 10260, 270).wordWrap(false);
+    // The titles' blanks are full width in the installed face: a smaller
+    // size keeps each title over its column.
+    ph.addLabel(QStringLiteral("Label6"), kTitles, 0, 990, 10260, 270).font(kMincho, 9).wordWrap(false);
     ph.onFormat = [&ph] {
         const QString p = G.g自社年号 == QStringLiteral("西暦") ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("gee/mm/dd");
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);

@@ -60,9 +60,11 @@ Rpt見積書A401::Rpt見積書A401()
         ph.addLabel(QStringLiteral("Label%1").arg(10 + i), conditionLabels[i], 354, tops[i], 1205, 270);
         ph.addField(conditionFields[i], 1630, tops[i], 4110, 270);
     }
-    ph.addLabel(QStringLiteral("lbl税抜計"), QStringLiteral("税　抜　計"), 354, 3430, 1347, 284).font(kMincho, 14.5, true);
-    ph.addLabel(QStringLiteral("lbl税"), QStringLiteral("税　　  額"), 354, 3750, 1347, 284).font(kMincho, 14.5, true);
-    ph.addLabel(QStringLiteral("lbl合計"), QStringLiteral("合計金額"), 354, 3685, 1347, 284).font(kMincho, 14.5, true);
+    // The installed face draws these labels wider than the old one did: they
+    // reach under the right-aligned amounts instead of being cut.
+    ph.addLabel(QStringLiteral("lbl税抜計"), QStringLiteral("税　抜　計"), 354, 3430, 1600, 284).font(kMincho, 14.5, true).wordWrap(false);
+    ph.addLabel(QStringLiteral("lbl税"), QStringLiteral("税　　  額"), 354, 3750, 1600, 284).font(kMincho, 14.5, true).wordWrap(false);
+    ph.addLabel(QStringLiteral("lbl合計"), QStringLiteral("合計金額"), 354, 3685, 1600, 284).font(kMincho, 14.5, true).wordWrap(false);
     ph.addField(QStringLiteral("txt税抜計"), 1772, 3430, 2197, 283).font(kMincho, 14.5, true).align(ReportAlign::Right);
     ph.addField(QStringLiteral("txt税額"), 1772, 3750, 2197, 283).font(kMincho, 14.5, true).align(ReportAlign::Right);
     ph.addField(QStringLiteral("txt合計金額"), 1772, 3614, 2197, 284).font(kMincho, 16, true).align(ReportAlign::Right);

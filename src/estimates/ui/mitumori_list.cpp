@@ -74,10 +74,10 @@ void EstimateListScreen::build()
     txt終了->setArrowNavigation(false);  // Down and Left are the screen's (previewKey)
     Label15 = addLabel(ImFrame3D3, QStringLiteral("～"), 0, 30, 270, 300);
 
-    PictureButton* read = addPictureButton(this, QStringLiteral("cmd_ENT"), QStringLiteral("読込"), QStringLiteral("search"), 7560, 1740, 960, 600);
-    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 8640, 1740, 600, 600);
+    PictureButton* read = addPictureButton(this, QStringLiteral("cmd_ENT"), QStringLiteral("読込"), QStringLiteral("search"), 7560, 1650, 960, 750);
+    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 8640, 1650, 600, 750);
     before->setToolTip(QStringLiteral("前月"));
-    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 9255, 1740, 600, 600);
+    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 9255, 1650, 600, 750);
     next->setToolTip(QStringLiteral("次月"));
     for (PictureButton* b : {read, before, next}) {
         b->setFocusPolicy(Qt::ClickFocus);
@@ -160,7 +160,7 @@ void EstimateListScreen::FormInit()
     Grid見積一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w見積一覧"));
     Grid見積一覧->setColumns({tick, text(QStringLiteral("表示日付"), QStringLiteral("日  付"), 1440), number,
                               text(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 900, true),
-                              text(QStringLiteral("名称"), QStringLiteral("名     称"), 4200),
+                              text(QStringLiteral("名称"), QStringLiteral("名     称"), 3780),
                               text(QStringLiteral("担当者"), QStringLiteral("担当者"), 1440), amount,
                               text(QStringLiteral("ランク"), QStringLiteral("ランク"), 1080),
                               text(QStringLiteral("売上伝票番号"), QStringLiteral("売上伝票番号"), 900, true),
