@@ -68,6 +68,7 @@ private slots:
     void stepsAndTheNumberBox();
     void printAndPreview();
     void transferIntoASlipAndTheLink();
+    void transferLoadsTheSlipScreen();
     void keysAndPanels();
 
 private:
@@ -502,6 +503,31 @@ void TestMitumori::transferIntoASlipAndTheLink()
     QCOMPARE(s->numberBox()->text(), QString("3"));
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
     QCOMPARE(G.gFormStack[0], ScreenName::Uden);
+}
+
+// A transfer with the slip screen not loaded yet: it is loaded for the
+// transfer (no new slip set up first) and takes the estimate typed on the
+// screen, never saved.
+void TestMitumori::transferLoadsTheSlipScreen()
+{
+    EstimateScreen* s = d->open();
+    Driver::retypeBox(s->combo("cmb顧客名"), "山田商店", true);
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "4");
+    d->fx->messages.queue(MsgAnswer::Yes);
+    key(Qt::Key_F4);
+    SalesSlipScreen* slip = d->slipScreen();
+    QVERIFY(slip);
+    QTRY_COMPARE(QApplication::activeWindow(), slip);
+    QCOMPARE(slip->numberBox()->text(), QString("1"));
+    QCOMPARE(slip->box("txt見積番号")->text(), QString("1"));
+    QCOMPARE(slip->grid()->value(0, "商品名").toString(), QString("りんご"));
+    QCOMPARE(slip->grid()->value(0, "金額").toLongLong(), yen(400).raw());
+    QCOMPARE(slip->numberBoxNamed("txt締日")->text(), QString("20"));
+    QCOMPARE(slip->dateBox()->date(), std::optional<QDate>(QDate(2024, 5, 10)));
+    Db db = d->data();
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書ヘッダ")").toInt(), 0);
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客元帳ヘッダ")").toInt(), 0);
 }
 
 // Esc hides the save panel first; with the conditions panel open it closes
