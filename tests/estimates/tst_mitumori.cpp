@@ -66,6 +66,7 @@ private slots:
     void saveRefusalsAndThePanel_data();
     void saveRefusalsAndThePanel();
     void stepsAndTheNumberBox();
+    void failedReadIsNotSavedOver();
     void printAndPreview();
     void transferIntoASlipAndTheLink();
     void transferLoadsTheSlipScreen();
@@ -388,6 +389,35 @@ void TestMitumori::stepsAndTheNumberBox()
     key(Qt::Key_F9);
     QCOMPARE(s->numberBox()->text(), QString("6"));
     QCOMPARE(s->combo("cmb顧客名")->text(), QString());
+}
+
+// A number whose estimate could not be read is never saved over: the save
+// reads it again instead, after asking.
+void TestMitumori::failedReadIsNotSavedOver()
+{
+    Db db = d->data();
+    見積書 stored = estimate(1, "2024/05/01", "山田商店", {item("りんご", 1, 100)});
+    QCOMPARE(Entry見積書(db, stored), EstimateRefusal::None);
+    EstimateScreen* s = d->open();
+    const QString dataFile = G.gDataFile;
+    QVERIFY(QFile::rename(dataFile, dataFile + ".away"));
+    Driver::retypeBox(s->numberBox(), "1");
+    QCOMPARE(d->fx->messages.shown.back().title, QString("読込みエラー"));
+    QVERIFY(d->lastMessage().startsWith("見積書 を読み込めませんでした。"));
+    QVERIFY(QFile::rename(dataFile + ".away", dataFile));
+    Driver::retypeBox(s->combo("cmb顧客名"), "別の店", true);
+    d->cell(0, k商品名, "みかん", true);
+    d->fx->messages.queue(MsgAnswer::No);
+    key(Qt::Key_F5);
+    d->press("Command1_2");
+    QCOMPARE(d->lastMessage(), QString("画面をクリアします。よろしいですか"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("別の店"));
+    d->fx->messages.queue(MsgAnswer::Yes);
+    key(Qt::Key_F5);
+    d->press("Command1_2");
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    QCOMPARE(estimateRows(db, 1).size(), 2);
+    QCOMPARE(estimateRows(db, 1).first().section('|', 6, 6), QString("りんご"));
 }
 
 // 印刷プレビュー shows the estimate in the preview window; 登録＋印刷

@@ -177,6 +177,9 @@ private:
     // estimate it was given. Leaving the number box with another number
     // reads that number.
     QString heldNumber_;
+    // The estimate of the held number could not be read: saving would write
+    // over what is stored unseen, so a save reads it again instead.
+    bool unread_ = false;
     // The customer the block was loaded from (by a pick, by its name or with
     // a stored estimate), so that leaving the name box does not load another
     // customer of the same name over it.

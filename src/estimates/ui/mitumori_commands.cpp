@@ -178,11 +178,22 @@ void EstimateScreen::saveChoice(int index)
 }
 
 // Saves the estimate on the screen; then the screen is cleared to the next
-// number. A number box that holds another number than the estimate on the
-// screen (its read failed) reads that number instead of saving over it.
+// number. An estimate that could not be read is never saved over: it is read
+// again instead, after asking, since what was typed since is cleared. A
+// number box holding another number than the screen's is read, as leaving
+// the box would.
 bool EstimateScreen::save()
 {
     if (!sameNumber(txt伝票番号->text(), heldNumber_)) {
+        Read見積書();
+        txt日付->setFocus();
+        return false;
+    }
+    if (unread_) {
+        if (!ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString())) {
+            txt伝票番号->setFocus();
+            return false;
+        }
         Read見積書();
         txt日付->setFocus();
         return false;

@@ -68,6 +68,7 @@ void EstimateScreen::Clear見積書(bool full)
     if (full) {
         txt伝票番号->clear();
         heldNumber_.clear();
+        unread_ = false;
     }
     {
         BusyScope busy(*FrmEntryMsg, QStringLiteral("画面クリア処理中です･･･"));
@@ -253,6 +254,7 @@ void EstimateScreen::setNewNumber()
 {
     txt伝票番号->setText(Exec採番(QStringLiteral("見積書番号"), QStringLiteral("Get")).toString());
     heldNumber_ = txt伝票番号->text();
+    unread_ = false;
 }
 
 // Leaving the number box: an empty box takes the next free number; another
@@ -314,6 +316,7 @@ void EstimateScreen::Read見積書()
     Clear見積書(false);
     const QString number = txt伝票番号->text();
     heldNumber_ = number;
+    unread_ = false;
     const auto n = estimateNumber(number);
     if (!n) return;
     std::optional<見積書> e;
@@ -325,11 +328,8 @@ void EstimateScreen::Read見積書()
             e = ::Read見積書(db, *n);
         });
     }
-    if (!read) {
-        // Nothing is held: a save reads the number again instead of writing.
-        heldNumber_.clear();
-        return;
-    }
+    unread_ = !read;
+    if (!read) return;  // told; a save reads the number again instead of writing
     if (e) showEstimate(*e);
 }
 
