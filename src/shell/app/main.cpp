@@ -1,6 +1,7 @@
 #include "company_screens.h"
 #include "data_folder.h"
 #include "db.h"
+#include "estimate_screens.h"
 #include "main_menu.h"
 #include "master_screens.h"
 #include "message_boxes.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     registerSlipScreens();
     registerCompanyScreens();
     registerPaymentScreens();
+    registerEstimateScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
     const int rc = QApplication::exec();

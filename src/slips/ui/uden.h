@@ -127,6 +127,10 @@ private:
     void showTotals(const 売上伝票& slip);
     bool isMemoLine(int row) const;
 
+    // uden_transfer.cpp: an estimate handed over (見積転記) and the 見積 button
+    void Read見積転記();
+    void openEstimate();
+
     // uden_commands.cpp
     void buildButtons();
     void buildSavePanel();

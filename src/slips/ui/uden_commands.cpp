@@ -65,8 +65,8 @@ void SalesSlipScreen::buildButtons()
         // The keys run the buttons; Enter walks the boxes, not the bar.
         b->setFocusPolicy(Qt::ClickFocus);
     }
-    // Invoices, the sales list and estimates come with their own screens.
-    for (const char16_t* n : {u"cmd請求書", u"cmd元帳", u"cmd見積"}) button(QString::fromUtf16(n))->setEnabled(false);
+    // Invoices and the sales list come with their own screens.
+    for (const char16_t* n : {u"cmd請求書", u"cmd元帳"}) button(QString::fromUtf16(n))->setEnabled(false);
 
     connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
     connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
@@ -75,6 +75,7 @@ void SalesSlipScreen::buildButtons()
     connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { DeleteUden(); });
     connect(button(QStringLiteral("cmdメモ")), &PictureButton::clicked, this, [this] { lookUpMemo(); });
     connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] { clearToNewSlip(); });
+    connect(button(QStringLiteral("cmd見積")), &PictureButton::clicked, this, [this] { openEstimate(); });
     connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
     connect(button(QStringLiteral("cmd行削除")), &PictureButton::clicked, this, [this] { DeleteLine(); });
     connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
@@ -130,6 +131,8 @@ void SalesSlipScreen::onLoad()
 
 void SalesSlipScreen::onActivate()
 {
+    // An estimate transfer first; a slip handed over too is read over it.
+    if (G.g見積転記Flag) Read見積転記();
     if (!G.gOpen売伝番号.isEmpty()) {
         txt伝票番号->setText(G.gOpen売伝番号);
         Clear売上伝票(false);

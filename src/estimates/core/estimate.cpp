@@ -1,0 +1,407 @@
+#include "estimate.h"
+
+#include "calc.h"
+#include "code_helpers.h"
+#include "code_words.h"
+#include "company.h"
+#include "counters.h"
+#include "customer_table.h"
+#include "dates.h"
+#include "db.h"
+#include "messages.h"
+#include "product_table.h"
+#include "shared_state.h"
+#include "write_guard.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+// The text without the ordinary blanks at both ends (the indent the grid
+// puts before a name); other characters, the ideographic space included, stay.
+QString trimBlanks(const QString& s)
+{
+    qsizetype from = 0, to = s.size();
+    while (from < to && s.at(from) == QLatin1Char(' ')) ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' ')) --to;
+    return s.mid(from, to - from);
+}
+
+// A text column: an empty text is stored as NULL.
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
+template <class T>
+QVariant intOrNull(const std::optional<T>& v) { return v ? QVariant(qlonglong(*v)) : dbNullInt(); }
+
+// A stored text: Null stays a null QString, anything else its text.
+QString storedText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+std::optional<std::int32_t> intOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return static_cast<std::int32_t>(v.toLongLong());
+}
+
+// Divides num by den (den > 0), rounding half to even.
+Int128 divideHalfEven(Int128 num, Int128 den)
+{
+    Int128 q = num / den;
+    const Int128 r = num % den;
+    if (r == 0) return q;
+    const Int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
+    return q;
+}
+
+// A statement prepared once and run for many rows (the lines).
+class Statement {
+public:
+    Statement(Db& db, const QString& sql) : q_(db.connection()), sql_(sql)
+    {
+        q_.setForwardOnly(true);
+        if (!q_.prepare(sql)) throw DbError(q_.lastError().text(), sql);
+    }
+    void run(const QVariantList& params)
+    {
+        for (int i = 0; i < params.size(); ++i) q_.bindValue(i, params[i]);
+        if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
+    }
+
+private:
+    QSqlQuery q_;
+    QString sql_;
+};
+
+// Checks that come before any statement runs.
+EstimateRefusal precheck(const 見積書& e)
+{
+    if (e.伝票番号.trimmed().isEmpty()) return EstimateRefusal::NoNumber;
+    if (!estimateNumber(e.伝票番号)) return EstimateRefusal::NumberOutOfRange;
+    if (!e.日付.isValid()) return EstimateRefusal::NoDate;
+    if (e.顧客名.trimmed().isEmpty()) return EstimateRefusal::NoCustomerName;
+    if (std::all_of(e.明細.begin(), e.明細.end(), [](const 見積明細& l) { return l.isBlank(); }))
+        return EstimateRefusal::NoLines;
+    return EstimateRefusal::None;
+}
+
+// The message of a refusal; the field to focus.
+EstimateField tellRefusal(EstimateRefusal r)
+{
+    switch (r) {
+    case EstimateRefusal::None:
+        return EstimateField::None;
+    case EstimateRefusal::NoNumber:
+        ShowMsg登録(QStringLiteral("チェック"), QString());
+        return EstimateField::Number;
+    case EstimateRefusal::NumberOutOfRange:
+        ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("見積番号"));
+        return EstimateField::Number;
+    case EstimateRefusal::NoDate:
+        ShowMsg登録(QStringLiteral("チェック"), QString());
+        return EstimateField::Date;
+    case EstimateRefusal::NoCustomerName:
+        ShowMsg登録(QStringLiteral("チェック"), QString());
+        return EstimateField::CustomerName;
+    case EstimateRefusal::NoLines:
+        ShowMsg登録(QStringLiteral("商品未登録"), QString());
+        return EstimateField::Lines;
+    case EstimateRefusal::NoCustomerCodeLeft:
+        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("顧客")));
+        return EstimateField::CustomerName;
+    case EstimateRefusal::NoProductCodeLeft:
+        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
+        return EstimateField::Lines;
+    }
+    return EstimateField::None;
+}
+
+// A refusal met after something was written: thrown inside the save's
+// transaction so that it is rolled back, and turned back into the refusal.
+struct Refused {
+    EstimateRefusal why;
+};
+
+void save(Db& db, 見積書& e, std::int32_t number)
+{
+    if (const EstimateRefusal r = AutoEntry顧客マスタin見積書(db, e); r != EstimateRefusal::None) throw Refused{r};
+    if (const EstimateRefusal r = AutoEntry商品in見積書(db, e); r != EstimateRefusal::None) throw Refused{r};
+    Calc明細(e);
+    Del見積書(db, number);
+    Del見積書ヘッダ(db, number);
+
+    const QString date = dateText(e.日付);
+    const QVariant customer = intOrNull(e.顧客コード);
+    Statement line(db, QStringLiteral(
+        R"(INSERT INTO "見積書" ("伝票番号", "顧客コード", "担当者", "伝票区分", "日付", "行番号", "商品コード",
+                                 "商品名", "単位", "単価", "数量", "金額", "非課税", "メモ")
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"));
+    int lineNo = 0;
+    for (const 見積明細& l : e.明細) {
+        if (l.isBlank()) continue;
+        line.run({number, customer, textOrNull(e.担当者), 見積区分::明細, date, lineNo++, intOrNull(l.商品コード),
+                  trimBlanks(l.商品名), textOrNull(l.単位), toDb(l.単価), toDb(l.数量), toDb(l.金額), dbBool(l.非課税),
+                  dbBool(l.メモ)});
+    }
+    if (G.g自社税計算 && e.税計) {
+        db.exec(QStringLiteral(
+            R"(INSERT INTO "見積書" ("伝票番号", "顧客コード", "伝票区分", "日付", "行番号", "商品名", "金額", "非課税", "メモ")
+               VALUES (?, ?, ?, ?, 1, ?, ?, 0, 0))"),
+            {number, customer, 見積区分::消費税, date, QString::fromUtf16(見積消費税行), e.税計->toDb()});
+    }
+    db.exec(QStringLiteral(
+        R"(INSERT INTO "見積書ヘッダ" ("伝票番号", "日付", "顧客コード", "名称", "ふりがな", "担当者", "郵便番号", "住所1",
+                                       "住所2", "税区分", "税端数", "電話番号", "敬称", "クイック読込", "ランク", "消費税",
+                                       "税抜計", "金額", "納期", "売上伝票番号", "支払条件", "受渡場所", "有効期限")
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+        {number, date, customer, e.顧客名, textOrNull(e.ふりがな), textOrNull(e.担当者), textOrNull(e.郵便番号),
+         textOrNull(e.住所1), textOrNull(e.住所2), textOrNull(e.税区分), textOrNull(e.税端数), textOrNull(e.電話番号),
+         textOrNull(e.敬称), textOrNull(e.クイック読込), textOrNull(e.ランク), toDb(e.税計), toDb(e.税抜計), toDb(e.合計),
+         e.納期.isValid() ? QVariant(dateText(e.納期)) : dbNullText(), intOrNull(e.売上伝票番号), textOrNull(e.支払条件),
+         textOrNull(e.受渡場所), textOrNull(e.有効期限)});
+    Exec採番(db, QStringLiteral("見積書番号"), QStringLiteral("Set"), qlonglong(number));
+}
+
+}  // namespace
+
+bool 見積明細::isBlank() const { return trimBlanks(商品名).isEmpty(); }
+
+std::optional<std::int32_t> estimateNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9) return std::nullopt;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    const qlonglong n = t.toLongLong();
+    if (n < 最小見積番号 || n > 最大見積番号) return std::nullopt;
+    return static_cast<std::int32_t>(n);
+}
+
+void Calc明細(見積書& e)
+{
+    e.税抜計.reset();
+    e.税計.reset();
+    e.合計.reset();
+    Currency total, taxable;
+    for (const 見積明細& l : e.明細) {
+        if (!l.金額) continue;
+        total += *l.金額;
+        if (!l.非課税) taxable += *l.金額;
+    }
+    if (!G.g自社税計算) {
+        e.合計 = total;
+        return;
+    }
+    if (total.isZero()) {
+        e.合計 = total;
+        return;
+    }
+    const Exact rate = Get税率(dateText(e.日付));
+    if (e.税区分 == 税区分::外税) {
+        const Currency tax = Calc端数(Exact(taxable) * rate, e.税端数);
+        e.税計 = tax;
+        e.税抜計 = total;
+        e.合計 = total + tax;
+    } else if (e.税区分 == 税区分::内税) {
+        // The taxable sum before tax, to four decimals.
+        const Int128 net = divideHalfEven(static_cast<Int128>(taxable.raw()) * Exact::kScale, Exact::kScale + rate.raw());
+        const Currency tax =
+            Calc端数(Exact(taxable) - Exact(Currency::fromRaw(static_cast<std::int64_t>(net))), e.税端数);
+        e.税計 = tax;
+        e.税抜計 = total - tax;
+        e.合計 = total;
+    } else {
+        e.税抜計 = total;
+        e.合計 = total;
+    }
+}
+
+EstimateField 見積書EntryCheck(const 見積書& e)
+{
+    EstimateRefusal r = precheck(e);
+    // The first line must have a name, whatever the lines below hold.
+    if (r == EstimateRefusal::None && (e.明細.empty() || e.明細.front().isBlank())) r = EstimateRefusal::NoLines;
+    return tellRefusal(r);
+}
+
+unsigned EstimateCustomerFields()
+{
+    namespace F = CustomerField;
+    return F::ふりがな | F::電話番号 | F::郵便番号 | F::住所1 | F::住所2 | F::税区分 | F::税端数 | F::クイック読込 | F::敬称;
+}
+
+EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, 見積書& e)
+{
+    if (!G.g自社顧客登録) {
+        e.顧客コード = FindCustomerByName(db, e.顧客名, e.顧客コード);
+        return EstimateRefusal::None;
+    }
+    // Customer texts are stored as shown, an empty box as an empty text.
+    CustomerRecord c;
+    c.名称 = e.顧客名;
+    c.ふりがな = e.ふりがな;
+    c.電話番号 = e.電話番号;
+    c.郵便番号 = e.郵便番号;
+    c.住所1 = e.住所1;
+    c.住所2 = e.住所2;
+    c.税区分 = e.税区分;
+    c.税端数 = e.税端数;
+    c.クイック読込 = e.クイック読込;
+    c.敬称 = e.敬称;
+    const CustomerRegistration r = RegisterCustomer(db, c, EstimateCustomerFields(), e.顧客コード);
+    if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return EstimateRefusal::NoCustomerCodeLeft;
+    e.顧客コード = r.code;
+    return EstimateRefusal::None;
+}
+
+EstimateRefusal AutoEntry商品in見積書(Db& db, 見積書& e)
+{
+    if (!G.g自社商品登録) return EstimateRefusal::None;
+    for (見積明細& l : e.明細) {
+        if (l.isBlank() || l.メモ || (!l.単価 && !l.数量)) continue;
+        const ProductRegistration r =
+            RegisterProduct(db, {trimBlanks(l.商品名), l.単位, l.単価}, ProductField::単位 | ProductField::単価);
+        if (r.outcome == ProductRegistrationOutcome::NoCodeLeft) return EstimateRefusal::NoProductCodeLeft;
+        if (r.outcome == ProductRegistrationOutcome::Added) l.商品コード = r.code;
+    }
+    return EstimateRefusal::None;
+}
+
+void Del見積書(Db& db, std::int32_t number)
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "見積書" WHERE "伝票番号" = ?)"), {number});
+}
+
+void Del見積書ヘッダ(Db& db, std::int32_t number)
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "見積書ヘッダ" WHERE "伝票番号" = ?)"), {number});
+}
+
+EstimateRefusal Entry見積書(Db& db, 見積書& e)
+{
+    const EstimateRefusal r = precheck(e);
+    if (r != EstimateRefusal::None) return r;
+    const std::int32_t number = *estimateNumber(e.伝票番号);
+    // The estimate changes (codes, totals) only once the save holds.
+    見積書 saving = e;
+    try {
+        db.transaction([&] { save(db, saving, number); });
+    } catch (const Refused& refused) {
+        return refused.why;
+    }
+    e = std::move(saving);
+    return EstimateRefusal::None;
+}
+
+EstimateResult Entry見積書(見積書& e)
+{
+    // The tax and the estimate counter come from the company settings.
+    if (!Check自社情報Loaded(QStringLiteral("見積書"))) return EstimateResult{};
+    EstimateResult result;
+    EstimateRefusal refusal = precheck(e);
+    if (refusal == EstimateRefusal::None) {
+        const bool written = RunWrite(QStringLiteral("見積書"), [&] {
+            Db db = Db::open(G.gDataFile, DbKind::Data);
+            refusal = Entry見積書(db, e);
+        });
+        if (!written) return result;
+    }
+    if (refusal != EstimateRefusal::None) {
+        result.focus = tellRefusal(refusal);
+        return result;
+    }
+    ShowMsg登録(QStringLiteral("完了"), QStringLiteral(" ") + e.顧客名);
+    result.done = true;
+    result.nextNumber = Exec採番(QStringLiteral("見積書番号"), QStringLiteral("Get")).toString();
+    return result;
+}
+
+void Delete見積書(Db& db, std::int32_t number)
+{
+    db.transaction([&] {
+        Del見積書(db, number);
+        Del見積書ヘッダ(db, number);
+    });
+}
+
+EstimateResult Delete見積書(const QString& number)
+{
+    EstimateResult result;
+    if (number.trimmed().isEmpty()) return result;
+    const auto n = estimateNumber(number);
+    if (!n) {
+        result.focus = tellRefusal(EstimateRefusal::NumberOutOfRange);
+        return result;
+    }
+    if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QString::number(*n) + QStringLiteral(" ")))
+        return result;
+    const bool written = RunWrite(QStringLiteral("見積書の削除"), [&] {
+        Db db = Db::open(G.gDataFile, DbKind::Data);
+        Delete見積書(db, *n);
+    });
+    if (!written) return result;
+    result.done = true;
+    result.nextNumber = Exec採番(QStringLiteral("見積書番号"), QStringLiteral("Get")).toString();
+    return result;
+}
+
+std::optional<見積書> Read見積書(Db& db, std::int32_t number)
+{
+    QSqlQuery h = db.exec(QStringLiteral(
+        R"(SELECT "名称", "敬称", "ふりがな", "担当者", "郵便番号", "住所1", "住所2", "税区分", "ランク", "税端数",
+                  "電話番号", "納期", "支払条件", "受渡場所", "有効期限", "売上伝票番号", "クイック読込", "日付", "顧客コード"
+           FROM "見積書ヘッダ" WHERE "伝票番号" = ? ORDER BY rowid LIMIT 1)"),
+        {number});
+    if (!h.next()) return std::nullopt;
+    見積書 e;
+    e.伝票番号 = QString::number(number);
+    e.顧客名 = storedText(h.value(0));
+    e.敬称 = storedText(h.value(1));
+    e.ふりがな = storedText(h.value(2));
+    e.担当者 = storedText(h.value(3));
+    e.郵便番号 = storedText(h.value(4));
+    e.住所1 = storedText(h.value(5));
+    e.住所2 = storedText(h.value(6));
+    e.税区分 = h.value(7).isNull() ? 税区分::外税.toString() : h.value(7).toString();
+    e.ランク = storedText(h.value(8));
+    e.税端数 = h.value(9).isNull() ? 税端数::切り捨て.toString() : h.value(9).toString();
+    e.電話番号 = storedText(h.value(10));
+    if (const auto d = dateFromText(h.value(11).toString())) e.納期 = *d;
+    e.支払条件 = storedText(h.value(12));
+    e.受渡場所 = storedText(h.value(13));
+    e.有効期限 = storedText(h.value(14));
+    e.売上伝票番号 = intOf(h.value(15));
+    e.クイック読込 = h.value(16).isNull() ? G.g自社クイック読込 : h.value(16).toString();
+    // Without rows (none are written without a line) the header stands in.
+    if (const auto d = dateFromText(h.value(17).toString())) e.日付 = *d;
+    e.顧客コード = intOf(h.value(18));
+
+    QSqlQuery rows = db.exec(QStringLiteral(
+        R"(SELECT "顧客コード", "日付", "伝票区分", "商品コード", "商品名", "数量", "単位", "単価", "金額", "非課税", "メモ"
+           FROM "見積書" WHERE "伝票番号" = ? ORDER BY "伝票番号", "伝票区分", "行番号", rowid)"),
+        {number});
+    const QString memoIndent(std::max<int>(0, G.g自社メモインデント数), QLatin1Char(' '));
+    const QString productIndent(std::max<int>(0, G.g自社商品インデント数), QLatin1Char(' '));
+    bool first = true;
+    while (rows.next()) {
+        if (first) {
+            first = false;
+            e.顧客コード = intOf(rows.value(0));
+            if (const auto d = dateFromText(rows.value(1).toString())) e.日付 = *d;
+        }
+        if (rows.value(2).toInt() == 見積区分::消費税) continue;  // computed again below
+        見積明細 l;
+        l.メモ = dbOn(rows.value(10));
+        l.商品コード = intOf(rows.value(3));
+        l.商品名 = (l.メモ ? memoIndent : productIndent) + rows.value(4).toString();
+        l.数量 = Currency::fromDb(rows.value(5));
+        l.単位 = rows.value(6).isNull() ? QStringLiteral("") : rows.value(6).toString();
+        l.単価 = Currency::fromDb(rows.value(7));
+        l.金額 = Currency::fromDb(rows.value(8));
+        l.非課税 = dbOn(rows.value(9));
+        // Not stored: a memo line is bold as the memo insertion makes it.
+        l.Bold = l.メモ && G.g自社メモ太字;
+        e.明細.push_back(std::move(l));
+    }
+    Calc明細(e);
+    return e;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The estimate screen's work tables and the reads behind its lists: the
+// estimate's lines in w見積明細 (the grid edits them in place), the product
+// and unit lists its line grid drops down (w見積商品, w見積単位参照), the
+// customer, staff, honorific, rank and condition lists, and the product
+// found by name. No widgets here.
+//
+// Every function opens the file it needs; a failed read or write throws
+// DbError for the screen to report. The reads of 顧客マスタ, 商品マスタ and
+// コードマスタ only read.
+#include "estimate.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The number of lines of a cleared estimate.
+inline constexpr int k見積明細行数 = 100;
+
+// Replaces the lines by 100 blank ones numbered 1 to 100.
+void Clear見積明細();
+// The lines as the grid holds them, in 行番号 order (blank lines included).
+std::vector<見積明細> Read見積明細();
+// Replaces the lines by the given ones, numbered from 1, then blank lines
+// up to 100.
+void Write見積明細(const std::vector<見積明細>& lines);
+// Deletes one row of the lines (by its rowid); the others keep their numbers.
+void Delete見積明細行(qint64 rowId);
+// The number of lines with a name: what is saved, printed and transferred.
+int GetLineNum見積明細();
+// The query of the printed lines on the work file: the lines with a name,
+// in line order.
+QString NamedEstimateLinesQuery();
+
+// Refills the product list w見積商品 with every product, as stored.
+void Read商品名in見積();
+// Refills the unit list w見積単位参照 with the named units, in slot order.
+void Read単位in見積();
+
+// The product of a name (exact match, the first stored).
+struct EstimateProduct {
+    std::int32_t code = 0;          // 0: no product has the name
+    QString unit;                   // empty when the product has none
+    std::optional<Currency> price;  // none when the product has none or 0
+    bool exempt = false;
+};
+EstimateProduct FindEstimateProduct(const QString& name);
+
+// A customer of the name list.
+struct EstimateCustomer {
+    std::int32_t code = 0;
+    QString name;
+};
+// Every customer with a name, in ふりがな order (the quick-list setting
+// plays no part here).
+std::vector<EstimateCustomer> ReadEstimateCustomers();
+// The named slots of a code kind ("担当", "敬称", "見積ランク", "支払条件",
+// "受渡場所", "有効期限"), in slot order.
+QStringList ReadEstimateCodeNames(const QString& kind);

@@ -1,0 +1,193 @@
+#pragma once
+// The estimate screen "Mitumori": an estimate's number, date and staff, its
+// customer block, rank and tax settings, its lines in the grid, the totals,
+// the conditions panel (delivery date, validity, terms of payment, place of
+// delivery), and the commands that save, print, delete, clear, step through
+// estimates, transfer the estimate into a new sales slip and open the
+// estimate list and the sales slip made from it.
+//
+// The screen gathers its boxes and lines into a 見積書 value for the domain
+// code (estimate.h) and shows what comes back; the lines live in the work
+// table w見積明細 while the estimate is on the screen.
+//
+// The code is split by concern:
+//   mitumori_layout.cpp    where the boxes stand and the order Enter walks them in
+//   mitumori_header.cpp    the header and customer block, clearing, reading an estimate
+//   mitumori_grid.cpp      the line grid, its cell rules and keys, the totals
+//   mitumori_commands.cpp  the button bar, the save panel, the keys, the lookups,
+//                          the transfer and the hand-overs
+#include "estimate.h"
+#include "screen.h"
+
+#include <cstdint>
+#include <optional>
+
+class BoundGrid;
+class BusyPanel;
+class ComboBox;
+class DateBox;
+class NumberBox;
+class PictureButton;
+class QFrame;
+class TextBox;
+struct CustomerRecord;
+
+class EstimateScreen : public Screen {
+public:
+    EstimateScreen();
+
+    // --- Controls, for the program's code and its tests ---
+    TextBox* numberBox() const { return txt伝票番号; }
+    DateBox* dateBox() const { return txt日付; }
+    DateBox* deliveryBox() const { return txt納期; }
+    BoundGrid* grid() const { return Grid明細; }
+    QFrame* savePanel() const { return SelEnt; }
+    QFrame* conditionsPanel() const { return Frm見積条件; }
+    PictureButton* button(const QString& name) const;
+    TextBox* box(const QString& name) const;
+    ComboBox* combo(const QString& name) const;
+    NumberBox* numberBoxNamed(const QString& name) const;
+    // The hidden customer code and sales-slip number ("" for none).
+    QString customerCode() const;
+    QString slipNumber() const;
+
+    // --- Procedures of the screen ---
+    void FormInit();
+    // True: a new estimate (the number emptied, the lists read again);
+    // false: an estimate is about to be read (the number and lists kept).
+    void Clear見積書(bool full);
+    void Clear個人情報_見積();
+    // Reads the estimate of the number in the number box (a number without
+    // a stored estimate leaves the cleared estimate under that number).
+    void Read見積書();
+    void Delete見積書();
+    void DeleteLine();
+    void cmdMonBef();
+    void cmdMonNext();
+    void Trans売上伝票();
+
+    // The estimate on the screen as a value (lines from w見積明細, totals as shown).
+    std::optional<見積書> gatherEstimate();
+    // Recomputes the totals from the lines, the tax settings and the date.
+    void recalcTotals();
+
+    // --- What a lookup brings in, loaded as a typed value would be ---
+    void loadCustomer(std::int32_t code);
+    void placeMemo(const QString& text);
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    bool previewKey(QKeyEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    // mitumori_layout.cpp
+    void buildHeader();
+    void buildTaxAndTotals();
+    void buildConditions();
+    void setTabChain();
+    void applyDateForm();
+
+    // mitumori_header.cpp
+    void readLists();
+    void AddCmd顧客名in見積();
+    void Read担当in見積();
+    void Read敬称in見積();
+    void Readランクin見積();
+    void Read支払条件();
+    void resetTaxChoices();
+    void customerNameLeft();
+    void customerPicked(int index);
+    void codeListLeft(ComboBox* box, const QString& kind);
+    void numberLeft();
+    void dateChanged();
+    void postalBoxLeft();
+    void showEstimate(const 見積書& e);
+    void showCustomer(const CustomerRecord& c);
+    void setNewNumber();
+    void stepTo(qlonglong number);
+
+    // mitumori_grid.cpp
+    void buildGrid();
+    void setGridColumns();
+    bool cellBeforeUpdate(int row, int col, QVariant& v);
+    void cellChanged(int row, int col);
+    void lineAmount(int row, int col);
+    bool gridKey(QKeyEvent* e);
+    void applyGoBack();
+    void showTotals(const 見積書& e);
+    bool isMemoLine(int row) const;
+
+    // mitumori_commands.cpp
+    void buildButtons();
+    void buildSavePanel();
+    void showSavePanel();
+    void hideSavePanel();
+    void saveChoice(int index);
+    bool save();
+    void print(bool preview);
+    void clearToNewEstimate();
+    void focusField(EstimateField f);
+    void showConditions();
+    void hideConditions();
+    void openSlip();
+    void openList();
+    void lookUpCustomer(bool byKana);
+    void lookUpMemo();
+    void lookUpPostal();
+
+    // Header and customer block.
+    TextBox* txt伝票番号 = nullptr;
+    DateBox* txt日付 = nullptr;
+    ComboBox* cmb担当 = nullptr;
+    ComboBox* cmb顧客名 = nullptr;
+    ComboBox* cmb敬称 = nullptr;
+    ComboBox* cmbQC = nullptr;
+    TextBox* txtふりがな = nullptr;
+    TextBox* txt電話番号 = nullptr;
+    TextBox* txt郵便番号 = nullptr;
+    TextBox* txt住所1 = nullptr;
+    TextBox* txt住所2 = nullptr;
+    ComboBox* cmbランク = nullptr;
+    ComboBox* cmb税区分 = nullptr;
+    ComboBox* cmb税端数 = nullptr;
+    NumberBox* txt税抜計 = nullptr;
+    NumberBox* txt税計 = nullptr;
+    NumberBox* txt合計 = nullptr;
+    TextBox* txt顧客コード = nullptr;    // hidden
+    TextBox* txt売上伝票番号 = nullptr;  // hidden
+    QWidget* dateFrame_ = nullptr;       // ImFrame3D3
+    QWidget* staffFrame_ = nullptr;      // ImFrame3D4
+    QWidget* Cn税処理 = nullptr;
+    QWidget* Cn税抜計 = nullptr;
+    QWidget* Cn税 = nullptr;
+    // The conditions panel.
+    QFrame* Frm見積条件 = nullptr;
+    QWidget* deliveryFrame_ = nullptr;   // ImFrame3D23
+    DateBox* txt納期 = nullptr;
+    ComboBox* cmb有効期限 = nullptr;
+    ComboBox* cmb支払条件 = nullptr;
+    ComboBox* cmb受渡場所 = nullptr;
+    BoundGrid* Grid明細 = nullptr;
+    QFrame* SelEnt = nullptr;
+    BusyPanel* FrmEntryMsg = nullptr;
+
+    // The number the screen holds: of the estimate it read or of the new
+    // estimate it was given. Leaving the number box with another number
+    // reads that number.
+    QString heldNumber_;
+    // The estimate of the held number could not be read: saving would write
+    // over what is stored unseen, so a save reads it again instead.
+    bool unread_ = false;
+    // The customer the block was loaded from (by a pick, by its name or with
+    // a stored estimate), so that leaving the name box does not load another
+    // customer of the same name over it.
+    std::optional<std::pair<std::int32_t, QString>> loadedCustomer_;
+    // A product name picked from the drop-down, indented when it is taken.
+    QString pickedProductName_;
+    // A cell whose value was out of range: the cursor goes back to it.
+    std::optional<std::pair<int, int>> goBack_;
+    // The cell's new value was emptied as not a number: no line rule runs.
+    bool skipCellRule_ = false;
+};

@@ -1,0 +1,416 @@
+// The estimate screen's commands: the button bar and its function keys, the
+// save-and-print panel, saving, printing, deleting, clearing, the
+// conditions panel, the lookups, the transfer into a sales slip, the
+// hand-overs to the sales slip and the estimate list, Esc, and what the
+// screen does when it is loaded and activated.
+#include "mitumori.h"
+
+#include "bound_grid.h"
+#include "busy_panel.h"
+#include "button_row.h"
+#include "estimate_report.h"
+#include "estimate_transfer.h"
+#include "estimate_work.h"
+#include "form_layout.h"
+#include "inputs.h"
+#include "lookups.h"
+#include "messages.h"
+#include "navigation.h"
+#include "picture_button.h"
+#include "shared_state.h"
+#include "twips.h"
+#include "write_guard.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+
+namespace {
+
+// The choices of the save-and-print panel, by index.
+enum SaveChoice { kSavePrint = 0, kPrintOnly = 1, kSaveOnly = 2, kPreview = 3, kCancel = 4 };
+struct SaveChoiceDef {
+    const char16_t* caption;
+    const char* picture;
+};
+const SaveChoiceDef kSaveChoices[] = {
+    {u"登録＋印刷", "print"}, {u"登録なし印刷", "print"}, {u"印刷なし登録", "save"}, {u"印刷プレビュー", "search"}, {u"キャンセル", "close"},
+};
+
+bool sameNumber(const QString& a, const QString& b)
+{
+    const auto na = estimateNumber(a), nb = estimateNumber(b);
+    if (na && nb) return *na == *nb;
+    return a.trimmed() == b.trimmed();
+}
+
+}  // namespace
+
+void EstimateScreen::buildButtons()
+{
+    const QList<PictureButton*> bar = addButtonRow(
+        this,
+        {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
+         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd転記", u"転記", "slip", u"F4"},
+         {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"削除", "delete", u"F6"},
+         {u"cmdメモ", u"メモ", "memo", u"F7"}, {u"cmd売上伝票", u"売上伝票", "slip", u"F8"},
+         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd一覧", u"一覧", "list", u"F10"},
+         {u"cmd行削除", u"行削除", "delete", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
+        150, 3450, 765, 780, 780);
+    for (PictureButton* b : bar) {
+        b->setFont(pGothic(9));
+        // The keys run the buttons; Enter walks the boxes, not the bar.
+        b->setFocusPolicy(Qt::ClickFocus);
+    }
+    connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
+    connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
+    connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
+    connect(button(QStringLiteral("cmd転記")), &PictureButton::clicked, this, [this] { Trans売上伝票(); });
+    connect(button(QStringLiteral("cmd登録")), &PictureButton::clicked, this, [this] { showSavePanel(); });
+    connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { Delete見積書(); });
+    connect(button(QStringLiteral("cmdメモ")), &PictureButton::clicked, this, [this] { lookUpMemo(); });
+    connect(button(QStringLiteral("cmd売上伝票")), &PictureButton::clicked, this, [this] { openSlip(); });
+    connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] { clearToNewEstimate(); });
+    connect(button(QStringLiteral("cmd一覧")), &PictureButton::clicked, this, [this] { openList(); });
+    connect(button(QStringLiteral("cmd行削除")), &PictureButton::clicked, this, [this] { DeleteLine(); });
+    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
+    connect(button(QStringLiteral("cmdHint")), &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+}
+
+void EstimateScreen::buildSavePanel()
+{
+    SelEnt = addPanel(this, QStringLiteral("SelEnt"), 2550, 3750, 2235, 2460);
+    for (int i = 0; i < 5; ++i) {
+        const SaveChoiceDef& c = kSaveChoices[i];
+        PictureButton* b = addPictureButton(SelEnt, QStringLiteral("Command1_%1").arg(i), QString::fromUtf16(c.caption),
+                                            QString::fromLatin1(c.picture), 90, 90 + i * 465, 2055, 420);
+        b->setFont(pGothic(9));
+        if (i == kPrintOnly) b->setBackColor(QColor(0xFF, 0xE0, 0xC0));
+        connect(b, &PictureButton::clicked, this, [this, i] { saveChoice(i); });
+    }
+    SelEnt->hide();
+}
+
+PictureButton* EstimateScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
+TextBox* EstimateScreen::box(const QString& name) const { return findChild<TextBox*>(name); }
+ComboBox* EstimateScreen::combo(const QString& name) const { return findChild<ComboBox*>(name); }
+NumberBox* EstimateScreen::numberBoxNamed(const QString& name) const { return findChild<NumberBox*>(name); }
+
+// --- Load and activation ---------------------------------------------------------
+
+void EstimateScreen::onLoad()
+{
+    // The lists are read also when an estimate is handed over: it is read at
+    // the activation over a cleared screen.
+    Clear見積書(true);
+    if (G.gOpen見積書番号.isEmpty()) setNewNumber();
+    setWindowTitle(screenCaption(QStringLiteral("見積書  ")));
+}
+
+void EstimateScreen::onActivate()
+{
+    if (G.gOpen見積書番号.isEmpty()) return;
+    txt伝票番号->setText(G.gOpen見積書番号);
+    G.gOpen見積書番号.clear();
+    Read見積書();
+    txt伝票番号->setFocus();
+}
+
+// --- The save-and-print panel ------------------------------------------------------
+
+void EstimateScreen::showSavePanel()
+{
+    SelEnt->show();
+    SelEnt->raise();
+    button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
+}
+
+void EstimateScreen::hideSavePanel()
+{
+    SelEnt->hide();
+    repaint();
+}
+
+void EstimateScreen::saveChoice(int index)
+{
+    Grid明細->commitPendingEdit();
+    switch (index) {
+    case kSavePrint: {
+        std::optional<見積書> e = gatherEstimate();
+        if (!e) return hideSavePanel();
+        if (const EstimateField f = 見積書EntryCheck(*e); f != EstimateField::None) {
+            hideSavePanel();
+            focusField(f);
+            return;
+        }
+        // No: the panel stays open, nothing printed or saved.
+        if (!ShowMsg登録(QStringLiteral("確認"), QStringLiteral(" ") + e->顧客名)) return;
+        hideSavePanel();
+        print(false);
+        save();
+        return;
+    }
+    case kPrintOnly:
+        hideSavePanel();
+        print(false);
+        return;
+    case kSaveOnly: {
+        std::optional<見積書> e = gatherEstimate();
+        if (!e) return hideSavePanel();
+        const EstimateField f = 見積書EntryCheck(*e);
+        hideSavePanel();
+        if (f != EstimateField::None) {
+            focusField(f);
+            return;
+        }
+        save();
+        return;
+    }
+    case kPreview:
+        hideSavePanel();
+        print(true);
+        return;
+    default:
+        hideSavePanel();
+        txt伝票番号->setFocus();
+        return;
+    }
+}
+
+// Saves the estimate on the screen; then the screen is cleared to the next
+// number. An estimate that could not be read is never saved over: it is read
+// again instead, after asking, since what was typed since is cleared. A
+// number box holding another number than the screen's is read, as leaving
+// the box would.
+bool EstimateScreen::save()
+{
+    if (!sameNumber(txt伝票番号->text(), heldNumber_)) {
+        Read見積書();
+        txt日付->setFocus();
+        return false;
+    }
+    if (unread_) {
+        if (!ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString())) {
+            txt伝票番号->setFocus();
+            return false;
+        }
+        Read見積書();
+        txt日付->setFocus();
+        return false;
+    }
+    std::optional<見積書> e = gatherEstimate();
+    if (!e) return false;
+    EstimateResult result;
+    {
+        BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
+        result = Entry見積書(*e);
+    }
+    if (!result.done) {
+        focusField(result.focus);
+        return false;
+    }
+    Clear見積書(true);
+    txt伝票番号->setText(result.nextNumber);
+    heldNumber_ = result.nextNumber;
+    txt伝票番号->setFocus();
+    return true;
+}
+
+void EstimateScreen::print(bool preview)
+{
+    std::optional<見積書> e = gatherEstimate();
+    if (!e) return;
+    int lines = 0;
+    if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = GetLineNum見積明細(); })) return;
+    SetPrn見積書(*e, lines);
+    Exec見積印刷(preview, this);
+}
+
+void EstimateScreen::Delete見積書()
+{
+    Grid明細->commitPendingEdit();
+    const EstimateResult result = ::Delete見積書(txt伝票番号->text());
+    if (!result.done) {
+        focusField(result.focus);
+        return;
+    }
+    Clear見積書(true);
+    txt伝票番号->setText(result.nextNumber);
+    heldNumber_ = result.nextNumber;
+    txt伝票番号->setFocus();
+}
+
+void EstimateScreen::clearToNewEstimate()
+{
+    Clear見積書(true);
+    setNewNumber();
+    txt伝票番号->setFocus();
+}
+
+void EstimateScreen::focusField(EstimateField f)
+{
+    switch (f) {
+    case EstimateField::None: break;
+    case EstimateField::Number: txt伝票番号->setFocus(); break;
+    case EstimateField::Date: txt日付->setFocus(); break;
+    case EstimateField::CustomerName: cmb顧客名->setFocus(); break;
+    case EstimateField::Lines:
+        Grid明細->setCurrentCell(0, 2);
+        Grid明細->scrollToTop();
+        Grid明細->setFocus();
+        break;
+    }
+}
+
+void EstimateScreen::showConditions()
+{
+    Frm見積条件->show();
+    Frm見積条件->raise();
+    txt納期->setFocus();
+}
+
+void EstimateScreen::hideConditions()
+{
+    Frm見積条件->hide();
+    txt日付->setFocus();
+}
+
+// --- The transfer and the hand-overs ------------------------------------------------
+
+void EstimateScreen::Trans売上伝票()
+{
+    if (!ScreenRegistry::isRegistered(ScreenName::Uden)) return;
+    Grid明細->commitPendingEdit();
+    std::optional<見積書> e = gatherEstimate();
+    if (!e) return;
+    const TransferResult result = ::Trans売上伝票(*e);
+    if (!result.done) {
+        focusField(result.focus);
+        return;
+    }
+    // Shown as it is: this screen is not pushed on the stack and stays
+    // loaded behind it with the estimate unchanged.
+    ScreenRegistry::show(ScreenName::Uden);
+}
+
+void EstimateScreen::openSlip()
+{
+    if (!ScreenRegistry::isRegistered(ScreenName::Uden)) return;
+    // An empty number opens the sales-slip screen without reading a slip.
+    G.gOpen売伝番号 = txt売上伝票番号->text();
+    OpenForm(this, ScreenName::Uden);
+}
+
+void EstimateScreen::openList()
+{
+    if (!ScreenRegistry::isRegistered(ScreenName::MitumoriList)) return;
+    if (!txt顧客コード->text().isEmpty()) {
+        G.gList顧客コード = txt顧客コード->text();
+        G.gList顧客名 = cmb顧客名->text();
+    }
+    if (const auto d = txt日付->date()) G.gList基準日 = *d;
+    OpenForm(this, ScreenName::MitumoriList);
+}
+
+// --- Lookups ----------------------------------------------------------------------
+// After a pick the screen loads the picked value itself, as it loads a typed
+// value when its box is left.
+
+void EstimateScreen::lookUpCustomer(bool byKana)
+{
+    if (const auto code = byKana ? PickCustomerByKana() : PickCustomer()) loadCustomer(*code);
+    cmb顧客名->setFocus();
+}
+
+void EstimateScreen::lookUpMemo()
+{
+    if (const auto text = PickMemo()) placeMemo(*text);
+    Grid明細->setFocus();
+}
+
+void EstimateScreen::lookUpPostal()
+{
+    if (PickPostalInto(txt郵便番号, txt住所1)) txt住所1->setFocus();
+    else txt郵便番号->setFocus();
+}
+
+// --- Keys ---------------------------------------------------------------------------
+
+bool EstimateScreen::previewKey(QKeyEvent* e)
+{
+    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
+    QWidget* focus = QApplication::focusWidget();
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    switch (e->key()) {
+    case Qt::Key_F1: return click(u"cmd戻る");
+    case Qt::Key_F2: return click(u"cmdメニュー");
+    case Qt::Key_F3: return click(u"cmd顧客参照");
+    case Qt::Key_F4: return click(u"cmd転記");
+    case Qt::Key_F5: return click(u"cmd登録");
+    case Qt::Key_F6: return click(u"cmd削除");
+    case Qt::Key_F7: return click(u"cmdメモ");
+    case Qt::Key_F8: return click(u"cmd売上伝票");
+    case Qt::Key_F9: return click(u"cmdクリア");
+    case Qt::Key_F10: return click(u"cmd一覧");
+    case Qt::Key_F11: return click(u"cmd郵便番号");
+    case Qt::Key_F12: return click(u"cmd行削除");
+    case Qt::Key_Escape:
+        if (SelEnt->isVisible()) {
+            hideSavePanel();
+            txt伝票番号->setFocus();
+            return true;
+        }
+        if (Grid明細->isEditing()) return false;  // Esc first leaves the cell being edited
+        if (txt日付->isCalendarVisible() || txt納期->isCalendarVisible()) return false;
+        ScreenRegistry::unload(this);
+        return true;
+    default: break;
+    }
+    if (!plain) return false;
+    const bool forward = enter || e->key() == Qt::Key_Right;
+    // The rounding hands back to the tax kind; the conditions walk round.
+    if (focus == cmb税端数 && forward) {
+        cmb税区分->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (focus == cmb受渡場所 && forward) {
+        txt納期->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (focus == txt納期 && e->key() == Qt::Key_Up) {
+        cmb受渡場所->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    if (focus == cmbランク && forward) {
+        Grid明細->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+bool EstimateScreen::eventFilter(QObject* obj, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        // A drop-down list or another window taking the focus for a while is
+        // not leaving the box.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            QWidget* now = QApplication::focusWidget();
+            auto left = [&](QWidget* box) {
+                const bool mine = obj == box || (qobject_cast<ComboBox*>(box) && obj == static_cast<ComboBox*>(box)->lineEdit());
+                return mine && !(now && (now == box || box->isAncestorOf(now)));
+            };
+            if (left(txt伝票番号)) numberLeft();
+            else if (left(cmb顧客名)) customerNameLeft();
+            else if (left(cmb敬称)) codeListLeft(cmb敬称, QStringLiteral("敬称"));
+            else if (left(cmb担当)) codeListLeft(cmb担当, QStringLiteral("担当"));
+            else if (left(txt郵便番号)) postalBoxLeft();
+        }
+    }
+    if (obj == Grid明細 && e->type() == QEvent::FocusIn) {
+        const int col = Grid明細->col();
+        OnOffIme(Grid明細, col == 2 || col == 4);
+    }
+    return Screen::eventFilter(obj, e);
+}

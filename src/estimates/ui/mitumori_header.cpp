@@ -1,0 +1,408 @@
+// The estimate screen's header and customer block: clearing the screen to a
+// new estimate, the lists behind the combos, the customer fill, the staff
+// and honorific registration, the estimate number's leave rule and
+// stepping, the field events, and reading a stored estimate into the screen
+// and gathering it back.
+#include "mitumori.h"
+
+#include "bound_grid.h"
+#include "busy_panel.h"
+#include "clock.h"
+#include "code_helpers.h"
+#include "code_words.h"
+#include "counters.h"
+#include "customer.h"
+#include "customer_table.h"
+#include "estimate_work.h"
+#include "inputs.h"
+#include "shared_state.h"
+#include "write_guard.h"
+
+#include <QFrame>
+
+namespace {
+
+constexpr int kNameChars = 40;
+
+QStringList taxKinds() { return {税区分::外税.toString(), 税区分::内税.toString(), 税区分::非課税.toString()}; }
+QStringList taxRoundings() { return {税端数::切り捨て.toString(), 税端数::四捨五入.toString(), 税端数::切り上げ.toString()}; }
+
+std::optional<std::int32_t> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(n);
+}
+
+bool sameNumber(const QString& a, const QString& b)
+{
+    const auto na = estimateNumber(a), nb = estimateNumber(b);
+    if (na && nb) return *na == *nb;
+    return a.trimmed() == b.trimmed();
+}
+
+// A condition's box: its first entry when the list has one (a stored Null
+// or a new estimate), else it keeps its text.
+void firstEntry(ComboBox* c)
+{
+    if (c->count() > 0) c->setText(c->itemText(0), false);
+}
+
+}  // namespace
+
+void EstimateScreen::FormInit()
+{
+    applyDateForm();
+    setGridColumns();
+    const bool tax = G.g自社税計算;
+    for (QWidget* w : {Cn税, Cn税抜計, Cn税処理}) w->setVisible(tax);
+}
+
+QString EstimateScreen::customerCode() const { return txt顧客コード->text(); }
+QString EstimateScreen::slipNumber() const { return txt売上伝票番号->text(); }
+
+void EstimateScreen::Clear見積書(bool full)
+{
+    FormInit();
+    if (full) {
+        txt伝票番号->clear();
+        heldNumber_.clear();
+        unread_ = false;
+    }
+    {
+        BusyScope busy(*FrmEntryMsg, QStringLiteral("画面クリア処理中です･･･"));
+        for (TextBox* t : {txtふりがな, txt住所1, txt住所2, txt電話番号, txt顧客コード, txt郵便番号, txt売上伝票番号}) t->clear();
+        txt日付->clear();
+        txt日付->setDate(Clock::today());
+        for (ComboBox* c : {cmb敬称, cmb顧客名, cmb税区分, cmb税端数, cmb担当, cmbランク}) c->setText(QString(), false);
+        cmbQC->setText(G.g自社クイック読込, false);
+        RunWrite(QStringLiteral("見積書の明細"), [] { Clear見積明細(); });
+        // The first entries, not the company's settings: a customer brings its own.
+        cmb税区分->setItems(taxKinds());
+        cmb税区分->setText(税区分::外税.toString(), false);
+        cmb税端数->setItems(taxRoundings());
+        cmb税端数->setText(税端数::切り捨て.toString(), false);
+        for (NumberBox* n : {txt合計, txt税抜計, txt税計}) n->setValue(std::nullopt);
+        txt納期->clear();
+        if (full) readLists();
+        for (ComboBox* c : {cmb支払条件, cmb受渡場所, cmb有効期限}) firstEntry(c);
+        Frm見積条件->hide();
+        Grid明細->refresh();
+    }
+    goBack_.reset();
+    loadedCustomer_.reset();
+}
+
+void EstimateScreen::Clear個人情報_見積()
+{
+    for (TextBox* t : {txtふりがな, txt住所1, txt住所2, txt電話番号, txt郵便番号}) t->clear();
+    for (ComboBox* c : {cmb敬称, cmb顧客名, cmb税区分, cmb税端数, cmb担当}) c->setText(QString(), false);
+    resetTaxChoices();
+    // The hidden code follows the name: no name, no customer.
+    txt顧客コード->clear();
+    loadedCustomer_.reset();
+}
+
+void EstimateScreen::resetTaxChoices()
+{
+    cmb税区分->setItems(taxKinds());
+    cmb税区分->setText(G.g自社税区分, false);
+    cmb税端数->setItems(taxRoundings());
+    cmb税端数->setText(G.g自社税端数, false);
+}
+
+void EstimateScreen::readLists()
+{
+    AddCmd顧客名in見積();
+    RunRead(QStringLiteral("商品マスタ"), [] { Read商品名in見積(); });
+    Read担当in見積();
+    Read敬称in見積();
+    RunRead(QStringLiteral("単位"), [] { Read単位in見積(); });
+    Readランクin見積();
+    Read支払条件();
+}
+
+void EstimateScreen::AddCmd顧客名in見積()
+{
+    std::vector<EstimateCustomer> list;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(); })) return;
+    // Without customers the list keeps what it held.
+    if (list.empty()) return;
+    QStringList names;
+    for (const EstimateCustomer& c : list) names << c.name;
+    cmb顧客名->setItems(names);
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) cmb顧客名->setItemData(i, list[i].code);
+}
+
+void EstimateScreen::Read担当in見積()
+{
+    QStringList names;
+    if (RunRead(QStringLiteral("担当"), [&] { names = ReadEstimateCodeNames(QStringLiteral("担当")); })) cmb担当->setItems(names);
+}
+
+void EstimateScreen::Read敬称in見積()
+{
+    QStringList names;
+    if (RunRead(QStringLiteral("敬称"), [&] { names = ReadEstimateCodeNames(QStringLiteral("敬称")); })) cmb敬称->setItems(names);
+}
+
+void EstimateScreen::Readランクin見積()
+{
+    QStringList names;
+    if (RunRead(QStringLiteral("見積ランク"), [&] { names = ReadEstimateCodeNames(QStringLiteral("見積ランク")); }))
+        cmbランク->setItems(names);
+}
+
+void EstimateScreen::Read支払条件()
+{
+    const std::pair<ComboBox*, const char16_t*> kinds[] = {
+        {cmb有効期限, u"有効期限"}, {cmb支払条件, u"支払条件"}, {cmb受渡場所, u"受渡場所"}};
+    for (const auto& [box, kind] : kinds) {
+        QStringList names;
+        if (!RunRead(QString::fromUtf16(kind), [&] { names = ReadEstimateCodeNames(QString::fromUtf16(kind)); })) continue;
+        // A kind without entries keeps the list it had.
+        if (!names.isEmpty()) box->setItems(names);
+    }
+}
+
+// --- The customer -----------------------------------------------------------
+
+void EstimateScreen::customerNameLeft()
+{
+    BoxTextControl control(cmb顧客名);
+    if (!ChkInputLen(control, kNameChars)) return;
+    const QString name = cmb顧客名->text();
+    if (name.isEmpty()) {
+        Clear個人情報_見積();
+        recalcTotals();
+        return;
+    }
+    // The customer loaded by a pick (or with the estimate) stays while its name does.
+    if (loadedCustomer_ && loadedCustomer_->second == name
+        && txt顧客コード->text() == QString::number(loadedCustomer_->first))
+        return;
+    std::optional<CustomerRecord> found;
+    const bool read = RunRead(QStringLiteral("顧客マスタ"), [&] {
+        Db data = Db::open(G.gDataFile, DbKind::Data);
+        if (const auto code = FindCustomerByName(data, name)) found = ReadCustomer(data, *code);
+    });
+    if (!read || !found) {
+        // The hidden code follows the name: a name of no customer carries none
+        // (an estimate for a prospect); the rest of the block stays as typed.
+        txt顧客コード->clear();
+        loadedCustomer_.reset();
+        return;
+    }
+    showCustomer(*found);
+}
+
+void EstimateScreen::customerPicked(int index)
+{
+    const QVariant code = cmb顧客名->itemData(index);
+    if (code.isValid()) loadCustomer(static_cast<std::int32_t>(code.toLongLong()));
+}
+
+void EstimateScreen::loadCustomer(std::int32_t code)
+{
+    std::optional<CustomerRecord> found;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(code); })) return;
+    if (!found) return;  // deleted meanwhile: nothing changes
+    if (cmb顧客名->text() != found->名称) cmb顧客名->setText(found->名称, false);
+    showCustomer(*found);
+}
+
+void EstimateScreen::showCustomer(const CustomerRecord& c)
+{
+    auto orCompany = [](const QString& v, const QString& company) { return v.isEmpty() ? company : v; };
+    txt顧客コード->setText(QString::number(c.code));
+    txtふりがな->setText(c.ふりがな);
+    txt住所1->setText(c.住所1);
+    txt住所2->setText(c.住所2);
+    txt電話番号->setText(c.電話番号);
+    txt郵便番号->setText(c.郵便番号);
+    cmb敬称->setText(c.敬称, false);
+    cmb税区分->setText(orCompany(c.税区分, G.g自社税区分), false);
+    cmb税端数->setText(orCompany(c.税端数, G.g自社税端数), false);
+    // The customer's own quick-list setting, which a save writes back.
+    cmbQC->setText(c.クイック読込.isNull() ? G.g自社クイック読込 : c.クイック読込, false);
+    loadedCustomer_ = std::make_pair(c.code, c.名称);
+    G.g顧客コード = c.code;
+    Read顧客情報(QStringLiteral("code"));
+    // The tax settings may have changed with the customer.
+    recalcTotals();
+}
+
+void EstimateScreen::codeListLeft(ComboBox* box, const QString& kind)
+{
+    BoxTextControl control(box);
+    if (!ChkInputLen(control, kNameChars)) return;
+    const QString t = box->text();
+    const bool registers = kind == QStringLiteral("敬称") ? G.g自社敬称登録 : G.g自社担当登録;
+    if (t.isEmpty() || !registers) return;
+    RunWrite(kind, [&] {
+        if (!AutoEntryコードマスタ(kind, t).value_or(false)) return;
+        if (box == cmb敬称) Read敬称in見積();
+        else Read担当in見積();
+        box->setText(t, false);
+    });
+}
+
+// --- The estimate number -----------------------------------------------------
+
+void EstimateScreen::setNewNumber()
+{
+    txt伝票番号->setText(Exec採番(QStringLiteral("見積書番号"), QStringLiteral("Get")).toString());
+    heldNumber_ = txt伝票番号->text();
+    unread_ = false;
+}
+
+// Leaving the number box: an empty box takes the next free number; another
+// number than the one the screen holds is read (a number without an
+// estimate leaves a cleared estimate under it).
+void EstimateScreen::numberLeft()
+{
+    if (txt伝票番号->text().trimmed().isEmpty()) {
+        setNewNumber();
+        return;
+    }
+    if (sameNumber(txt伝票番号->text(), heldNumber_)) return;
+    Read見積書();
+}
+
+void EstimateScreen::stepTo(qlonglong number)
+{
+    txt伝票番号->setText(QString::number(number));
+    Read見積書();
+    txt日付->setFocus();
+}
+
+void EstimateScreen::cmdMonBef()
+{
+    bool ok = false;
+    const qlonglong n = txt伝票番号->text().trimmed().toLongLong(&ok);
+    if (!ok) return;  // empty or not a whole number: nothing to step from
+    stepTo(n - 1);
+}
+
+void EstimateScreen::cmdMonNext()
+{
+    bool ok = false;
+    const qlonglong n = txt伝票番号->text().trimmed().toLongLong(&ok);
+    if (!ok) return;
+    stepTo(n + 1);
+}
+
+// --- Field events --------------------------------------------------------------
+
+void EstimateScreen::dateChanged()
+{
+    if (!txt日付->date()) txt日付->setDate(Clock::today());
+    // The tax rate follows the date.
+    recalcTotals();
+}
+
+void EstimateScreen::postalBoxLeft()
+{
+    const QString zip = txt郵便番号->text();
+    if (zip.isEmpty() || !txt住所1->text().isEmpty()) return;
+    txt住所1->setText(Seek住所with郵便番号(zip).value_or(QString()));
+}
+
+// --- Reading and gathering an estimate ---------------------------------------------
+
+void EstimateScreen::Read見積書()
+{
+    Clear見積書(false);
+    const QString number = txt伝票番号->text();
+    heldNumber_ = number;
+    unread_ = false;
+    const auto n = estimateNumber(number);
+    if (!n) return;
+    std::optional<見積書> e;
+    bool read = false;
+    {
+        BusyScope busy(*FrmEntryMsg, QStringLiteral("読込中です･･･"));
+        read = RunRead(QStringLiteral("見積書"), [&] {
+            Db db = Db::open(G.gDataFile, DbKind::Data);
+            e = ::Read見積書(db, *n);
+        });
+    }
+    unread_ = !read;
+    if (!read) return;  // told; a save reads the number again instead of writing
+    if (e) showEstimate(*e);
+}
+
+void EstimateScreen::showEstimate(const 見積書& e)
+{
+    auto put = [](TextBox* box, const QString& v) {
+        if (!v.isNull()) box->setText(v);
+    };
+    auto choose = [](ComboBox* box, const QString& v) {
+        if (!v.isNull()) box->setText(v, false);
+    };
+    txt伝票番号->setText(e.伝票番号);
+    heldNumber_ = e.伝票番号;
+    if (e.日付.isValid()) txt日付->setDate(e.日付);
+    txt顧客コード->setText(e.顧客コード ? QString::number(*e.顧客コード) : QString());
+    choose(cmb顧客名, e.顧客名);
+    choose(cmb敬称, e.敬称);
+    put(txtふりがな, e.ふりがな);
+    choose(cmb担当, e.担当者);
+    put(txt郵便番号, e.郵便番号);
+    put(txt住所1, e.住所1);
+    put(txt住所2, e.住所2);
+    cmb税区分->setText(e.税区分, false);
+    cmbランク->setText(e.ランク.isNull() ? QString() : e.ランク, false);
+    cmb税端数->setText(e.税端数, false);
+    put(txt電話番号, e.電話番号);
+    if (e.納期.isValid()) txt納期->setDate(e.納期);
+    else txt納期->clear();
+    for (const auto& [box, v] : {std::pair{cmb支払条件, e.支払条件}, std::pair{cmb受渡場所, e.受渡場所},
+                                 std::pair{cmb有効期限, e.有効期限}}) {
+        if (v.isNull()) firstEntry(box);
+        else box->setText(v, false);
+    }
+    txt売上伝票番号->setText(e.売上伝票番号 ? QString::number(*e.売上伝票番号) : QString());
+    cmbQC->setText(e.クイック読込, false);
+    RunWrite(QStringLiteral("見積書の明細"), [&] { Write見積明細(e.明細); });
+    Grid明細->refresh();
+    showTotals(e);
+    if (e.顧客コード) {
+        loadedCustomer_ = std::make_pair(*e.顧客コード, e.顧客名);
+        G.g顧客コード = *e.顧客コード;
+        Read顧客情報(QStringLiteral("code"));
+    }
+}
+
+std::optional<見積書> EstimateScreen::gatherEstimate()
+{
+    std::vector<見積明細> lines;
+    if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = Read見積明細(); })) return std::nullopt;
+    見積書 e;
+    e.伝票番号 = txt伝票番号->text();
+    e.日付 = txt日付->date().value_or(QDate());
+    e.顧客コード = wholeNumber(txt顧客コード->text());
+    e.顧客名 = cmb顧客名->text();
+    e.ふりがな = txtふりがな->text();
+    e.郵便番号 = txt郵便番号->text();
+    e.住所1 = txt住所1->text();
+    e.住所2 = txt住所2->text();
+    e.電話番号 = txt電話番号->text();
+    e.敬称 = cmb敬称->text();
+    e.クイック読込 = cmbQC->text();
+    e.担当者 = cmb担当->text();
+    e.税区分 = cmb税区分->text();
+    e.税端数 = cmb税端数->text();
+    e.ランク = cmbランク->text();
+    e.税抜計 = txt税抜計->value();
+    e.税計 = txt税計->value();
+    e.合計 = txt合計->value();
+    e.納期 = txt納期->date().value_or(QDate());
+    e.支払条件 = cmb支払条件->text();
+    e.受渡場所 = cmb受渡場所->text();
+    e.有効期限 = cmb有効期限->text();
+    e.売上伝票番号 = wholeNumber(txt売上伝票番号->text());
+    e.明細 = std::move(lines);
+    return e;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The estimate list screen "MitumoriList": saved estimates of one customer
+// name (or of all) over a period, in date, rank or staff order, with ticks;
+// it opens an estimate on the estimate screen, deletes the ticked
+// estimates, prints or previews the list, and moves the period a calendar
+// month back or forward. The estimate screen's 一覧 hands it a customer and
+// a date (the calendar month of that date is listed).
+//
+// The list lives in the work table w見積一覧 (estimate_list.h).
+#include "screen.h"
+
+class BoundGrid;
+class BusyPanel;
+class ComboBox;
+class DateBox;
+class PictureButton;
+class QFrame;
+
+class EstimateListScreen : public Screen {
+public:
+    EstimateListScreen();
+
+    // --- Controls, for the program's code and its tests ---
+    ComboBox* nameBox() const { return cmb顧客名; }
+    ComboBox* orderBox() const { return cmb表示順; }
+    DateBox* fromBox() const { return txt開始; }
+    DateBox* toBox() const { return txt終了; }
+    BoundGrid* grid() const { return Grid見積一覧; }
+    QFrame* printPanel() const { return SelEnt; }
+    BusyPanel* busyPanel() const { return lblMsg; }
+    PictureButton* button(const QString& name) const;
+
+    // --- Procedures of the screen ---
+    void FormInit();
+    void Read見積一覧();
+    void Clear見積一覧();
+    void AddCmd顧客名in見積一覧();
+    void Delete見積一覧();
+    void OnOff見積一覧(bool on);
+    void Prn見積一覧(bool preview);
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    bool previewKey(QKeyEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void build();
+    void buildPrintPanel();
+    void stepMonth(int n);
+    void openEstimate();
+    void lookUpCustomer(bool byKana);
+    void showPrintChoice();
+    void printChoice(int index);
+    void fromLeft();
+    void toLeft();
+
+    ComboBox* cmb顧客名 = nullptr;
+    ComboBox* cmb表示順 = nullptr;
+    QWidget* ImFrame3D3 = nullptr;
+    DateBox* txt開始 = nullptr;
+    DateBox* txt終了 = nullptr;
+    QWidget* Label15 = nullptr;
+    BoundGrid* Grid見積一覧 = nullptr;
+    QFrame* SelEnt = nullptr;
+    BusyPanel* lblMsg = nullptr;
+};

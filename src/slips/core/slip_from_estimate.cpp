@@ -1,0 +1,60 @@
+#include "slip_from_estimate.h"
+
+#include "clock.h"
+#include "customer_table.h"
+#include "db.h"
+#include "shared_state.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
+QString orCompany(const QString& v, const QString& company) { return v.isEmpty() ? company : v; }
+
+}  // namespace
+
+売上伝票 Read見積転記(Db& work, Db& data, const QString& slipNumber, const QString& estimateNumber)
+{
+    売上伝票 s;
+    s.伝票番号 = slipNumber;
+    bool ok = false;
+    const int estimate = estimateNumber.trimmed().toInt(&ok);
+    if (ok) s.見積番号 = estimate;
+    s.日付 = Clock::today();
+    s.税区分 = G.g自社税区分;
+    s.税端数 = G.g自社税端数;
+    s.税処理 = G.g自社税処理;
+    s.クイック読込 = G.g自社クイック読込;
+
+    work.transaction([&] {
+        QSqlQuery h = work.exec(QStringLiteral(
+            R"(SELECT "名称", "ふりがな", "担当者", "郵便番号", "顧客コード", "住所1", "住所2", "税区分", "税端数",
+                      "電話番号", "敬称"
+               FROM "w見積転記ヘッダ" ORDER BY rowid LIMIT 1)"));
+        if (h.next()) {
+            s.顧客名 = textOf(h.value(0));
+            s.ふりがな = textOf(h.value(1));
+            s.担当者 = textOf(h.value(2));
+            s.郵便番号 = textOf(h.value(3));
+            if (!h.value(4).isNull()) s.顧客コード = static_cast<std::int32_t>(h.value(4).toLongLong());
+            s.住所1 = textOf(h.value(5));
+            s.住所2 = textOf(h.value(6));
+            s.税区分 = orCompany(textOf(h.value(7)), G.g自社税区分);
+            s.税端数 = orCompany(textOf(h.value(8)), G.g自社税端数);
+            s.電話番号 = textOf(h.value(9));
+            s.敬称 = textOf(h.value(10));
+        }
+        work.exec(QStringLiteral(R"(DELETE FROM "w売伝明細")"));
+        work.exec(QStringLiteral(R"(INSERT INTO "w売伝明細" SELECT * FROM "w見積明細")"));
+    });
+
+    if (s.顧客コード) {
+        if (const auto c = ReadCustomer(data, *s.顧客コード)) {
+            if (c->締日 && *c->締日 != 0) s.締日 = *c->締日;
+            s.税処理 = orCompany(c->税処理, G.g自社税処理);
+            s.クイック読込 = c->クイック読込.isNull() ? G.g自社クイック読込 : c->クイック読込;
+        }
+    }
+    return s;
+}
