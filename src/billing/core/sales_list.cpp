@@ -1,0 +1,163 @@
+#include "sales_list.h"
+
+#include "customer.h"
+#include "dates.h"
+#include "db.h"
+#include "ledger.h"
+#include "shared_state.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QString startOf(const QDate& d) { return dateText(d) + QStringLiteral(" 00:00:00"); }
+QString endOf(const QDate& d) { return dateText(d) + QStringLiteral(" 23:59:59"); }
+
+// The period's ledger rows (alias l): the customer first, so that one
+// customer's rows are read through the customer index.
+struct Filter {
+    QString where;
+    QVariantList params;
+};
+Filter filterOf(const SalesListQuery& q)
+{
+    Filter f;
+    QStringList conditions;
+    if (q.顧客コード) {
+        conditions << QStringLiteral(R"(l."顧客コード" = ?)");
+        f.params << qlonglong(*q.顧客コード);
+    }
+    conditions << QStringLiteral(R"(l."日付" >= ?)") << QStringLiteral(R"(l."日付" <= ?)");
+    f.params << startOf(q.開始日) << endOf(q.終了日);
+    f.where = conditions.join(QStringLiteral(" AND "));
+    return f;
+}
+
+}  // namespace
+
+QString Show売上一覧日付(const QString& stored)
+{
+    const std::optional<QDate> d = dateFromText(stored);
+    if (!d) return stored;
+    return formatDate(*d, G.g自社年号 == QStringLiteral("西暦") ? QStringView(u"yyyy/mm/dd")
+                                                                : QStringView(u"gee/mm/dd"));
+}
+
+Db OpenSalesListWork()
+{
+    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
+    return work;
+}
+
+int Read売上一覧(Db& work, const SalesListQuery& query)
+{
+    const Filter f = filterOf(query);
+    // The values of the statement, in the order of their marks: the
+    // settings (p), the period's rows.
+    QVariantList params{QString::fromUtf16(売上一覧伝票名::売上伝票), QString::fromUtf16(売上一覧伝票名::入金伝票),
+                        QString(G.g自社メモインデント数, QLatin1Char(' ')),
+                        QString(G.g自社商品インデント数, QLatin1Char(' ')), dbBool(G.g自社単価数量ゼロ表示),
+                        dbBool(!query.顧客コード)};
+    params << f.params;
+    const QString shown = QStringLiteral(R"(substr(l."日付", 1, 10))");
+
+    // One pass in ledger order (customer and rowid settle rows that share
+    // every key). slip: whether a row has a sales-slip number. The rows of
+    // one slip share their date and number and so lie together: the row
+    // before a slip row is either of the same slip or of none.
+    const QString slip = QStringLiteral(R"((COALESCE(l."伝票番号", 0) NOT IN (0, 9999999)))");
+    const QString sql = QStringLiteral(R"(
+WITH p AS (SELECT ? AS slipName, ? AS payName, ? AS memoIndent, ? AS itemIndent, ? AS zeros, ? AS allCustomers)
+INSERT INTO "w売上一覧" ("日付", "伝票番号", "行番号", "商品コード", "商品名", "単位", "数量", "単価", "金額",
+                         "残高", "伝票名")
+SELECT CASE WHEN LAG(l."日付") OVER w IS NULL OR l."日付" <> LAG(l."日付") OVER w
+                 OR %3 <> LAG(%3) OVER w THEN %2 END,
+       CASE WHEN %3 AND l."伝票番号" IS NOT LAG(l."伝票番号") OVER w THEN l."伝票番号" END,
+       l."行番号", l."商品コード",
+       CASE WHEN l."メモ" <> 0 THEN memoIndent || COALESCE(l."商品名", '')
+            WHEN l."伝票区分" = 1 THEN itemIndent || COALESCE(l."商品名", '')
+            ELSE l."商品名" END,
+       l."単位",
+       CASE WHEN zeros = 0 AND l."数量" = 0 THEN NULL ELSE l."数量" END,
+       CASE WHEN zeros = 0 AND l."単価" = 0 THEN NULL ELSE l."単価" END,
+       CASE WHEN l."伝票区分" IN (7, 21, 23) THEN -l."入金額" ELSE l."金額" END,
+       CASE WHEN allCustomers <> 0 THEN NULL ELSE COALESCE(l."残高", 0) END,
+       CASE WHEN %3 THEN slipName ELSE payName END
+FROM p, d."顧客元帳" AS l
+WHERE %1 AND NOT (l."伝票区分" = 5 AND COALESCE(l."税区分", '') = '内税')
+WINDOW w AS (ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l."顧客コード", l.rowid)
+ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l."顧客コード", l.rowid)")
+                            .arg(f.where, shown, slip);
+    int count = 0;
+    work.transaction([&] {
+        work.exec(QStringLiteral(R"(DELETE FROM "w売上一覧")"));
+        work.exec(sql, params);
+        count = work.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "w売上一覧")")).toInt();
+    });
+    return count;
+}
+
+SalesListFigures Calc売上一覧集計(Db& db, const SalesListQuery& query)
+{
+    const Filter f = filterOf(query);
+    SalesListFigures r;
+    QSqlQuery q = db.exec(QStringLiteral(R"(
+SELECT SUM(CASE WHEN l."伝票区分" = 1 THEN l."金額" END),
+       SUM(CASE WHEN l."伝票区分" IN (5, 15) AND l."税区分" = '外税' THEN l."金額" END),
+       SUM(CASE WHEN l."伝票区分" IN (7, 21) THEN l."入金額" END),
+       SUM(CASE WHEN l."伝票区分" = 23 THEN l."入金額" END),
+       COUNT(DISTINCT CASE WHEN l."伝票区分" NOT IN (0, 15, 21, 23) THEN l."伝票番号" END),
+       SUM(CASE WHEN l."伝票区分" = 0 THEN l."金額" END)
+FROM "顧客元帳" AS l WHERE %1)")
+                              .arg(f.where),
+                          f.params);
+    Currency opening;
+    if (q.next()) {
+        r.売上計 = Currency::fromDb(q.value(0)).value_or(Currency());
+        r.税計 = Currency::fromDb(q.value(1)).value_or(Currency());
+        r.入金額 = Currency::fromDb(q.value(2)).value_or(Currency());
+        r.入金値引 = Currency::fromDb(q.value(3)).value_or(Currency());
+        r.売伝数 = q.value(4).toInt();
+        opening = Currency::fromDb(q.value(5)).value_or(Currency());
+    }
+    if (query.顧客コード) {
+        // An opening balance dated inside the period is carried forward,
+        // not sold: the closing figure then equals the ledger's balance.
+        r.繰越 = Get前回残高(db, *query.顧客コード, QDateTime(query.開始日, QTime(0, 0, 0))) + opening;
+    }
+    r.残高 = r.繰越.value_or(Currency()) + r.売上計 + r.税計 - r.入金額 - r.入金値引;
+    return r;
+}
+
+void Clear売上一覧Work(Db& work)
+{
+    work.transaction([&] { work.exec(QStringLiteral(R"(DELETE FROM "w売上一覧")")); });
+}
+
+std::vector<SalesListRow> Read売上一覧Work(Db& work)
+{
+    std::vector<SalesListRow> rows;
+    QSqlQuery q = work.exec(QStringLiteral(
+        R"(SELECT "日付", "伝票番号", "行番号", "商品コード", "商品名", "単位", "数量", "単価", "金額", "残高", "伝票名"
+           FROM "w売上一覧" ORDER BY rowid)"));
+    while (q.next()) {
+        SalesListRow r;
+        r.日付 = textOf(q.value(0));
+        if (!q.value(1).isNull()) r.伝票番号 = static_cast<std::int32_t>(q.value(1).toLongLong());
+        r.行番号 = q.value(2).toInt();
+        if (!q.value(3).isNull()) r.商品コード = static_cast<std::int32_t>(q.value(3).toLongLong());
+        r.商品名 = textOf(q.value(4));
+        r.単位 = textOf(q.value(5));
+        r.数量 = Currency::fromDb(q.value(6));
+        r.単価 = Currency::fromDb(q.value(7));
+        r.金額 = Currency::fromDb(q.value(8));
+        r.残高 = Currency::fromDb(q.value(9));
+        r.伝票名 = textOf(q.value(10));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
