@@ -299,6 +299,15 @@ void TestDataUpkeep::openingAddsToEarlierRows()
     const qint64 before = totalChanges(db);
     Recalc残高(db);
     QCOMPARE(totalChanges(db), before);
+
+    // The row renamed to a name that is no customer loses its old code: the
+    // name is registered and takes the balance; the old customer's goes.
+    const OpeningSet again = Read売上期首(db);
+    Entry売上期首(db, QDate(2000, 12, 1), {{1, QStringLiteral("改名商店"), yen(500)}}, again);
+    const std::vector<OpeningRow> renamed = {{2, QStringLiteral("改名商店"), yen(500)}};
+    QCOMPARE(Read売上期首(db).rows, renamed);
+    QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "残高" FROM "顧客元帳" WHERE "伝票番号" = 2)")), yen(1200).toDb());
+    QCOMPARE(storedBalances(db), expectedBalances(db));
 }
 
 void TestDataUpkeep::openingRefusals_data()
