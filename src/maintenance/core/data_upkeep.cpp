@@ -1,0 +1,249 @@
+#include "data_upkeep.h"
+
+#include "company_record.h"
+#include "customer_table.h"
+#include "dates.h"
+#include "db.h"
+#include "ledger.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <map>
+
+namespace {
+
+void deleteSlips(Db& db)
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳")"));
+    db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳ヘッダ")"));
+    db.exec(QStringLiteral(R"(UPDATE "自社情報" SET "売上伝票番号MAX" = NULL)"));
+}
+
+void deleteEstimates(Db& db)
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "見積書")"));
+    db.exec(QStringLiteral(R"(DELETE FROM "見積書ヘッダ")"));
+    db.exec(QStringLiteral(R"(UPDATE "自社情報" SET "見積書番号MAX" = NULL)"));
+}
+
+void deleteProducts(Db& db) { db.exec(QStringLiteral(R"(DELETE FROM "商品マスタ")")); }
+
+void deleteCodeTexts(Db& db) { db.exec(QStringLiteral(R"(UPDATE "コードマスタ" SET "sname" = NULL)")); }
+
+void deleteCustomers(Db& db)
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "顧客マスタ")"));
+    db.exec(QStringLiteral(R"(UPDATE "自社情報" SET "顧客番号MAX" = NULL)"));
+}
+
+QString openingTime(const QDate& date) { return dateText(date) + QStringLiteral(" 00:00:01"); }
+
+// The first ledger time of a customer; empty when it has no rows.
+QString firstRowTime(Db& db, std::int32_t customer)
+{
+    return db.scalar(QStringLiteral(R"(SELECT MIN("日付") FROM "顧客元帳" WHERE "顧客コード" = ?)"), {customer})
+        .toString();
+}
+
+}  // namespace
+
+QString bulkDeletionSubject(BulkDeletion what)
+{
+    switch (what) {
+    case BulkDeletion::売上伝票: return QStringLiteral("すべての売上伝票");
+    case BulkDeletion::見積書: return QStringLiteral("すべての見積書");
+    case BulkDeletion::商品: return QStringLiteral("すべての商品情報");
+    case BulkDeletion::コード表: return QStringLiteral("すべてのコード表");
+    case BulkDeletion::顧客: return QStringLiteral("すべての顧客情報、売上伝票、見積書");
+    case BulkDeletion::全データ: return QStringLiteral("すべてのデータ");
+    }
+    return {};
+}
+
+void RunBulkDeletion(Db& db, BulkDeletion what)
+{
+    db.transaction([&] {
+        switch (what) {
+        case BulkDeletion::売上伝票: deleteSlips(db); break;
+        case BulkDeletion::見積書: deleteEstimates(db); break;
+        case BulkDeletion::商品: deleteProducts(db); break;
+        case BulkDeletion::コード表: deleteCodeTexts(db); break;
+        case BulkDeletion::顧客:
+            deleteSlips(db);
+            deleteEstimates(db);
+            deleteCustomers(db);
+            break;
+        case BulkDeletion::全データ:
+            deleteSlips(db);
+            deleteEstimates(db);
+            deleteCustomers(db);
+            deleteProducts(db);
+            deleteCodeTexts(db);
+            Delete自社情報(db);
+            break;
+        }
+    });
+}
+
+bool DelSiteiKokyaku(Db& db, std::int32_t customer)
+{
+    return db.transaction([&] {
+        const bool known = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客マスタ" WHERE "code" = ?)"), {customer})
+                               .toLongLong() > 0;
+        if (!known) return false;
+        for (const char* table : {"顧客元帳", "顧客元帳ヘッダ", "見積書", "見積書ヘッダ"})
+            db.exec(QStringLiteral(R"(DELETE FROM %1 WHERE "顧客コード" = ?)").arg(Db::ident(QString::fromUtf8(table))),
+                    {customer});
+        db.exec(QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" = ?)"), {customer});
+        return true;
+    });
+}
+
+OpeningSet Read売上期首(Db& db)
+{
+    OpeningSet set;
+    QSqlQuery q = db.exec(QStringLiteral(
+        R"(SELECT l."顧客コード", l."日付", l."金額",
+                  (SELECT c."名称" FROM "顧客マスタ" c WHERE c."code" = l."顧客コード")
+           FROM "顧客元帳" l WHERE l."伝票区分" = 0 ORDER BY l.rowid)"));
+    while (q.next()) {
+        if (!set.date.isValid()) {
+            if (auto d = dateFromText(q.value(1).toString().left(10))) set.date = *d;
+        }
+        OpeningRow row;
+        row.code = static_cast<std::int32_t>(q.value(0).toLongLong());
+        row.name = q.value(3).toString();
+        row.amount = Currency::fromDb(q.value(2));
+        set.rows.push_back(row);
+    }
+    return set;
+}
+
+OpeningCheck Chk売上期首(const QDate& date, const std::vector<OpeningRow>& rows)
+{
+    if (!date.isValid()) return {OpeningRefusal::NoDate, -1, {}};
+    if (!isLedgerDate(date)) return {OpeningRefusal::DateOutOfRange, -1, {}};
+    QSet<QString> names;
+    QSet<std::int32_t> codes;
+    const Currency limit = Currency::fromInt(最大期首残高);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const OpeningRow& r = rows[size_t(i)];
+        if (!r.name.isEmpty()) {
+            if (names.contains(r.name)) {
+                for (int j = 0; j < i; ++j)
+                    if (rows[size_t(j)].name == r.name) return {OpeningRefusal::DuplicateName, j, r.name};
+            }
+            names.insert(r.name);
+        }
+        if (r.code && *r.code != 0 && !r.name.isEmpty()) {
+            if (codes.contains(*r.code)) {
+                for (int j = 0; j < i; ++j)
+                    if (rows[size_t(j)].code == r.code && !rows[size_t(j)].name.isEmpty())
+                        return {OpeningRefusal::DuplicateCode, j, QString::number(*r.code)};
+            }
+            codes.insert(*r.code);
+        }
+        if (r.amount && (*r.amount > limit || *r.amount < -limit))
+            return {OpeningRefusal::AmountOutOfRange, i, {}};
+    }
+    return {};
+}
+
+std::vector<std::int32_t> Entry売上期首(Db& db, const QDate& date, const std::vector<OpeningRow>& rows,
+                                        const OpeningSet& loaded)
+{
+    return db.transaction([&] {
+        const QString at = openingTime(date);
+        // Customer → the earliest time its opening rows changed.
+        std::map<std::int32_t, QString> touched;
+        auto touch = [&](std::int32_t code, const QString& when) {
+            auto it = touched.find(code);
+            if (it == touched.end() || when < it->second) touched[code] = when;
+        };
+
+        // The old opening rows of every customer of the loaded set or of the grid.
+        QSet<std::int32_t> replaced;
+        for (const OpeningRow& r : loaded.rows)
+            if (r.code) replaced.insert(*r.code);
+
+        // The grid's rows posted to their customers.
+        struct Posting { std::int32_t code; Currency amount; };
+        std::vector<Posting> postings;
+        for (const OpeningRow& r : rows) {
+            if (r.name.isEmpty() || !r.amount || r.amount->isZero()) continue;
+            std::optional<std::int32_t> preferred;
+            if (r.code && *r.code != 0) preferred = r.code;
+            auto code = FindCustomerByName(db, r.name, preferred);
+            if (!code) {
+                CustomerRecord c;
+                c.名称 = r.name;
+                const CustomerRegistration reg = RegisterCustomer(db, c, 0);
+                if (reg.outcome == CustomerRegistrationOutcome::NoCodeLeft)
+                    throw DbError(QStringLiteral("顧客コードに空きがありません"));
+                code = reg.code;
+            }
+            postings.push_back({*code, *r.amount});
+            replaced.insert(*code);
+        }
+
+        // What stood before, per customer, to know who changed.
+        std::map<std::int32_t, std::vector<std::pair<QString, qint64>>> before, after;
+        for (std::int32_t code : replaced) {
+            QSqlQuery q = db.exec(QStringLiteral(
+                R"(SELECT "日付", "金額" FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 0 ORDER BY "日付", rowid)"),
+                {code});
+            while (q.next()) before[code].emplace_back(q.value(0).toString(), q.value(1).toLongLong());
+            db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 0)"), {code});
+        }
+        for (const Posting& p : postings) {
+            db.exec(QStringLiteral(
+                R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額", "残高")
+                   VALUES (0, ?, ?, 0, 0, ?, ?, ?))"),
+                {p.code, at, QStringLiteral("売上期首"), p.amount.toDb(), p.amount.toDb()});
+            after[p.code].emplace_back(at, p.amount.raw());
+        }
+        for (std::int32_t code : replaced) {
+            const auto& b = before[code];
+            const auto& a = after[code];
+            if (b == a) continue;
+            if (!b.empty()) touch(code, b.front().first);
+            if (!a.empty()) touch(code, a.front().first);
+        }
+        std::vector<std::int32_t> walked;
+        for (const auto& [code, from] : touched) {
+            Calc残高(db, code, from);
+            walked.push_back(code);
+        }
+        return walked;
+    });
+}
+
+void DeleteOpenings(Db& db, const std::vector<std::int32_t>& codes)
+{
+    db.transaction([&] {
+        for (std::int32_t code : codes) {
+            db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 0)"), {code});
+            const QString first = firstRowTime(db, code);
+            if (!first.isEmpty()) Calc残高(db, code, first, Currency());
+        }
+    });
+}
+
+int Recalc残高(Db& db, const RecalcProgress& progress)
+{
+    return db.transaction([&] {
+        std::vector<std::pair<std::int32_t, QString>> customers;
+        QSqlQuery q = db.exec(QStringLiteral(
+            R"(SELECT "顧客コード", MIN("日付") FROM "顧客元帳" GROUP BY "顧客コード" ORDER BY "顧客コード")"));
+        while (q.next()) customers.emplace_back(static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString());
+        q.finish();
+        const int total = int(customers.size());
+        int done = 0;
+        for (const auto& [code, first] : customers) {
+            Calc残高(db, code, first, Currency());
+            ++done;
+            if (progress) progress(done, total);
+        }
+        return total;
+    });
+}
