@@ -2,7 +2,8 @@
 // saving a 100-line slip (with its period tax and balance walk), re-saving it
 // a year back, deleting it, opening it, and walking the balances of one
 // customer of 10,000 rows from its start, and changing that customer's
-// closing day (every period tax again).
+// closing day (every period tax again); and building that customer's sales
+// list.
 //
 // The book is made once per process in a temporary folder, set-based in one
 // transaction. Customer 1 ("顧客00001", closing day 20, tax on the invoice)
@@ -11,11 +12,13 @@
 // row every month. The other customers share the remaining rows; every tenth
 // is taxed on the invoice, the others per slip.
 #include "clock.h"
+#include "company.h"
 #include "counters.h"
 #include "customer_table.h"
 #include "data_folder.h"
 #include "db.h"
 #include "ledger.h"
+#include "sales_list.h"
 #include "sales_slip.h"
 #include "shared_state.h"
 
@@ -102,6 +105,8 @@ Book& book()
         bk->dataFile = dataDir + QStringLiteral("OzkData1.mdb");
         G.gDataFile = bk->dataFile;
         G.gWorkFile = dataDir + QStringLiteral("OzkWork.mdb");
+        // Saves take numbers and tax from the company settings, as in the program.
+        if (!Load自社情報()) throw std::runtime_error("company settings not loaded");
         Db db = Db::open(bk->dataFile, DbKind::Data);
         db.transaction([&] {
             db.exec(QStringLiteral(R"(
@@ -281,5 +286,20 @@ void BM_Walk10000RowsUnchanged(benchmark::State& state)
 BENCHMARK(BM_Walk10000RowsUnchanged)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The sales list of customer 1 over its ten years (about 10,000 rows) with
+// its figures, as the sales-list screen builds it.
+void BM_SalesList10000Rows(benchmark::State& state)
+{
+    book();
+    const SalesListQuery q{QDate(2015, 1, 1), QDate(2024, 12, 31), 1};
+    for (auto _ : state) {
+        Db work = OpenSalesListWork();
+        const int rows = Read売上一覧(work, q);
+        if (rows < 9000) throw std::runtime_error("sales list too short");
+        benchmark::DoNotOptimize(Calc売上一覧集計(work, q));
+    }
+}
+BENCHMARK(BM_SalesList10000Rows)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
