@@ -42,17 +42,6 @@ std::optional<std::int32_t> intOf(const QVariant& v)
     return static_cast<std::int32_t>(v.toLongLong());
 }
 
-// Divides num by den (den > 0), rounding half to even.
-Int128 divideHalfEven(Int128 num, Int128 den)
-{
-    Int128 q = num / den;
-    const Int128 r = num % den;
-    if (r == 0) return q;
-    const Int128 twice = 2 * (r < 0 ? -r : r);
-    if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
-    return q;
-}
-
 // A statement prepared once and run for many rows (the lines).
 class Statement {
 public:
@@ -195,17 +184,12 @@ void Calc明細(見積書& e)
         e.合計 = total;
         return;
     }
-    const Exact rate = Get税率(dateText(e.日付));
+    const Currency tax = Calc消費税(taxable, Get税率(dateText(e.日付)), e.税区分, e.税端数);
     if (e.税区分 == 税区分::外税) {
-        const Currency tax = Calc端数(Exact(taxable) * rate, e.税端数);
         e.税計 = tax;
         e.税抜計 = total;
         e.合計 = total + tax;
     } else if (e.税区分 == 税区分::内税) {
-        // The taxable sum before tax, to four decimals.
-        const Int128 net = divideHalfEven(static_cast<Int128>(taxable.raw()) * Exact::kScale, Exact::kScale + rate.raw());
-        const Currency tax =
-            Calc端数(Exact(taxable) - Exact(Currency::fromRaw(static_cast<std::int64_t>(net))), e.税端数);
         e.税計 = tax;
         e.税抜計 = total - tax;
         e.合計 = total;

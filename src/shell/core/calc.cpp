@@ -43,6 +43,31 @@ bool inRange(const Exact& value)
 
 }  // namespace
 
+namespace {
+
+// Divides num by den (den > 0), rounding half to even.
+Int128 divideHalfEven(Int128 num, Int128 den)
+{
+    Int128 q = num / den;
+    const Int128 r = num % den;
+    if (r == 0) return q;
+    const Int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
+    return q;
+}
+
+}  // namespace
+
+Currency Calc消費税(const Currency& taxable, const Exact& rate, const QString& kind, const QString& rounding)
+{
+    if (kind == 税区分::外税) return Calc端数(Exact(taxable) * rate, rounding);
+    if (kind == 税区分::内税) {
+        const Int128 net = divideHalfEven(static_cast<Int128>(taxable.raw()) * Exact::kScale, Exact::kScale + rate.raw());
+        return Calc端数(Exact(taxable) - Exact(Currency::fromRaw(static_cast<std::int64_t>(net))), rounding);
+    }
+    return Currency();
+}
+
 Currency Calc端数(const Exact& value, const QString& mode)
 {
     if (!inRange(value)) return Currency();

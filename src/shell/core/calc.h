@@ -20,6 +20,12 @@ Currency Calc端数(const Exact& value, const QString& mode);
 // A number as the mode (the line grids pass 1): the away-from-zero rule.
 Currency Calc端数(const Exact& value, int mode);
 
+// The consumption tax of a taxable sum at a rate, rounded by 税端数: with
+// "外税" the tax on the sum; with "内税" the tax included in it (the sum less
+// the sum divided by 1 + rate, that to four decimals rounded half to even);
+// no tax (0) for any other kind.
+Currency Calc消費税(const Currency& taxable, const Exact& rate, const QString& 税区分, const QString& 税端数);
+
 // The consumption-tax rate of a date as a fraction (0.05 for 5 percent),
 // from the company settings: g自社税率 before g自社税実施, g自社税率2 on and
 // after it. 0.05 when the date is Null or unreadable, g自社税実施 is Null,

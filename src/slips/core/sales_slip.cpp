@@ -64,17 +64,6 @@ std::optional<std::int32_t> intOf(const QVariant& v)
     return static_cast<std::int32_t>(v.toLongLong());
 }
 
-// Divides num by den (den > 0), rounding half to even.
-Int128 divideHalfEven(Int128 num, Int128 den)
-{
-    Int128 q = num / den;
-    const Int128 r = num % den;
-    if (r == 0) return q;
-    const Int128 twice = 2 * (r < 0 ? -r : r);
-    if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
-    return q;
-}
-
 // The first-save time: the clock's, at most 23:59:49 so that the slip lies
 // before its closing date's period-tax row.
 QTime slipTime(const QTime& given)
@@ -332,16 +321,11 @@ void Calc明細(売上伝票& slip)
         slip.合計 = total;
         return;
     }
-    const Exact rate = GetZeiPer(dateText(slip.日付));
+    const Currency tax = Calc消費税(taxable, GetZeiPer(dateText(slip.日付)), slip.税区分, slip.税端数);
     if (slip.税区分 == 税区分::外税) {
-        const Currency tax = Calc端数(Exact(taxable) * rate, slip.税端数);
         slip.税計 = tax;
         slip.合計 = total + tax;
     } else if (slip.税区分 == 税区分::内税) {
-        // The amount before tax, to four decimals.
-        const Int128 net = divideHalfEven(static_cast<Int128>(taxable.raw()) * Exact::kScale, Exact::kScale + rate.raw());
-        const Currency tax = Calc端数(Exact(taxable) - Exact(Currency::fromRaw(static_cast<std::int64_t>(net))),
-                                     slip.税端数);
         slip.税計 = tax;
         slip.税抜計 = total - tax;
         slip.合計 = total;

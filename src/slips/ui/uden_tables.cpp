@@ -1,6 +1,7 @@
 #include "uden_tables.h"
 
 #include "db.h"
+#include "line_work.h"
 #include "shared_state.h"
 
 #include <QSqlQuery>
@@ -12,58 +13,20 @@ Db dataFile() { return Db::open(G.gDataFile, DbKind::Data); }
 
 QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
 
-void insertLine(Db& work, int number, const 売上明細* l)
-{
-    static const QString sql = QStringLiteral(
-        R"(INSERT INTO "w売伝明細" ("行番号", "商品コード", "商品名", "数量", "単位", "単価", "金額", "非課税", "メモ", "Bold")
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
-    if (!l) {
-        work.exec(sql, {number, dbNullInt(), dbNullText(), dbNullInt(), dbNullText(), dbNullInt(), dbNullInt(),
-                        dbBool(false), dbBool(false), dbBool(false)});
-        return;
-    }
-    work.exec(sql, {number, l->商品コード ? QVariant(qlonglong(*l->商品コード)) : dbNullInt(),
-                    l->商品名.isEmpty() ? dbNullText() : QVariant(l->商品名), toDb(l->数量),
-                    l->単位.isEmpty() ? dbNullText() : QVariant(l->単位), toDb(l->単価), toDb(l->金額),
-                    dbBool(l->非課税), dbBool(l->メモ), dbBool(l->Bold)});
-}
-
 }  // namespace
 
 void Clear伝票明細() { Write伝票明細({}); }
 
 std::vector<売上明細> Read伝票明細()
 {
-    std::vector<売上明細> lines;
     Db work = workFile();
-    QSqlQuery q = work.exec(QStringLiteral(
-        R"(SELECT "商品コード", "商品名", "数量", "単位", "単価", "金額", "非課税", "メモ", "Bold"
-           FROM "w売伝明細" ORDER BY "行番号", rowid)"));
-    while (q.next()) {
-        売上明細 l;
-        if (!q.value(0).isNull()) l.商品コード = static_cast<std::int32_t>(q.value(0).toLongLong());
-        l.商品名 = textOf(q.value(1));
-        l.数量 = Currency::fromDb(q.value(2));
-        l.単位 = textOf(q.value(3));
-        l.単価 = Currency::fromDb(q.value(4));
-        l.金額 = Currency::fromDb(q.value(5));
-        l.非課税 = dbOn(q.value(6));
-        l.メモ = dbOn(q.value(7));
-        l.Bold = dbOn(q.value(8));
-        lines.push_back(std::move(l));
-    }
-    return lines;
+    return ReadLineWork<売上明細>(work, QStringLiteral("w売伝明細"));
 }
 
 void Write伝票明細(const std::vector<売上明細>& lines)
 {
     Db work = workFile();
-    work.transaction([&] {
-        work.exec(QStringLiteral(R"(DELETE FROM "w売伝明細")"));
-        int number = 1;
-        for (const 売上明細& l : lines) insertLine(work, number++, &l);
-        for (; number <= k伝票明細行数; ++number) insertLine(work, number, nullptr);
-    });
+    WriteLineWork(work, QStringLiteral("w売伝明細"), lines, k伝票明細行数);
 }
 
 void Delete伝票明細行(qint64 rowId)
@@ -81,31 +44,9 @@ int GetLineNum売伝明細()
     return n;
 }
 
-void Read商品名()
-{
-    std::vector<QVariantList> rows;
-    {
-        Db data = dataFile();
-        QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "名称", "単位", "単価", "code" FROM "商品マスタ" ORDER BY rowid)"));
-        while (q.next()) rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3)});
-    }
-    Db work = workFile();
-    work.transaction([&] {
-        work.exec(QStringLiteral(R"(DELETE FROM "w売伝商品")"));
-        for (const QVariantList& r : rows)
-            work.exec(QStringLiteral(R"(INSERT INTO "w売伝商品" ("名称", "単位", "単価", "code") VALUES (?, ?, ?, ?))"), r);
-    });
-}
+void Read商品名() { FillProductPicks(QStringLiteral("w売伝商品")); }
 
-void Read単位()
-{
-    const QStringList units = ReadCodeNames(QStringLiteral("単位"));
-    Db work = workFile();
-    work.transaction([&] {
-        work.exec(QStringLiteral(R"(DELETE FROM "w売伝単位参照")"));
-        for (const QString& u : units) work.exec(QStringLiteral(R"(INSERT INTO "w売伝単位参照" ("sname") VALUES (?))"), {u});
-    });
-}
+void Read単位() { FillUnitPicks(QStringLiteral("w売伝単位参照"), ReadCodeNames(QStringLiteral("単位"))); }
 
 FoundProduct Seek商品with商品名(const QString& name)
 {

@@ -1,0 +1,64 @@
+#pragma once
+// The work tables behind the line grids of sales slips and estimates: the
+// lines (行番号, 商品コード, 商品名, 数量, 単位, 単価, 金額, 非課税, メモ, Bold),
+// the product drop-down (名称, 単位, 単価, code) and the unit drop-down (sname).
+// A line type is any struct with those fields (売上明細, 見積明細).
+#include "currency.h"
+#include "db.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <vector>
+
+// The lines of a work table in grid order.
+template <class Line>
+std::vector<Line> ReadLineWork(Db& work, const QString& table)
+{
+    std::vector<Line> lines;
+    QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "商品コード", "商品名", "数量", "単位", "単価", "金額", "非課税", "メモ", "Bold"
+                                              FROM %1 ORDER BY "行番号", rowid)")
+                                .arg(Db::ident(table)));
+    auto text = [](const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); };
+    while (q.next()) {
+        Line l;
+        if (!q.value(0).isNull()) l.商品コード = static_cast<std::int32_t>(q.value(0).toLongLong());
+        l.商品名 = text(q.value(1));
+        l.数量 = Currency::fromDb(q.value(2));
+        l.単位 = text(q.value(3));
+        l.単価 = Currency::fromDb(q.value(4));
+        l.金額 = Currency::fromDb(q.value(5));
+        l.非課税 = dbOn(q.value(6));
+        l.メモ = dbOn(q.value(7));
+        l.Bold = dbOn(q.value(8));
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+// Replaces the lines of a work table, numbered from 1, followed by blank
+// lines up to `rows`; one transaction.
+template <class Line>
+void WriteLineWork(Db& work, const QString& table, const std::vector<Line>& lines, int rows)
+{
+    const QString sql = QStringLiteral(R"(INSERT INTO %1 ("行番号", "商品コード", "商品名", "数量", "単位", "単価", "金額", "非課税", "メモ", "Bold")
+                                          VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))")
+                            .arg(Db::ident(table));
+    work.transaction([&] {
+        work.exec(QStringLiteral("DELETE FROM %1").arg(Db::ident(table)));
+        int number = 1;
+        for (const Line& l : lines)
+            work.exec(sql, {number++, l.商品コード ? QVariant(qlonglong(*l.商品コード)) : dbNullInt(),
+                            l.商品名.isEmpty() ? dbNullText() : QVariant(l.商品名), toDb(l.数量),
+                            l.単位.isEmpty() ? dbNullText() : QVariant(l.単位), toDb(l.単価), toDb(l.金額),
+                            dbBool(l.非課税), dbBool(l.メモ), dbBool(l.Bold)});
+        for (; number <= rows; ++number)
+            work.exec(sql, {number, dbNullInt(), dbNullText(), dbNullInt(), dbNullText(), dbNullInt(), dbNullInt(),
+                            dbBool(false), dbBool(false), dbBool(false)});
+    });
+}
+
+// Refills a product drop-down table of the work file from 商品マスタ of the
+// current data file, in stored order; one transaction. Throws DbError.
+void FillProductPicks(const QString& table);
+// Refills a unit drop-down table with the names given, in order.
+void FillUnitPicks(const QString& table, const QStringList& units);
