@@ -9,8 +9,21 @@
 // A writer of invoice_data.h (or of the sales-slip screen) fills the
 // hand-over first; the layouts read only it, the work file and the company
 // settings.
+//
+// rpt請求書 prints a page header on every page (title, "Page k / N", the
+// invoice date, the addressee, the company's name and block, the amounts
+// box and the column heads) and 33 lines of w請求明細 a page, every row of
+// the table in stored order: N = ceil(rows / 33), at least one page. Dates
+// of the lines are stored "yyyy/mm/dd" and printed "yy/mm/dd" (Western) or
+// "ee/mm/dd" (era), none at all on an undated invoice.
+//
+// The pre-printed forms print only the variable texts into the places of
+// the form, moved by the company's invoice offsets; their rows flow down the
+// page under the header (40 a page with no top offset) and go on under a new
+// header on the next page.
 #include "invoice_data.h"
 #include "report.h"
+#include "sales_slip.h"
 
 #include <memory>
 
@@ -19,6 +32,10 @@ class QWidget;
 class rpt請求書 : public Report {
 public:
     rpt請求書();
+    static constexpr int kPageLines = 33;
+
+private:
+    int pageLines_ = 0;  // lines on the current page
 };
 
 class rpt請求明細101 : public Report {
@@ -34,8 +51,21 @@ public:
 // The layout of the paper.
 std::unique_ptr<Report> Make請求書Layout(InvoicePaper paper);
 
+// Runs the invoice the hand-over holds on the paper's layout, without
+// output (for the file and the tests). Lines that cannot be read are told
+// to the operator and nothing comes back (nullptr).
+std::shared_ptr<const ReportDocument> Make請求書(InvoicePaper paper);
+
 // Runs the invoice the hand-over holds on the paper's layout, then shows it
 // in its preview window (preview) or prints it after the printer dialog.
 // Lines that cannot be read are told to the operator and nothing is shown
-// (no pages come back). Returns the run's pages.
+// (an empty document, no pages, comes back). Returns the run's pages.
 std::shared_ptr<const ReportDocument> Print請求書(InvoicePaper paper, bool preview, QWidget* parent = nullptr);
+
+// The invoice of the slip on the sales-slip screen on the company's paper
+// (CurrentInvoicePaper): fills the hand-over and the line table
+// (slip_invoice.h), then Print請求書. When the work table cannot be written
+// the operator is told and nothing is printed (an empty document comes
+// back).
+std::shared_ptr<const ReportDocument> Exec請求書印刷_売上伝票(const 売上伝票& slip, bool dated, bool preview,
+                                                             QWidget* parent = nullptr);

@@ -48,6 +48,7 @@ public:
     DateBox* dateBox() const { return txt日付; }
     BoundGrid* grid() const { return Grid明細; }
     QFrame* savePanel() const { return SelEnt; }
+    QFrame* invoicePanel() const { return Sel請求書; }
     BusyPanel* busyPanel() const { return FrmEntryMsg; }
     PictureButton* button(const QString& name) const;
     TextBox* box(const QString& name) const;
@@ -127,6 +128,12 @@ private:
     void showTotals(const 売上伝票& slip);
     bool isMemoLine(int row) const;
 
+    // uden_invoice.cpp: the 請求書 button, its panel and the invoice of the slip
+    void buildInvoicePanel();
+    void showInvoicePanel();
+    void hideInvoicePanel();
+    void printInvoice(bool dated, bool preview);
+
     // uden_transfer.cpp: an estimate handed over (見積転記) and the 見積 button
     void Read見積転記();
     void openEstimate();
@@ -187,6 +194,7 @@ private:
     QWidget* staffFrame_ = nullptr;
     BoundGrid* Grid明細 = nullptr;
     QFrame* SelEnt = nullptr;
+    QFrame* Sel請求書 = nullptr;
     BusyPanel* FrmEntryMsg = nullptr;
 
     std::optional<QTime> slipTime_;  // txtTime

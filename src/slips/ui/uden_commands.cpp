@@ -65,8 +65,8 @@ void SalesSlipScreen::buildButtons()
         // The keys run the buttons; Enter walks the boxes, not the bar.
         b->setFocusPolicy(Qt::ClickFocus);
     }
-    // Invoices and the sales list come with their own screens.
-    for (const char16_t* n : {u"cmd請求書", u"cmd元帳"}) button(QString::fromUtf16(n))->setEnabled(false);
+    // The sales list comes with its own screen.
+    button(QStringLiteral("cmd元帳"))->setEnabled(false);
 
     connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
     connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
@@ -145,6 +145,7 @@ void SalesSlipScreen::onActivate()
 
 void SalesSlipScreen::showSavePanel()
 {
+    Sel請求書->hide();
     SelEnt->show();
     SelEnt->raise();
     // The first choice that can be taken has the focus.
@@ -373,6 +374,10 @@ bool SalesSlipScreen::previewKey(QKeyEvent* e)
     case Qt::Key_F11: return click(u"cmd顧客参照");
     case Qt::Key_F12: return click(u"cmd行削除");
     case Qt::Key_Escape:
+        if (Sel請求書->isVisible()) {
+            hideInvoicePanel();
+            return true;
+        }
         if (SelEnt->isVisible()) {
             hideSavePanel();
             txt伝票番号->setFocus();

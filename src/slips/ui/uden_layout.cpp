@@ -38,6 +38,7 @@ SalesSlipScreen::SalesSlipScreen() : Screen(ScreenName::Uden)
     buildGrid();
     buildButtons();
     buildSavePanel();
+    buildInvoicePanel();
     setTabChain();
     FrmEntryMsg = new BusyPanel(this);
     FrmEntryMsg->setObjectName(QStringLiteral("FrmEntryMsg"));
