@@ -251,7 +251,7 @@ private slots:
         }
         if (lines > 0) {
             const int first = (pages - 1) * 33 + 1;
-            QVERIFY(at(find(words, pages, item(first)), kLeft + 2160, a4Row(0)));
+            QVERIFY(at(find(words, pages, item(first)), kLeft + 2160 + 45, a4Row(0)));
         }
     }
 
@@ -620,8 +620,8 @@ private slots:
                              std::optional<qint64> paid) {
                 db.exec(R"(INSERT INTO "顧客元帳" ("顧客コード", "日付", "伝票番号", "伝票区分", "行番号", "商品名", "数量", "単価",
                                                    "金額", "入金額", "税区分") VALUES (7, ?, ?, ?, ?, ?, ?, ?, ?, ?, '外税'))",
-                        {QString::fromUtf8(when), number, kind, line, QString::fromUtf8(name), amount ? yen(1).toDb() : dbNullInt(),
-                         amount ? yen(*amount).toDb() : dbNullInt(), amount ? yen(*amount).toDb() : dbNullInt(),
+                        {QString::fromUtf8(when), number, kind, line, QString::fromUtf8(name), kind == 1 ? yen(1).toDb() : dbNullInt(),
+                         kind == 1 ? yen(*amount).toDb() : dbNullInt(), amount ? yen(*amount).toDb() : dbNullInt(),
                          paid ? yen(*paid).toDb() : dbNullInt()});
             };
             db.transaction([&] {
@@ -643,6 +643,9 @@ private slots:
 
         G.g顧客名称 = QStringLiteral("青葉商事");
         G.g顧客敬称 = QStringLiteral("様");
+        G.g顧客郵便番号 = QStringLiteral("980-0811");
+        G.g顧客住所1 = QStringLiteral("宮城県仙台市青葉区一番町2-4-1");
+        G.g顧客住所2 = QStringLiteral("青葉ビル5階");
         Db work = OpenSalesListWork();
         SalesListQuery q;
         q.顧客コード = 7;
@@ -677,6 +680,10 @@ private slots:
         QCOMPARE(text(p, "txt売上計"), QString("41,250"));
         QCOMPARE(text(p, "txt税計"), QString("4,125"));
         QCOMPARE(p.findText("封筒"), nullptr);  // after the period
+        QCOMPARE(text(p, "txt郵便番号"), QString("〒980-0811"));
+        // The first line's date prints whole inside its place.
+        QCOMPARE(text(p, "txt日付").section('|', 0, 0), QString(chosen == InvoicePaper::A4 ? "24/03/01" : "03/01"));
+        QVERIFY(!p.itemsNamed("txt日付").front()->clipped);
     }
 
     // ---------------------------------------------------------- running

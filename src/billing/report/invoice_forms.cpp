@@ -114,7 +114,9 @@ void buildForm(Report& r, Form form)
     auto column = [&d](const char* name, Place p, const char* bound) -> ReportField& {
         return d.addField(QString::fromUtf8(name), p.left, 0, p.width, 255).bind(QString::fromUtf8(bound)).wordWrap(false);
     };
-    column("txt日付", {270, 630}, "日付").valueKind(ReportValue::Date).format(QStringLiteral("mm/dd"));
+    // "mm/dd" in 11.5 point is wider than its place in the installed face:
+    // 10.5 point keeps it whole.
+    column("txt日付", {270, 630}, "日付").valueKind(ReportValue::Date).format(QStringLiteral("mm/dd")).setFontSize(10.5);
     column("Field3", c.伝票番号, "伝票番号").valueKind(ReportValue::Number).format(QStringLiteral("###")).align(ReportAlign::Right);
     column("Field2", c.商品名, "商品名");
     column("txt数量", c.数量, "数量").valueKind(ReportValue::Money).format(QStringLiteral("#,###")).align(ReportAlign::Right);

@@ -167,9 +167,12 @@ rpt請求書::rpt請求書()
     // ---- One ruled line per row of w請求明細 -----------------------------
     ReportSection& d = detail();
     d.setHeight(320);
-    d.addField(QStringLiteral("txt日付"), 120, 0, 1080, 255).bind(QStringLiteral("日付"), ReportValue::Date).wordWrap(false);
+    // "yy/mm/dd" in 12 point is wider than its column in the installed
+    // face: 11 point keeps it inside its rule.
+    d.addField(QStringLiteral("txt日付"), 120, 0, 1080, 255).font(kMincho, 11).bind(QStringLiteral("日付"), ReportValue::Date).wordWrap(false);
     d.addField(QStringLiteral("txt伝票番号"), 1245, 0, 900, 255).bind(QStringLiteral("伝票番号")).wordWrap(false);
-    d.addField(QStringLiteral("txt商品名"), 2160, 0, 3510, 255).font(kMincho, 11.5).bind(QStringLiteral("商品名")).wordWrap(false);
+    // The name's place begins on its column's rule: a little room after it.
+    d.addField(QStringLiteral("txt商品名"), 2160, 0, 3510, 255).font(kMincho, 11.5).bind(QStringLiteral("商品名")).padding(45, 0).wordWrap(false);
     d.addField(QStringLiteral("txt数量"), 5670, 0, 1170, 255)
         .bind(QStringLiteral("数量"), ReportValue::Money)
         .align(ReportAlign::Right)
