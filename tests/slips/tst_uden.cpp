@@ -661,7 +661,7 @@ void TestUden::deleteAndClearAndEsc()
     key(Qt::Key_F5);
     QVERIFY(s->savePanel()->isVisible());
     QCOMPARE(QApplication::focusWidget(), s->button("Command1_0"));
-    QVERIFY(!s->button("cmd請求書")->isEnabled());
+    QVERIFY(s->button("cmd請求書")->isEnabled());
     key(Qt::Key_Escape);
     QVERIFY(!s->savePanel()->isVisible());
     QCOMPARE(QApplication::focusWidget(), s->numberBox());
