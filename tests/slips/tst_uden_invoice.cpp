@@ -3,6 +3,9 @@
 // and the sales-slip screen's 請求書 button (F4) with its panel Sel請求書,
 // driven with the keys, printing through the printer dialog into a PDF file
 // that is read back.
+//
+// With OZK_SCREENSHOT set to a file name, the screen with the invoice panel
+// is saved there as a picture (docs/sales-slip-invoice-panel.png).
 #include "invoice_report.h"
 #include "report_preview.h"
 #include "slip_fixture.h"
@@ -201,6 +204,7 @@ private slots:
         QStringList captions;
         for (int i = 0; i < 4; ++i) captions << s->button(QString("CmdPrn請求書_%1").arg(i))->text();
         QCOMPARE(captions, (QStringList{"印　　　刷", "日付なし印刷", "印刷プレビュー", "キャンセル"}));
+        if (const QString shot = qEnvironmentVariable("OZK_SCREENSHOT"); !shot.isEmpty()) QVERIFY(s->grab().save(shot));
         key(Qt::Key_F5);
         QVERIFY(s->savePanel()->isVisible());
         QVERIFY(!s->invoicePanel()->isVisible());
