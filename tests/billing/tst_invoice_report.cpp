@@ -419,7 +419,7 @@ private slots:
 
     // ---------------------------------------------------- pre-printed forms
 
-    // The forms' places: the addressee, the issue date (always the day of
+    // The forms' places: the addressee, the 発行日 (always the day of
     // printing), the period, the company, the page "k / N", the amounts (101
     // with the box of 繰越 − 入金額; 102 with the title and without it).
     void formHeader_data()

@@ -128,7 +128,7 @@ private slots:
     }
 
     // The pre-printed hand-over: the date (when dated) and the slip number on
-    // the first line only; the issue date is today's.
+    // the first line only; the 発行日 is today's.
     void formWriter_data()
     {
         QTest::addColumn<bool>("dated");

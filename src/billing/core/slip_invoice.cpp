@@ -23,7 +23,7 @@ void SetPrnHeader請求書_売上伝票(const 売上伝票& slip, bool dated, In
     G.gPrn請求書名称 = slip.顧客名;
     G.gPrn請求書敬称 = slip.敬称;
     G.gPrn請求書郵便番号 = slip.郵便番号;
-    // The pre-printed forms print the day of printing as the issue date.
+    // The pre-printed forms print the day of printing as the 発行日.
     if (dated) G.gPrn請求書日付 = dateText(paper == InvoicePaper::A4 ? slip.日付 : Clock::today());
     G.gPrn請求書売上計 = slip.税抜計.value_or(Currency());
     G.gPrn請求書税計 = slip.税計.value_or(Currency());

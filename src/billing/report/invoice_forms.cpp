@@ -39,7 +39,7 @@ constexpr Columns kColumns102{{900, 780}, {1770, 3135}, {4935, 855}, {5855, 315}
                               {6200, 420}, {6650, 1065}, {7775, 315}, {8070, 1170}};
 constexpr Place k残高102{9250, 1170};
 
-// The issue date and the period dates in the long form of the company's calendar.
+// The 発行日 and the period dates in the long form of the company's calendar.
 QStringView longDate() { return G.g自社年号 == QStringLiteral("西暦") ? u"yyyy年mm月dd日" : u"gggee年mm月dd日"; }
 
 void buildForm(Report& r, Form form)
@@ -48,7 +48,7 @@ void buildForm(Report& r, Form form)
     r.setDefaultFont(ReportFont{kMincho, 11.5});
     r.setPrintWidth(f102 ? 10680 : 10755);
 
-    // ---- Page header: the addressee, the issue date, the company, the amounts
+    // ---- Page header: the addressee, the 発行日, the company, the amounts
     ReportSection& ph = r.pageHeader();
     ph.setHeight(4900);
     if (f102) ph.addField(QStringLiteral("txtTitle"), 180, 225, 2610, 360).font(kMincho, 14.5).align(ReportAlign::Center);
@@ -91,7 +91,7 @@ void buildForm(Report& r, Form form)
         ph.field(QStringLiteral("txt住所2")).setText(G.gPrn請求書住所2);
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrn請求書名称 + QLatin1Char(' ') + G.gPrn請求書敬称);
         ph.field(QStringLiteral("txt郵便番号")).setText(QStringLiteral("〒") + Format郵便番号(G.gPrn請求書郵便番号));
-        // The issue date is always the day of printing.
+        // The 発行日 is always the day of printing.
         ph.field(QStringLiteral("txt印刷日付")).setText(QStringLiteral("[発行日]  ") + formatDate(Clock::today(), longDate()));
         ph.field(QStringLiteral("txt請求期間")).setText(InvoicePeriodText());
         ph.field(QStringLiteral("txt自社情報")).setText(InvoiceCompanyBlock());
