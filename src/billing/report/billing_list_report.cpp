@@ -26,16 +26,19 @@ rpt請求一覧::rpt請求一覧()
 {
     setDefaultFont(ReportFont{kMincho, 11.0});
 
-    // Page header: title, period, print date, page n / N; the column heads in a box.
+    // Page header: title, period, print date, page n / N; the column heads in
+    // a box. The installed Mincho is wider than the one the dates were laid
+    // out for: at 9.5 points "yyyy/mm/dd" keeps inside its field.
     ReportSection& ph = pageHeader();
     ph.setHeight(1110);
     ph.addLabel(QStringLiteral("Label1"), QStringLiteral("請求一覧"), 90, 90, 1530, 360).font(kMincho, 16, true);
     ph.addLabel(QStringLiteral("Label2"), QStringLiteral("期間"), 1800, 150, 600, 270);
-    ph.addField(QStringLiteral("txt開始日付"), 2430, 150, 1170, 270).font(kMincho, 10.5).wordWrap(false);
-    ph.addLabel(QStringLiteral("Label3"), QStringLiteral("～"), 3600, 150, 300, 270);
-    ph.addField(QStringLiteral("txt終了日付"), 3960, 150, 1350, 270).font(kMincho, 10.5).wordWrap(false);
+    ph.addField(QStringLiteral("txt開始日付"), 2430, 150, 1170, 270).font(kMincho, 9.5).wordWrap(false);
+    // Centred in its box, so that the start date stays clear of it.
+    ph.addLabel(QStringLiteral("Label3"), QStringLiteral("～"), 3600, 150, 360, 270).align(ReportAlign::Center);
+    ph.addField(QStringLiteral("txt終了日付"), 3960, 150, 1350, 270).font(kMincho, 9.5).wordWrap(false);
     ph.addLabel(QStringLiteral("Label4"), QStringLiteral("印刷日"), 5850, 150, 780, 270);
-    ph.addField(QStringLiteral("txt印刷日"), 6660, 150, 1530, 270).font(kMincho, 10.5).wordWrap(false);
+    ph.addField(QStringLiteral("txt印刷日"), 6660, 150, 1530, 270).font(kMincho, 9.5).wordWrap(false);
     ph.addLabel(QStringLiteral("Label5"), QStringLiteral("Page"), 8820, 150, 540, 270);
     ph.addField(QStringLiteral("Field1"), 9360, 150, 360, 270).align(ReportAlign::Right).pageNumber();
     ph.addLabel(QStringLiteral("Label6"), QStringLiteral("/"), 9720, 150, 270, 270);
