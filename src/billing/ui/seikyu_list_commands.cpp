@@ -66,12 +66,12 @@ void BillingListScreen::FormInit()
     GridColumn& tick = column(QStringLiteral("prn"), QString(), 360);
     tick.tick = true;
     tick.readOnly = false;
-    column(QStringLiteral("名称"), QStringLiteral("名称"), 2700);
-    GridColumn& amount = column(QStringLiteral("金額"), QStringLiteral("金   額"), 1440);
+    column(QStringLiteral("名称"), QStringLiteral("名称"), 2400);
+    GridColumn& amount = column(QStringLiteral("金額"), QStringLiteral("金   額"), 1300);
     amount.currency = true;
     amount.numberFormat = QStringLiteral("#,###");
     amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    column(QStringLiteral("住所1"), QStringLiteral("住    所"), 3300);
+    column(QStringLiteral("住所1"), QStringLiteral("住    所"), 3000);
     column(QStringLiteral("電話番号"), QStringLiteral("電話番号"), 1500);
     column(QStringLiteral("code"), QStringLiteral("code"), 700).alignment = Qt::AlignRight | Qt::AlignVCenter;
     Grid請求一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w請求一覧"));

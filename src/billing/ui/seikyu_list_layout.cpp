@@ -67,7 +67,7 @@ void BillingListScreen::buildTop()
     for (DateBox* d : {txt開始, txt終了}) d->installEventFilter(this);
     applyDateForm();
 
-    QLabel* title = addLabel(this, QStringLiteral("請求一覧"), 8400, 30, 1500, 390, QStringLiteral("Label1"));
+    QLabel* title = addLabel(this, QStringLiteral("請求一覧"), 7500, 30, 2250, 390, QStringLiteral("Label1"));
     title->setFont(pGothic(14, true));
     title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 9420, 420, 450, 390);
