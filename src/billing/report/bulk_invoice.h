@@ -11,7 +11,7 @@
 // later one on the printer picked there, without it; a cancelled dialog
 // (or a print that does not start) stops the whole run. Preview: the pages
 // of every invoice are collected into one document, shown in one preview
-// window.
+// window; Collect collects them only (the caller exports or shows them).
 #include "invoice_data.h"
 #include "report_document.h"
 
@@ -31,13 +31,13 @@ struct BulkInvoiceRequest {
     InvoicePaper paper = InvoicePaper::A4;
 };
 
-enum class BulkInvoiceOutput { Print, Preview };
+enum class BulkInvoiceOutput { Print, Preview, Collect };
 
 struct BulkInvoiceResult {
     int invoices = 0;          // invoices made (run, and printed or collected)
     bool cancelled = false;    // the printer dialog was cancelled: nothing printed
     bool failed = false;       // a read or write failed; the operator has been told
-    std::shared_ptr<ReportDocument> pages;  // Preview: every invoice's pages
+    std::shared_ptr<ReportDocument> pages;  // Preview, Collect: every invoice's pages
 };
 
 // Called after each invoice's layout has run, before it is printed or
