@@ -95,6 +95,7 @@ private slots:
     void bulkRunRefusedAfterThePeriodChanged();
     void listReport();
     void clearAndEscape();
+    void fromTheMenu();
     void salesListOfARow();
 
 private:
@@ -388,11 +389,43 @@ void TestSeikyuList::clearAndEscape()
     QVERIFY(!ScreenRegistry::find(ScreenName::SeikyuList));
 }
 
+// The main menu's 請求一覧 opens the list; メニュー shows the menu without
+// pushing the list, 戻る goes back to the menu and unloads the list.
+void TestSeikyuList::fromTheMenu()
+{
+    ScreenRegistry::unload(s);
+    resetSharedState();  // the menu sets every path itself
+    MainMenu::setProgramDir(fx->dir.path());
+    auto* menu = static_cast<MainMenu*>(ScreenRegistry::show(QString::fromUtf16(kMainMenuName)));
+    QVERIFY(QTest::qWaitForWindowActive(menu));
+    QVERIFY(menu->button("Command4")->isEnabled());
+    QTest::mouseClick(menu->button("Command4"), Qt::LeftButton);
+    auto* list = dynamic_cast<S*>(ScreenRegistry::find(ScreenName::SeikyuList));
+    QVERIFY(list);
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QVERIFY(list->windowTitle().startsWith("請求一覧  "));
+    s = list;
+    s->closingDayBox()->setFocus();
+    type("20");
+    key(Qt::Key_Return);
+    QCOMPARE(s->grid()->rowCount(), 2);
+    key(Qt::Key_F2);
+    QTRY_COMPARE(QApplication::activeWindow(), menu);
+    QTest::mouseClick(menu->button("Command4"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QCOMPARE(list->grid()->rowCount(), 2);  // as it was left
+    key(Qt::Key_F1);
+    QCOMPARE(ScreenRegistry::find(ScreenName::SeikyuList), nullptr);
+    QVERIFY(menu->isVisible());
+    s = nullptr;
+}
+
 // Once the sales list is part of the program, 売上一覧 (F8, or a double
 // click on a row) hands over the row's customer and the two dates.
 void TestSeikyuList::salesListOfARow()
 {
     ScreenRegistry::unload(s);
+    QVERIFY(!ScreenRegistry::isRegistered(ScreenName::UriageList));
     ScreenRegistry::registerScreen(ScreenName::UriageList, [] { return new SalesListStandIn; });
     s = fx->open<S>(ScreenName::SeikyuList);
     QVERIFY(s->button("cmd元帳")->isEnabled());
