@@ -13,6 +13,7 @@
 #include "customer.h"
 #include "dates.h"
 #include "invoice_data.h"
+#include "message_seam.h"
 #include "report.h"
 #include "report_preview.h"
 #include "sales_list.h"
@@ -105,6 +106,7 @@ private slots:
     void bulkRunPrintsWithOneDialog();
     void cancelledDialogStopsTheRun();
     void bulkRunOnThePrePrintedForm();
+    void failedWriteEndsTheRun();
 
 private:
     // Runs the bulk run and records every invoice as the layout saw it.
@@ -435,6 +437,25 @@ void TestBillingList::bulkRunOnThePrePrintedForm()
     QCOMPARE(shown, (QStringList{"2024/03/05 10:15:00|2", "|-", "|-", "|-", "2024/03/05 23:59:59|-", "|-",
                                  "2024/03/10 11:00:00|3", "2024/03/20 23:59:50|-", "2024/03/20 23:59:59|-",
                                  "2024/03/21 10:00:00|4", "|-"}));
+}
+
+// A work table that cannot be written: the operator is told once, no
+// invoice is made and the run ends.
+void TestBillingList::failedWriteEndsTheRun()
+{
+    ScriptedMessages msgs;
+    {
+        Db work = fx->work();
+        work.exec(QStringLiteral(R"(DROP TABLE "w請求明細")"));
+    }
+    std::vector<Invoice> seen;
+    const BulkInvoiceResult r =
+        run({1, 2, 11}, QDate(2024, 3, 1), QDate(2024, 3, 31), InvoicePaper::A4, BulkInvoiceOutput::Collect, seen);
+    QVERIFY(r.failed);
+    QCOMPARE(r.invoices, 0);
+    QVERIFY(seen.empty());
+    QCOMPARE(int(msgs.shown.size()), 1);
+    QVERIFY(msgs.shown.back().text.contains("請求書"));
 }
 
 QTEST_MAIN(TestBillingList)
