@@ -62,6 +62,87 @@ void SetPrnData請求書専用伝票_売上一覧(Db& work, const SalesListQuery
     Write請求明細印刷(work, QStringLiteral("w売上一覧"));
 }
 
+int Fill請求明細_一括請求(Db& work, std::int32_t customer, const QDate& start, const QDate& end)
+{
+    // The customer first and the period second: the rows are read through
+    // the ledger's customer index, already in ledger order.
+    const QString sql = QStringLiteral(R"(
+WITH p AS (SELECT ? AS zeros)
+INSERT INTO "w請求明細" ("顧客コード", "日付", "伝票番号", "伝票区分", "行番号", "商品コード", "商品名", "単位",
+                         "数量", "単価", "金額", "残高")
+SELECT l."顧客コード", l."日付",
+       CASE WHEN l."伝票番号" IN (0, 9999999) THEN NULL ELSE l."伝票番号" END,
+       l."伝票区分", l."行番号", l."商品コード", l."商品名", l."単位",
+       CASE WHEN zeros = 0 AND l."数量" = 0 THEN NULL ELSE l."数量" END,
+       CASE WHEN zeros = 0 AND l."単価" = 0 THEN NULL ELSE l."単価" END,
+       CASE WHEN l."伝票区分" IN (7, 21, 23) THEN -l."入金額" ELSE l."金額" END,
+       l."残高"
+FROM p, d."顧客元帳" AS l
+WHERE l."顧客コード" = ? AND l."日付" >= ? AND l."日付" <= ?
+  AND NOT (l."伝票区分" = 5 AND COALESCE(l."税区分", '') = '内税')
+ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l.rowid)");
+    int count = 0;
+    work.transaction([&] {
+        work.exec(QStringLiteral(R"(DELETE FROM "w請求明細")"));
+        QSqlQuery q = work.exec(sql, {dbBool(G.g自社単価数量ゼロ表示), qlonglong(customer),
+                                      dateText(start) + QStringLiteral(" 00:00:00"),
+                                      dateText(end) + QStringLiteral(" 23:59:59")});
+        count = q.numRowsAffected();
+    });
+    return count;
+}
+
+namespace {
+
+// The header both bulk-run writers fill.
+void SetPrnHeader請求書_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start, const QDate& end)
+{
+    ClearPrnData請求書();
+    G.gPrn請求書入金値引 = Currency();
+    if (customer) {
+        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "住所1", "住所2", "名称", "敬称", "郵便番号"
+                                                 FROM "顧客マスタ" WHERE "code" = ?)"),
+                              {qlonglong(*customer)});
+        if (q.next()) {
+            auto text = [&](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+            G.gPrn請求書住所1 = text(0);
+            G.gPrn請求書住所2 = text(1);
+            G.gPrn請求書名称 = text(2);
+            G.gPrn請求書敬称 = text(3);
+            G.gPrn請求書郵便番号 = text(4);
+            G.gPrn請求書日付 = dateText(Clock::today());
+        }
+    }
+    G.gPrn請求書開始日 = dateText(start);
+    G.gPrn請求書終了日 = dateText(end);
+    if (!customer || !start.isValid() || !end.isValid()) return;
+    SalesListQuery period;
+    period.顧客コード = customer;
+    period.開始日 = start;
+    period.終了日 = end;
+    const SalesListFigures f = Calc売上一覧集計(db, period);
+    G.gPrn請求書繰越 = f.繰越.value_or(Currency());
+    G.gPrn請求書売上計 = f.売上計;
+    G.gPrn請求書税計 = f.税計;
+    // The discounts are payments here: the boxes add up without a discount box.
+    G.gPrn請求書入金額 = f.入金額 + f.入金値引;
+    G.gPrn請求書残高 = f.残高;
+}
+
+}  // namespace
+
+void SetPrnData請求書A4_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start, const QDate& end)
+{
+    SetPrnHeader請求書_一括請求(db, customer, start, end);
+}
+
+void SetPrnData請求書専用伝票_一括請求(Db& work, std::optional<std::int32_t> customer, const QDate& start,
+                                   const QDate& end)
+{
+    SetPrnHeader請求書_一括請求(work, customer, start, end);
+    Write請求明細印刷(work, QStringLiteral("w請求明細"));
+}
+
 void Write請求明細印刷(Db& work, const QString& source)
 {
     // The decimal digits of a value scaled by 10,000 (v): two blanks for a

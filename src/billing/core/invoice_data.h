@@ -5,7 +5,10 @@
 // those of the pre-printed forms. Nothing here reads or writes a widget.
 #include "sales_list.h"
 
+#include <QDate>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 class Db;
 
@@ -37,6 +40,44 @@ void SetPrnData請求書専用伝票_売上一覧(Db& work, const SalesListQuery
 // none) in 数量小数部 and 単価小数部 when the company prints decimals,
 // else Null. Throws DbError.
 void Write請求明細印刷(Db& work, const QString& source);
+
+// The bulk invoice run of the billing list, one customer at a time.
+//
+// Fill請求明細_一括請求 fills w請求明細 (replacing what it held) with the
+// customer's ledger rows of the period (00:00:00 of start to 23:59:59 of
+// end) in ledger order (日付, 伝票番号 with an empty number first, 伝票区分,
+// 行番号), leaving out the tax row of a slip whose tax is in its prices
+// (kind 5, 税区分 "内税"):
+//   日付      the ledger's date and time "yyyy/mm/dd hh:mm:ss" (two slips of
+//             one day differ; the layouts show the date);
+//   伝票番号  empty for no number, 0 (opening balance) and 9999999 (payments);
+//   単価, 数量 empty for 0 unless the company shows zeros;
+//   金額      a payment (kinds 7, 21, 23) as its negative 入金額, else 金額;
+//   顧客コード, 伝票区分, 行番号, 商品コード, 商品名, 単位, 残高 as stored.
+// work is the work file with the data file attached as "d"
+// (OpenSalesListWork). Returns the number of rows; one statement in one
+// transaction. Throws DbError.
+int Fill請求明細_一括請求(Db& work, std::int32_t customer, const QDate& start, const QDate& end);
+
+// The header of a bulk-run invoice: the customer's address, name, honorific
+// and postal code from 顧客マスタ with today's date (the Clock's), left empty
+// with the postal code "0" when no customer has the code; the period as
+// "yyyy/mm/dd" texts (empty for a null date); and, when the code and both
+// dates are given, the amounts over the ledger's customer index
+// (Calc売上一覧集計): 繰越 the balance before the start plus an opening
+// balance dated inside the period, 売上計, 税計 (slip and period tax under
+// "外税"), 入金額 every payment of the period with the discounts (the bulk
+// run shows no discount apart: 入金値引 0), and 残高 = 繰越 + 売上計 + 税計 −
+// 入金額, which is the ledger's balance at the period end. Otherwise the
+// amounts are 0. gPrn請求書行数 is left as the run set it. db is the work
+// file with the data file attached as "d", or the data file itself.
+// Throws DbError.
+void SetPrnData請求書A4_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start, const QDate& end);
+// The same header, then w請求明細 (as Fill請求明細_一括請求 left it)
+// converted into w請求明細印刷 (Write請求明細印刷). work is the work file with
+// the data file attached as "d". Throws DbError.
+void SetPrnData請求書専用伝票_一括請求(Db& work, std::optional<std::int32_t> customer, const QDate& start,
+                                   const QDate& end);
 
 // The lines of w請求明細 that have a name. Throws DbError.
 int GetLine請求書(Db& work);

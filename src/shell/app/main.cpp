@@ -10,6 +10,7 @@
 #include "payment_screens.h"
 #include "screen.h"
 #include "screen_kit.h"
+#include "seikyu_screens.h"
 #include "single_instance.h"
 #include "slip_screens.h"
 #include "twips.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     registerCompanyScreens();
     registerPaymentScreens();
     registerEstimateScreens();
+    registerBillingListScreen();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
     const int rc = QApplication::exec();

@@ -1,0 +1,10 @@
+#include "seikyu_screens.h"
+
+#include "screen_kit.h"
+#include "seikyu_list.h"
+
+void registerBillingListScreen()
+{
+    installScreenKit();
+    ScreenRegistry::registerScreen(ScreenName::SeikyuList, [] { return new BillingListScreen; });
+}
