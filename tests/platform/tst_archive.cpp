@@ -250,7 +250,7 @@ void TestArchive::lh5RoundTripsThroughLiblhasa_data()
     QTest::newRow("one symbol then one distance") << QByteArray(1, 'q') + QByteArray("0123456789").repeated(5000) << 65536;
     // Random with rare matches: distance codes of every class.
     QByteArray mixed = randomBytes(200000, 15);
-    for (int i = 9000; i < mixed.size(); i += 1000) std::memcpy(mixed.data() + i, mixed.constData() + i - 1 - (i * 7) % 8000, 20);
+    for (int i = 9000; i < mixed.size(); i += 1000) std::memmove(mixed.data() + i, mixed.constData() + i - 1 - (i * 7) % 8000, 20);
     QTest::newRow("random with far repeats") << mixed << 65536;
 }
 
