@@ -18,6 +18,7 @@
 #include "twips.h"
 
 #include <QFileDialog>
+#include <QProcess>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,18 @@ public:
             QAbstractButton* button = box->button(b);
             if (!button) return fail(w);
             QTest::mouseClick(button, Qt::LeftButton);
+        });
+    }
+    // A message box answered with the button b after the operator did something (changed the disk).
+    void answerAfter(std::function<void()> before, QMessageBox::StandardButton b)
+    {
+        then([this, before, b](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->button(b)) return fail(w);
+            titles << box->windowTitle();
+            texts << box->text();
+            before();
+            QTest::mouseClick(box->button(b), Qt::LeftButton);
         });
     }
     // A file or folder dialog: the path typed into its name box, then Enter.
@@ -171,6 +184,8 @@ private slots:
     void savedAndRestoredThroughTheTab();
     void diskCopyRefusesWhatIsNotADataFileAndReadsInAGoodOne();
     void eventLoopIsServedWhileTheTabWorks();
+    void stopButtonEndsTheRunAndKeepsTheFile();
+    void eachPartGoesOnItsOwnRemovableMedium();
 };
 
 void TestBackupTab::initTestCase()
@@ -269,6 +284,7 @@ void TestBackupTab::diskCopyRefusesWhatIsNotADataFileAndReadsInAGoodOne()
     // Read mode, then キャンセル: nothing happens, the focus goes back to Command11.
     click(tab, "Command11");
     QVERIFY(panel->isVisible());
+    shot(hosyu, QStringLiteral("BackupTab-choice.png"));
     QCOMPARE(QApplication::focusWidget(), child(tab, "cmdSaveUsing"));
     click(tab, "Command15");
     QVERIFY(!panel->isVisible());
@@ -340,8 +356,8 @@ void TestBackupTab::diskCopyRefusesWhatIsNotADataFileAndReadsInAGoodOne()
 void TestBackupTab::eventLoopIsServedWhileTheTabWorks()
 {
     DataFolderFixture fx;
-    fillRandom(G.gDataFile, 4000000);
-    fillText(G.gDataFile, 40000, 100000);  // a compressible half: the lh5 coder runs too
+    fillRandom(G.gDataFile, 12000000);
+    fillText(G.gDataFile, 100000, 100000);  // a compressible part: the lh5 coder runs too
     const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
     TabWindow w;
     w.chooseFolder(folder);
@@ -397,6 +413,139 @@ void TestBackupTab::eventLoopIsServedWhileTheTabWorks()
     QVERIFY(barShown >= 10);
     QCOMPARE(clicksTaken, 0);
     QVERIFY(!child(w.tab, "CnSelSaveHdd")->isVisible());
+}
+
+void TestBackupTab::stopButtonEndsTheRunAndKeepsTheFile()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 6000000);
+    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    TabWindow w;
+    w.chooseFolder(folder);
+    {
+        ModalScript s;
+        s.answer(QMessageBox::Ok);
+        click(w.tab, "Command7");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+    }
+    fillText(G.gDataFile, 100, 100000);
+    const QByteArray before = bytesOf(G.gDataFile);
+    // 中止 pressed while the restore runs: no message, the file as it was, nothing replaced.
+    auto* bar = child<QProgressBar>(w.tab, "progressBar");
+    auto* stop = child(w.tab, "cmdStop");
+    bool pressed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!pressed && bar->isVisible() && stop->isVisible() && bar->value() > 0) {
+            pressed = true;
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+    });
+    timer.start(2);
+    ModalScript s;
+    click(w.tab, "Command8");
+    timer.stop();
+    QVERIFY(pressed);
+    QVERIFY2(s.finished(), qPrintable(s.report()));
+    QVERIFY(bytesOf(G.gDataFile) == before);
+    QCOMPARE(w.replaced, 0);
+    QVERIFY(!stop->isVisible());
+    QVERIFY(child(w.tab, "Command8")->isEnabled());
+    QCOMPARE(filesIn(fx.dataDir).filter(QStringLiteral(".ozk")), QStringList());
+}
+
+void TestBackupTab::eachPartGoesOnItsOwnRemovableMedium()
+{
+    // A medium mounted where the desktop mounts removable media; one medium
+    // stands for every disk of the set: the operator changes the disk by
+    // taking its files off to a shelf and putting another disk's files on.
+    const QString medium = QStringLiteral("/media/ozk-test-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(medium);
+    const auto run = [](const QStringList& args) { return QProcess::execute(QStringLiteral("mount"), args) == 0; };
+    if (!run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=3m"), QStringLiteral("tmpfs"), medium})) {
+        QDir().rmdir(medium);
+        QSKIP("mounting a medium needs root");
+    }
+    struct Unmount {
+        QString path;
+        ~Unmount()
+        {
+            QProcess::execute(QStringLiteral("umount"), {path});
+            QDir().rmdir(path);
+        }
+    } unmount{medium};
+
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 3000000);
+    const int saved = customerCount(G.gDataFile);
+    const QString shelf = mkdir(fx.dir.filePath(QStringLiteral("shelf")));
+    const auto takeOff = [&](int disk) {
+        const QString to = mkdir(QStringLiteral("%1/%2").arg(shelf).arg(disk));
+        for (const QString& f : filesIn(medium)) QVERIFY(QFile::rename(medium + u'/' + f, to + u'/' + f) || (QFile::copy(medium + u'/' + f, to + u'/' + f) && QFile::remove(medium + u'/' + f)));
+    };
+    const auto putOn = [&](int disk) {
+        for (const QString& f : filesIn(medium)) QFile::remove(medium + u'/' + f);
+        const QString from = QStringLiteral("%1/%2").arg(shelf).arg(disk);
+        for (const QString& f : filesIn(from)) QVERIFY(QFile::copy(from + u'/' + f, medium + u'/' + f));
+    };
+    {
+        QFile photo(medium + QStringLiteral("/photo.jpg"));
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write("not ours");
+    }
+
+    TabWindow w;
+    auto* fdd = child<QComboBox>(w.tab, "cmbFDD");
+    QCOMPARE(fdd->itemData(0).toString(), medium);  // the medium is offered first and chosen
+    QVERIFY(fdd->itemText(0).contains(QStringLiteral("リムーバブルディスク")));
+    QCOMPARE(w.tab->chosenFolder(), medium);
+    shot(&w.window, QStringLiteral("BackupTab-media.png"));
+
+    {
+        ModalScript s;
+        s.answer(QMessageBox::Ok);                         // 3 枚…準備
+        s.answer(QMessageBox::Ok);                         // 1/ 3
+        s.answerAfter([&] { takeOff(1); }, QMessageBox::Ok);  // 2/ 3
+        s.answerAfter([&] { takeOff(2); }, QMessageBox::Ok);  // 3/ 3
+        s.answerAfter([&] { takeOff(3); }, QMessageBox::Ok);  // 保存が終了しました。
+        click(w.tab, "Command7");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+        QCOMPARE(s.texts, (QStringList{QStringLiteral("3 枚のフロッピーディスクを準備してださい。"),
+                                       QStringLiteral("1/ 3枚目のフロッピーディスクをセットしてください。"),
+                                       QStringLiteral("2/ 3枚目のフロッピーディスクをセットしてください。"),
+                                       QStringLiteral("3/ 3枚目のフロッピーディスクをセットしてください。"),
+                                       QStringLiteral("保存が終了しました。")}));
+    }
+    QCOMPARE(filesIn(shelf + QStringLiteral("/1")), (QStringList{QStringLiteral("kt_d001"), QStringLiteral("ktctl"), QStringLiteral("photo.jpg")}));
+    QCOMPARE(filesIn(shelf + QStringLiteral("/2")), QStringList{QStringLiteral("kt_d002")});
+    QCOMPARE(filesIn(shelf + QStringLiteral("/3")), QStringList{QStringLiteral("kt_d003")});
+
+    fillText(G.gDataFile, 500, 200000);
+    {
+        ModalScript s;
+        s.answerAfter([&] { putOn(1); }, QMessageBox::Ok);  // 「1」をセット
+        s.answerAfter([] { shot(QApplication::activeModalWidget(), QStringLiteral("BackupTab-question.png")); },
+                      QMessageBox::Ok);  // 3 枚です
+        s.answer(QMessageBox::Ok);                          // 1/ 3
+        s.answerAfter([&] { putOn(3); }, QMessageBox::Ok);  // 2/ 3, the wrong disk put in
+        s.answerAfter([&] { putOn(2); }, QMessageBox::Ok);  // これは 2 枚目…ではありません
+        s.answer(QMessageBox::Ok);                          // 2/ 3 again
+        s.answerAfter([&] { putOn(3); }, QMessageBox::Ok);  // 3/ 3
+        s.answer(QMessageBox::Ok);                          // 読込が終了しました。
+        click(w.tab, "Command8");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+        QCOMPARE(s.texts, (QStringList{QStringLiteral("販売管理OZKをバックアップしたフロッピーディスクの「1」をセットしてださい。"),
+                                       QStringLiteral("フロッピーディスクは 3 枚です。よろしいですか。"),
+                                       QStringLiteral("1/ 3枚目のフロッピーディスクをセットしてください。"),
+                                       QStringLiteral("2/ 3枚目のフロッピーディスクをセットしてください。"),
+                                       QStringLiteral("これは 2 枚目のフロッピーディスクではありません。確認してください。"),
+                                       QStringLiteral("2/ 3枚目のフロッピーディスクをセットしてください。"),
+                                       QStringLiteral("3/ 3枚目のフロッピーディスクをセットしてください。"),
+                                       QStringLiteral("読込が終了しました。")}));
+        QCOMPARE(s.titles.value(4), QStringLiteral("フロッピーディスクのチェック"));
+    }
+    QCOMPARE(customerCount(G.gDataFile), saved);
+    QCOMPARE(w.replaced, 1);
 }
 
 QTEST_MAIN(TestBackupTab)

@@ -103,7 +103,8 @@ void BackupTab::build()
 {
     setFont(pGothic(9));
 
-    warning_ = label(kWarning, this, twRect(240, 180, 9700, 560));
+    // Shown in two lines, broken after the first sentence.
+    warning_ = label(QString(kWarning).replace(QStringLiteral("します。"), QStringLiteral("します。\n")), this, twRect(240, 180, 9700, 560));
     warning_->setObjectName(QStringLiteral("lblWarning"));
     warning_->setWordWrap(true);
     warning_->setStyleSheet(QStringLiteral("color: #C00000;"));
