@@ -361,6 +361,14 @@ void TestBackupTab::eventLoopIsServedWhileTheTabWorks()
     const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
     TabWindow w;
     w.chooseFolder(folder);
+    // The folders chosen in the tests before are offered too; typing (which
+    // would jump to the next entry beginning with "/") and Delete change nothing.
+    auto* fdd = child<QComboBox>(w.tab, "cmbFDD");
+    QVERIFY(fdd->count() >= 3);
+    fdd->setFocus();
+    QTest::keyClick(fdd, '/');
+    QTest::keyClick(fdd, Qt::Key_Delete);
+    QCOMPARE(w.tab->chosenFolder(), folder);
 
     // A timer of the window's event loop and the longest wait between its ticks;
     // the time the system kept this thread waiting for a processor (other
