@@ -153,7 +153,7 @@ struct Lh5Decoder::Impl {
                     if (p < end) {
                         byte = *p++;
                     } else {
-                        if (++pastEnd > kPastEndAllowance) throw Lh5DataError("the data ends early");
+                        if (++pastEnd > kPastEndAllowance) throw Lh5DataError("the data ends early", true);
                         ++fedBytes;
                     }
                     bits |= byte << (56 - count);
@@ -308,7 +308,7 @@ struct Lh5Decoder::Impl {
         remaining -= made;
         const std::string_view chunk(reinterpret_cast<const char*>(o + pos), made);
         pos = at;
-        if (remaining == 0 && consumedBits() > realBytes * 8) throw Lh5DataError("the data ends early");
+        if (remaining == 0 && consumedBits() > realBytes * 8) throw Lh5DataError("the data ends early", true);
         return chunk;
     }
 };

@@ -24,7 +24,12 @@
 
 class Lh5DataError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Lh5DataError(const char* what, bool endedEarly = false) : std::runtime_error(what), endedEarly_(endedEarly) {}
+    // The data ended before the file was whole (rather than codes that make no sense).
+    bool endedEarly() const { return endedEarly_; }
+
+private:
+    bool endedEarly_;
 };
 
 class Lh5Decoder {

@@ -338,11 +338,15 @@ void LhaReader::unpackOwn(Sink& sink, ProgressPacer* pacer)
         }
     } rewind{in, start};
     qint64 left = entry_.packedSize;
+    bool ranDry = false;  // the archive ends before the entry's data does
     const auto source = [&](char* buf, std::size_t cap) -> std::size_t {
         const std::size_t want = static_cast<std::size_t>(std::min<qint64>(static_cast<qint64>(cap), left));
         if (want == 0) return 0;
         const int n = streamRead(&in, buf, want);
-        if (n <= 0) return 0;
+        if (n <= 0) {
+            ranDry = true;
+            return 0;
+        }
         left -= n;
         return static_cast<std::size_t>(n);
     };
@@ -360,9 +364,11 @@ void LhaReader::unpackOwn(Sink& sink, ProgressPacer* pacer)
         try {
             Lh5Decoder decoder(source, static_cast<std::uint64_t>(entry_.size));
             for (std::string_view chunk = decoder.next(); !chunk.empty(); chunk = decoder.next()) put(chunk.data(), chunk.size());
-        } catch (const Lh5DataError&) {
+        } catch (const Lh5DataError& e) {
             if (in.failed) throwFileFailure(QStringLiteral("読み込めません"), in.file);
-            throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("圧縮データが正しくありません")));
+            throw ArchiveError(damaged(archive, entry_.name,
+                                       ranDry || e.endedEarly() ? QStringLiteral("途中で終わっています")
+                                                                : QStringLiteral("圧縮データが正しくありません")));
         }
     }
     if (in.failed) throwFileFailure(QStringLiteral("読み込めません"), in.file);
