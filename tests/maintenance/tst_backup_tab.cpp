@@ -468,6 +468,10 @@ void TestBackupTab::eachPartGoesOnItsOwnRemovableMedium()
     // stands for every disk of the set: the operator changes the disk by
     // taking its files off to a shelf and putting another disk's files on.
     const QString medium = QStringLiteral("/media/ozk-test-%1").arg(QCoreApplication::applicationPid());
+    DataFolderFixture fx;
+    TabWindow w;
+    auto* fdd = child<QComboBox>(w.tab, "cmbFDD");
+    QCOMPARE(fdd->findData(medium), -1);
     QDir().mkpath(medium);
     const auto run = [](const QStringList& args) { return QProcess::execute(QStringLiteral("mount"), args) == 0; };
     if (!run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=3m"), QStringLiteral("tmpfs"), medium})) {
@@ -483,7 +487,6 @@ void TestBackupTab::eachPartGoesOnItsOwnRemovableMedium()
         }
     } unmount{medium};
 
-    DataFolderFixture fx;
     fillRandom(G.gDataFile, 3000000);
     const int saved = customerCount(G.gDataFile);
     const QString shelf = mkdir(fx.dir.filePath(QStringLiteral("shelf")));
@@ -502,9 +505,11 @@ void TestBackupTab::eachPartGoesOnItsOwnRemovableMedium()
         photo.write("not ours");
     }
 
-    TabWindow w;
-    auto* fdd = child<QComboBox>(w.tab, "cmbFDD");
-    QCOMPARE(fdd->itemData(0).toString(), medium);  // the medium is offered first and chosen
+    // The medium mounted while the tab was open is offered the next time it is shown, first, and chosen.
+    w.window.hide();
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QCOMPARE(fdd->itemData(0).toString(), medium);
     QVERIFY(fdd->itemText(0).contains(QStringLiteral("リムーバブルディスク")));
     QCOMPARE(w.tab->chosenFolder(), medium);
     shot(&w.window, QStringLiteral("BackupTab-media.png"));

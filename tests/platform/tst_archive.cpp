@@ -185,6 +185,7 @@ private slots:
     void anotherArchiversArchivesDecodeAsLiblhasaDecodesThem();
     void damagedStreamFailsCleanly_data();
     void damagedStreamFailsCleanly();
+    void randomDamageNeverHarmsTheDecoder();
     void writerStoresWhatDoesNotShrink_data();
     void writerStoresWhatDoesNotShrink();
     void lhasaListsTestsAndExtractsOurArchive();
@@ -200,6 +201,55 @@ private slots:
     void shortPartIsRefused();
     void ownFileNamesOnAMedium();
 };
+
+void TestArchive::randomDamageNeverHarmsTheDecoder()
+{
+    // Seeded, so a failure comes back the same: a few bits flipped, the end cut
+    // off, or a stretch overwritten with noise, anywhere in the stream; and
+    // streams of noise alone. The decoder never gives more than the length
+    // asked for, and what it gives in full differs from the original only
+    // where the CRC is left to tell (checked here against the original's).
+    const QByteArray text = ledgerText(3000);
+    const QByteArray packed = lh5(text);
+    const quint16 crc = Crc16::of(text.constData(), std::size_t(text.size()));
+    QRandomGenerator g(20261214);
+    int refused = 0, crcCaught = 0;
+    for (int round = 0; round < 600; ++round) {
+        QByteArray damaged = packed;
+        switch (round % 4) {
+        case 0:
+            for (int k = 1 + g.bounded(4); k > 0; --k) {
+                const int at = g.bounded(int(damaged.size()));
+                damaged[at] = static_cast<char>(damaged[at] ^ (1 << g.bounded(8)));
+            }
+            break;
+        case 1:
+            damaged.truncate(g.bounded(int(damaged.size())));
+            break;
+        case 2: {
+            const int at = g.bounded(int(damaged.size()));
+            for (int i = at; i < std::min<int>(int(damaged.size()), at + 1 + g.bounded(64)); ++i) damaged[i] = static_cast<char>(g.bounded(256));
+            break;
+        }
+        default:
+            damaged = randomBytes(1 + g.bounded(5000), g.generate());
+        }
+        QString error;
+        const QByteArray out = ourUnlh5(damaged, text.size(), &error);
+        QVERIFY(out.size() <= text.size());
+        if (!error.isEmpty()) {
+            ++refused;
+            continue;
+        }
+        QCOMPARE(out.size(), text.size());
+        if (out != text) {
+            QVERIFY2(Crc16::of(out.constData(), std::size_t(out.size())) != crc, "damage that the CRC does not show");
+            ++crcCaught;
+        }
+    }
+    qInfo("%d of 600 damaged streams refused by the decoder, %d decoded to the end and caught by the CRC", refused, crcCaught);
+    QVERIFY(refused > 300);
+}
 
 void TestArchive::crcMatchesTheBitwiseDefinition()
 {

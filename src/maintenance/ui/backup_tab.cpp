@@ -97,6 +97,12 @@ BackupTab::~BackupTab()
     if (running_) qApp->removeEventFilter(this);
 }
 
+void BackupTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!running_) refreshFolders();
+}
+
 QSize BackupTab::sizeHint() const { return {tw(10200), tw(6200)}; }
 
 void BackupTab::build()
@@ -188,7 +194,8 @@ QString BackupTab::chosenFolder() const
 
 void BackupTab::refreshFolders()
 {
-    const QString keep = chosenFolder();
+    // The operator's own choice stays; otherwise the first entry (a medium, when one is mounted) is chosen.
+    const QString keep = operatorChose_ ? chosenFolder() : QString();
     cmbFDD->clear();
     QStringList offered;
     for (const QString& m : removableMediaFolders()) {
@@ -211,6 +218,7 @@ void BackupTab::folderActivated(int index)
     if (index < 0) return;
     if (!cmbFDD->itemData(index).toString().isEmpty()) {
         shownIndex_ = index;
+        operatorChose_ = true;
         return;
     }
     const QString folder = askFolder();
@@ -218,6 +226,7 @@ void BackupTab::folderActivated(int index)
         cmbFDD->setCurrentIndex(shownIndex_);
         return;
     }
+    operatorChose_ = true;
     refreshFolders();
     cmbFDD->setCurrentIndex(cmbFDD->findData(folder));
     shownIndex_ = cmbFDD->currentIndex();
@@ -242,6 +251,7 @@ QString BackupTab::folderForRun()
     if (folder.isEmpty()) {
         folder = askFolder();
         if (folder.isEmpty()) return {};
+        operatorChose_ = true;
         refreshFolders();
         cmbFDD->setCurrentIndex(cmbFDD->findData(folder));
         shownIndex_ = cmbFDD->currentIndex();

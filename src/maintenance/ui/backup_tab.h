@@ -56,6 +56,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The media mounted meanwhile are offered each time the page is shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -89,7 +91,8 @@ private:
 
     bool running_ = false;
     bool stopAsked_ = false;
-    int shownIndex_ = -1;  // the cmbFDD entry chosen before "フォルダを選択..."
+    int shownIndex_ = -1;
+    bool operatorChose_ = false;  // cmbFDD shows a folder the operator picked  // the cmbFDD entry chosen before "フォルダを選択..."
 };
 
 // After a restore or a disk copy read in: every screen but the main menu and
