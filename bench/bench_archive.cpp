@@ -5,9 +5,13 @@
 //                 control file, each synced to the disk;
 //   BM_Gzip6      gzip -6 of the book into a file;
 //   BM_Restore    the whole restore from that folder: the parts joined, the
-//                 archive unpacked by liblhasa with its CRC checked, the file
-//                 checked as a data file, synced and put in the book's place;
-//   BM_GunzipD    gzip -d of the book's .gz into a file.
+//                 archive unpacked by our lh5 decoder with its CRC checked,
+//                 the file checked as a data file, synced and put in the
+//                 book's place;
+//   BM_GunzipD    gzip -d of the book's .gz into a file;
+//   BM_DecodeOurs, BM_DecodeLiblhasa
+//                 the lh5 data of the joined archive decoded in memory (no
+//                 file written) by our decoder (with the CRC) and by liblhasa.
 // The goals: the backup within twice the time of gzip -6, the restore within
 // twice the time of gzip -d. The ratios are printed at the end.
 //
@@ -15,6 +19,10 @@
 // 2,000 products, 1,000,000 ledger rows of six-line slips over ten years with
 // their running balances, and a header row for each slip.
 #include "backup.h"
+#include "crc16.h"
+#include "lh5_decoder.h"
+#include "lha_reader.h"
+#include "lha_volumes.h"
 #include "data_folder.h"
 #include "db.h"
 #include "shared_state.h"
@@ -25,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <lhasa.h>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -208,6 +217,94 @@ void BM_GunzipD(benchmark::State& state)
 }
 BENCHMARK(BM_GunzipD)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The backup's parts joined into one archive (once), and where its one entry's data begins.
+struct Joined {
+    QString path;
+    qint64 dataStart = 0;
+    qint64 packed = 0;
+    qint64 size = 0;
+};
+
+const Joined& joined()
+{
+    static Joined j = [] {
+        Book& b = book();
+        if (!QFileInfo::exists(QDir(b.folder).filePath(QStringLiteral("ktctl")))) FDDBuckUp(b.dataFile, b.folder, false, {});
+        Joined r;
+        r.path = b.dir.path() + QStringLiteral("/joined.lzh");
+        const int n = readVolumeControl(QDir(b.folder).filePath(QStringLiteral("ktctl")));
+        QFile out(r.path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot join");
+        for (int k = 1; k <= n; ++k)
+            appendVolumePart(QDir(b.folder).filePath(n == 1 ? QStringLiteral("ozkdata.lzh") : volumePartName(k)), k, n, out);
+        out.close();
+        LhaReader reader(r.path);
+        reader.next();
+        r.packed = reader.entry().packedSize;
+        r.size = reader.entry().size;
+        // A level-2 header begins with its whole length (two bytes, low byte first).
+        QFile in(r.path);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray head = in.read(2);
+        r.dataStart = static_cast<quint8>(head[0]) | (static_cast<quint8>(head[1]) << 8);
+        return r;
+    }();
+    return j;
+}
+
+void BM_DecodeOurs(benchmark::State& state)
+{
+    const Joined& j = joined();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        QFile f(j.path);
+        f.open(QIODevice::ReadOnly);
+        f.seek(j.dataStart);
+        qint64 left = j.packed;
+        Lh5Decoder d(
+            [&](char* buf, std::size_t cap) {
+                const qint64 n = f.read(buf, std::min<qint64>(static_cast<qint64>(cap), left));
+                if (n <= 0) return std::size_t(0);
+                left -= n;
+                return static_cast<std::size_t>(n);
+            },
+            static_cast<std::uint64_t>(j.size));
+        Crc16 crc;
+        qint64 out = 0;
+        for (std::string_view c = d.next(); !c.empty(); c = d.next()) {
+            crc.update(c.data(), c.size());
+            out += static_cast<qint64>(c.size());
+        }
+        benchmark::DoNotOptimize(crc.value());
+        note("decode ours", t.nsecsElapsed() / 1e9);
+        state.counters["MB"] = out / 1e6;
+    }
+}
+BENCHMARK(BM_DecodeOurs)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DecodeLiblhasa(benchmark::State& state)
+{
+    const Joined& j = joined();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        FILE* f = std::fopen(QFile::encodeName(j.path).constData(), "rb");
+        LHAInputStream* s = lha_input_stream_from_FILE(f);
+        LHAReader* r = lha_reader_new(s);
+        lha_reader_next_file(r);
+        std::vector<char> buf(1 << 16);
+        qint64 out = 0;
+        while (size_t n = lha_reader_read(r, buf.data(), buf.size())) out += static_cast<qint64>(n);
+        lha_reader_free(r);
+        lha_input_stream_free(s);
+        std::fclose(f);
+        note("decode liblhasa", t.nsecsElapsed() / 1e9);
+        state.counters["MB"] = out / 1e6;
+    }
+}
+BENCHMARK(BM_DecodeLiblhasa)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -222,5 +319,8 @@ int main(int argc, char** argv)
     if (b.count("restore") && b.count("gzip -d"))
         std::fprintf(stderr, "restore %.2f s, gzip -d %.2f s: %.2f times (goal: at most 2)\n", b["restore"], b["gzip -d"],
                      b["restore"] / b["gzip -d"]);
+    if (b.count("decode ours") && b.count("decode liblhasa") && b.count("gzip -d"))
+        std::fprintf(stderr, "lh5 decoding alone: ours %.2f s (%.2f times gzip -d), liblhasa %.2f s (%.2f times gzip -d)\n",
+                     b["decode ours"], b["decode ours"] / b["gzip -d"], b["decode liblhasa"], b["decode liblhasa"] / b["gzip -d"]);
     return 0;
 }

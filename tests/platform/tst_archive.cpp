@@ -1,8 +1,11 @@
 // LHA archives: the CRC, the lh5 compressor decoded by liblhasa's own
-// decoder over a table of awkward inputs, archives written by us and read
-// back (by us and by Debian's lhasa), damaged archives refused, the cutting
-// into parts for several media and the stop asked for through progress.
+// decoder and by ours over a table of awkward inputs, archives of another
+// archiver (jLHA, tests/platform/lzh) decoded by ours as liblhasa decodes
+// them, archives written by us and read back (by us and by Debian's lhasa),
+// damaged archives and streams refused without harm, the cutting into parts
+// for several media and the stop asked for through progress.
 #include "crc16.h"
+#include "lh5_decoder.h"
 #include "lh5_encoder.h"
 #include "lha_reader.h"
 #include "lha_volumes.h"
@@ -89,6 +92,58 @@ QByteArray unlh5(const QByteArray& packed, qsizetype size)
     return out;
 }
 
+// Our decoder over a stream in memory, fed in pieces of `piece` bytes. The
+// decoded bytes, or the decoder's complaint in *error.
+QByteArray ourUnlh5(const QByteArray& packed, qsizetype size, QString* error = nullptr, qsizetype piece = 1 << 16)
+{
+    qsizetype at = 0;
+    Lh5Decoder d(
+        [&](char* buf, std::size_t cap) {
+            const qsizetype n = std::min<qsizetype>({static_cast<qsizetype>(cap), piece, packed.size() - at});
+            std::memcpy(buf, packed.constData() + at, static_cast<std::size_t>(n));
+            at += n;
+            return static_cast<std::size_t>(n);
+        },
+        static_cast<std::uint64_t>(size));
+    QByteArray out;
+    try {
+        for (std::string_view c = d.next(); !c.empty(); c = d.next()) {
+            out.append(c.data(), static_cast<qsizetype>(c.size()));
+            if (out.size() > size) break;
+        }
+    } catch (const Lh5DataError& e) {
+        if (error) *error = QString::fromLatin1(e.what());
+    }
+    return out;
+}
+
+// Every entry of an archive as liblhasa alone reads it: name, method, CRC and bytes.
+struct LiblhasaEntry {
+    QByteArray name;
+    QByteArray method;
+    quint16 crc = 0;
+    QByteArray bytes;
+};
+
+std::vector<LiblhasaEntry> liblhasaEntries(const QString& path)
+{
+    std::vector<LiblhasaEntry> list;
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f) return list;
+    LHAInputStream* s = lha_input_stream_from_FILE(f);
+    LHAReader* r = lha_reader_new(s);
+    while (LHAFileHeader* h = lha_reader_next_file(r)) {
+        LiblhasaEntry e{QByteArray(h->filename ? h->filename : ""), QByteArray(h->compress_method, 5), h->crc, {}};
+        QByteArray buf(1 << 16, Qt::Uninitialized);
+        while (size_t n = lha_reader_read(r, buf.data(), static_cast<size_t>(buf.size()))) e.bytes.append(buf.constData(), static_cast<qsizetype>(n));
+        list.push_back(e);
+    }
+    lha_reader_free(r);
+    lha_input_stream_free(s);
+    std::fclose(f);
+    return list;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -126,6 +181,11 @@ private slots:
     void crcMatchesTheBitwiseDefinition();
     void lh5RoundTripsThroughLiblhasa_data();
     void lh5RoundTripsThroughLiblhasa();
+    void anotherArchiversArchivesDecodeAsLiblhasaDecodesThem_data();
+    void anotherArchiversArchivesDecodeAsLiblhasaDecodesThem();
+    void damagedStreamFailsCleanly_data();
+    void damagedStreamFailsCleanly();
+    void randomDamageNeverHarmsTheDecoder();
     void writerStoresWhatDoesNotShrink_data();
     void writerStoresWhatDoesNotShrink();
     void lhasaListsTestsAndExtractsOurArchive();
@@ -141,6 +201,55 @@ private slots:
     void shortPartIsRefused();
     void ownFileNamesOnAMedium();
 };
+
+void TestArchive::randomDamageNeverHarmsTheDecoder()
+{
+    // Seeded, so a failure comes back the same: a few bits flipped, the end cut
+    // off, or a stretch overwritten with noise, anywhere in the stream; and
+    // streams of noise alone. The decoder never gives more than the length
+    // asked for, and what it gives in full differs from the original only
+    // where the CRC is left to tell (checked here against the original's).
+    const QByteArray text = ledgerText(3000);
+    const QByteArray packed = lh5(text);
+    const quint16 crc = Crc16::of(text.constData(), std::size_t(text.size()));
+    QRandomGenerator g(20261214);
+    int refused = 0, crcCaught = 0;
+    for (int round = 0; round < 600; ++round) {
+        QByteArray damaged = packed;
+        switch (round % 4) {
+        case 0:
+            for (int k = 1 + g.bounded(4); k > 0; --k) {
+                const int at = g.bounded(int(damaged.size()));
+                damaged[at] = static_cast<char>(damaged[at] ^ (1 << g.bounded(8)));
+            }
+            break;
+        case 1:
+            damaged.truncate(g.bounded(int(damaged.size())));
+            break;
+        case 2: {
+            const int at = g.bounded(int(damaged.size()));
+            for (int i = at; i < std::min<int>(int(damaged.size()), at + 1 + g.bounded(64)); ++i) damaged[i] = static_cast<char>(g.bounded(256));
+            break;
+        }
+        default:
+            damaged = randomBytes(1 + g.bounded(5000), g.generate());
+        }
+        QString error;
+        const QByteArray out = ourUnlh5(damaged, text.size(), &error);
+        QVERIFY(out.size() <= text.size());
+        if (!error.isEmpty()) {
+            ++refused;
+            continue;
+        }
+        QCOMPARE(out.size(), text.size());
+        if (out != text) {
+            QVERIFY2(Crc16::of(out.constData(), std::size_t(out.size())) != crc, "damage that the CRC does not show");
+            ++crcCaught;
+        }
+    }
+    qInfo("%d of 600 damaged streams refused by the decoder, %d decoded to the end and caught by the CRC", refused, crcCaught);
+    QVERIFY(refused > 300);
+}
 
 void TestArchive::crcMatchesTheBitwiseDefinition()
 {
@@ -191,7 +300,7 @@ void TestArchive::lh5RoundTripsThroughLiblhasa_data()
     QTest::newRow("one symbol then one distance") << QByteArray(1, 'q') + QByteArray("0123456789").repeated(5000) << 65536;
     // Random with rare matches: distance codes of every class.
     QByteArray mixed = randomBytes(200000, 15);
-    for (int i = 9000; i < mixed.size(); i += 1000) std::memcpy(mixed.data() + i, mixed.constData() + i - 1 - (i * 7) % 8000, 20);
+    for (int i = 9000; i < mixed.size(); i += 1000) std::memmove(mixed.data() + i, mixed.constData() + i - 1 - (i * 7) % 8000, 20);
     QTest::newRow("random with far repeats") << mixed << 65536;
 }
 
@@ -201,6 +310,130 @@ void TestArchive::lh5RoundTripsThroughLiblhasa()
     QFETCH(int, piece);
     const QByteArray packed = lh5(data, piece);
     QCOMPARE(unlh5(packed, data.size()), data);
+    // Our decoder reads the same, the compressed bytes fed in large and in tiny pieces.
+    QString error;
+    QCOMPARE(ourUnlh5(packed, data.size(), &error), data);
+    QCOMPARE(error, QString());
+    QCOMPARE(ourUnlh5(packed, data.size(), &error, 3), data);
+    QCOMPARE(error, QString());
+}
+
+void TestArchive::anotherArchiversArchivesDecodeAsLiblhasaDecodesThem_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("lh5Entries");
+    // Made by tools/make-lzh-fixtures.sh with jLHA: level 0, 1 and 2 headers,
+    // text, records, a file of zeros (a table of one symbol), stored files and an
+    // empty one; and an archive of -lh6-, which liblhasa decodes for us.
+    QTest::newRow("level 0") << QStringLiteral("jlha_h0.lzh") << 3 << 2;
+    QTest::newRow("level 1") << QStringLiteral("jlha_h1.lzh") << 3 << 1;
+    QTest::newRow("level 2") << QStringLiteral("jlha_h2.lzh") << 2 << 2;
+    QTest::newRow("lh6") << QStringLiteral("jlha_lh6.lzh") << 2 << 0;
+}
+
+void TestArchive::anotherArchiversArchivesDecodeAsLiblhasaDecodesThem()
+{
+    QFETCH(QString, archive);
+    QFETCH(int, entries);
+    QFETCH(int, lh5Entries);
+    const QString path = QStringLiteral(OZK_LZH_FIXTURES "/") + archive;
+    const auto reference = liblhasaEntries(path);
+    QCOMPARE(int(reference.size()), entries);
+    LhaReader r(path);
+    int lh5Seen = 0;
+    for (const LiblhasaEntry& ref : reference) {
+        QVERIFY(r.next());
+        QCOMPARE(r.entry().rawName, ref.name);
+        QCOMPARE(r.entry().method, ref.method);
+        if (ref.method == "-lh5-") ++lh5Seen;
+        // The CRC of what liblhasa decoded is the archive's: the reference is right.
+        QCOMPARE(Crc16::of(ref.bytes.constData(), static_cast<std::size_t>(ref.bytes.size())), ref.crc);
+        const QByteArray ours = r.readAll();  // throws on a CRC or length mismatch
+        QCOMPARE(ours.size(), ref.bytes.size());
+        QVERIFY(ours == ref.bytes);
+    }
+    QVERIFY(!r.next());
+    QCOMPARE(lh5Seen, lh5Entries);
+    // Extracting every entry in turn into files (the archive is read on after each).
+    QTemporaryDir dir;
+    LhaReader x(path);
+    for (const LiblhasaEntry& ref : reference) {
+        QVERIFY(x.next());
+        const QString out = dir.filePath(QString::fromLatin1(ref.name));
+        x.extractTo(out);
+        QVERIFY(fileBytes(out) == ref.bytes);
+    }
+}
+
+void TestArchive::damagedStreamFailsCleanly_data()
+{
+    QTest::addColumn<QString>("source");  // "ours" (our encoder) or "jlha" (the first entry of jlha_h0.lzh)
+    QTest::addColumn<QString>("damage");  // "cut" keeps the first `at` bytes; "flip" flips bit `bit` of byte `at`;
+                                          // "fill" overwrites from `at` on with the byte `bit`
+    QTest::addColumn<int>("at");          // negative: from the end
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<bool>("mustFail");   // false: a flip the stream may absorb (only the CRC can tell)
+    for (const char* src : {"ours", "jlha"}) {
+        const QString s = QString::fromLatin1(src);
+        QTest::addRow("%s: nothing", src) << s << QStringLiteral("cut") << 0 << 0 << true;
+        QTest::addRow("%s: one byte", src) << s << QStringLiteral("cut") << 1 << 0 << true;
+        QTest::addRow("%s: block header only", src) << s << QStringLiteral("cut") << 20 << 0 << true;
+        QTest::addRow("%s: half", src) << s << QStringLiteral("cut") << 50000 << 0 << true;
+        QTest::addRow("%s: last byte missing", src) << s << QStringLiteral("cut") << -1 << 0 << true;
+        QTest::addRow("%s: last 100 bytes missing", src) << s << QStringLiteral("cut") << -100 << 0 << true;
+        for (int at : {0, 1, 2, 3, 5, 8, 13, 21, 40, 80, 200, 5000, 60000, -200, -2})
+            for (int bit : {0, 3, 7})
+                QTest::addRow("%s: flip byte %d bit %d", src, at, bit) << s << QStringLiteral("flip") << at << bit << false;
+        QTest::addRow("%s: zeros from 30", src) << s << QStringLiteral("fill") << 30 << 0x00 << false;
+        QTest::addRow("%s: ones from 30", src) << s << QStringLiteral("fill") << 30 << 0xFF << true;
+        QTest::addRow("%s: ones from 0", src) << s << QStringLiteral("fill") << 0 << 0xFF << true;
+        QTest::addRow("%s: zeros from 0", src) << s << QStringLiteral("fill") << 0 << 0x00 << false;
+        QTest::addRow("%s: ones from 70000", src) << s << QStringLiteral("fill") << 70000 << 0xFF << true;
+    }
+}
+
+void TestArchive::damagedStreamFailsCleanly()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, damage);
+    QFETCH(int, at);
+    QFETCH(int, bit);
+    QFETCH(bool, mustFail);
+    static const QByteArray text = ledgerText(6000);
+    static const QByteArray oursPacked = lh5(text);
+    static const auto jlha = liblhasaEntries(QStringLiteral(OZK_LZH_FIXTURES "/jlha_h0.lzh"));
+    QByteArray original = source == QStringLiteral("ours") ? text : jlha.at(0).bytes;
+    QByteArray packed;
+    if (source == QStringLiteral("ours")) {
+        packed = oursPacked;
+    } else {
+        // The first entry's compressed bytes: they end where the next header begins.
+        const QByteArray whole = fileBytes(QStringLiteral(OZK_LZH_FIXTURES "/jlha_h0.lzh"));
+        LhaReader r(QStringLiteral(OZK_LZH_FIXTURES "/jlha_h0.lzh"));
+        QVERIFY(r.next());
+        const qint64 packedSize = r.entry().packedSize;
+        // Level 0: a header of 22 bytes and the name, plus the 2 bytes of length and checksum.
+        const qsizetype start = 2 + static_cast<quint8>(whole[0]);
+        packed = whole.mid(start, packedSize);
+        QCOMPARE(ourUnlh5(packed, original.size()), original);
+    }
+    const qsizetype where = at < 0 ? packed.size() + at : at;
+    if (damage == QStringLiteral("cut")) {
+        packed.truncate(where);
+    } else if (damage == QStringLiteral("flip")) {
+        packed[where] = static_cast<char>(packed[where] ^ (1 << bit));
+    } else {
+        for (qsizetype i = where; i < packed.size(); ++i) packed[i] = static_cast<char>(bit);
+    }
+    QString error;
+    const QByteArray out = ourUnlh5(packed, original.size(), &error);
+    QVERIFY(out.size() <= original.size());
+    if (mustFail) QVERIFY2(!error.isEmpty(), "the damage was not noticed");
+    if (error.isEmpty()) {
+        // Decoded to the end: exactly the length asked for; a difference is the CRC's to find.
+        QCOMPARE(out.size(), original.size());
+    }
 }
 
 void TestArchive::writerStoresWhatDoesNotShrink_data()

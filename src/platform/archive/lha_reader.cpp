@@ -1,6 +1,7 @@
 #include "lha_reader.h"
 
 #include "crc16.h"
+#include "lh5_decoder.h"
 #include "lha_writer.h"
 
 #include <QFile>
@@ -293,6 +294,10 @@ void LhaReader::unpack(Sink& sink, ProgressPacer* pacer)
     const QString archive = QFileInfo(d_->in.file.fileName()).fileName();
     if (!d_->header) throw ArchiveError(QStringLiteral("書庫「%1」に取り出すファイルがありません。").arg(archive));
     QByteArray method = entry_.method;
+    if (method == "-lh5-" || method == "-lh0-") {
+        unpackOwn(sink, pacer);
+        return;
+    }
     if (!lha_decoder_for_name(method.data()))
         throw ArchiveError(QStringLiteral("書庫「%1」の「%2」は、このプログラムが対応していない方式（%3）で圧縮されています。")
                                .arg(archive, entry_.name, QString::fromLatin1(method)));
@@ -307,6 +312,66 @@ void LhaReader::unpack(Sink& sink, ProgressPacer* pacer)
         if (pacer) pacer->report(done);
     }
     if (d_->in.failed) throwFileFailure(QStringLiteral("読み込めません"), d_->in.file);
+    if (done != entry_.size) throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("途中で終わっています")));
+    if (sink.finish() != entry_.crc) throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("CRC が一致しません")));
+    if (pacer) pacer->finish();
+}
+
+// The two methods this program writes are decoded here (the lh5 decoder of
+// our own is about twice as fast as liblhasa's); liblhasa keeps reading the
+// headers and any other method. The entry's data is read straight from the
+// archive, and the archive is put back where liblhasa left it, so that it
+// goes on to the next entry as if it had skipped the data itself.
+template <class Sink>
+void LhaReader::unpackOwn(Sink& sink, ProgressPacer* pacer)
+{
+    const QString archive = QFileInfo(d_->in.file.fileName()).fileName();
+    BufferedFile& in = d_->in;
+    const qint64 start = in.file.pos() - static_cast<qint64>(in.end - in.at);
+    struct Rewind {
+        BufferedFile& in;
+        qint64 start;
+        ~Rewind()
+        {
+            in.at = in.end = 0;
+            in.file.seek(start);
+        }
+    } rewind{in, start};
+    qint64 left = entry_.packedSize;
+    bool ranDry = false;  // the archive ends before the entry's data does
+    const auto source = [&](char* buf, std::size_t cap) -> std::size_t {
+        const std::size_t want = static_cast<std::size_t>(std::min<qint64>(static_cast<qint64>(cap), left));
+        if (want == 0) return 0;
+        const int n = streamRead(&in, buf, want);
+        if (n <= 0) {
+            ranDry = true;
+            return 0;
+        }
+        left -= n;
+        return static_cast<std::size_t>(n);
+    };
+    qint64 done = 0;
+    const auto put = [&](const char* data, std::size_t n) {
+        sink.put(data, n);
+        done += static_cast<qint64>(n);
+        if (pacer) pacer->report(done);
+    };
+    if (entry_.method == "-lh0-") {
+        if (entry_.packedSize != entry_.size) throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("長さが違います")));
+        std::vector<char> buf(1 << 16);
+        while (std::size_t n = source(buf.data(), buf.size())) put(buf.data(), n);
+    } else {
+        try {
+            Lh5Decoder decoder(source, static_cast<std::uint64_t>(entry_.size));
+            for (std::string_view chunk = decoder.next(); !chunk.empty(); chunk = decoder.next()) put(chunk.data(), chunk.size());
+        } catch (const Lh5DataError& e) {
+            if (in.failed) throwFileFailure(QStringLiteral("読み込めません"), in.file);
+            throw ArchiveError(damaged(archive, entry_.name,
+                                       ranDry || e.endedEarly() ? QStringLiteral("途中で終わっています")
+                                                                : QStringLiteral("圧縮データが正しくありません")));
+        }
+    }
+    if (in.failed) throwFileFailure(QStringLiteral("読み込めません"), in.file);
     if (done != entry_.size) throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("途中で終わっています")));
     if (sink.finish() != entry_.crc) throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("CRC が一致しません")));
     if (pacer) pacer->finish();

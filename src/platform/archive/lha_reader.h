@@ -1,7 +1,8 @@
 #pragma once
-// Reading LHA archives through liblhasa: the entries one after another, each
-// unpacked into a file with its length and CRC-16 checked, so a damaged
-// archive never passes for a good one.
+// Reading LHA archives: the headers through liblhasa, the entries one after
+// another, each unpacked into a file with its length and CRC-16 checked, so
+// a damaged archive never passes for a good one. "-lh5-" and "-lh0-" are
+// decoded by our own decoder (lh5_decoder.h), other methods by liblhasa.
 #include "archive_support.h"
 
 #include <QByteArray>
@@ -49,6 +50,8 @@ public:
 private:
     template <class Sink>
     void unpack(Sink& sink, ProgressPacer* pacer);
+    template <class Sink>
+    void unpackOwn(Sink& sink, ProgressPacer* pacer);
 
     struct Impl;
     std::unique_ptr<Impl> d_;
