@@ -340,6 +340,14 @@ void TestBillingList::bulkRunBillsTheListedAmounts()
     QVERIFY(r.pages);
     QCOMPARE(r.pages->pageCount(), seen[0].pages + seen[1].pages + seen[2].pages);
     QCOMPARE(r.pages->page(seen[0].pages).number, 1);
+    // The A4 lines carry the ledger's date and time; the invoice prints the date alone.
+    {
+        const ReportPage& first = r.pages->page(0);
+        const auto dates = first.itemsNamed(QStringLiteral("txt日付"));
+        QVERIFY(!dates.empty());
+        QCOMPARE(dates.front()->text, QString("24/03/05"));
+        for (const ReportItem* d : dates) QVERIFY2(!d->text.contains(u':'), qPrintable(d->text));
+    }
 
     // An invoice over the period that opens with the opening balance lists
     // it without a number, and still bills the ledger's balance.
