@@ -10,10 +10,6 @@ namespace {
 
 const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 
-// The figure heads, spaced out with ideographic blanks over the six figures.
-const QString kFigureHeads = QStringLiteral(
-    "　　　  　　繰　　越　　　　　　売 上 計　　　　　税　　計　　　　　　入 金 計　　   　　残　　高　　　伝票枚数");
-
 // The header's dates (period and print date): Western "yyyy/mm/dd", else
 // the era initial and year, "gee/mm/dd".
 QString headerPattern() { return G.g自社年号 == QStringLiteral("西暦") ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("gee/mm/dd"); }
@@ -41,30 +37,47 @@ rpt売上一覧::rpt売上一覧()
     ph.addLabel(QStringLiteral("Label2"), QStringLiteral("顧客名"), 2610, 180, 810, 270);
     ph.addField(QStringLiteral("txt顧客名"), 3510, 180, 4410, 270).font(kMincho, 14.5).wordWrap(false);
     ph.addLabel(QStringLiteral("Label3"), QStringLiteral("期間"), 8190, 180, 630, 270);
-    ph.addField(QStringLiteral("txt開始日付"), 8910, 180, 1260, 270).wordWrap(false);
+    // The installed Mincho is wider than the one the header was laid out
+    // for: at 12 points a date would not fit its field.
+    ph.addField(QStringLiteral("txt開始日付"), 8910, 180, 1260, 270).setFontSize(10.5).wordWrap(false);
     ph.addLabel(QStringLiteral("Label4"), QStringLiteral("～"), 10170, 180, 270, 270);
-    ph.addField(QStringLiteral("txt終了日付"), 10440, 180, 1350, 270).wordWrap(false);
+    ph.addField(QStringLiteral("txt終了日付"), 10440, 180, 1350, 270).setFontSize(10.5).wordWrap(false);
     ph.addLabel(QStringLiteral("Label7"), QStringLiteral("Page"), 12690, 180, 630, 270);
     ph.addField(QStringLiteral("Field2"), 13320, 180, 360, 270).align(ReportAlign::Right).pageNumber();
     ph.addLabel(QStringLiteral("Label8"), QStringLiteral("/"), 13680, 180, 270, 270);
     ph.addField(QStringLiteral("Field3"), 13950, 180, 360, 270).pageCount();
-    ph.addLabel(QStringLiteral("Label9"), kFigureHeads, 630, 540, 11340, 270).setBold(true);
-    ph.field(QStringLiteral("Label9")).wordWrap(false);
     ph.addLabel(QStringLiteral("Label10"), QStringLiteral("印刷日"), 11430, 540, 810, 270);
     ph.addField(QStringLiteral("txt印刷日"), 12330, 540, 2070, 270);
+    // The six figures, each under its head (one head per figure: spaced
+    // out in one text, the heads would drift off their figures in the
+    // installed fonts).
     const struct {
+        const char16_t* head;
         const char16_t* name;
         int left, width;
-    } figures[] = {{u"txt繰越", 630, 1800},  {u"txt売上計", 2520, 1800}, {u"txt税計", 4410, 1440},
-                   {u"txt入金計", 5940, 1710}, {u"txt残高計", 7740, 1710}, {u"txt伝票枚数", 9540, 990}};
-    for (const auto& f : figures) ph.addField(QString::fromUtf16(f.name), f.left, 810, f.width, 270).align(ReportAlign::Right);
+    } figures[] = {{u"繰　越", u"txt繰越", 630, 1800},     {u"売 上 計", u"txt売上計", 2520, 1800},
+                   {u"税　計", u"txt税計", 4410, 1440},     {u"入 金 計", u"txt入金計", 5940, 1710},
+                   {u"残　高", u"txt残高計", 7740, 1710},   {u"伝票枚数", u"txt伝票枚数", 9540, 990}};
+    int head = 0;
+    for (const auto& f : figures) {
+        ph.addLabel(QStringLiteral("Label9_%1").arg(head++), QString::fromUtf16(f.head), f.left, 540, f.width, 270)
+            .align(ReportAlign::Center)
+            .setBold(true);
+        ph.addField(QString::fromUtf16(f.name), f.left, 810, f.width, 270).align(ReportAlign::Right);
+    }
     ph.addBox(QStringLiteral("Shape1"), 0, 1150, 14598, 425);
-    ph.addLabel(QStringLiteral("Label5"), QStringLiteral("  日　付　　　伝票番号　　　　　　商　品　名　　"), 360, 1260, 5220, 270)
-        .setBold(true);
-    ph.addLabel(QStringLiteral("Label6"),
-                QStringLiteral("単位　　    　数　　量　　　　　単　　価　　　　　金　　額　　　　残　　高"), 7380, 1260, 7380, 270)
-        .setBold(true);
-    for (const char* n : {"Label5", "Label6"}) ph.field(QString::fromLatin1(n)).wordWrap(false);
+    // The column heads, each over its column.
+    const struct {
+        const char16_t* text;
+        int left, width;
+    } heads[] = {{u"日　付", 60, 1440},   {u"伝票番号", 1575, 1080}, {u"商　品　名", 2760, 4530}, {u"単位", 7380, 630},
+                 {u"数　量", 8100, 1350}, {u"単　価", 9540, 1620},   {u"金　額", 11250, 1530},    {u"残　高", 12870, 1530}};
+    head = 0;
+    for (const auto& h : heads)
+        ph.addLabel(QStringLiteral("Label5_%1").arg(head++), QString::fromUtf16(h.text), h.left, 1260, h.width, 270)
+            .align(ReportAlign::Center)
+            .setBold(true)
+            .wordWrap(false);
     ph.onFormat = [&ph] {
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
         ph.field(QStringLiteral("txt開始日付")).setText(headerDate(G.gPrnList開始日));

@@ -89,14 +89,14 @@ void SalesListScreen::FormInit()
     // 顧客コード, 伝票区分, 担当者 and 入金額 are never filled; 行番号 and
     // 商品コード are kept for the rows but not shown.
     column(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 900, true);
-    column(QStringLiteral("日付"), QStringLiteral("日付"), era ? 1050 : 960, false).datePattern =
+    column(QStringLiteral("日付"), QStringLiteral("日付"), era ? 1260 : 1200, false).datePattern =
         era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd");
     column(QStringLiteral("伝票番号"), QStringLiteral("伝票No"), 900, false).alignment = Qt::AlignRight | Qt::AlignVCenter;
     column(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 900, true);
     column(QStringLiteral("行番号"), QStringLiteral("行番号"), 700, true);
     column(QStringLiteral("担当者"), QStringLiteral("担当者"), 900, true);
     column(QStringLiteral("商品コード"), QStringLiteral("商品コード"), 900, true);
-    column(QStringLiteral("商品名"), QStringLiteral("商品名"), 3000, false);
+    column(QStringLiteral("商品名"), QStringLiteral("商品名"), 2760, false);
     column(QStringLiteral("単位"), QStringLiteral("単位"), 560, false);
     money(QStringLiteral("数量"), QStringLiteral("数  量"), 960, amounts);
     money(QStringLiteral("単価"), QStringLiteral("単  価"), 1100, amounts);
