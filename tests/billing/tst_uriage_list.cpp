@@ -75,6 +75,7 @@ private slots:
     void monthSteps_data();
     void monthSteps();
     void allCustomers();
+    void customerByCode();
     void handOverFromThePaymentScreen();
     void handOverFromTheSlipScreen();
     void rowOpensItsSlip();
@@ -250,6 +251,56 @@ void TestUriageList::allCustomers()
     QCOMPARE(fx->messages.shown.size(), size_t(1));
     QVERIFY(fx->messages.shown[0].text.startsWith("全顧客の一覧から請求書は作れません。"));
     QVERIFY(previews().isEmpty());
+}
+
+// Two customers named 山田商店: the one picked from the name list is
+// listed, not its namesake. 顧客 takes the picked customer with its code
+// and closing day at once and moves on to the period; 顧客50 puts the name
+// into the box, its code following when the box is left.
+void TestUriageList::customerByCode()
+{
+    {
+        Db db = fx->data();
+        addCustomer(db, 4, "山田商店", "やまだ", 5);
+        QCOMPARE(Entry入金伝票(db, day("2004/05/12", {pay(4, "振込", 40)})).why, PaymentRefusal::None);
+    }
+    s = open();
+    QCOMPARE(s->customerBox()->items(), (QStringList{"佐藤商会", "鈴木工業", "山田商店", "山田商店"}));
+    pickName(3);
+    QCOMPARE(s->customerCode(), QString("4"));
+    s->startBox()->setDate(QDate(2004, 5, 1));
+    s->endBox()->setDate(QDate(2004, 5, 31));
+    fx->click("cmd_ENT");
+    QCOMPARE(s->closingDay(), 5);
+    QCOMPARE(shownRows(), QStringList{"04/05/12||振込|-40|-40|入金伝票"});
+    QCOMPARE(figures(), QString("0|0|0|40|0|-40|0"));
+
+    ScreenFixture::withDialog([&] { key(Qt::Key_F3); }, [&](QDialog* d) { takeByReference(d, "鈴木"); });
+    QVERIFY(reactivate(s));
+    QCOMPARE(s->customerBox()->text(), QString("鈴木工業"));
+    QCOMPARE(s->customerCode(), QString("3"));
+    QCOMPARE(s->closingDay(), 0);
+    QCOMPARE(QApplication::focusWidget(), s->startBox());
+    fx->click("cmd_ENT");
+    QCOMPARE(s->grid()->rowCount(), 5);
+    QCOMPARE(figure("txt繰越"), QString("30,000"));
+
+    ScreenFixture::withDialog([&] { key(Qt::Key_F4); }, [&](QDialog* d) {
+        auto* b = d->findChild<QPushButton*>("cmd50_10");  // さ
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+        auto* g = d->findChild<QTableView*>("Grid参照");
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Return);
+    });
+    QVERIFY(reactivate(s));
+    QCOMPARE(s->customerBox()->text(), QString("佐藤商会"));
+    QCOMPARE(QApplication::focusWidget(), s->customerBox());
+    QCOMPARE(s->customerCode(), QString("3"));
+    key(Qt::Key_Return);
+    QCOMPARE(s->customerCode(), QString("2"));
+    fx->click("cmd_ENT");
+    QCOMPARE(figure("txt繰越"), QString("20,000"));
 }
 
 // The payment screen's 売上一覧 on a row of 山田商店: the list opens on the
