@@ -9,7 +9,6 @@
 // With OZK_DOCS_DIR set, customer 1's list is saved there as UriageList.png.
 #include "billing_screens.h"
 #include "customer.h"
-#include "invoice_data.h"
 #include "report_preview.h"
 #include "screen_driver.h"
 #include "uden.h"
