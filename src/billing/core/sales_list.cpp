@@ -1,5 +1,6 @@
 #include "sales_list.h"
 
+#include "calc.h"
 #include "customer.h"
 #include "dates.h"
 #include "db.h"
@@ -8,6 +9,7 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <limits>
 
 namespace {
 
@@ -50,53 +52,74 @@ Db OpenSalesListWork()
 {
     Db work = Db::open(G.gWorkFile, DbKind::Work);
     work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
+    // The work file holds scratch copies only: it is not synced to the disk
+    // at each commit (a damaged work file is made again), its freed pages
+    // are not overwritten, and the list's passes keep their temporary rows
+    // in memory. The data file is only read here: its pages are read
+    // through a memory map rather than copied into the connection's cache,
+    // which halves reading one customer's ten years.
+    work.exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+    work.exec(QStringLiteral("PRAGMA main.secure_delete = OFF"));
+    work.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    work.exec(QStringLiteral("PRAGMA d.mmap_size = 1073741824"));
     return work;
 }
 
 int Read売上一覧(Db& work, const SalesListQuery& query)
 {
     const Filter f = filterOf(query);
-    // The values of the statement, in the order of their marks: the
-    // settings (p), the period's rows.
-    QVariantList params{QString::fromUtf16(売上一覧伝票名::売上伝票), QString::fromUtf16(売上一覧伝票名::入金伝票),
-                        QString(G.g自社メモインデント数, QLatin1Char(' ')),
-                        QString(G.g自社商品インデント数, QLatin1Char(' ')), dbBool(G.g自社単価数量ゼロ表示),
-                        dbBool(!query.顧客コード)};
+    // The values of the first statement, in the order of its marks: the
+    // company's settings, then the period's rows. (Bound in the rows'
+    // values rather than joined as a row of their own, so that one
+    // customer's rows keep the customer index's order without a sort.)
+    const QVariant zeros = dbBool(G.g自社単価数量ゼロ表示);
+    QVariantList params{QString(G.g自社メモインデント数, QLatin1Char(' ')), QString(G.g自社商品インデント数, QLatin1Char(' ')),
+                        zeros, zeros, dbBool(!query.顧客コード)};
     params << f.params;
-    const QString shown = QStringLiteral(R"(substr(l."日付", 1, 10))");
 
-    // One pass in ledger order (customer and rowid settle rows that share
-    // every key). slip: whether a row has a sales-slip number. The rows of
-    // one slip share their date and number and so lie together: the row
-    // before a slip row is either of the same slip or of none.
-    const QString slip = QStringLiteral(R"((COALESCE(l."伝票番号", 0) NOT IN (0, 9999999)))");
-    const QString sql = QStringLiteral(R"(
-WITH p AS (SELECT ? AS slipName, ? AS payName, ? AS memoIndent, ? AS itemIndent, ? AS zeros, ? AS allCustomers)
+    // Two passes, each a plain scan. The first copies the period's rows in
+    // ledger order (customer and rowid settle rows that share every key)
+    // into a temporary table, whose rowids then follow that order; one
+    // customer's rows come straight from the customer index, unsorted.
+    // The second lists them, comparing each row with the one before it
+    // through rowid - 1: a window over the rows would cost twice as much.
+    // slip: whether a row has a sales-slip number. The rows of one slip
+    // share their date and number and so lie together: the row before a
+    // slip row is either of the same slip or of none.
+    const QString copy = QStringLiteral(R"(
+CREATE TEMP TABLE "s売上一覧" AS
+SELECT l."日付" AS "時刻", l."伝票番号",
+       (COALESCE(l."伝票番号", 0) NOT IN (0, 9999999)) AS slip,
+       l."行番号", l."商品コード",
+       CASE WHEN l."メモ" <> 0 THEN ? || COALESCE(l."商品名", '')
+            WHEN l."伝票区分" = 1 THEN ? || COALESCE(l."商品名", '')
+            ELSE l."商品名" END AS "商品名",
+       l."単位",
+       CASE WHEN ? = 0 AND l."数量" = 0 THEN NULL ELSE l."数量" END AS "数量",
+       CASE WHEN ? = 0 AND l."単価" = 0 THEN NULL ELSE l."単価" END AS "単価",
+       CASE WHEN l."伝票区分" IN (7, 21, 23) THEN -l."入金額" ELSE l."金額" END AS "金額",
+       CASE WHEN ? <> 0 THEN NULL ELSE COALESCE(l."残高", 0) END AS "残高"
+FROM d."顧客元帳" AS l
+WHERE %1 AND NOT (l."伝票区分" = 5 AND COALESCE(l."税区分", '') = '内税')
+ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l."顧客コード", l.rowid)")
+                             .arg(f.where);
+    const QString list = QStringLiteral(R"(
 INSERT INTO "w売上一覧" ("日付", "伝票番号", "行番号", "商品コード", "商品名", "単位", "数量", "単価", "金額",
                          "残高", "伝票名")
-SELECT CASE WHEN LAG(l."日付") OVER w IS NULL OR l."日付" <> LAG(l."日付") OVER w
-                 OR %3 <> LAG(%3) OVER w THEN %2 END,
-       CASE WHEN %3 AND l."伝票番号" IS NOT LAG(l."伝票番号") OVER w THEN l."伝票番号" END,
-       l."行番号", l."商品コード",
-       CASE WHEN l."メモ" <> 0 THEN memoIndent || COALESCE(l."商品名", '')
-            WHEN l."伝票区分" = 1 THEN itemIndent || COALESCE(l."商品名", '')
-            ELSE l."商品名" END,
-       l."単位",
-       CASE WHEN zeros = 0 AND l."数量" = 0 THEN NULL ELSE l."数量" END,
-       CASE WHEN zeros = 0 AND l."単価" = 0 THEN NULL ELSE l."単価" END,
-       CASE WHEN l."伝票区分" IN (7, 21, 23) THEN -l."入金額" ELSE l."金額" END,
-       CASE WHEN allCustomers <> 0 THEN NULL ELSE COALESCE(l."残高", 0) END,
-       CASE WHEN %3 THEN slipName ELSE payName END
-FROM p, d."顧客元帳" AS l
-WHERE %1 AND NOT (l."伝票区分" = 5 AND COALESCE(l."税区分", '') = '内税')
-WINDOW w AS (ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l."顧客コード", l.rowid)
-ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l."顧客コード", l.rowid)")
-                            .arg(f.where, shown, slip);
+SELECT CASE WHEN b."時刻" IS NULL OR r."時刻" <> b."時刻" OR r.slip <> b.slip THEN substr(r."時刻", 1, 10) END,
+       CASE WHEN r.slip AND r."伝票番号" IS NOT b."伝票番号" THEN r."伝票番号" END,
+       r."行番号", r."商品コード", r."商品名", r."単位", r."数量", r."単価", r."金額", r."残高",
+       CASE WHEN r.slip THEN ? ELSE ? END
+FROM temp."s売上一覧" AS r LEFT JOIN temp."s売上一覧" AS b ON b.rowid = r.rowid - 1
+ORDER BY r.rowid)");
     int count = 0;
     work.transaction([&] {
+        work.exec(QStringLiteral(R"(DROP TABLE IF EXISTS temp."s売上一覧")"));
         work.exec(QStringLiteral(R"(DELETE FROM "w売上一覧")"));
-        work.exec(sql, params);
-        count = work.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "w売上一覧")")).toInt();
+        work.exec(copy, params);
+        QSqlQuery q = work.exec(list, {QString::fromUtf16(売上一覧伝票名::売上伝票), QString::fromUtf16(売上一覧伝票名::入金伝票)});
+        count = q.numRowsAffected();
+        work.exec(QStringLiteral(R"(DROP TABLE temp."s売上一覧")"));
     });
     return count;
 }
@@ -160,4 +183,36 @@ std::vector<SalesListRow> Read売上一覧Work(Db& work)
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+std::vector<SalesListCustomer> ReadSalesListCustomers(Db& data)
+{
+    std::vector<SalesListCustomer> list;
+    QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE ifnull("名称", '') <> ''
+                                              ORDER BY "ふりがな" COLLATE KANA, "code")"));
+    while (q.next()) list.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
+    return list;
+}
+
+std::optional<SalesListHandOver> Take売上一覧HandOver()
+{
+    if (G.gList顧客コード.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qlonglong code = G.gList顧客コード.trimmed().toLongLong(&ok);
+    SalesListHandOver h;
+    h.顧客名 = G.gList顧客名;
+    h.締日 = G.gList締日;
+    if (G.gList基準日.isValid()) {
+        const BillingPeriod p = BillingPeriodOf(G.gList基準日, h.締日);
+        h.開始日 = p.from;
+        h.終了日 = p.to;
+    } else {
+        h.開始日 = G.gList開始日;
+        h.終了日 = G.gList終了日;
+    }
+    G.gList顧客コード.clear();
+    G.gList基準日 = QDate();
+    if (!ok || code <= 0 || code > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    h.顧客コード = static_cast<std::int32_t>(code);
+    return h;
 }

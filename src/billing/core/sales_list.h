@@ -90,3 +90,30 @@ struct SalesListRow {
 };
 // The rows of w売上一覧 in list order. Throws DbError.
 std::vector<SalesListRow> Read売上一覧Work(Db& work);
+
+// A customer of the list's name choice.
+struct SalesListCustomer {
+    std::int32_t code = 0;
+    QString 名称;
+};
+// Every customer that has a name, by reading (kana order), then code.
+// Throws DbError.
+std::vector<SalesListCustomer> ReadSalesListCustomers(Db& data);
+
+// ---- Hand-overs ----
+
+// What the sales list receives at its activation (Open売上一覧) from the
+// sales-slip screen, the payment screen or the billing list: the customer's
+// code (gList顧客コード) and name (gList顧客名), the closing day (gList締日),
+// and the period: the billing period of that closing day holding
+// gList基準日 (the calendar month for closing day 0 or 31), or gList開始日
+// to gList終了日 when no 基準日 is set. The code and the 基準日 are
+// consumed. No value when no customer waits, or when the handed text is no
+// customer code (a list of all customers is never made from it).
+struct SalesListHandOver {
+    std::int32_t 顧客コード = 0;
+    QString 顧客名;
+    int 締日 = 0;
+    QDate 開始日, 終了日;
+};
+std::optional<SalesListHandOver> Take売上一覧HandOver();

@@ -1,5 +1,6 @@
 #include "bound_grid.h"
 
+#include "dates.h"
 #include "inputs.h"
 #include "numfmt.h"
 #include "twips.h"
@@ -223,6 +224,9 @@ public:
             const auto cur = Currency::fromDb(v);
             if (!cur) return QString();
             return c.numberFormat.isEmpty() ? cur->toString() : formatNumber(*cur, c.numberFormat);
+        }
+        if (!c.datePattern.isEmpty()) {
+            if (const auto d = dateFromText(v.toString())) return formatDate(*d, c.datePattern);
         }
         if (!c.numberFormat.isEmpty()) {
             bool ok = false;

@@ -46,6 +46,7 @@ struct GridColumn {
     QString caption;
     int widthTwips = 1200;
     QString numberFormat;        // "#,###", "Standard", ... for exact number columns
+    QString datePattern;         // a stored date "yyyy/mm/dd[ hh:mm:ss]" shown by a dates.h pattern ("yy/mm/dd")
     bool currency = false;       // the column holds a scaled exact number (Currency)
     bool tick = false;           // a yes/no column shown as a check box
     bool readOnly = false;

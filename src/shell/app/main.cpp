@@ -1,3 +1,4 @@
+#include "billing_screens.h"
 #include "company_screens.h"
 #include "data_folder.h"
 #include "db.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     registerPaymentScreens();
     registerEstimateScreens();
     registerBillingListScreen();
+    registerBillingScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
     const int rc = QApplication::exec();

@@ -160,6 +160,7 @@ private:
     DeliveryNote deliveryNote(const 売上伝票& slip) const;
     bool numberIsHeld();
     void clearToNewSlip();
+    void openSalesList();
     void paymentFromTotal();
     void focusField(SlipField f);
     // The lookups of the screen kit; each loads what the operator chose.

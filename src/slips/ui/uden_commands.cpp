@@ -65,8 +65,8 @@ void SalesSlipScreen::buildButtons()
         // The keys run the buttons; Enter walks the boxes, not the bar.
         b->setFocusPolicy(Qt::ClickFocus);
     }
-    // The sales list comes with its own screen.
-    button(QStringLiteral("cmd元帳"))->setEnabled(false);
+    // The sales list, once it is part of the program.
+    button(QStringLiteral("cmd元帳"))->setEnabled(ScreenRegistry::isRegistered(ScreenName::UriageList));
 
     connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
     connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
@@ -75,6 +75,7 @@ void SalesSlipScreen::buildButtons()
     connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { DeleteUden(); });
     connect(button(QStringLiteral("cmdメモ")), &PictureButton::clicked, this, [this] { lookUpMemo(); });
     connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] { clearToNewSlip(); });
+    connect(button(QStringLiteral("cmd元帳")), &PictureButton::clicked, this, [this] { openSalesList(); });
     connect(button(QStringLiteral("cmd見積")), &PictureButton::clicked, this, [this] { openEstimate(); });
     connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
     connect(button(QStringLiteral("cmd行削除")), &PictureButton::clicked, this, [this] { DeleteLine(); });
@@ -286,6 +287,25 @@ void SalesSlipScreen::DeleteUden()
     txt伝票番号->setText(result.nextNumber);
     heldNumber_ = result.nextNumber;
     txt伝票番号->setFocus();
+}
+
+// 売上一覧 (Open売上一覧): the sales list on the slip's customer, over the
+// billing period of its closing day that holds the slip's date. Without a
+// customer nothing is handed over and the list stays as it was.
+void SalesSlipScreen::openSalesList()
+{
+    G.gList顧客コード.clear();
+    G.gList顧客名.clear();
+    const auto code = txt顧客コード->text().trimmed().toLongLong();
+    if (code != 0) {
+        G.gList顧客コード = QString::number(code);
+        G.gList顧客名 = cmb顧客名->text();
+    }
+    G.gList基準日 = txt日付->date().value_or(QDate());
+    const auto day = txt締日->value();
+    if (!day) G.gList締日 = 0;
+    else if (*day >= Currency::fromInt(1) && *day <= Currency::fromInt(31)) G.gList締日 = static_cast<std::int16_t>(day->wholePart());
+    OpenForm(this, ScreenName::UriageList, false);
 }
 
 void SalesSlipScreen::clearToNewSlip()

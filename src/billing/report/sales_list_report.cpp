@@ -1,0 +1,149 @@
+#include "sales_list_report.h"
+
+#include "clock.h"
+#include "dates.h"
+#include "db.h"
+#include "messages.h"
+#include "shared_state.h"
+
+namespace {
+
+const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
+
+// The header's dates (period and print date): Western "yyyy/mm/dd", else
+// the era initial and year, "gee/mm/dd".
+QString headerPattern() { return G.g自社年号 == QStringLiteral("西暦") ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("gee/mm/dd"); }
+// The rows' dates: "gee/mm/dd" under the era setting, else "yy/mm/dd".
+QString rowPattern() { return G.g自社年号 == QStringLiteral("和暦") ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd"); }
+
+QString headerDate(const QString& stored)
+{
+    if (stored.isEmpty()) return QString();
+    const auto d = dateFromText(stored);
+    return d ? formatDate(*d, headerPattern()) : stored;
+}
+
+}  // namespace
+
+rpt売上一覧::rpt売上一覧()
+{
+    setDefaultFont(ReportFont{kMincho, 12.0});
+
+    // Page header: title, customer, period, page n / N; the figure heads,
+    // the print date and the six figures; the column heads in a box.
+    ReportSection& ph = pageHeader();
+    ph.setHeight(1890);
+    ph.addLabel(QStringLiteral("Label1"), QStringLiteral("売上一覧"), 450, 90, 1530, 360).font(kMincho, 16, true);
+    ph.addLabel(QStringLiteral("Label2"), QStringLiteral("顧客名"), 2610, 180, 810, 270);
+    ph.addField(QStringLiteral("txt顧客名"), 3510, 180, 4410, 270).font(kMincho, 14.5).wordWrap(false);
+    ph.addLabel(QStringLiteral("Label3"), QStringLiteral("期間"), 8190, 180, 630, 270);
+    // The installed Mincho is wider than the one the header was laid out
+    // for: at 12 points a date would not fit its field.
+    ph.addField(QStringLiteral("txt開始日付"), 8910, 180, 1260, 270).setFontSize(10.5).wordWrap(false);
+    ph.addLabel(QStringLiteral("Label4"), QStringLiteral("～"), 10170, 180, 270, 270);
+    ph.addField(QStringLiteral("txt終了日付"), 10440, 180, 1350, 270).setFontSize(10.5).wordWrap(false);
+    ph.addLabel(QStringLiteral("Label7"), QStringLiteral("Page"), 12690, 180, 630, 270);
+    ph.addField(QStringLiteral("Field2"), 13320, 180, 360, 270).align(ReportAlign::Right).pageNumber();
+    ph.addLabel(QStringLiteral("Label8"), QStringLiteral("/"), 13680, 180, 270, 270);
+    ph.addField(QStringLiteral("Field3"), 13950, 180, 360, 270).pageCount();
+    ph.addLabel(QStringLiteral("Label10"), QStringLiteral("印刷日"), 11430, 540, 810, 270);
+    ph.addField(QStringLiteral("txt印刷日"), 12330, 540, 2070, 270);
+    // The six figures, each under its head (one head per figure: spaced
+    // out in one text, the heads would drift off their figures in the
+    // installed fonts).
+    const struct {
+        const char16_t* head;
+        const char16_t* name;
+        int left, width;
+    } figures[] = {{u"繰　越", u"txt繰越", 630, 1800},     {u"売 上 計", u"txt売上計", 2520, 1800},
+                   {u"税　計", u"txt税計", 4410, 1440},     {u"入 金 計", u"txt入金計", 5940, 1710},
+                   {u"残　高", u"txt残高計", 7740, 1710},   {u"伝票枚数", u"txt伝票枚数", 9540, 990}};
+    int head = 0;
+    for (const auto& f : figures) {
+        ph.addLabel(QStringLiteral("Label9_%1").arg(head++), QString::fromUtf16(f.head), f.left, 540, f.width, 270)
+            .align(ReportAlign::Center)
+            .setBold(true);
+        ph.addField(QString::fromUtf16(f.name), f.left, 810, f.width, 270).align(ReportAlign::Right);
+    }
+    ph.addBox(QStringLiteral("Shape1"), 0, 1150, 14598, 425);
+    // The column heads, each over its column.
+    const struct {
+        const char16_t* text;
+        int left, width;
+    } heads[] = {{u"日　付", 60, 1440},   {u"伝票番号", 1575, 1080}, {u"商　品　名", 2760, 4530}, {u"単位", 7380, 630},
+                 {u"数　量", 8100, 1350}, {u"単　価", 9540, 1620},   {u"金　額", 11250, 1530},    {u"残　高", 12870, 1530}};
+    head = 0;
+    for (const auto& h : heads)
+        ph.addLabel(QStringLiteral("Label5_%1").arg(head++), QString::fromUtf16(h.text), h.left, 1260, h.width, 270)
+            .align(ReportAlign::Center)
+            .setBold(true)
+            .wordWrap(false);
+    ph.onFormat = [&ph] {
+        ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
+        ph.field(QStringLiteral("txt開始日付")).setText(headerDate(G.gPrnList開始日));
+        ph.field(QStringLiteral("txt終了日付")).setText(headerDate(G.gPrnList終了日));
+        ph.field(QStringLiteral("txt繰越")).setText(G.gPrnList繰越);
+        ph.field(QStringLiteral("txt売上計")).setText(G.gPrnList合計);
+        ph.field(QStringLiteral("txt税計")).setText(G.gPrnList税計);
+        ph.field(QStringLiteral("txt入金計")).setText(G.gPrnList入金額);
+        ph.field(QStringLiteral("txt残高計")).setText(G.gPrnList残高);
+        ph.field(QStringLiteral("txt伝票枚数")).setText(G.gPrnList伝票枚数);
+        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), headerPattern()));
+    };
+
+    // One ruled line per listed row, in the list's order.
+    ReportSection& d = detail();
+    d.setHeight(285);
+    d.addField(QStringLiteral("txt日付"), 60, 0, 1440, 270).bind(QStringLiteral("日付"), ReportValue::Date);
+    d.addField(QStringLiteral("txt伝票番号"), 1575, 0, 1080, 270).bind(QStringLiteral("伝票番号"));
+    d.addField(QStringLiteral("txt商品名"), 2760, 0, 4530, 270).bind(QStringLiteral("商品名")).wordWrap(false);
+    d.addField(QStringLiteral("txt単位"), 7380, 0, 630, 270).bind(QStringLiteral("単位")).wordWrap(false);
+    const struct {
+        const char16_t* name;
+        const char16_t* column;
+        int left, width;
+    } amounts[] = {{u"txt数量", u"数量", 8100, 1350},
+                   {u"txt単価", u"単価", 9540, 1620},
+                   {u"txt金額", u"金額", 11250, 1530},
+                   {u"txt残高", u"残高", 12870, 1530}};
+    for (const auto& a : amounts)
+        d.addField(QString::fromUtf16(a.name), a.left, 0, a.width, 270)
+            .bind(QString::fromUtf16(a.column), ReportValue::Money)
+            .format(QStringLiteral("#,##0"))
+            .align(ReportAlign::Right);
+    d.addLine(QStringLiteral("Line2"), 0, 270, 14400, 270);
+    // A long item name (its indentation counted) prints a point smaller.
+    d.onFormat = [&d] {
+        ReportField& name = d.field(QStringLiteral("txt商品名"));
+        name.setFontSize(name.text().size() > 20 ? 11 : 12);
+    };
+
+    pageFooter().setHeight(0);
+
+    onStart = [this, &d] {
+        setOrientation(ReportOrientation::Landscape);
+        setPrinterPaper();
+        setMargins(1200, 1000, 700, 100);
+        setTitle(QStringLiteral("売上一覧"));
+        d.field(QStringLiteral("txt日付")).format(rowPattern());
+        // Quantities and prices with their decimals when the company prints
+        // them; otherwise whole, a 0 printing nothing.
+        const QString amount = G.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
+        d.field(QStringLiteral("txt数量")).format(amount);
+        d.field(QStringLiteral("txt単価")).format(amount);
+        setDataTable(G.gWorkFile, QStringLiteral("w売上一覧"));
+    };
+}
+
+std::shared_ptr<const ReportDocument> Print売上一覧(bool preview, QWidget* parent)
+{
+    rpt売上一覧 r;
+    r.run();
+    if (!r.dataError().isEmpty()) {
+        ShowMsg読込失敗(QStringLiteral("売上一覧"), DbError(r.dataError()));
+        return nullptr;
+    }
+    if (preview) r.showPreview(parent);
+    else r.print(true, parent);
+    return r.sharedDocument();
+}

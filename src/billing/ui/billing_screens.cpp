@@ -1,0 +1,10 @@
+#include "billing_screens.h"
+
+#include "screen_kit.h"
+#include "uriage_list.h"
+
+void registerBillingScreens()
+{
+    installScreenKit();
+    ScreenRegistry::registerScreen(ScreenName::UriageList, [] { return new SalesListScreen; });
+}
