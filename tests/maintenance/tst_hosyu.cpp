@@ -16,6 +16,8 @@
 #include "screen_fixture.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -258,9 +260,20 @@ void TestHosyu::recalculationTakesNoInput()
         key(Qt::Key_F1);
         QTest::mouseClick(s->button(QStringLiteral("cmd閉じる")), Qt::LeftButton);
         QVERIFY(!s->close());
+    });
+    // The panel once the walk has begun.
+    std::function<void()> shot = [&] {
+        auto* bar = s->findChild<QProgressBar*>(QStringLiteral("bar残高再計算"));
+        if (!s->isRecalculating()) return;
+        if (bar->value() == 0) {
+            QTimer::singleShot(0, s, shot);
+            return;
+        }
+        QVERIFY(!s->findChild<QLabel*>(QStringLiteral("Msg残高再計算"))->text().isEmpty());
         if (const QString dir = qEnvironmentVariable("OZK_DOCS_DIR"); !dir.isEmpty())
             ScreenFixture::saveShot(s, dir + "/Hosyu-recalculation.png");
-    });
+    };
+    QTimer::singleShot(0, s, shot);
     fx->messages.queue(MsgAnswer::Yes);
     fx->click(QStringLiteral("cmd残高再計算"));
     QVERIFY(seen);

@@ -149,8 +149,8 @@ void Hosyu::buildOpeningTab(QWidget* tab)
 void Hosyu::applyDateForm()
 {
     const bool western = G.g自社年号 == QStringLiteral("西暦");
-    frm日付->setGeometry(twRect(120, 120, western ? 2175 : 3120, 570));
-    txt日付->setGeometry(twRect(690, 105, western ? 1335 : 2340, 360));
+    frm日付->setGeometry(twRect(120, 120, western ? 2520 : 3420, 570));
+    txt日付->setGeometry(twRect(690, 105, western ? 1740 : 2640, 360));
     if (western) txt日付->setFormats(QStringLiteral("yyyy/mm/dd"), QStringLiteral("yyyy年 mm月"));
     else txt日付->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
 }
