@@ -15,6 +15,7 @@
 #include "picture_button.h"
 #include "screen_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -96,6 +97,10 @@ private slots:
     void recalculationTakesNoInput();
     void oneCustomerChosenFromTheList();
     void registryFollowedByTheMenu();
+    void failuresAreReportedAndChangeNothing_data();
+    void failuresAreReportedAndChangeNothing();
+    void dateFormFollowsYearSetting_data();
+    void dateFormFollowsYearSetting();
 
 private:
     Hosyu* open() { return fx->open<Hosyu>(ScreenName::Hosyu); }
@@ -387,6 +392,104 @@ void TestHosyu::registryFollowedByTheMenu()
     QVERIFY(!QFile::exists(other));
     QCOMPARE(menu->dataChoice()->count(), 1);
     QCOMPARE(cell(g, 1, 3), QString());
+}
+
+void TestHosyu::failuresAreReportedAndChangeNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("登録") << "登録";
+    QTest::newRow("行削除") << "行削除";
+    QTest::newRow("残高再計算") << "残高再計算";
+    QTest::newRow("一括削除") << "一括削除";
+    QTest::newRow("新規作成") << "新規作成";
+}
+
+// Each command is one transaction: when the database refuses a statement
+// half way, the operator is told and every file is as it was.
+void TestHosyu::failuresAreReportedAndChangeNothing()
+{
+    QFETCH(QString, command);
+    Db db = fx->data();
+    db.transaction([&] {
+        addRow(db, 2, QStringLiteral("2004/02/01 00:00:01"), 0, 0, 1000, 1000);
+        db.exec(R"(UPDATE "顧客元帳" SET "残高" = 0 WHERE "伝票区分" = 21)");  // for the recalculation to mend
+    });
+    Db main = Db::open(G.gMainFile, DbKind::Main);
+    auto fingerprint = [&] {
+        QStringList f;
+        QSqlQuery q = db.exec(R"(SELECT "顧客コード", "伝票区分", "金額", "残高" FROM "顧客元帳" ORDER BY rowid)");
+        while (q.next()) f << QStringLiteral("%1/%2/%3/%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                                 q.value(2).toString(), q.value(3).toString());
+        f << QString::number(count(db, R"(SELECT COUNT(*) FROM "顧客マスタ")"));
+        for (const RegistrySlot& r : ReadRegistrySlots(main)) f << r.title + "/" + r.fileName;
+        f << QDir(G.gDataDir).entryList({"OzkData*"}, QDir::Files);
+        return f;
+    };
+    const QStringList before = fingerprint();
+
+    Hosyu* s = open();
+    QCOMPARE(s->openingGrid()->rowCount(), 1);
+    const QString refuse = "SELECT RAISE(ABORT, '止め')";
+    fx->messages.clear();
+    if (command == "登録") {
+        db.exec("CREATE TRIGGER t BEFORE INSERT ON \"顧客元帳\" BEGIN " + refuse + "; END");
+        s->openingGrid()->setFocus();
+        s->openingGrid()->setCurrentCell(0, 3);
+        type("2000");
+        key(Qt::Key_Return);
+        fx->messages.queue(MsgAnswer::Yes);
+        key(Qt::Key_F5);
+        QCOMPARE(cell(s->openingGrid(), 0, 3), QString("2,000"));  // the grid keeps what was typed
+    } else if (command == "行削除") {
+        db.exec("CREATE TRIGGER t BEFORE UPDATE ON \"顧客元帳\" BEGIN " + refuse + "; END");
+        s->openingGrid()->toggleTick(0, 0);
+        key(Qt::Key_F6);
+        QCOMPARE(s->openingGrid()->rowCount(), 1);
+    } else if (command == "残高再計算") {
+        db.exec("CREATE TRIGGER t BEFORE UPDATE ON \"顧客元帳\" BEGIN " + refuse + "; END");
+        fx->messages.queue(MsgAnswer::Yes);
+        fx->click("cmd残高再計算");
+        QVERIFY(!s->isRecalculating());
+        QVERIFY(!s->recalcPanel()->isVisible());
+    } else if (command == "一括削除") {
+        db.exec("CREATE TRIGGER t BEFORE DELETE ON \"顧客マスタ\" BEGIN " + refuse + "; END");
+        fx->messages.queue(MsgAnswer::Yes);
+        QTest::mouseClick(s->deletionButton(BulkDeletion::顧客), Qt::LeftButton);
+    } else if (command == "新規作成") {
+        main.exec("CREATE TRIGGER t BEFORE INSERT ON \"DbName\" BEGIN " + refuse + "; END");
+        clickTab(s, Hosyu::kRegistryTab);
+        fx->messages.queue(MsgAnswer::Yes);
+        fx->click("Command14");
+    }
+    QVERIFY(!fx->messages.shown.empty());
+    QCOMPARE(fx->messages.shown.back().title, QString("書込みエラー"));
+    QVERIFY(fx->messages.shown.back().text.contains("データは変更されていません。"));
+    db.exec("DROP TRIGGER IF EXISTS t");
+    main.exec("DROP TRIGGER IF EXISTS t");
+    QCOMPARE(fingerprint(), before);
+    // The screen takes input again.
+    key(Qt::Key_Escape);
+    if (ScreenRegistry::find(ScreenName::Hosyu)) key(Qt::Key_Escape);  // the first left an edited cell
+    QCOMPARE(ScreenRegistry::find(ScreenName::Hosyu), nullptr);
+}
+
+void TestHosyu::dateFormFollowsYearSetting_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("西暦") << "西暦" << "yyyy/mm/dd";
+    QTest::newRow("和暦") << "和暦" << "ggg ee年mm月dd日";
+    QTest::newRow("空") << "" << "ggg ee年mm月dd日";
+}
+
+void TestHosyu::dateFormFollowsYearSetting()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, format);
+    G.g自社年号 = year;
+    Hosyu* s = open();
+    QCOMPARE(s->dateBox()->displayFormat(), format);
+    QCOMPARE(*s->dateBox()->date(), QDate::currentDate());
 }
 
 QTEST_MAIN(TestHosyu)
