@@ -9,6 +9,7 @@
 #include "data_folder.h"
 #include "data_upkeep.h"
 #include "hosyu.h"
+#include "lookup_drivers.h"
 #include "main_menu.h"
 #include "maintenance_screens.h"
 #include "navigation.h"
@@ -94,6 +95,7 @@ private slots:
 
     void menuOpensTabsAndKeys();
     void openingBalancesTypedSavedAndReloaded();
+    void customerPickerFillsTheRow();
     void recalculationTakesNoInput();
     void oneCustomerChosenFromTheList();
     void registryFollowedByTheMenu();
@@ -138,6 +140,8 @@ void TestHosyu::menuOpensTabsAndKeys()
     // F5 on the other tabs: nothing asked.
     for (int tab : {1, 2, 3}) {
         clickTab(s, tab);
+        if (const QString dir = qEnvironmentVariable("OZK_DOCS_DIR"); !dir.isEmpty() && tab == Hosyu::kBackupTab)
+            QVERIFY(ScreenFixture::saveShot(s, dir + "/Hosyu-datacopy.png"));
         fx->messages.clear();
         for (Qt::Key k : {Qt::Key_F3, Qt::Key_F5, Qt::Key_F6}) key(k);
         QCOMPARE(fx->messages.shown.size(), size_t(0));
@@ -246,6 +250,26 @@ void TestHosyu::openingBalancesTypedSavedAndReloaded()
     QCOMPARE(count(db, R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 2 AND "伝票区分" = 0)"), 0);
     QCOMPARE(count(db, R"(SELECT "残高" FROM "顧客元帳" WHERE "顧客コード" = 2 AND "伝票区分" = 21)"),
              Currency::fromInt(1700).raw());
+}
+
+// F3 on the row after the last one: the customer picked in the real
+// reference dialog comes into a new row, and the cursor waits for its amount.
+void TestHosyu::customerPickerFillsTheRow()
+{
+    Hosyu* s = open();
+    BoundGrid* g = s->openingGrid();
+    g->setFocus();
+    g->setCurrentCell(0, 2);
+    ScreenFixture::withDialog([] { key(Qt::Key_F3); }, [](QDialog* d) { takeByReference(d, QStringLiteral("佐藤")); });
+    QCOMPARE(g->rowCount(), 1);
+    QCOMPARE(cell(g, 0, 1), QString("2"));
+    QCOMPARE(cell(g, 0, 2), QString("佐藤商会"));
+    QCOMPARE(g->col(), 3);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    QCOMPARE(QApplication::focusWidget(), g);
+    type("1200");
+    key(Qt::Key_Return);
+    QCOMPARE(s->totalBox()->text(), QString("1,200"));
 }
 
 // While the balances are recalculated the screen and the other screens take
