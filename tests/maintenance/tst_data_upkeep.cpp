@@ -378,19 +378,49 @@ void TestDataUpkeep::recalculationMatchesWalk()
                 const bool hasAmount = rng() % 10 != 0, hasPaid = rng() % 10 != 0;
                 const auto amount = hasAmount ? std::make_optional(a) : std::nullopt;
                 const auto paid = hasPaid ? std::make_optional(p) : std::nullopt;
+                // Some rows share every ledger key; kind 15 rows carry no slip number.
                 addRow(db, c, when, int(rng() % 5), kind, int(rng() % 3), amount, paid, qint64(rng() % 777),
                        rng() % 7 == 0, rng() % 3 ? QStringLiteral("外税") : QStringLiteral("内税"));
+                if (rng() % 8 == 0)
+                    addRow(db, c, when, int(rng() % 5), kind, 0, amount, paid, std::nullopt, false,
+                           QStringLiteral("外税"));
+                if (kind == 15)
+                    db.exec(QStringLiteral(R"(UPDATE "顧客元帳" SET "伝票番号" = NULL WHERE rowid = ?)"),
+                            {db.lastRowId()});
             }
         }
     });
+    // What the per-customer walks give, each customer from its first row at
+    // 0; rolled back so that the recalculation starts from the same book.
+    std::map<qint64, qint64> walks;
+    struct RolledBack {};
+    try {
+        db.transaction([&] {
+            QSqlQuery q = db.exec(QStringLiteral(
+                R"(SELECT "顧客コード", MIN("日付") FROM "顧客元帳" GROUP BY "顧客コード")"));
+            std::vector<std::pair<int, QString>> firsts;
+            while (q.next()) firsts.emplace_back(q.value(0).toInt(), q.value(1).toString());
+            q.finish();
+            for (const auto& [code, first] : firsts) Calc残高(db, code, first, Currency());
+            walks = storedBalances(db);
+            throw RolledBack{};
+        });
+    } catch (const RolledBack&) {
+    }
+    QVERIFY(storedBalances(db) != walks);
+
     int reported = 0, total = 0;
-    const int walked = Recalc残高(db, [&](int done, int all) {
+    std::vector<std::int32_t> order;
+    const int walked = Recalc残高(db, [&](int done, int all, std::int32_t customer) {
         QCOMPARE(done, reported + 1);
         reported = done;
         total = all;
+        order.push_back(customer);
     });
     QCOMPARE(walked, total);
     QCOMPARE(reported, total);
+    QVERIFY(std::is_sorted(order.begin(), order.end()));
+    QCOMPARE(storedBalances(db), walks);
     QCOMPARE(storedBalances(db), expectedBalances(db));
     const qint64 before = totalChanges(db);
     Recalc残高(db);

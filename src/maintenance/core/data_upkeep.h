@@ -88,10 +88,12 @@ void DeleteOpenings(Db& db, const std::vector<std::int32_t>& codes);
 
 // ---- Recalculation ------------------------------------------------------
 
-// Called after each customer walked (done of total); the screen serves its
-// event loop there.
-using RecalcProgress = std::function<void(int done, int total)>;
+// Called after each customer walked (done of total, and its code); the
+// screen serves its event loop there.
+using RecalcProgress = std::function<void(int done, int total, std::int32_t customer)>;
 
 // Walks every customer of the ledger from the start of its rows at 0 with
-// the one balance walk (Calc残高). Returns the number of customers walked.
+// the balance rule of Calc残高, in one pass over the whole ledger in ledger
+// order (customer by customer), summing in 64 bits and writing only the rows
+// whose 残高 changes. Returns the number of customers walked.
 int Recalc残高(Db& db, const RecalcProgress& progress = {});

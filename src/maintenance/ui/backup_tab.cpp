@@ -103,23 +103,24 @@ void BackupTab::showEvent(QShowEvent* event)
     if (!running_) refreshFolders();
 }
 
-QSize BackupTab::sizeHint() const { return {tw(10200), tw(6200)}; }
+QSize BackupTab::sizeHint() const { return {tw(10200), tw(6300)}; }
 
 void BackupTab::build()
 {
     setFont(pGothic(9));
 
-    // Shown in two lines, broken after the first sentence.
-    warning_ = label(QString(kWarning).replace(QStringLiteral("します。"), QStringLiteral("します。\n")), this, twRect(240, 180, 9700, 560));
+    // Shown broken after the first sentence, left of the screen's buttons
+    // at the upper right.
+    warning_ = label(QString(kWarning).replace(QStringLiteral("します。"), QStringLiteral("します。\n")), this, twRect(240, 120, 6900, 860));
     warning_->setObjectName(QStringLiteral("lblWarning"));
     warning_->setWordWrap(true);
     warning_->setStyleSheet(QStringLiteral("color: #C00000;"));
     warning_->setFont(pGothic(10.5, true));
 
-    label(QStringLiteral("フロッピーディスクドライブ"), this, twRect(240, 900, 2700, 330))->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    label(QStringLiteral("フロッピーディスクドライブ"), this, twRect(240, 1160, 2700, 330))->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     cmbFDD = new QComboBox(this);
     cmbFDD->setObjectName(QStringLiteral("cmbFDD"));
-    cmbFDD->setGeometry(twRect(2900, 880, 6000, 360));
+    cmbFDD->setGeometry(twRect(2900, 1140, 4200, 360));
     cmbFDD->setEditable(false);
     cmbFDD->installEventFilter(this);
     connect(cmbFDD, &QComboBox::activated, this, [this](int i) { folderActivated(i); });
@@ -132,27 +133,27 @@ void BackupTab::build()
         t->setFont(pGothic(11.25, true));
         return f;
     };
-    row(QStringLiteral("保存"), 1440);
-    Command7 = button(QStringLiteral("Command7"), QStringLiteral("実行"), QString(), this, twRect(1560, 1560, 1000, 520));
-    label(QStringLiteral("フロッピーディスクにデータをコピーする"), this, twRect(2700, 1560, 5000, 520));
-    Command9 = button(QStringLiteral("Command9"), QStringLiteral("実行"), QString(), this, twRect(1560, 2200, 1000, 520));
-    label(QStringLiteral("ハードディスク、リムーバブルディスクにコピーする"), this, twRect(2700, 2200, 5000, 520));
-    row(QStringLiteral("読込む"), 2960);
-    Command8 = button(QStringLiteral("Command8"), QStringLiteral("実行"), QString(), this, twRect(1560, 3080, 1000, 520));
-    label(QStringLiteral("フロッピーディスクからデータを読み込む"), this, twRect(2700, 3080, 5000, 520));
-    Command11 = button(QStringLiteral("Command11"), QStringLiteral("実行"), QString(), this, twRect(1560, 3720, 1000, 520));
-    label(QStringLiteral("ハードディスク、リムーバブルディスクから読み込む"), this, twRect(2700, 3720, 5000, 520));
+    row(QStringLiteral("保存"), 1680);
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("実行"), QString(), this, twRect(1560, 1800, 1000, 520));
+    label(QStringLiteral("フロッピーディスクにデータをコピーする"), this, twRect(2700, 1800, 5000, 520));
+    Command9 = button(QStringLiteral("Command9"), QStringLiteral("実行"), QString(), this, twRect(1560, 2440, 1000, 520));
+    label(QStringLiteral("ハードディスク、リムーバブルディスクにコピーする"), this, twRect(2700, 2440, 5000, 520));
+    row(QStringLiteral("読込む"), 3200);
+    Command8 = button(QStringLiteral("Command8"), QStringLiteral("実行"), QString(), this, twRect(1560, 3320, 1000, 520));
+    label(QStringLiteral("フロッピーディスクからデータを読み込む"), this, twRect(2700, 3320, 5000, 520));
+    Command11 = button(QStringLiteral("Command11"), QStringLiteral("実行"), QString(), this, twRect(1560, 3960, 1000, 520));
+    label(QStringLiteral("ハードディスク、リムーバブルディスクから読み込む"), this, twRect(2700, 3960, 5000, 520));
 
-    FddMsg = label(QString(), this, twRect(240, 4560, 9700, 330));
+    FddMsg = label(QString(), this, twRect(240, 4800, 9700, 330));
     FddMsg->setObjectName(QStringLiteral("FddMsg"));
     FddMsg->setFont(pGothic(10.5, true));
     FddMsg->hide();
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progressBar"));
-    progress_->setGeometry(twRect(240, 4960, 8100, 360));
+    progress_->setGeometry(twRect(240, 5200, 6460, 360));
     progress_->setTextVisible(true);
     progress_->hide();
-    cmdStop = button(QStringLiteral("cmdStop"), QStringLiteral("中止"), QString(), this, twRect(8460, 4900, 1480, 480));
+    cmdStop = button(QStringLiteral("cmdStop"), QStringLiteral("中止"), QString(), this, twRect(6900, 5140, 1480, 480));
     cmdStop->hide();
     connect(cmdStop, &PictureButton::clicked, this, [this] { stopAsked_ = true; });
 
@@ -162,14 +163,14 @@ void BackupTab::build()
     CnSelSaveHdd->setFrameShape(QFrame::Panel);
     CnSelSaveHdd->setFrameShadow(QFrame::Raised);
     CnSelSaveHdd->setAutoFillBackground(true);
-    CnSelSaveHdd->setGeometry(twRect(7300, 1560, 2500, 2700));
+    CnSelSaveHdd->setGeometry(twRect(7300, 1800, 2500, 2700));
     cmdSaveUsing = button(QStringLiteral("cmdSaveUsing"), QStringLiteral("使用中データ"), QString(), CnSelSaveHdd, twRect(150, 150, 2200, 700));
     cmdSaveHddControlData = button(QStringLiteral("cmdSaveHddControlData"), QStringLiteral("管理データ"), QString(), CnSelSaveHdd,
                                    twRect(150, 980, 2200, 700));
     Command15 = button(QStringLiteral("Command15"), QStringLiteral("キャンセル"), QString(), CnSelSaveHdd, twRect(150, 1810, 2200, 700));
     CnSelSaveHdd->hide();
 
-    cmdHint2 = button(QStringLiteral("cmdHint2"), QString(), QStringLiteral("hint"), this, twRect(9380, 860, 560, 420));
+    cmdHint2 = button(QStringLiteral("cmdHint2"), QString(), QStringLiteral("hint"), this, twRect(9420, 5400, 600, 720));
     cmdHint2->setToolTip(QStringLiteral("ヒント"));
     connect(cmdHint2, &PictureButton::clicked, this, &BackupTab::hintRequested);
 

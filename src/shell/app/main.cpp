@@ -4,6 +4,7 @@
 #include "db.h"
 #include "estimate_screens.h"
 #include "main_menu.h"
+#include "maintenance_screens.h"
 #include "master_screens.h"
 #include "message_boxes.h"
 #include "messages.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     registerEstimateScreens();
     registerBillingListScreen();
     registerBillingScreens();
+    registerMaintenanceScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
     const int rc = QApplication::exec();
