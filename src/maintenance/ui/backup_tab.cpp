@@ -109,9 +109,8 @@ void BackupTab::build()
 {
     setFont(pGothic(9));
 
-    // Shown broken after the first sentence, left of the screen's buttons
-    // at the upper right.
-    warning_ = label(QString(kWarning).replace(QStringLiteral("します。"), QStringLiteral("します。\n")), this, twRect(240, 120, 6900, 860));
+    // One sentence to a line, left of the screen's buttons at the upper right.
+    warning_ = label(QString(kWarning).replace(QStringLiteral("します。"), QStringLiteral("します。\n")).replace(QStringLiteral("されます。"), QStringLiteral("されます。\n")), this, twRect(240, 120, 6900, 860));
     warning_->setObjectName(QStringLiteral("lblWarning"));
     warning_->setWordWrap(true);
     warning_->setStyleSheet(QStringLiteral("color: #C00000;"));
