@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -45,6 +47,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("販売管理OZK"));
+    // The standard dialogs (file dialogs, message box buttons) in Japanese.
+    QTranslator qtWords;
+    if (qtWords.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtWords);
     // Windows closing is not what ends the program: unloading its last screen is.
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
