@@ -3,22 +3,13 @@
 #include "clock.h"
 #include "dates.h"
 #include "db.h"
+#include "list_dates.h"
 #include "messages.h"
 #include "shared_state.h"
 
 namespace {
 
 const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-
-QString headerPattern() { return G.g自社年号 == QStringLiteral("西暦") ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("gee/mm/dd"); }
-
-// A stored date handed over as text, in the header's form; empty stays empty.
-QString headerDate(const QString& stored)
-{
-    if (stored.isEmpty()) return QString();
-    const auto d = dateFromText(stored);
-    return d ? formatDate(*d, headerPattern()) : stored;
-}
 
 }  // namespace
 
@@ -49,9 +40,9 @@ rpt請求一覧::rpt請求一覧()
     ph.addLabel(QStringLiteral("Label9"), QStringLiteral("住　　　　　所"), 5580, 640, 1800, 270).wordWrap(false);
     ph.addLabel(QStringLiteral("Label10"), QStringLiteral("電話番号"), 9000, 640, 1200, 270).wordWrap(false);
     ph.onFormat = [&ph] {
-        ph.field(QStringLiteral("txt開始日付")).setText(headerDate(G.gPrnList開始日));
-        ph.field(QStringLiteral("txt終了日付")).setText(headerDate(G.gPrnList終了日));
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), headerPattern()));
+        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(G.gPrnList開始日));
+        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(G.gPrnList終了日));
+        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern()));
     };
 
     // One ruled line per listed customer.

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "dates.h"
+#include "list_dates.h"
 #include "shared_state.h"
 
 namespace {
@@ -10,13 +11,6 @@ const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 
 // The column titles as one text, spaced with ordinary and ideographic blanks.
 const QString kTitles = QStringLiteral("  日　付　　　伝票番号　　  　　　　　　名　　　   称　　   　　　　　　　　  　担　当　　　　    金　　額　　ランク");
-
-// A stored date "yyyy/mm/dd" written by pattern; an empty or unreadable text stays as it is.
-QString written(const QString& date, const QString& pattern)
-{
-    const auto d = dateFromText(date);
-    return d ? formatDate(*d, pattern) : date;
-}
 
 }  // namespace
 
@@ -47,10 +41,10 @@ rpt見積一覧::rpt見積一覧()
     // size keeps each title over its column.
     ph.addLabel(QStringLiteral("Label6"), kTitles, 0, 990, 10260, 270).font(kMincho, 9).wordWrap(false);
     ph.onFormat = [&ph] {
-        const QString p = G.g自社年号 == QStringLiteral("西暦") ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("gee/mm/dd");
+        const QString p = ListHeaderDatePattern();
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(written(G.gPrnList開始日, p));
-        ph.field(QStringLiteral("txt終了日付")).setText(written(G.gPrnList終了日, p));
+        ph.field(QStringLiteral("txt開始日付")).setText(ListDateText(G.gPrnList開始日, p));
+        ph.field(QStringLiteral("txt終了日付")).setText(ListDateText(G.gPrnList終了日, p));
         ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), p));
     };
 
@@ -69,8 +63,8 @@ rpt見積一覧::rpt見積一覧()
     d.onFormat = [&d] {
         ReportField& date = d.field(QStringLiteral("txt日付"));
         if (date.text().isEmpty()) return;
-        const QString p = G.g自社年号 == QStringLiteral("和暦") ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd");
-        date.setText(written(date.text(), p));
+        const QString p = ListRowDatePattern();
+        date.setText(ListDateText(date.text(), p));
     };
 
     pageFooter().setHeight(0);

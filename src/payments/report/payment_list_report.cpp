@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "dates.h"
 #include "db.h"
+#include "list_dates.h"
 #include "messages.h"
 #include "shared_state.h"
 
@@ -19,20 +20,6 @@ QString columnHeads()
     return blanks(4) + QStringLiteral("日") + wide(1) + QStringLiteral("付") + wide(10) + QStringLiteral("名") + wide(4)
            + QStringLiteral("称") + blanks(7) + wide(8) + blanks(12) + QStringLiteral("金") + wide(2) + QStringLiteral("額")
            + wide(2) + QStringLiteral("伝票区分");
-}
-
-// The header's dates (period and print date): Western "yyyy/mm/dd", else
-// the era initial and year, "gee/mm/dd".
-QString headerPattern() { return G.g自社年号 == QStringLiteral("西暦") ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("gee/mm/dd"); }
-// The rows' dates: "gee/mm/dd" under the era setting, else "yy/mm/dd".
-QString rowPattern() { return G.g自社年号 == QStringLiteral("和暦") ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd"); }
-
-// A stored date handed over as text, in the header's form; empty stays empty.
-QString headerDate(const QString& stored)
-{
-    if (stored.isEmpty()) return QString();
-    const auto d = dateFromText(stored);
-    return d ? formatDate(*d, headerPattern()) : stored;
 }
 
 }  // namespace
@@ -68,11 +55,11 @@ rpt入金一覧::rpt入金一覧()
     ph.addLabel(QStringLiteral("Label6"), columnHeads(), 90, 1170, 9180, 270).font(kMincho, 10.5, true).wordWrap(false);
     ph.onFormat = [&ph] {
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(headerDate(G.gPrnList開始日));
-        ph.field(QStringLiteral("txt終了日付")).setText(headerDate(G.gPrnList終了日));
+        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(G.gPrnList開始日));
+        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(G.gPrnList終了日));
         // The yen sign before the total as the screen shows it; alone when the total is empty.
         ph.field(QStringLiteral("txt合計")).setText(QStringLiteral("¥") + G.gPrnList合計);
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), headerPattern()));
+        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern()));
     };
 
     // One ruled line per listed payment; every row prints its own date.
@@ -94,7 +81,7 @@ rpt入金一覧::rpt入金一覧()
         setPrinterPaper();
         setMargins(1300, 1440, 700, 500);
         setTitle(QStringLiteral("入金一覧"));
-        d.field(QStringLiteral("txt日付")).format(rowPattern());
+        d.field(QStringLiteral("txt日付")).format(ListRowDatePattern());
         setDataTable(G.gWorkFile, QStringLiteral("w入金一覧"));
     };
 }
