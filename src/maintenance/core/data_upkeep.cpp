@@ -7,11 +7,9 @@
 #include "ledger.h"
 
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
-#include <sqlite3.h>
 
 namespace {
 
@@ -39,41 +37,6 @@ void deleteCustomers(Db& db)
     db.exec(QStringLiteral(R"(UPDATE "自社情報" SET "顧客番号MAX" = NULL)"));
 }
 
-// The connection's own handle, for the recalculation's pass over the
-// whole ledger, which steps through rows faster than statements through Qt.
-sqlite3* rawHandle(Db& db)
-{
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
-}
-
-// One prepared statement on the raw handle; failures throw DbError.
-struct Statement {
-    Statement(sqlite3* handle, const QByteArray& text) : h(handle), sql(text)
-    {
-        check(sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr));
-    }
-    ~Statement() { sqlite3_finalize(s); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    void check(int rc) const
-    {
-        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
-    }
-    // Runs a statement that returns no rows, and makes it ready again.
-    void run()
-    {
-        const int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        check(rc);
-    }
-    sqlite3* h;
-    QByteArray sql;
-    sqlite3_stmt* s = nullptr;
-};
-
 // What the balance rule reads of each row, read in file order (one
 // sequential pass, however the rows of a customer lie scattered).
 struct RecalcRow {
@@ -86,8 +49,8 @@ struct RecalcRow {
     bool changed;          // the walk gives 残高 another value
 };
 
-// The walk's results for the statement that writes them: two SQL functions
-// called in increasing rowid order, found by a position that only moves on.
+// The walk's results for the statement that writes them, asked in
+// increasing rowid order: found by a position that only moves on.
 struct WriteBack {
     std::vector<RecalcRow>& rows;
     size_t pos = 0;
@@ -100,34 +63,6 @@ struct WriteBack {
                                    [](const RecalcRow& r, std::int64_t id) { return r.rowid < id; });
         return it != rows.end() && it->rowid == rowid ? &*it : nullptr;
     }
-    static void changedFn(sqlite3_context* ctx, int, sqlite3_value** argv)
-    {
-        auto* self = static_cast<WriteBack*>(sqlite3_user_data(ctx));
-        const RecalcRow* r = self->find(sqlite3_value_int64(argv[0]));
-        sqlite3_result_int(ctx, r && r->changed ? 1 : 0);
-    }
-    static void balanceFn(sqlite3_context* ctx, int, sqlite3_value** argv)
-    {
-        auto* self = static_cast<WriteBack*>(sqlite3_user_data(ctx));
-        const RecalcRow* r = self->find(sqlite3_value_int64(argv[0]));
-        if (!r || r->storedNull) sqlite3_result_null(ctx);
-        else sqlite3_result_int64(ctx, r->stored);
-    }
-};
-
-// An SQL function on the connection for the lifetime of the scope.
-struct FunctionScope {
-    FunctionScope(sqlite3* handle, const char* fn, void* data, void (*f)(sqlite3_context*, int, sqlite3_value**))
-        : h(handle), name(fn)
-    {
-        if (sqlite3_create_function_v2(h, name, 1, SQLITE_UTF8, data, f, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
-    }
-    ~FunctionScope() { sqlite3_create_function_v2(h, name, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
-    FunctionScope(const FunctionScope&) = delete;
-    FunctionScope& operator=(const FunctionScope&) = delete;
-    sqlite3* h;
-    const char* name;
 };
 
 QString openingTime(const QDate& date) { return dateText(date) + QStringLiteral(" 00:00:01"); }
@@ -326,72 +261,63 @@ void DeleteOpenings(Db& db, const std::vector<std::int32_t>& codes)
 int Recalc残高(Db& db, const RecalcProgress& progress)
 {
     return db.transaction([&] {
-        sqlite3* h = rawHandle(db);
-        if (!h) throw DbError(QStringLiteral("データベースに接続できません"));
-
         // Three passes, each in the order the file serves best: every row's
         // amounts in file order, the ledger order from its index, and the
         // changed balances written back in file order again.
         std::vector<RecalcRow> rows;
         rows.reserve(size_t(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳")")).toLongLong()));
-        {
-            Statement read(h, QStringLiteral(R"(
-                SELECT rowid, "顧客コード", "伝票区分", "メモ", "税区分" = '%1', "金額", "入金額", "残高"
-                FROM "顧客元帳" ORDER BY rowid)").arg(税区分::外税).toUtf8());
-            int rc;
-            while ((rc = sqlite3_step(read.s)) == SQLITE_ROW) {
-                RecalcRow r{};
-                r.rowid = sqlite3_column_int64(read.s, 0);
-                r.customer = sqlite3_column_int(read.s, 1);
-                // The change of the balance by the row's kind (the rule of Calc残高).
-                auto take = [&](int col, bool negate) {
-                    r.hasChange = sqlite3_column_type(read.s, col) != SQLITE_NULL;
-                    const std::int64_t v = sqlite3_column_int64(read.s, col);
-                    r.amount = negate ? -v : v;
-                };
-                switch (sqlite3_column_int(read.s, 2)) {
-                case 伝票区分::期首残高:
-                case 伝票区分::期間消費税: take(5, false); break;
-                case 伝票区分::売上明細:
-                    if (sqlite3_column_int64(read.s, 3) != 0) r.hasChange = true;  // a memo line: carries
-                    else take(5, false);
-                    break;
-                case 伝票区分::伝票消費税:
-                    if (sqlite3_column_int(read.s, 4) == 1) take(5, false);
-                    else r.hasChange = true;  // tax included or none: carries
-                    break;
-                case 伝票区分::伝票入金:
-                case 伝票区分::入金:
-                case 伝票区分::入金値引: take(6, true); break;
-                default: r.hasChange = true; break;  // carries
-                }
-                r.storedNull = sqlite3_column_type(read.s, 7) == SQLITE_NULL;
-                r.stored = sqlite3_column_int64(read.s, 7);
-                rows.push_back(r);
-            }
-            read.check(rc);
-        }
-
+        db.forEachRow(QStringLiteral(R"(
+                SELECT rowid, "顧客コード", "伝票区分", "メモ", "税区分" = ?, "金額", "入金額", "残高"
+                FROM "顧客元帳" ORDER BY rowid)"),
+                      [&](const Db::Row& row) {
+                          RecalcRow r{};
+                          r.rowid = row.int64(0);
+                          r.customer = std::int32_t(row.int64(1));
+                          // The change of the balance by the row's kind (the rule of Calc残高).
+                          auto take = [&](int col, bool negate) {
+                              r.hasChange = !row.isNull(col);
+                              const std::int64_t v = row.int64(col);
+                              r.amount = negate ? -v : v;
+                          };
+                          switch (row.int64(2)) {
+                          case 伝票区分::期首残高:
+                          case 伝票区分::期間消費税: take(5, false); break;
+                          case 伝票区分::売上明細:
+                              if (row.int64(3) != 0) r.hasChange = true;  // a memo line: carries
+                              else take(5, false);
+                              break;
+                          case 伝票区分::伝票消費税:
+                              if (row.int64(4) == 1) take(5, false);
+                              else r.hasChange = true;  // tax included or none: carries
+                              break;
+                          case 伝票区分::伝票入金:
+                          case 伝票区分::入金:
+                          case 伝票区分::入金値引: take(6, true); break;
+                          default: r.hasChange = true; break;  // carries
+                          }
+                          r.storedNull = row.isNull(7);
+                          r.stored = row.int64(7);
+                          rows.push_back(r);
+                      },
+                      {税区分::外税.toString()});
         // Ledger order from the index alone (its entries end in rowid), and
         // every customer counted for the progress.
         std::vector<std::int64_t> order;
         order.reserve(rows.size());
         int total = 0;
         {
-            Statement ordered(h, QByteArrayLiteral(R"(
-                SELECT rowid, "顧客コード" FROM "顧客元帳" INDEXED BY "顧客元帳_顧客順"
-                ORDER BY "顧客コード", "日付", "伝票番号", "伝票区分", "行番号", rowid)"));
-            int rc;
             bool any = false;
             std::int64_t last = 0;
-            while ((rc = sqlite3_step(ordered.s)) == SQLITE_ROW) {
-                order.push_back(sqlite3_column_int64(ordered.s, 0));
-                const std::int64_t code = sqlite3_column_int64(ordered.s, 1);
-                if (!any || code != last) ++total;
-                any = true;
-                last = code;
-            }
-            ordered.check(rc);
+            db.forEachRow(QStringLiteral(R"(
+                SELECT rowid, "顧客コード" FROM "顧客元帳" INDEXED BY "顧客元帳_顧客順"
+                ORDER BY "顧客コード", "日付", "伝票番号", "伝票区分", "行番号", rowid)"),
+                          [&](const Db::Row& row) {
+                              order.push_back(row.int64(0));
+                              const std::int64_t code = row.int64(1);
+                              if (!any || code != last) ++total;
+                              any = true;
+                              last = code;
+                          });
         }
         if (order.size() != rows.size()) throw DbError(QStringLiteral("元帳が読込中に変わりました"));
         // Each position of the walk as an index into rows: a table by rowid
@@ -448,23 +374,27 @@ int Recalc残高(Db& db, const RecalcProgress& progress)
         }
         if (changed * 20 < rows.size()) {
             // A few rows: each written by its rowid.
-            Statement write(h, QByteArrayLiteral(R"(UPDATE "顧客元帳" SET "残高" = ? WHERE rowid = ?)"));
-            for (const RecalcRow& r : rows) {
-                if (!r.changed) continue;
-                if (r.storedNull) sqlite3_bind_null(write.s, 1);
-                else sqlite3_bind_int64(write.s, 1, r.stored);
-                sqlite3_bind_int64(write.s, 2, r.rowid);
-                write.run();
-            }
+            std::vector<std::vector<std::optional<std::int64_t>>> writes;
+            writes.reserve(changed);
+            for (const RecalcRow& r : rows)
+                if (r.changed) writes.push_back({r.storedNull ? std::nullopt : std::optional(r.stored), r.rowid});
+            db.execForEach(QStringLiteral(R"(UPDATE "顧客元帳" SET "残高" = ? WHERE rowid = ?)"), writes);
         } else if (changed > 0) {
             // Many rows: one statement passes over the table in file order
             // and takes each changed row's balance from the walk.
             WriteBack back{rows};
-            FunctionScope f1(h, "ozk_recalc_changed", &back, &WriteBack::changedFn);
-            FunctionScope f2(h, "ozk_recalc_balance", &back, &WriteBack::balanceFn);
-            Statement write(h, QByteArrayLiteral(
-                R"(UPDATE "顧客元帳" SET "残高" = ozk_recalc_balance(rowid) WHERE ozk_recalc_changed(rowid))"));
-            write.run();
+            db.execWithFunctions(
+                QStringLiteral(R"(UPDATE "顧客元帳" SET "残高" = ozk_recalc_balance(rowid) WHERE ozk_recalc_changed(rowid))"),
+                {{"ozk_recalc_changed",
+                  [&](std::int64_t rowid) -> std::optional<std::int64_t> {
+                      const RecalcRow* r = back.find(rowid);
+                      return r && r->changed ? 1 : 0;
+                  }},
+                 {"ozk_recalc_balance", [&](std::int64_t rowid) -> std::optional<std::int64_t> {
+                      const RecalcRow* r = back.find(rowid);
+                      if (!r || r->storedNull) return std::nullopt;
+                      return r->stored;
+                  }}});
         }
         return done;
     });

@@ -420,3 +420,120 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
     }
     return true;
 }
+
+// ---- Passes over very many rows --------------------------------------------
+
+namespace {
+
+// A statement prepared on the raw connection, finalized on every way out.
+struct RawStatement {
+    RawStatement(sqlite3* handle, const QString& text) : h(handle), sql(text.toUtf8())
+    {
+        if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
+        check(sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr));
+    }
+    ~RawStatement() { sqlite3_finalize(s); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
+    }
+    void bind(const std::vector<std::optional<std::int64_t>>& params)
+    {
+        sqlite3_reset(s);
+        for (size_t i = 0; i < params.size(); ++i) {
+            const int at = int(i) + 1;
+            check(params[i] ? sqlite3_bind_int64(s, at, *params[i]) : sqlite3_bind_null(s, at));
+        }
+    }
+    // Runs a statement that returns no rows.
+    void run()
+    {
+        const int rc = sqlite3_step(s);
+        check(rc);
+        sqlite3_reset(s);
+    }
+
+    sqlite3* h;
+    QByteArray sql;
+    sqlite3_stmt* s = nullptr;
+};
+
+void intFunctionFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* f = static_cast<const Db::IntFunction*>(sqlite3_user_data(ctx));
+    const std::optional<std::int64_t> r = f->fn(sqlite3_value_int64(argv[0]));
+    if (r) sqlite3_result_int64(ctx, *r);
+    else sqlite3_result_null(ctx);
+}
+
+}  // namespace
+
+bool Db::Row::isNull(int column) const
+{
+    return sqlite3_column_type(static_cast<sqlite3_stmt*>(s_), column) == SQLITE_NULL;
+}
+
+std::int64_t Db::Row::int64(int column) const
+{
+    return sqlite3_column_int64(static_cast<sqlite3_stmt*>(s_), column);
+}
+
+void Db::forEachRow(const QString& sql, const std::function<void(const Row&)>& f, const QVariantList& params)
+{
+    RawStatement st(rawHandle(db_), sql);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        if (v.isNull()) {
+            st.check(sqlite3_bind_null(st.s, i + 1));
+        } else if (v.typeId() == QMetaType::QString) {
+            const QByteArray text = v.toString().toUtf8();
+            st.check(sqlite3_bind_text(st.s, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+        } else {
+            bool whole = false;
+            const qlonglong n = v.toLongLong(&whole);
+            if (!whole) throw DbError(QStringLiteral("整数でも文字でもない値は渡せません"), sql);
+            st.check(sqlite3_bind_int64(st.s, i + 1, n));
+        }
+    }
+    const Row row(st.s);
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) f(row);
+    st.check(rc);
+}
+
+void Db::execWithFunctions(const QString& sql, const std::vector<IntFunction>& functions)
+{
+    sqlite3* h = rawHandle(db_);
+    if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
+    // Registered for this run only: removed again on every way out.
+    struct Registered {
+        sqlite3* h;
+        std::vector<const char*> names;
+        ~Registered()
+        {
+            for (const char* n : names)
+                sqlite3_create_function_v2(h, n, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+        }
+    } registered{h, {}};
+    for (const IntFunction& f : functions) {
+        if (sqlite3_create_function_v2(h, f.name, 1, SQLITE_UTF8, const_cast<IntFunction*>(&f), intFunctionFn,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+        registered.names.push_back(f.name);
+    }
+    RawStatement st(h, sql);
+    st.run();
+}
+
+void Db::execForEach(const QString& sql, const std::vector<std::vector<std::optional<std::int64_t>>>& rows)
+{
+    RawStatement st(rawHandle(db_), sql);
+    for (const auto& params : rows) {
+        st.bind(params);
+        st.run();
+    }
+}

@@ -17,9 +17,12 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 enum class DbKind { Main, Work, Data, Postal };
 
@@ -131,6 +134,37 @@ public:
     // The copy is not synced to the disk: the caller does that when it needs to.
     bool backupTo(const QString& targetPath, const std::function<bool(qint64, qint64)>& progress = {},
                   int pagesPerStep = 64);
+
+    // ---- Passes over very many rows of whole numbers ---------------------
+    // One row of forEachRow: its columns as whole numbers (64 bits) or Null,
+    // straight from SQLite without Qt's value conversions.
+    class Row {
+    public:
+        bool isNull(int column) const;
+        std::int64_t int64(int column) const;
+
+    private:
+        friend class Db;
+        explicit Row(void* statement) : s_(statement) {}
+        void* s_;
+    };
+    // Runs the query with its bound values (whole numbers, texts or Null)
+    // and calls f with each row, in the order the query returns them.
+    // Throws DbError when the query fails (rows already passed stay passed).
+    void forEachRow(const QString& sql, const std::function<void(const Row&)>& f, const QVariantList& params = {});
+    // A function of one whole number that a statement may call by its name
+    // while execWithFunctions runs it: it gives a whole number or Null, and
+    // must not throw (SQLite calls it).
+    struct IntFunction {
+        const char* name;
+        std::function<std::optional<std::int64_t>(std::int64_t)> fn;
+    };
+    // Runs sql (no rows) with the functions registered on this connection
+    // for its run only. Throws DbError.
+    void execWithFunctions(const QString& sql, const std::vector<IntFunction>& functions);
+    // Runs sql (no rows) once per list of bound whole numbers or Nulls, the
+    // statement prepared once. Throws DbError.
+    void execForEach(const QString& sql, const std::vector<std::vector<std::optional<std::int64_t>>>& rows);
 
 private:
     Db() = default;
