@@ -79,6 +79,20 @@ QPair<QString, QString> currentMdb()
 }
 
 // Registers a second data file "OzkData2.mdb" under a title.
+// Picks a line of a list-only combo as the operator does: open the list,
+// move to the line, Enter.
+void pickLine(QComboBox* box, int line)
+{
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    view->setCurrentIndex(box->model()->index(line, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    QVERIFY(reactivate(box));
+}
+
 void addSecondFile(const QString& title)
 {
     createDataFileFromTemplate(G.gOrgDataFile, G.gDataDir + "OzkData2.mdb");
@@ -105,6 +119,7 @@ private slots:
     void unreadableDataFileIsExplainedAndScreensStayClosed();
     void lockedCompanySettingsAreReportedAndLaterLoaded();
     void titleWithQuoteIsChosenLikeAny();
+    void twoFilesOfOneTitleAreBothReachable();
     void fallbackToFirstFileKeepsScreensOpen();
     void listIgnoresTyping();
     void companySettingsFollowTheChosenFile();
@@ -691,3 +706,26 @@ void TestMainMenu::failedHintReadRefusesSaving()
 
 QTEST_MAIN(TestMainMenu)
 #include "tst_main_menu.moc"
+
+void TestMainMenu::twoFilesOfOneTitleAreBothReachable()
+{
+    // Two data files under one title: each line of the list chooses its own file.
+    MainMenu* m = showMenu();
+    addSecondFile("New Data");
+    m->reactivate();
+    ComboBox* box = m->dataChoice();
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->currentIndex(), 0);
+    ScreenRegistry::show("A");
+    m = showMenu();
+    pickLine(box, 1);
+    QCOMPARE(currentMdb(), qMakePair(QString("OzkData2.mdb"), QString("New Data")));
+    QCOMPARE(G.gDataFile, G.gDataDir + "OzkData2.mdb");
+    QVERIFY(!ScreenRegistry::find("A"));
+    // The next activation shows the second line, and the first line switches back.
+    m->reactivate();
+    QCOMPARE(box->currentIndex(), 1);
+    pickLine(box, 0);
+    QCOMPARE(currentMdb(), qMakePair(QString("OzkData1.mdb"), QString("New Data")));
+    QCOMPARE(G.gDataFile, G.gDataDir + "OzkData1.mdb");
+}

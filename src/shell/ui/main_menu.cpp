@@ -263,21 +263,27 @@ bool MainMenu::ReadDbNameSet(QString& name)
     if (!RunRead(QStringLiteral("メインファイル ") + QString::fromUtf16(kMainFileName),
                  [&] { listing = ReadDataFileListing(G.gMainFile); }))
         return false;  // the list stays empty and nothing is chosen
-    QStringList titles;
+    // Each title carries its file name: two files of one title are both
+    // reachable, each by its own line.
     for (const auto& f : listing.files)
-        if (!f.title.isNull()) titles << f.title;
-    cmbデータ選択->addItems(titles);
+        if (!f.title.isNull()) cmbデータ選択->addItem(f.title, f.fileName);
     if (!listing.current) return true;
 
+    // The line of the file, else the title alone (a title no line holds).
+    auto show = [this](const QString& file, const QString& title) {
+        const int line = cmbデータ選択->findData(file);
+        if (line >= 0 && cmbデータ選択->itemText(line) == title) cmbデータ選択->setCurrentIndex(line);
+        else cmbデータ選択->setText(title, false);
+    };
     if (!listing.current->first.isEmpty()) {
-        cmbデータ選択->setText(listing.current->second, false);
+        show(listing.current->first, listing.current->second);
         name = listing.current->first;
     } else {
         // CurrentMDB names no file: the first registered file is used, and
         // after the first activation the choice is recorded at once.
         const QString title = listing.files.isEmpty() ? QString() : listing.files.first().title;
         const QString file = listing.files.isEmpty() ? QString() : listing.files.first().fileName;
-        cmbデータ選択->setText(title, false);
+        show(file, title);
         name = file;
         if (G.gSkipChangeDB && !file.isEmpty())
             RunWrite(QStringLiteral("データの選択"), [&] { RecordCurrentDataFile(G.gMainFile, file, title); });
@@ -293,18 +299,32 @@ bool MainMenu::ReadDbNameSet(QString& name)
 void MainMenu::ChangeDB()
 {
     const QString title = cmbデータ選択->text();
-    // The title already shown picked again changes nothing: the screens
+    const int line = cmbデータ選択->currentIndex();
+    // The file of the line chosen; a title set from code outside the list
+    // is looked up by its text.
+    const QString lineFile = line >= 0 ? cmbデータ選択->itemData(line).toString() : QString();
+    // The file already in use picked again changes nothing: the screens
     // stay open with what they hold.
-    if (title.isEmpty() || title == shownTitle_) return;
+    if (title.isEmpty() || (lineFile.isEmpty() ? title == shownTitle_ : lineFile == G.gCurrentDbName)) return;
+    // The registry is read again: the line's file must still be registered
+    // under its title.
     std::optional<QString> found;
-    const bool read = RunRead(QStringLiteral("メインファイル ") + QString::fromUtf16(kMainFileName),
-                              [&] { found = FindDataFileByTitle(G.gMainFile, title); });
+    const bool read = RunRead(QStringLiteral("メインファイル ") + QString::fromUtf16(kMainFileName), [&] {
+        if (lineFile.isEmpty()) {
+            found = FindDataFileByTitle(G.gMainFile, title);
+            return;
+        }
+        for (const auto& f : ReadDataFileListing(G.gMainFile).files)
+            if (f.fileName == lineFile && f.title == title) found = lineFile;
+    });
     if (read && !found) ShowMsgデータ名称なし(title);
-    // The choice is switched only once it is recorded; otherwise the title
-    // shown stays, and nothing is closed.
+    // The choice is switched only once it is recorded; otherwise the line
+    // shown before stays, and nothing is closed.
     if (!read || !found
         || !RunWrite(QStringLiteral("データの選択"), [&] { RecordCurrentDataFile(G.gMainFile, *found, title); })) {
-        cmbデータ選択->setText(shownTitle_, false);
+        const int before = cmbデータ選択->findData(G.gCurrentDbName);
+        if (before >= 0 && cmbデータ選択->itemText(before) == shownTitle_) cmbデータ選択->setCurrentIndex(before);
+        else cmbデータ選択->setText(shownTitle_, false);
         return;
     }
     G.gCurrentDbName = *found;
