@@ -23,6 +23,7 @@
 #include <optional>
 
 class BoundGrid;
+class LineGrid;
 class BusyPanel;
 class ComboBox;
 class DateBox;
@@ -111,13 +112,7 @@ private:
     // mitumori_grid.cpp
     void buildGrid();
     void setGridColumns();
-    bool cellBeforeUpdate(int row, int col, QVariant& v);
-    void cellChanged(int row, int col);
-    void lineAmount(int row, int col);
-    bool gridKey(QKeyEvent* e);
-    void applyGoBack();
     void showTotals(const 見積書& e);
-    bool isMemoLine(int row) const;
 
     // mitumori_commands.cpp
     void buildButtons();
@@ -170,6 +165,7 @@ private:
     ComboBox* cmb支払条件 = nullptr;
     ComboBox* cmb受渡場所 = nullptr;
     BoundGrid* Grid明細 = nullptr;
+    LineGrid* lines_ = nullptr;  // the rules of Grid明細
     QFrame* SelEnt = nullptr;
     BusyPanel* FrmEntryMsg = nullptr;
 
@@ -184,10 +180,4 @@ private:
     // a stored estimate), so that leaving the name box does not load another
     // customer of the same name over it.
     std::optional<std::pair<std::int32_t, QString>> loadedCustomer_;
-    // A product name picked from the drop-down, indented when it is taken.
-    QString pickedProductName_;
-    // A cell whose value was out of range: the cursor goes back to it.
-    std::optional<std::pair<int, int>> goBack_;
-    // The cell's new value was emptied as not a number: no line rule runs.
-    bool skipCellRule_ = false;
 };

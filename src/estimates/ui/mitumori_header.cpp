@@ -6,6 +6,7 @@
 #include "mitumori.h"
 
 #include "bound_grid.h"
+#include "line_grid.h"
 #include "busy_panel.h"
 #include "clock.h"
 #include "code_helpers.h"
@@ -90,7 +91,7 @@ void EstimateScreen::Clear見積書(bool full)
         Frm見積条件->hide();
         Grid明細->refresh();
     }
-    goBack_.reset();
+    lines_->forgetGoBack();
     loadedCustomer_.reset();
 }
 

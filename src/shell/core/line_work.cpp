@@ -1,6 +1,47 @@
 #include "line_work.h"
 
+#include "calc.h"
 #include "shared_state.h"
+
+namespace {
+
+// Limits of a line's numbers; a value beyond them is not kept.
+const Currency kQuantityLimit = Currency::fromRaw(9999999900LL);  // 999,999.99
+const Currency kPriceLimit = Currency::fromRaw(999999999900LL);   // 99,999,999.99
+const Currency kAmountLimit = Currency::fromInt(9999999999LL);    // 9,999,999,999
+
+bool beyond(const Currency& v, const Currency& limit) { return v > limit || v < -limit; }
+
+// Rounds half away from zero to the given decimals (0 to 4).
+Currency roundTo(const Currency& v, int decimals)
+{
+    std::int64_t unit = 1;
+    for (int i = decimals; i < 4; ++i) unit *= 10;
+    std::int64_t q = v.raw() / unit;
+    const std::int64_t r = v.raw() % unit;
+    if ((r < 0 ? -r : r) * 2 >= unit) q += v.raw() < 0 ? -1 : 1;
+    return Currency::fromRaw(q * unit);
+}
+
+}  // namespace
+
+std::optional<Currency> KeptLineNumber(LineNumber column, const Currency& v, bool decimals)
+{
+    const int shownDecimals = column == LineNumber::Amount ? 0 : (decimals ? 2 : 0);
+    const Currency& limit = column == LineNumber::Quantity ? kQuantityLimit
+                            : column == LineNumber::Price  ? kPriceLimit
+                                                           : kAmountLimit;
+    const Currency shown = roundTo(v, shownDecimals);
+    if (beyond(shown, limit)) return std::nullopt;
+    return shown;
+}
+
+std::optional<Currency> LineAmountOf(const Currency& quantity, const Currency& price)
+{
+    const Exact product = Exact(quantity) * Exact(price);
+    if (product > Exact(kAmountLimit) || product < Exact(-kAmountLimit)) return std::nullopt;
+    return Calc端数(product, 1);
+}
 
 void FillProductPicks(const QString& table)
 {

@@ -8,7 +8,23 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <optional>
 #include <vector>
+
+// The number columns of a line.
+enum class LineNumber { Quantity, Price, Amount };
+
+// A quantity, price or amount as its column keeps it: rounded half away
+// from zero to what the column shows (quantity and price to two decimals
+// when the company shows decimals, else whole; the amount whole), so what
+// is stored is what is shown and what the amount is computed from; none
+// when it is beyond the column's limit (999,999.99; 99,999,999.99;
+// 9,999,999,999).
+std::optional<Currency> KeptLineNumber(LineNumber column, const Currency& v, bool decimals);
+
+// A line's amount: quantity × price rounded away from zero to whole yen;
+// none when it would be beyond the amount's limit.
+std::optional<Currency> LineAmountOf(const Currency& quantity, const Currency& price);
 
 // The lines of a work table in grid order.
 template <class Line>

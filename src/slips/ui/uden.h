@@ -20,6 +20,7 @@
 #include <optional>
 
 class BoundGrid;
+class LineGrid;
 struct DeliveryNote;
 struct CustomerRecord;
 class BusyPanel;
@@ -120,13 +121,7 @@ private:
     // uden_grid.cpp
     void buildGrid();
     void setGridColumns();
-    bool cellBeforeUpdate(int row, int col, QVariant& v);
-    void cellChanged(int row, int col);
-    void lineAmount(int row, int col);
-    bool gridKey(QKeyEvent* e);
-    void applyGoBack();
     void showTotals(const 売上伝票& slip);
-    bool isMemoLine(int row) const;
 
     // uden_invoice.cpp: the 請求書 button, its panel and the invoice of the slip
     void buildInvoicePanel();
@@ -194,6 +189,7 @@ private:
     QWidget* dateFrame_ = nullptr;
     QWidget* staffFrame_ = nullptr;
     BoundGrid* Grid明細 = nullptr;
+    LineGrid* lines_ = nullptr;  // the rules of Grid明細
     QFrame* SelEnt = nullptr;
     QFrame* Sel請求書 = nullptr;
     BusyPanel* FrmEntryMsg = nullptr;
@@ -208,10 +204,4 @@ private:
     // a stored slip), so that leaving the name box does not load another
     // customer of the same name over it.
     std::optional<std::pair<std::int32_t, QString>> loadedCustomer_;
-    // A product name picked from the drop-down, indented when it is taken.
-    QString pickedProductName_;
-    // A cell whose value was out of range: the cursor goes back to it.
-    std::optional<std::pair<int, int>> goBack_;
-    // The cell's new value was emptied as not a number: no line rule runs.
-    bool skipCellRule_ = false;
 };

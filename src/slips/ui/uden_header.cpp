@@ -5,6 +5,7 @@
 #include "uden.h"
 
 #include "bound_grid.h"
+#include "line_grid.h"
 #include "busy_panel.h"
 #include "clock.h"
 #include "code_helpers.h"
@@ -59,7 +60,7 @@ void SalesSlipScreen::Clear売上伝票(bool full)
         if (full) readLists();
         Grid明細->refresh();
     }
-    goBack_.reset();
+    lines_->forgetGoBack();
     dirty_ = false;
 }
 

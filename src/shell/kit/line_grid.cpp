@@ -1,0 +1,264 @@
+#include "line_grid.h"
+
+#include "bound_grid.h"
+#include "code_helpers.h"
+#include "inputs.h"
+#include "line_work.h"
+#include "shared_state.h"
+#include "twips.h"
+#include "write_guard.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// The grid's columns, by index.
+enum Col { k行番号 = 0, k商品コード, k商品名, k数量, k単位, k単価, k金額, k非課税, kメモ, kBold };
+
+const QString f商品コード = QStringLiteral("商品コード");
+const QString f商品名 = QStringLiteral("商品名");
+const QString f数量 = QStringLiteral("数量");
+const QString f単位 = QStringLiteral("単位");
+const QString f単価 = QStringLiteral("単価");
+const QString f金額 = QStringLiteral("金額");
+const QString f非課税 = QStringLiteral("非課税");
+const QString fメモ = QStringLiteral("メモ");
+
+// The longest product name or unit, in characters.
+constexpr int kTextChars = 40;
+
+// A quantity, price or amount cell's value as its column keeps it.
+std::optional<Currency> asKept(int col, const Currency& v)
+{
+    const LineNumber column = col == k数量 ? LineNumber::Quantity : col == k単価 ? LineNumber::Price : LineNumber::Amount;
+    return KeptLineNumber(column, v, G.g自社chk小数点);
+}
+
+// The text without the ordinary blanks at both ends (a name's indent).
+QString trimBlanks(const QString& s)
+{
+    qsizetype from = 0, to = s.size();
+    while (from < to && s.at(from) == QLatin1Char(' ')) ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' ')) --to;
+    return s.mid(from, to - from);
+}
+
+QString indent(int blanks) { return QString(std::max(0, blanks), QLatin1Char(' ')); }
+
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
+
+}  // namespace
+
+LineGrid::LineGrid(QWidget* screen, const QString& writeSubject, Hooks hooks)
+    : QObject(screen), writeSubject_(writeSubject), hooks_(std::move(hooks))
+{
+    grid_ = new BoundGrid(screen);
+    grid_->setObjectName(QStringLiteral("Grid明細"));
+    grid_->setWriteSubject(writeSubject);
+    grid_->setGeometry(twRect(150, 4770, 10080, 2100));
+    grid_->installEventFilter(screen);
+    grid_->beforeColUpdate = [this](int row, int col, QVariant& v) { return cellBeforeUpdate(row, col, v); };
+    grid_->afterColUpdate = [this](int row, int col) { cellChanged(row, col); };
+    grid_->keyDown = [this](QKeyEvent* e) { return gridKey(e); };
+    grid_->dropDownPicked = [this](int, int col, const QVariant& picked) {
+        if (col == k商品名) pickedProductName_ = picked.toString();
+    };
+    connect(grid_, &BoundGrid::rowColChange, this, [this](int, int) {
+        pickedProductName_.clear();  // a pick left without taking it
+        const int col = grid_->col();
+        OnOffIme(grid_, col == k商品名 || col == k単位);
+    });
+}
+
+void LineGrid::setColumns(const LineGridTables& tables)
+{
+    const QString quantityFormat = G.g自社chk小数点 ? QStringLiteral("Standard") : QStringLiteral("#,###");
+    auto number = [](const QString& field, const QString& caption, int width, const QString& format) {
+        GridColumn c = GridColumn::of(field, caption, width);
+        c.currency = true;
+        c.numberFormat = format;
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        c.japaneseInput = false;
+        return c;
+    };
+    auto tick = [](const QString& field, int width, bool hidden) {
+        GridColumn c = GridColumn::of(field, field, width);
+        c.tick = true;
+        c.hidden = hidden;
+        return c;
+    };
+    GridColumn no = GridColumn::of(QStringLiteral("行番号"), QStringLiteral("行番号"), 540);
+    no.readOnly = true;
+    no.numberFormat = QStringLiteral("00");
+    no.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    no.japaneseInput = false;
+    GridColumn code = GridColumn::of(f商品コード, QStringLiteral("商品コード"), 900);
+    code.readOnly = true;
+    code.hidden = true;
+    GridColumn name = GridColumn::of(f商品名, QStringLiteral("商  品  名"), 3420);
+    name.maxChars = kTextChars;
+    name.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, tables.products,
+                                 {QStringLiteral("名称"), f単位, f単価, QStringLiteral("code")}, QStringLiteral("名称")};
+    GridColumn unit = GridColumn::of(f単位, QStringLiteral("単位"), 840);
+    unit.maxChars = kTextChars;
+    unit.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, tables.units, {}, QStringLiteral("sname")};
+    grid_->bind(G.gWorkFile, DbKind::Work, tables.lines);
+    grid_->setColumns({no, code, name, number(f数量, QStringLiteral("数  量"), 1140, quantityFormat), unit,
+                       number(f単価, QStringLiteral("単  価"), 1380, quantityFormat),
+                       number(f金額, QStringLiteral("金  額"), 1500, QStringLiteral("#,###")), tick(f非課税, 630, false),
+                       tick(fメモ, 540, true), tick(QStringLiteral("Bold"), 540, true)});
+}
+
+bool LineGrid::isMemoLine(int row) const { return dbOn(grid_->value(row, fメモ)); }
+
+// Before a cell is taken: a name picked from the list gets the product
+// indent; a quantity, price or amount is kept as its column shows it, and a
+// value beyond its limit is emptied (the cursor goes back to it).
+bool LineGrid::cellBeforeUpdate(int row, int col, QVariant& v)
+{
+    skipCellRule_ = false;
+    if (col == k商品名) {
+        if (!pickedProductName_.isEmpty() && v.toString() == pickedProductName_)
+            v = indent(G.g自社商品インデント数) + pickedProductName_;
+        pickedProductName_.clear();
+        return true;
+    }
+    if (col != k数量 && col != k単価 && col != k金額) return true;
+    const auto value = Currency::fromDb(v);
+    if (!value) {
+        // An emptied cell is no number: it stays empty and no line rule runs.
+        skipCellRule_ = true;
+        return true;
+    }
+    const auto kept = asKept(col, *value);
+    v = toDb(kept);
+    if (!kept) goBack_ = std::make_pair(row, col);
+    return true;
+}
+
+// After a cell was taken: the rule of its column, then the totals.
+void LineGrid::cellChanged(int row, int col)
+{
+    BoundGrid* g = grid_;
+    if (skipCellRule_) {
+        skipCellRule_ = false;
+    } else if (col == k商品名) {
+        LineProduct p;
+        const QString name = trimBlanks(g->value(row, f商品名).toString());
+        if (RunRead(QStringLiteral("商品マスタ"), [&] { p = hooks_.seekProduct(name); })) {
+            g->setValue(row, f商品コード, qlonglong(p.code));
+            g->setValue(row, f単位, textOrNull(p.unit));
+            g->setValue(row, f単価, p.price ? toDb(asKept(k単価, *p.price)) : dbNullInt());
+            g->setValue(row, f非課税, dbBool(p.exempt));
+        }
+    } else if (col == k数量 || col == k単価) {
+        lineAmount(row, col);
+    } else if (col == k単位) {
+        const QString unit = g->value(row, f単位).toString();
+        if (!unit.isEmpty()) {
+            RunWrite(QStringLiteral("単位"), [&] {
+                if (AutoEntryコードマスタ(QStringLiteral("単位"), unit).value_or(false)) hooks_.unitsChanged();
+            });
+        }
+    }
+    // With zeros not shown, a quantity, price or amount of 0 typed is emptied.
+    if (!G.g自社単価数量ゼロ表示 && (col == k数量 || col == k単価 || col == k金額)) {
+        const QString field = col == k数量 ? f数量 : col == k単価 ? f単価 : f金額;
+        const auto v = g->currencyValue(row, field);
+        if (v && v->isZero()) g->setValue(row, field, dbNullInt());
+    }
+    if (goBack_) QTimer::singleShot(0, this, [this] { applyGoBack(); });
+    hooks_.cellTaken();
+}
+
+// The line amount: empty without both quantity and price, and empty (the
+// cursor kept in the cell) when it would be beyond the amount's limit.
+void LineGrid::lineAmount(int row, int col)
+{
+    BoundGrid* g = grid_;
+    const auto qty = g->currencyValue(row, f数量);
+    const auto price = g->currencyValue(row, f単価);
+    QVariant amount = dbNullInt();
+    if (qty && price) {
+        const auto a = LineAmountOf(*qty, *price);
+        if (!a) goBack_ = std::make_pair(row, col);
+        else amount = a->toDb();
+    }
+    g->setValue(row, f金額, amount);
+}
+
+void LineGrid::applyGoBack()
+{
+    if (!goBack_) return;
+    const auto [row, col] = *goBack_;
+    goBack_.reset();
+    grid_->setCurrentCell(row, col);
+    grid_->setFocus();
+}
+
+// Enter: the cell is taken; from the amount (or the name of a memo line)
+// the cursor goes to the next line's name, elsewhere to the next cell; a
+// value that was not kept keeps the cursor in its cell.
+bool LineGrid::gridKey(QKeyEvent* e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!enter || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    BoundGrid* g = grid_;
+    const int row = g->row(), col = g->col();
+    if (row < 0) return false;
+    g->commitPendingEdit();
+    if (goBack_) {
+        applyGoBack();
+        return true;
+    }
+    if (col == k金額 || (col == k商品名 && isMemoLine(row))) {
+        g->setCurrentCell(std::min(row + 1, g->rowCount() - 1), k商品名);
+        return true;
+    }
+    g->moveToNextCell();
+    return true;
+}
+
+bool LineGrid::deleteLine(const std::function<void(qint64 rowId)>& remove)
+{
+    BoundGrid* g = grid_;
+    g->commitPendingEdit();
+    const int row = g->row();
+    if (row < 0 || g->value(row, f商品名).toString().isEmpty()) return false;
+    const qint64 id = g->rowId(row);
+    if (!RunWrite(writeSubject_, [&] { remove(id); })) return false;
+    g->refresh();
+    g->setFocus();
+    return true;
+}
+
+bool LineGrid::placeMemo(const QString& text)
+{
+    BoundGrid* g = grid_;
+    g->commitPendingEdit();
+    const int row = g->row();
+    if (row < 0) return false;
+    g->setValue(row, f商品名, indent(G.g自社メモインデント数) + text.left(kTextChars));
+    for (const QString& f : {f単位, f単価, f数量, f金額}) g->setValue(row, f, f == f単位 ? dbNullText() : dbNullInt());
+    g->setValue(row, f非課税, dbBool(false));
+    g->setValue(row, fメモ, dbBool(true));
+    g->setValue(row, QStringLiteral("Bold"), dbBool(G.g自社メモ太字));
+    return true;
+}
+
+bool LineGrid::placeProduct(const LineProduct& p)
+{
+    BoundGrid* g = grid_;
+    g->commitPendingEdit();
+    const int row = g->row();
+    if (row < 0) return false;
+    g->setValue(row, f商品コード, qlonglong(p.code));
+    g->setValue(row, f商品名, indent(G.g自社商品インデント数) + p.name.left(kTextChars));
+    g->setValue(row, f単位, textOrNull(p.unit.left(kTextChars)));
+    g->setValue(row, f単価, p.price ? toDb(asKept(k単価, *p.price)) : dbNullInt());
+    g->setValue(row, f非課税, dbBool(p.exempt));
+    g->setValue(row, fメモ, dbBool(false));
+    return true;
+}
