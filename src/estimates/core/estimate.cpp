@@ -8,6 +8,7 @@
 #include "customer_table.h"
 #include "dates.h"
 #include "db.h"
+#include "line_work.h"
 #include "messages.h"
 #include "product_table.h"
 #include "shared_state.h"
@@ -170,33 +171,15 @@ void Calc明細(見積書& e)
     e.税抜計.reset();
     e.税計.reset();
     e.合計.reset();
-    Currency total, taxable;
-    for (const 見積明細& l : e.明細) {
-        if (!l.金額) continue;
-        total += *l.金額;
-        if (!l.非課税) taxable += *l.金額;
-    }
-    if (!G.g自社税計算) {
-        e.合計 = total;
+    const LineSums sums = SumLineAmounts(e.明細);
+    if (!G.g自社税計算 || sums.total.isZero()) {
+        e.合計 = sums.total;
         return;
     }
-    if (total.isZero()) {
-        e.合計 = total;
-        return;
-    }
-    const Currency tax = Calc消費税(taxable, Get税率(dateText(e.日付)), e.税区分, e.税端数);
-    if (e.税区分 == 税区分::外税) {
-        e.税計 = tax;
-        e.税抜計 = total;
-        e.合計 = total + tax;
-    } else if (e.税区分 == 税区分::内税) {
-        e.税計 = tax;
-        e.税抜計 = total - tax;
-        e.合計 = total;
-    } else {
-        e.税抜計 = total;
-        e.合計 = total;
-    }
+    const LineTotals t = TaxedLineTotals(sums, Get税率(dateText(e.日付)), e.税区分, e.税端数);
+    e.税抜計 = t.税抜計;
+    e.税計 = t.税計;
+    e.合計 = t.合計;
 }
 
 EstimateField 見積書EntryCheck(const 見積書& e)

@@ -1,6 +1,7 @@
 #include "line_work.h"
 
 #include "calc.h"
+#include "code_words.h"
 #include "shared_state.h"
 
 namespace {
@@ -41,6 +42,25 @@ std::optional<Currency> LineAmountOf(const Currency& quantity, const Currency& p
     const Exact product = Exact(quantity) * Exact(price);
     if (product > Exact(kAmountLimit) || product < Exact(-kAmountLimit)) return std::nullopt;
     return Calc端数(product, 1);
+}
+
+LineTotals TaxedLineTotals(const LineSums& sums, const Exact& rate, const QString& kind, const QString& rounding)
+{
+    LineTotals t;
+    const Currency tax = Calc消費税(sums.taxable, rate, kind, rounding);
+    if (kind == 税区分::外税) {
+        t.税計 = tax;
+        t.税抜計 = sums.total;
+        t.合計 = sums.total + tax;
+    } else if (kind == 税区分::内税) {
+        t.税計 = tax;
+        t.税抜計 = sums.total - tax;
+        t.合計 = sums.total;
+    } else {
+        t.税抜計 = sums.total;
+        t.合計 = sums.total;
+    }
+    return t;
 }
 
 void FillProductPicks(const QString& table)

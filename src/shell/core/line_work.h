@@ -1,8 +1,10 @@
 #pragma once
-// The work tables behind the line grids of sales slips and estimates: the
-// lines (行番号, 商品コード, 商品名, 数量, 単位, 単価, 金額, 非課税, メモ, Bold),
-// the product drop-down (名称, 単位, 単価, code) and the unit drop-down (sname).
-// A line type is any struct with those fields (売上明細, 見積明細).
+// The lines of sales slips and estimates without widgets: their arithmetic
+// (what a number cell keeps, the line amount, the sums and their tax) and
+// the work tables behind the line grids: the lines (行番号, 商品コード,
+// 商品名, 数量, 単位, 単価, 金額, 非課税, メモ, Bold), the product drop-down
+// (名称, 単位, 単価, code) and the unit drop-down (sname). A line type is
+// any struct with those fields (売上明細, 見積明細).
 #include "currency.h"
 #include "db.h"
 
@@ -25,6 +27,36 @@ std::optional<Currency> KeptLineNumber(LineNumber column, const Currency& v, boo
 // A line's amount: quantity × price rounded away from zero to whole yen;
 // none when it would be beyond the amount's limit.
 std::optional<Currency> LineAmountOf(const Currency& quantity, const Currency& price);
+
+// The sums of lines' amounts: of every line and of the taxable ones (not
+// 非課税); a line without an amount adds nothing.
+struct LineSums {
+    Currency total;
+    Currency taxable;
+};
+template <class Line>
+LineSums SumLineAmounts(const std::vector<Line>& lines)
+{
+    LineSums sums;
+    for (const Line& l : lines) {
+        if (!l.金額) continue;
+        sums.total += *l.金額;
+        if (!l.非課税) sums.taxable += *l.金額;
+    }
+    return sums;
+}
+
+// The totals of lines with their tax at `rate`, by the tax kind (税区分)
+// and its rounding (税端数): "外税": 税計 the tax on the taxable sum,
+// 税抜計 the sum, 合計 the sum and the tax; "内税": 税計 the tax included
+// in the taxable sum, 税抜計 the sum less it, 合計 the sum; any other kind:
+// 税抜計 and 合計 the sum, no 税計.
+struct LineTotals {
+    std::optional<Currency> 税抜計;
+    std::optional<Currency> 税計;
+    std::optional<Currency> 合計;
+};
+LineTotals TaxedLineTotals(const LineSums& sums, const Exact& rate, const QString& kind, const QString& rounding);
 
 // The lines of a work table in grid order.
 template <class Line>

@@ -10,6 +10,7 @@
 #include "product_table.h"
 #include "dates.h"
 #include "db.h"
+#include "line_work.h"
 #include "ledger.h"
 #include "messages.h"
 #include "shared_state.h"
@@ -307,31 +308,19 @@ std::optional<std::int32_t> slipNumber(const QString& text)
 
 void Calc明細(売上伝票& slip)
 {
-    Currency total, taxable;
-    for (const 売上明細& l : slip.明細) {
-        if (!l.金額) continue;
-        total += *l.金額;
-        if (!l.非課税) taxable += *l.金額;
-    }
-    slip.税抜計 = total;
+    const LineSums sums = SumLineAmounts(slip.明細);
+    slip.税抜計 = sums.total;
     slip.税計.reset();
     slip.合計.reset();
-    if (total.isZero()) return;
+    if (sums.total.isZero()) return;
     if (slip.税処理 != 税処理::伝票) {
-        slip.合計 = total;
+        slip.合計 = sums.total;
         return;
     }
-    const Currency tax = Calc消費税(taxable, GetZeiPer(dateText(slip.日付)), slip.税区分, slip.税端数);
-    if (slip.税区分 == 税区分::外税) {
-        slip.税計 = tax;
-        slip.合計 = total + tax;
-    } else if (slip.税区分 == 税区分::内税) {
-        slip.税計 = tax;
-        slip.税抜計 = total - tax;
-        slip.合計 = total;
-    } else {
-        slip.合計 = total;
-    }
+    const LineTotals t = TaxedLineTotals(sums, GetZeiPer(dateText(slip.日付)), slip.税区分, slip.税端数);
+    slip.税抜計 = t.税抜計;
+    slip.税計 = t.税計;
+    slip.合計 = t.合計;
 }
 
 SlipField EntryCheck(const 売上伝票& slip)
