@@ -11,8 +11,6 @@ namespace {
 Db workFile() { return Db::open(G.gWorkFile, DbKind::Work); }
 Db dataFile() { return Db::open(G.gDataFile, DbKind::Data); }
 
-QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
-
 }  // namespace
 
 void Clear見積明細() { Write見積明細({}); }
@@ -29,12 +27,6 @@ void Write見積明細(const std::vector<見積明細>& lines)
     WriteLineWork(work, QStringLiteral("w見積明細"), lines, k見積明細行数);
 }
 
-void Delete見積明細行(qint64 rowId)
-{
-    Db work = workFile();
-    work.exec(QStringLiteral(R"(DELETE FROM "w見積明細" WHERE rowid = ?)"), {rowId});
-}
-
 QString NamedEstimateLinesQuery()
 {
     return QStringLiteral(R"(SELECT * FROM "w見積明細" WHERE trim("商品名", ' ') <> '' ORDER BY "行番号", rowid)");
@@ -49,22 +41,6 @@ int GetLineNum見積明細()
 void Read商品名in見積() { FillProductPicks(QStringLiteral("w見積商品")); }
 
 void Read単位in見積() { FillUnitPicks(QStringLiteral("w見積単位参照"), ReadEstimateCodeNames(QStringLiteral("単位"))); }
-
-EstimateProduct FindEstimateProduct(const QString& name)
-{
-    EstimateProduct p;
-    Db data = dataFile();
-    QSqlQuery q = data.exec(QStringLiteral(
-        R"(SELECT "code", "単位", "単価", "非課税" FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"),
-        {name});
-    if (!q.next()) return p;
-    p.code = static_cast<std::int32_t>(q.value(0).toLongLong());
-    p.unit = textOf(q.value(1));
-    p.price = Currency::fromDb(q.value(2));
-    if (p.price && p.price->isZero()) p.price.reset();
-    p.exempt = dbOn(q.value(3));
-    return p;
-}
 
 std::vector<EstimateCustomer> ReadEstimateCustomers()
 {

@@ -2,8 +2,9 @@
 // The estimate screen's work tables and the reads behind its lists: the
 // estimate's lines in w見積明細 (the grid edits them in place), the product
 // and unit lists its line grid drops down (w見積商品, w見積単位参照), the
-// customer, staff, honorific, rank and condition lists, and the product
-// found by name. No widgets here.
+// customer, staff, honorific, rank and condition lists. No widgets here.
+// (Deleting a line and the product of a typed name are the shared line
+// code's, line_work.h.)
 //
 // Every function opens the file it needs; a failed read or write throws
 // DbError for the screen to report. The reads of 顧客マスタ, 商品マスタ and
@@ -26,8 +27,6 @@ std::vector<見積明細> Read見積明細();
 // Replaces the lines by the given ones, numbered from 1, then blank lines
 // up to 100.
 void Write見積明細(const std::vector<見積明細>& lines);
-// Deletes one row of the lines (by its rowid); the others keep their numbers.
-void Delete見積明細行(qint64 rowId);
 // The number of lines with a name: what is saved, printed and transferred.
 int GetLineNum見積明細();
 // The query of the printed lines on the work file: the lines with a name,
@@ -38,15 +37,6 @@ QString NamedEstimateLinesQuery();
 void Read商品名in見積();
 // Refills the unit list w見積単位参照 with the named units, in slot order.
 void Read単位in見積();
-
-// The product of a name (exact match, the first stored).
-struct EstimateProduct {
-    std::int32_t code = 0;          // 0: no product has the name
-    QString unit;                   // empty when the product has none
-    std::optional<Currency> price;  // none when the product has none or 0
-    bool exempt = false;
-};
-EstimateProduct FindEstimateProduct(const QString& name);
 
 // A customer of the name list.
 struct EstimateCustomer {

@@ -1,6 +1,6 @@
 // The estimate screen's line grid: the shared line grid (line_grid.h) over
-// w見積明細, the estimate's lookups and deletes, the memo line a lookup
-// brings in, and the totals.
+// w見積明細 and the estimate's drop-down tables, deleting a line, the memo
+// line a lookup brings in, and the totals.
 #include "mitumori.h"
 
 #include "bound_grid.h"
@@ -12,10 +12,6 @@
 void EstimateScreen::buildGrid()
 {
     LineGrid::Hooks hooks;
-    hooks.seekProduct = [](const QString& name) {
-        const EstimateProduct p = FindEstimateProduct(name);
-        return LineProduct{p.code, name, p.unit, p.price, p.exempt};
-    };
     hooks.unitsChanged = [this] { Read単位in見積(); };
     hooks.cellTaken = [this] { recalcTotals(); };
     lines_ = new LineGrid(this, QStringLiteral("見積書の明細"), std::move(hooks));
@@ -29,7 +25,7 @@ void EstimateScreen::setGridColumns()
 
 void EstimateScreen::DeleteLine()
 {
-    if (!lines_->deleteLine([](qint64 id) { Delete見積明細行(id); })) return;
+    if (!lines_->deleteLine()) return;
     recalcTotals();
 }
 

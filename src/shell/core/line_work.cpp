@@ -63,6 +63,28 @@ LineTotals TaxedLineTotals(const LineSums& sums, const Exact& rate, const QStrin
     return t;
 }
 
+void DeleteLineWorkRow(const QString& table, qint64 rowId)
+{
+    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    work.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Db::ident(table)), {rowId});
+}
+
+NamedProduct FindProductByName(const QString& name)
+{
+    NamedProduct p;
+    Db data = Db::open(G.gDataFile, DbKind::Data);
+    QSqlQuery q = data.exec(QStringLiteral(
+        R"(SELECT "code", "単位", "単価", "非課税" FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"),
+        {name});
+    if (!q.next()) return p;
+    p.code = static_cast<std::int32_t>(q.value(0).toLongLong());
+    p.unit = q.value(1).isNull() ? QStringLiteral("") : q.value(1).toString();
+    p.price = Currency::fromDb(q.value(2));
+    if (p.price && p.price->isZero()) p.price.reset();
+    p.exempt = dbOn(q.value(3));
+    return p;
+}
+
 void FillProductPicks(const QString& table)
 {
     Db work = Db::open(G.gWorkFile, DbKind::Work);

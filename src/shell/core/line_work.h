@@ -105,6 +105,20 @@ void WriteLineWork(Db& work, const QString& table, const std::vector<Line>& line
     });
 }
 
+// Deletes one row of a line work table (by its rowid); the others keep
+// their numbers. Throws DbError.
+void DeleteLineWorkRow(const QString& table, qint64 rowId);
+
+// The product of a name typed in a line: the first stored product of
+// 商品マスタ in the current data file whose name is exactly it. Throws DbError.
+struct NamedProduct {
+    std::int32_t code = 0;          // 0: no product has the name
+    QString unit;                   // empty when the product has none
+    std::optional<Currency> price;  // none when the product has none or 0
+    bool exempt = false;
+};
+NamedProduct FindProductByName(const QString& name);
+
 // Refills a product drop-down table of the work file from 商品マスタ of the
 // current data file, in stored order; one transaction. Throws DbError.
 void FillProductPicks(const QString& table);

@@ -104,6 +104,7 @@ void LineGrid::setColumns(const LineGridTables& tables)
     GridColumn unit = GridColumn::of(f単位, QStringLiteral("単位"), 840);
     unit.maxChars = kTextChars;
     unit.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, tables.units, {}, QStringLiteral("sname")};
+    linesTable_ = tables.lines;
     grid_->bind(G.gWorkFile, DbKind::Work, tables.lines);
     grid_->setColumns({no, code, name, number(f数量, QStringLiteral("数  量"), 1140, quantityFormat), unit,
                        number(f単価, QStringLiteral("単  価"), 1380, quantityFormat),
@@ -145,9 +146,9 @@ void LineGrid::cellChanged(int row, int col)
     if (skipCellRule_) {
         skipCellRule_ = false;
     } else if (col == k商品名) {
-        LineProduct p;
+        NamedProduct p;
         const QString name = trimBlanks(g->value(row, f商品名).toString());
-        if (RunRead(QStringLiteral("商品マスタ"), [&] { p = hooks_.seekProduct(name); })) {
+        if (RunRead(QStringLiteral("商品マスタ"), [&] { p = FindProductByName(name); })) {
             g->setValue(row, f商品コード, qlonglong(p.code));
             g->setValue(row, f単位, textOrNull(p.unit));
             g->setValue(row, f単価, p.price ? toDb(asKept(k単価, *p.price)) : dbNullInt());
@@ -221,14 +222,14 @@ bool LineGrid::gridKey(QKeyEvent* e)
     return true;
 }
 
-bool LineGrid::deleteLine(const std::function<void(qint64 rowId)>& remove)
+bool LineGrid::deleteLine()
 {
     BoundGrid* g = grid_;
     g->commitPendingEdit();
     const int row = g->row();
     if (row < 0 || g->value(row, f商品名).toString().isEmpty()) return false;
     const qint64 id = g->rowId(row);
-    if (!RunWrite(writeSubject_, [&] { remove(id); })) return false;
+    if (!RunWrite(writeSubject_, [&] { DeleteLineWorkRow(linesTable_, id); })) return false;
     g->refresh();
     g->setFocus();
     return true;

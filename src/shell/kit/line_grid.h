@@ -38,8 +38,6 @@ struct LineProduct {
 class LineGrid : public QObject {
 public:
     struct Hooks {
-        // The product of a name typed in a line (run as a read of 商品マスタ).
-        std::function<LineProduct(const QString& name)> seekProduct;
         // A new unit was registered in the code list: the drop-down is read again.
         std::function<void()> unitsChanged;
         // A cell rule ran: the screen recomputes its totals.
@@ -57,9 +55,9 @@ public:
     // Forgets a cell waiting for the cursor to go back to it (a cleared screen).
     void forgetGoBack() { goBack_.reset(); }
 
-    // Deletes the current line (none when its name is empty) through
-    // `remove` with the line's row id; true when it was deleted.
-    bool deleteLine(const std::function<void(qint64 rowId)>& remove);
+    // Deletes the current line from the lines table (none when its name is
+    // empty); true when it was deleted.
+    bool deleteLine();
     // A memo text or a product into the current line; false without one.
     bool placeMemo(const QString& text);
     bool placeProduct(const LineProduct& p);
@@ -74,6 +72,7 @@ private:
 
     BoundGrid* grid_ = nullptr;
     QString writeSubject_;
+    QString linesTable_;
     Hooks hooks_;
     // A product name picked from the drop-down, indented when it is taken.
     QString pickedProductName_;

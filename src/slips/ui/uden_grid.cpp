@@ -1,6 +1,6 @@
 // The slip screen's line grid: the shared line grid (line_grid.h) over
-// w売伝明細, the slip's lookups and deletes, the memo and product lines a
-// lookup brings in, and the totals.
+// w売伝明細 and the slip's drop-down tables, deleting a line, the memo and
+// product lines a lookup brings in, and the totals.
 #include "uden.h"
 
 #include "bound_grid.h"
@@ -12,10 +12,6 @@
 void SalesSlipScreen::buildGrid()
 {
     LineGrid::Hooks hooks;
-    hooks.seekProduct = [](const QString& name) {
-        const FoundProduct p = Seek商品with商品名(name);
-        return LineProduct{p.code, name, p.unit, p.price, p.exempt};
-    };
     hooks.unitsChanged = [this] { Read単位(); };
     hooks.cellTaken = [this] { recalcTotals(); };
     lines_ = new LineGrid(this, QStringLiteral("売上伝票の明細"), std::move(hooks));
@@ -30,7 +26,7 @@ void SalesSlipScreen::setGridColumns()
 
 void SalesSlipScreen::DeleteLine()
 {
-    if (!lines_->deleteLine([](qint64 id) { Delete伝票明細行(id); })) return;
+    if (!lines_->deleteLine()) return;
     dirty_ = true;
     recalcTotals();
 }

@@ -11,8 +11,6 @@ namespace {
 Db workFile() { return Db::open(G.gWorkFile, DbKind::Work); }
 Db dataFile() { return Db::open(G.gDataFile, DbKind::Data); }
 
-QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
-
 }  // namespace
 
 void Clear伝票明細() { Write伝票明細({}); }
@@ -29,12 +27,6 @@ void Write伝票明細(const std::vector<売上明細>& lines)
     WriteLineWork(work, QStringLiteral("w売伝明細"), lines, k伝票明細行数);
 }
 
-void Delete伝票明細行(qint64 rowId)
-{
-    Db work = workFile();
-    work.exec(QStringLiteral(R"(DELETE FROM "w売伝明細" WHERE rowid = ?)"), {rowId});
-}
-
 int GetLineNum売伝明細()
 {
     Db work = workFile();
@@ -47,22 +39,6 @@ int GetLineNum売伝明細()
 void Read商品名() { FillProductPicks(QStringLiteral("w売伝商品")); }
 
 void Read単位() { FillUnitPicks(QStringLiteral("w売伝単位参照"), ReadCodeNames(QStringLiteral("単位"))); }
-
-FoundProduct Seek商品with商品名(const QString& name)
-{
-    FoundProduct p;
-    Db data = dataFile();
-    QSqlQuery q = data.exec(QStringLiteral(
-        R"(SELECT "code", "単位", "単価", "非課税" FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"),
-        {name});
-    if (!q.next()) return p;
-    p.code = static_cast<std::int32_t>(q.value(0).toLongLong());
-    p.unit = textOf(q.value(1));
-    p.price = Currency::fromDb(q.value(2));
-    if (p.price && p.price->isZero()) p.price.reset();
-    p.exempt = dbOn(q.value(3));
-    return p;
-}
 
 std::vector<QuickCustomer> ReadQuickCustomers()
 {

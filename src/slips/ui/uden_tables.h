@@ -2,8 +2,9 @@
 // The sales-slip screen's work tables and the reads behind its lists:
 // the slip's lines in w売伝明細 (the grid edits them in place), the product
 // and unit lists its line grid drops down (w売伝商品, w売伝単位参照), the
-// quick-list customers, the staff and honorific lists, and the product and
-// customer found by name. No widgets here.
+// quick-list customers, the staff and honorific lists, and the customer
+// found by name. No widgets here. (Deleting a line and the product of a
+// typed name are the shared line code's, line_work.h.)
 //
 // Every function opens the file it needs; a failed read or write throws
 // DbError for the screen to report.
@@ -28,8 +29,6 @@ std::vector<売上明細> Read伝票明細();
 // Replaces the lines by the given ones, numbered from 1, then blank lines
 // up to 100.
 void Write伝票明細(const std::vector<売上明細>& lines);
-// Deletes one row of the lines (by its rowid); the others keep their numbers.
-void Delete伝票明細行(qint64 rowId);
 // The number of leading lines that have a name (counting stops at the
 // first line without one).
 int GetLineNum売伝明細();
@@ -39,14 +38,6 @@ void Read商品名();
 // Refills the unit list w売伝単位参照 with the named units, in slot order.
 void Read単位();
 
-// The product of a name (exact match, the first stored).
-struct FoundProduct {
-    std::int32_t code = 0;           // 0: no product has the name
-    QString unit;                    // empty when the product has none
-    std::optional<Currency> price;   // none when the product has none or 0
-    bool exempt = false;
-};
-FoundProduct Seek商品with商品名(const QString& name);
 
 // A customer of the quick list.
 struct QuickCustomer {
