@@ -25,6 +25,8 @@ Q_DECLARE_METATYPE(LineNumber)
 class TestLineWork : public QObject {
     Q_OBJECT
 private slots:
+    void lineName_data();
+    void lineName();
     void keptNumber_data();
     void keptNumber();
     void lineAmount_data();
@@ -32,6 +34,24 @@ private slots:
     void totals_data();
     void totals();
 };
+
+void TestLineWork::lineName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("indent") << QStringLiteral("   ボルト") << QStringLiteral("ボルト");
+    QTest::newRow("blanks both ends") << QStringLiteral("  ボルト M8  ") << QStringLiteral("ボルト M8");
+    QTest::newRow("ideographic space stays") << QStringLiteral("\u3000ボルト ") << QStringLiteral("\u3000ボルト");
+    QTest::newRow("only blanks") << QStringLiteral("    ") << QString();
+}
+
+void TestLineWork::lineName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QCOMPARE(LineNameOf(typed), name);
+}
 
 void TestLineWork::keptNumber_data()
 {

@@ -20,16 +20,6 @@
 
 namespace {
 
-// The text without the ordinary blanks at both ends (the indent the grid
-// puts before a name); other characters, the ideographic space included, stay.
-QString trimBlanks(const QString& s)
-{
-    qsizetype from = 0, to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' ')) ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
-}
-
 // A text column: an empty text is stored as NULL.
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
 template <class T>
@@ -129,7 +119,7 @@ void save(Db& db, 見積書& e, std::int32_t number)
     for (const 見積明細& l : e.明細) {
         if (l.isBlank()) continue;
         line.run({number, customer, textOrNull(e.担当者), 見積区分::明細, date, lineNo++, intOrNull(l.商品コード),
-                  trimBlanks(l.商品名), textOrNull(l.単位), toDb(l.単価), toDb(l.数量), toDb(l.金額), dbBool(l.非課税),
+                  LineNameOf(l.商品名), textOrNull(l.単位), toDb(l.単価), toDb(l.数量), toDb(l.金額), dbBool(l.非課税),
                   dbBool(l.メモ)});
     }
     if (G.g自社税計算 && e.税計) {
@@ -153,7 +143,7 @@ void save(Db& db, 見積書& e, std::int32_t number)
 
 }  // namespace
 
-bool 見積明細::isBlank() const { return trimBlanks(商品名).isEmpty(); }
+bool 見積明細::isBlank() const { return LineNameOf(商品名).isEmpty(); }
 
 std::optional<std::int32_t> estimateNumber(const QString& text)
 {
@@ -226,7 +216,7 @@ EstimateRefusal AutoEntry商品in見積書(Db& db, 見積書& e)
     for (見積明細& l : e.明細) {
         if (l.isBlank() || l.メモ || (!l.単価 && !l.数量)) continue;
         const ProductRegistration r =
-            RegisterProduct(db, {trimBlanks(l.商品名), l.単位, l.単価}, ProductField::単位 | ProductField::単価);
+            RegisterProduct(db, {LineNameOf(l.商品名), l.単位, l.単価}, ProductField::単位 | ProductField::単価);
         if (r.outcome == ProductRegistrationOutcome::NoCodeLeft) return EstimateRefusal::NoProductCodeLeft;
         if (r.outcome == ProductRegistrationOutcome::Added) l.商品コード = r.code;
     }

@@ -26,6 +26,14 @@ Currency roundTo(const Currency& v, int decimals)
 
 }  // namespace
 
+QString LineNameOf(const QString& typed)
+{
+    qsizetype from = 0, to = typed.size();
+    while (from < to && typed.at(from) == QLatin1Char(' ')) ++from;
+    while (to > from && typed.at(to - 1) == QLatin1Char(' ')) --to;
+    return typed.mid(from, to - from);
+}
+
 std::optional<Currency> KeptLineNumber(LineNumber column, const Currency& v, bool decimals)
 {
     const int shownDecimals = column == LineNumber::Amount ? 0 : (decimals ? 2 : 0);

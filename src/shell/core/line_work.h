@@ -13,6 +13,11 @@
 #include <optional>
 #include <vector>
 
+// A line's name without the ordinary blanks at both ends (the indent the
+// grid puts before a name); other characters, the ideographic space
+// included, stay.
+QString LineNameOf(const QString& typed);
+
 // The number columns of a line.
 enum class LineNumber { Quantity, Price, Amount };
 

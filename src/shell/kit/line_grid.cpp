@@ -36,15 +36,6 @@ std::optional<Currency> asKept(int col, const Currency& v)
     return KeptLineNumber(column, v, G.g自社chk小数点);
 }
 
-// The text without the ordinary blanks at both ends (a name's indent).
-QString trimBlanks(const QString& s)
-{
-    qsizetype from = 0, to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' ')) ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
-}
-
 QString indent(int blanks) { return QString(std::max(0, blanks), QLatin1Char(' ')); }
 
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
@@ -147,7 +138,7 @@ void LineGrid::cellChanged(int row, int col)
         skipCellRule_ = false;
     } else if (col == k商品名) {
         NamedProduct p;
-        const QString name = trimBlanks(g->value(row, f商品名).toString());
+        const QString name = LineNameOf(g->value(row, f商品名).toString());
         if (RunRead(QStringLiteral("商品マスタ"), [&] { p = FindProductByName(name); })) {
             g->setValue(row, f商品コード, qlonglong(p.code));
             g->setValue(row, f単位, textOrNull(p.unit));

@@ -43,16 +43,6 @@ private:
     QString sql_;
 };
 
-// The text without the ordinary blanks at both ends (the indent the grid
-// puts before a name); other characters, the ideographic space included, stay.
-QString trimBlanks(const QString& s)
-{
-    qsizetype from = 0, to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' ')) ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
-}
-
 // A text column: an empty text is stored as NULL.
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
 template <class T>
@@ -253,7 +243,7 @@ SlipRefusal save(Db& db, 売上伝票& slip, std::int32_t number, bool closingDa
                   memo ? dbNullInt() : toDb(l.単価),
                   memo ? dbNullInt() : toDb(l.数量),
                   memo ? dbNullInt() : toDb(l.金額),
-                  trimBlanks(l.商品名), dbBool(memo), dbBool(l.非課税), taxMode, taxPlace});
+                  LineNameOf(l.商品名), dbBool(memo), dbBool(l.非課税), taxMode, taxPlace});
     }
     if (slip.税計) {
         db.exec(QStringLiteral(
@@ -293,7 +283,7 @@ SlipRefusal save(Db& db, 売上伝票& slip, std::int32_t number, bool closingDa
 
 }  // namespace
 
-bool 売上明細::isBlank() const { return trimBlanks(商品名).isEmpty(); }
+bool 売上明細::isBlank() const { return LineNameOf(商品名).isEmpty(); }
 
 std::optional<std::int32_t> slipNumber(const QString& text)
 {
@@ -366,7 +356,7 @@ SlipRefusal AutoEntry商品(Db& db, 売上伝票& slip)
     if (!G.g自社商品登録) return SlipRefusal::None;
     for (売上明細& l : slip.明細) {
         if (l.isBlank() || l.メモ || (!l.単価 && !l.数量)) continue;
-        const ProductRegistration r = RegisterProduct(db, {trimBlanks(l.商品名), l.単位, l.単価}, ProductField::売上明細);
+        const ProductRegistration r = RegisterProduct(db, {LineNameOf(l.商品名), l.単位, l.単価}, ProductField::売上明細);
         if (r.outcome == ProductRegistrationOutcome::NoCodeLeft) return SlipRefusal::NoProductCodeLeft;
         if (r.outcome == ProductRegistrationOutcome::Added) l.商品コード = r.code;
     }
