@@ -12,6 +12,7 @@
 //   uden_header.cpp    the header and customer block, clearing, reading a slip
 //   uden_grid.cpp      the line grid, its cell rules and keys, the totals
 //   uden_commands.cpp  the button bar, the save panel, the keys, the lookups
+#include "line_grid.h"
 #include "sales_slip.h"
 #include "screen.h"
 
@@ -20,7 +21,6 @@
 #include <optional>
 
 class BoundGrid;
-class LineGrid;
 struct DeliveryNote;
 struct CustomerRecord;
 class BusyPanel;
@@ -36,13 +36,7 @@ public:
     SalesSlipScreen();
 
     // A product chosen in a product lookup, as it goes into a line.
-    struct PickedProduct {
-        std::int32_t code = 0;
-        QString name;
-        QString unit;
-        std::optional<Currency> price;
-        bool exempt = false;
-    };
+    using PickedProduct = LineProduct;
 
     // --- Controls, for the program's code and its tests ---
     TextBox* numberBox() const { return txt伝票番号; }

@@ -40,7 +40,7 @@ void SalesSlipScreen::placeMemo(const QString& text)
 
 void SalesSlipScreen::placeProduct(const PickedProduct& p)
 {
-    if (!lines_->placeProduct({p.code, p.name, p.unit, p.price, p.exempt})) return;
+    if (!lines_->placeProduct(p)) return;
     dirty_ = true;
     recalcTotals();
 }
