@@ -13,7 +13,7 @@
 // The code is split by concern:
 //   mitumori_layout.cpp    where the boxes stand and the order Enter walks them in
 //   mitumori_header.cpp    the header and customer block, clearing, reading an estimate
-//   mitumori_grid.cpp      the line grid, its cell rules and keys, the totals
+//   mitumori_grid.cpp      the line grid (its rules are the kit's, line_grid.h), the totals
 //   mitumori_commands.cpp  the button bar, the save panel, the keys, the lookups,
 //                          the transfer and the hand-overs
 #include "estimate.h"

@@ -10,7 +10,7 @@
 // The code is split by concern:
 //   uden_layout.cpp    where the boxes stand and the order Enter walks them in
 //   uden_header.cpp    the header and customer block, clearing, reading a slip
-//   uden_grid.cpp      the line grid, its cell rules and keys, the totals
+//   uden_grid.cpp      the line grid (its rules are the kit's, line_grid.h), the totals
 //   uden_commands.cpp  the button bar, the save panel, the keys, the lookups
 #include "line_grid.h"
 #include "sales_slip.h"
