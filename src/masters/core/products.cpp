@@ -243,7 +243,17 @@ SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expe
             // 商品マスタ is as loaded: only the rows edited since are written.
             collectEditedRows(data);
             countedOnce(data, [&] { return applyEditedRows(data, QStringLiteral(R"(main."商品マスタ")"), true); });
-            applyEditedRows(data, QStringLiteral(R"(w."LoadedProducts")"), false);
+            // What was loaded follows: row by row after a few edits, made
+            // again from the work table (appended in order) after many.
+            const qint64 edited = data.scalar(QStringLiteral(R"(SELECT count(*) FROM temp."EditedRows")")).toLongLong();
+            if (edited * 4 > data.scalar(QStringLiteral(R"(SELECT count(*) FROM w."LoadedProducts")")).toLongLong()) {
+                data.exec(QStringLiteral(R"(DELETE FROM w."LoadedProducts")"));
+                data.exec(QStringLiteral(R"(INSERT INTO w."LoadedProducts" ("storedRowid", %1)
+                                            SELECT rowid, %1 FROM w."w商品マスタ" WHERE "名称" IS NOT NULL ORDER BY rowid)")
+                              .arg(fieldList()));
+            } else {
+                applyEditedRows(data, QStringLiteral(R"(w."LoadedProducts")"), false);
+            }
         } else {
             countedOnce(data, [&] { return syncWithWork(data, QStringLiteral(R"(main."商品マスタ")")); });
             syncWithWork(data, QStringLiteral(R"(w."LoadedProducts")"));
