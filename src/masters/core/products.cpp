@@ -40,72 +40,115 @@ QString setList(const QString& from)
     return out.join(QStringLiteral(", "));
 }
 
-// Makes a table keyed by rowid hold exactly the named rows of the work table
-// under their work rowids, writing only the rows that differ.
-void syncWithWork(Db& data, const QString& table)
+// Runs a statement and returns the number of rows it wrote.
+int write(Db& data, const QString& sql)
 {
-    data.exec(QStringLiteral(R"(DELETE FROM %1 WHERE rowid NOT IN (SELECT rowid FROM w."w商品マスタ" WHERE "名称" IS NOT NULL))")
-                  .arg(table));
-    data.exec(QStringLiteral(R"(UPDATE %1 AS t SET %2 FROM w."w商品マスタ" AS x
-                                WHERE x.rowid = t.rowid AND x."名称" IS NOT NULL AND %3)")
-                  .arg(table, setList(QStringLiteral("x")), sameValues(QStringLiteral("t"), QStringLiteral("x"), false)));
-    data.exec(QStringLiteral(R"(INSERT INTO %1 (rowid, %2) SELECT x.rowid, %3 FROM w."w商品マスタ" AS x
-                                WHERE x."名称" IS NOT NULL AND x.rowid NOT IN (SELECT rowid FROM %1) ORDER BY x.rowid)")
-                  .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
+    return data.exec(sql).numRowsAffected();
 }
 
-// The rowids where the work table differs from what was loaded (a row
-// edited, added with a name, removed or its name emptied), into temp."EditedRows".
+// Makes a table keyed by rowid hold exactly the named rows of the work table
+// under their work rowids, writing only the rows that differ; returns the
+// number of rows written.
+int syncWithWork(Db& data, const QString& table)
+{
+    int written = write(data, QStringLiteral(R"(DELETE FROM %1 WHERE rowid NOT IN (SELECT rowid FROM w."w商品マスタ" WHERE "名称" IS NOT NULL))")
+                                  .arg(table));
+    written += write(data, QStringLiteral(R"(UPDATE %1 AS t SET %2 FROM w."w商品マスタ" AS x
+                                             WHERE x.rowid = t.rowid AND x."名称" IS NOT NULL AND %3)")
+                               .arg(table, setList(QStringLiteral("x")), sameValues(QStringLiteral("t"), QStringLiteral("x"), false)));
+    written += write(data, QStringLiteral(R"(INSERT INTO %1 (rowid, %2) SELECT x.rowid, %3 FROM w."w商品マスタ" AS x
+                                             WHERE x."名称" IS NOT NULL AND x.rowid NOT IN (SELECT rowid FROM %1) ORDER BY x.rowid)")
+                               .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
+    return written;
+}
+
+// What became of each row of the work table or of what was loaded, in
+// temp."EditedRows" ("kind", flags): its code or 名称 differs from what was
+// loaded (kEditedKey), another field does (kEditedOther), it was added with a
+// name (kAdded), or it was removed or its name emptied (kRemoved). Rows alike
+// are left out. One pass over the list; the writes then read only these rows.
+constexpr int kEditedOther = 1, kEditedKey = 2, kAdded = 4, kRemoved = 8;
+
 void collectEditedRows(Db& data)
 {
-    data.exec(QStringLiteral(R"(CREATE TEMP TABLE IF NOT EXISTS "EditedRows" ("storedRowid" INTEGER PRIMARY KEY))"));
+    data.exec(QStringLiteral(R"(CREATE TEMP TABLE IF NOT EXISTS "EditedRows" ("storedRowid" INTEGER PRIMARY KEY, "kind" INTEGER NOT NULL))"));
     data.exec(QStringLiteral(R"(DELETE FROM temp."EditedRows")"));
-    data.exec(QStringLiteral(R"(INSERT OR IGNORE INTO temp."EditedRows" ("storedRowid")
-                                SELECT x.rowid FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
-                                WHERE x."名称" IS NOT NULL AND (s."storedRowid" IS NULL OR %1)
+    data.exec(QStringLiteral(R"(INSERT INTO temp."EditedRows" ("storedRowid", "kind")
+                                SELECT rowid, kind FROM (
+                                  SELECT x.rowid AS rowid,
+                                         CASE WHEN s."storedRowid" IS NULL THEN %1
+                                              ELSE (CASE WHEN x."code" IS NOT s."code" OR x."名称" IS NOT s."名称" THEN %2 ELSE 0 END)
+                                                 | (CASE WHEN x."単位" IS NOT s."単位" OR x."単価" IS NOT s."単価" OR x."非課税" IS NOT s."非課税"
+                                                         THEN %3 ELSE 0 END) END AS kind
+                                  FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
+                                  WHERE x."名称" IS NOT NULL)
+                                WHERE kind <> 0
                                 UNION ALL
-                                SELECT s."storedRowid" FROM w."LoadedProducts" AS s
+                                SELECT s."storedRowid", %4 FROM w."LoadedProducts" AS s
                                 WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL))")
-                  .arg(sameValues(QStringLiteral("x"), QStringLiteral("s"), false)));
+                  .arg(kAdded).arg(kEditedKey).arg(kEditedOther).arg(kRemoved));
 }
 
-// Brings the rows of temp."EditedRows" of a table keyed by rowid to what the
-// work table holds: removed, rewritten or added under the work rowid. (CROSS
-// JOIN: read from the few changed rows, never a scan of the whole list.)
-void applyEditedRows(Db& data, const QString& table)
+// The rows of temp."EditedRows" of a given kind, read with their work row.
+QString editedRowsOf(int kinds)
 {
-    data.exec(QStringLiteral(R"(DELETE FROM %1 WHERE rowid IN (
-                                  SELECT c."storedRowid" FROM temp."EditedRows" AS c
-                                  WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = c."storedRowid" AND x."名称" IS NOT NULL)))")
-                  .arg(table));
-    data.exec(QStringLiteral(R"(UPDATE %1 AS t SET (%2) = (SELECT %3 FROM w."w商品マスタ" AS x WHERE x.rowid = t.rowid)
-                                WHERE t.rowid IN (SELECT c."storedRowid" FROM temp."EditedRows" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."storedRowid"
-                                                  WHERE x."名称" IS NOT NULL))")
-                  .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
-    data.exec(QStringLiteral(R"(INSERT INTO %1 (rowid, %2)
-                                SELECT x.rowid, %3 FROM temp."EditedRows" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."storedRowid"
-                                WHERE x."名称" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 AS t WHERE t.rowid = x.rowid)
-                                ORDER BY x.rowid)")
-                  .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
+    return QStringLiteral(R"(temp."EditedRows" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."storedRowid" AND c."kind" & %1)").arg(kinds);
+}
+
+// Brings the rows of temp."EditedRows" of a table keyed by rowid, as loaded
+// and unchanged since, to what the work table holds: removed, rewritten or
+// added under the work rowid; returns the number of rows written. In
+// 商品マスタ (stored) the indexed fields (code, 名称) are written only for
+// rows where they were edited, so that a change of prices leaves the indexes
+// alone.
+int applyEditedRows(Db& data, const QString& table, bool stored)
+{
+    int written = write(data, QStringLiteral(R"(DELETE FROM %1 WHERE rowid IN (SELECT "storedRowid" FROM temp."EditedRows" WHERE "kind" & %2))")
+                                  .arg(table).arg(kRemoved));
+    const auto rewrite = [&](const QStringList& fields, int kinds) {
+        QStringList set;
+        for (const QString& f : fields) set << QStringLiteral("%1 = x.%1").arg(Db::ident(f));
+        written += write(data, QStringLiteral(R"(UPDATE %1 AS t SET %2 FROM %3 WHERE t.rowid = c."storedRowid")")
+                                   .arg(table, set.join(QStringLiteral(", ")), editedRowsOf(kinds)));
+    };
+    const QStringList key{QStringLiteral("code"), QStringLiteral("名称")};
+    const QStringList other{QStringLiteral("単位"), QStringLiteral("単価"), QStringLiteral("非課税")};
+    if (stored) {
+        rewrite(key, kEditedKey);
+        rewrite(other, kEditedOther);
+        // A product stored without a code was loaded with code 0: an edited
+        // row is written whole, so it gets the 0 as well. (Found by the code
+        // index.)
+        written += write(data, QStringLiteral(R"(UPDATE %1 AS t SET "code" = x."code" FROM %2
+                                                 WHERE t."code" IS NULL AND t.rowid = c."storedRowid")")
+                                   .arg(table, editedRowsOf(kEditedOther)));
+    } else {
+        rewrite(key + other, kEditedKey | kEditedOther);
+    }
+    written += write(data, QStringLiteral(R"(INSERT INTO %1 (rowid, %2) SELECT x.rowid, %3 FROM %4
+                                             WHERE NOT EXISTS (SELECT 1 FROM %1 AS t WHERE t.rowid = x.rowid)
+                                             ORDER BY x.rowid)")
+                               .arg(table, fieldList(), fieldList(QStringLiteral("x")), editedRowsOf(kAdded)));
+    return written;
 }
 
 // The operator's edits applied to what is stored now (see SaveProducts).
-void applyEdits(Db& data)
+int applyEdits(Db& data)
 {
     // Rows removed on the screen (gone, or their name emptied), while unchanged.
-    data.exec(QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid IN (
+    int written = write(data, QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid IN (
                                   SELECT s."storedRowid" FROM w."LoadedProducts" AS s JOIN main."商品マスタ" AS p ON p.rowid = s."storedRowid"
                                   WHERE %1 AND NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL)))")
                   .arg(sameValues(QStringLiteral("p"), QStringLiteral("s"))));
     // Rows edited on the screen replace their stored row while it is unchanged.
-    data.exec(QStringLiteral(R"(UPDATE main."商品マスタ" AS p SET %1 FROM w."w商品マスタ" AS x
+    written += write(data, QStringLiteral(R"(UPDATE main."商品マスタ" AS p SET %1 FROM w."w商品マスタ" AS x
                                 WHERE x.rowid = p.rowid AND x."名称" IS NOT NULL
                                   AND EXISTS (SELECT 1 FROM w."LoadedProducts" AS s WHERE s."storedRowid" = x.rowid AND %2 AND %3))")
                   .arg(setList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
                        sameValues(QStringLiteral("p"), QStringLiteral("s"))));
     // Rows added on the screen, and edited rows whose stored row changed or
     // went meanwhile, are added after the stored rows, in work order.
-    data.exec(QStringLiteral(R"(INSERT INTO main."商品マスタ" (%1) SELECT %2
+    written += write(data, QStringLiteral(R"(INSERT INTO main."商品マスタ" (%1) SELECT %2
                                 FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
                                 WHERE x."名称" IS NOT NULL
                                   AND (s."storedRowid" IS NULL
@@ -113,6 +156,25 @@ void applyEdits(Db& data)
                                 ORDER BY x.rowid)")
                   .arg(fieldList(), fieldList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
                        sameValues(QStringLiteral("p"), QStringLiteral("x"))));
+    return written;
+}
+
+// Runs a save's writes of 商品マスタ (write returns the number of rows it
+// wrote) with the row triggers held, and counts the save once when it wrote
+// a row. A savepoint of its own: a failure takes the hold back with the
+// writes.
+template <class F>
+void countedOnce(Db& data, F&& writes)
+{
+    data.transaction([&] {
+        data.exec(QStringLiteral(R"(INSERT INTO main."ChangeCounterHold" ("subject") VALUES (?))"), {kSubject});
+        const int written = writes();
+        data.exec(QStringLiteral(R"(DELETE FROM main."ChangeCounterHold" WHERE "subject" = ?)"), {kSubject});
+        if (written > 0)
+            data.exec(QStringLiteral(R"(INSERT INTO main."ChangeCounter" ("subject", "counter") VALUES (?, 1)
+                                        ON CONFLICT ("subject") DO UPDATE SET "counter" = "counter" + 1)"),
+                      {kSubject});
+    });
 }
 
 }  // namespace
@@ -180,16 +242,26 @@ SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expe
         if (expectedCounter == copy.counter) {
             // 商品マスタ is as loaded: only the rows edited since are written.
             collectEditedRows(data);
-            applyEditedRows(data, QStringLiteral(R"(main."商品マスタ")"));
-            applyEditedRows(data, QStringLiteral(R"(w."LoadedProducts")"));
+            countedOnce(data, [&] { return applyEditedRows(data, QStringLiteral(R"(main."商品マスタ")"), true); });
+            // What was loaded follows: row by row after a few edits, made
+            // again from the work table (appended in order) after many.
+            const qint64 edited = data.scalar(QStringLiteral(R"(SELECT count(*) FROM temp."EditedRows")")).toLongLong();
+            if (edited * 4 > data.scalar(QStringLiteral(R"(SELECT count(*) FROM w."LoadedProducts")")).toLongLong()) {
+                data.exec(QStringLiteral(R"(DELETE FROM w."LoadedProducts")"));
+                data.exec(QStringLiteral(R"(INSERT INTO w."LoadedProducts" ("storedRowid", %1)
+                                            SELECT rowid, %1 FROM w."w商品マスタ" WHERE "名称" IS NOT NULL ORDER BY rowid)")
+                              .arg(fieldList()));
+            } else {
+                applyEditedRows(data, QStringLiteral(R"(w."LoadedProducts")"), false);
+            }
         } else {
-            syncWithWork(data, QStringLiteral(R"(main."商品マスタ")"));
+            countedOnce(data, [&] { return syncWithWork(data, QStringLiteral(R"(main."商品マスタ")")); });
             syncWithWork(data, QStringLiteral(R"(w."LoadedProducts")"));
         }
         copy.counter = ProductsCounter(data);
         copy.loaded = true;
     } else {
-        applyEdits(data);
+        countedOnce(data, [&] { return applyEdits(data); });
         LoadProducts(data, copy);
     }
     return SaveOutcome::Saved;
