@@ -10,34 +10,11 @@ namespace {
 // The lowest quantity of a base tier, as stored (scaled).
 const Currency kBaseTier = Currency::fromInt(1);
 
-// Detaches the catalogue's file from the work file on every way out.
-class Attached {
-public:
-    Attached(Db& db, const QString& path, const QString& alias) : db_(db), alias_(alias)
-    {
-        db_.attach(path, alias, DbKind::Data);
-    }
-    ~Attached()
-    {
-        try {
-            db_.detach(alias_);
-        } catch (const DbError&) {
-            // Closing the work file ends the attachment as well.
-        }
-    }
-    Attached(const Attached&) = delete;
-    Attached& operator=(const Attached&) = delete;
-
-private:
-    Db& db_;
-    QString alias_;
-};
-
 }  // namespace
 
 void Read価格表(Db& work, const QString& dataFile)
 {
-    const Attached data(work, dataFile, QStringLiteral("catalogue"));
+    const DbAttachment data(work, dataFile, QStringLiteral("catalogue"), DbKind::Data);
     work.transaction([&] {
         work.exec(QStringLiteral(R"(DELETE FROM "w専用伝票発注明細")"));
         work.exec(QStringLiteral(R"(INSERT INTO "w専用伝票発注明細" ("型番", "品名", "単価")

@@ -50,20 +50,14 @@ std::optional<Currency> SumOpeningWork(Db& work)
 
 void FillOpeningNames(Db& work, const QString& dataFile)
 {
-    work.attach(dataFile, QStringLiteral("d"), DbKind::Data);
-    try {
-        work.transaction([&] {
-            work.exec(QStringLiteral(R"(DELETE FROM "w売上期首名称")"));
-            work.exec(QStringLiteral(
-                R"(INSERT INTO "w売上期首名称" ("名称")
-                   SELECT "名称" FROM d."顧客マスタ" WHERE ifnull("名称", '') <> ''
-                   ORDER BY "ふりがな" COLLATE KANA, "code")"));
-        });
-    } catch (...) {
-        work.detach(QStringLiteral("d"));
-        throw;
-    }
-    work.detach(QStringLiteral("d"));
+    const DbAttachment data(work, dataFile, QStringLiteral("d"), DbKind::Data);
+    work.transaction([&] {
+        work.exec(QStringLiteral(R"(DELETE FROM "w売上期首名称")"));
+        work.exec(QStringLiteral(
+            R"(INSERT INTO "w売上期首名称" ("名称")
+               SELECT "名称" FROM d."顧客マスタ" WHERE ifnull("名称", '') <> ''
+               ORDER BY "ふりがな" COLLATE KANA, "code")"));
+    });
 }
 
 std::vector<CustomerChoice> ReadCustomerChoices(Db& data)

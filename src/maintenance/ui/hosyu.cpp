@@ -64,11 +64,7 @@ void Hosyu::connectCommands()
     // so nothing of the old file can be saved into the new one.
     connect(backupTab_, &BackupTab::dataFileReplaced, this, [this] {
         reloadAfterDataFileReplaced(ScreenName::Hosyu);
-        BusyScope busy(*EntryMsg, QStringLiteral("読込み中です･･･"));
-        Clear売上期首();
-        Read売上期首();
-        AddCmd顧客名();
-        ReadDbName();
+        loadTabs();
     });
     connect(SSTab1->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this] { ShowHint(this, QStringLiteral("SSTab1")); });
 
@@ -79,6 +75,17 @@ void Hosyu::connectCommands()
     connect(GridDB, &BoundGrid::rowColChange, this, [this](int, int) { OnOffIme(GridDB, GridDB->col() == 2); });
 }
 
+// What the tabs show of the data file and the registry, read under the
+// loading panel.
+void Hosyu::loadTabs()
+{
+    BusyScope busy(*EntryMsg, QStringLiteral("読込み中です･･･"));
+    Clear売上期首();
+    Read売上期首();
+    AddCmd顧客名();
+    ReadDbName();
+}
+
 void Hosyu::onLoad()
 {
     show();
@@ -87,13 +94,7 @@ void Hosyu::onLoad()
     applyDateForm();
     setWindowTitle(screenCaption(QStringLiteral("保守  ")));
     SSTab1->setCurrentIndex(kOpeningTab);
-    {
-        BusyScope busy(*EntryMsg, QStringLiteral("読込み中です･･･"));
-        Clear売上期首();
-        Read売上期首();
-        AddCmd顧客名();
-        ReadDbName();
-    }
+    loadTabs();
     if (Grid明細->rowCount() > 0) Grid明細->setFocus();
     else txt日付->setFocus();
 }

@@ -86,6 +86,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void loadTabs();
     // hosyu_layout.cpp
     void buildOpeningTab(QWidget* tab);
     void buildDeletionTab(QWidget* tab);

@@ -180,6 +180,30 @@ private:
     int depth_ = 0;
 };
 
+// Attaches a file to a connection for the life of the scope: detached again
+// on every way out (closing the connection ends the attachment as well).
+class DbAttachment {
+public:
+    DbAttachment(Db& db, const QString& path, const QString& alias, DbKind kind) : db_(db), alias_(alias)
+    {
+        db_.attach(path, alias, kind);
+    }
+    ~DbAttachment()
+    {
+        try {
+            db_.detach(alias_);
+        } catch (const DbError&) {
+            // The connection's close ends it.
+        }
+    }
+    DbAttachment(const DbAttachment&) = delete;
+    DbAttachment& operator=(const DbAttachment&) = delete;
+
+private:
+    Db& db_;
+    QString alias_;
+};
+
 // Checks that a file is a database of the kind without keeping it open.
 // Throws DbError as Db::open would.
 void checkDbFile(const QString& path, DbKind kind);

@@ -255,6 +255,15 @@ void MainMenu::onActivate()
     }
 }
 
+// Shows the line of the file under its title, else the title alone (a
+// title no line holds).
+void MainMenu::showChoice(const QString& file, const QString& title)
+{
+    const int line = cmbデータ選択->findData(file);
+    if (line >= 0 && cmbデータ選択->itemText(line) == title) cmbデータ選択->setCurrentIndex(line);
+    else cmbデータ選択->setText(title, false);
+}
+
 bool MainMenu::ReadDbNameSet(QString& name)
 {
     cmbデータ選択->clear();
@@ -269,21 +278,15 @@ bool MainMenu::ReadDbNameSet(QString& name)
         if (!f.title.isNull()) cmbデータ選択->addItem(f.title, f.fileName);
     if (!listing.current) return true;
 
-    // The line of the file, else the title alone (a title no line holds).
-    auto show = [this](const QString& file, const QString& title) {
-        const int line = cmbデータ選択->findData(file);
-        if (line >= 0 && cmbデータ選択->itemText(line) == title) cmbデータ選択->setCurrentIndex(line);
-        else cmbデータ選択->setText(title, false);
-    };
     if (!listing.current->first.isEmpty()) {
-        show(listing.current->first, listing.current->second);
+        showChoice(listing.current->first, listing.current->second);
         name = listing.current->first;
     } else {
         // CurrentMDB names no file: the first registered file is used, and
         // after the first activation the choice is recorded at once.
         const QString title = listing.files.isEmpty() ? QString() : listing.files.first().title;
         const QString file = listing.files.isEmpty() ? QString() : listing.files.first().fileName;
-        show(file, title);
+        showChoice(file, title);
         name = file;
         if (G.gSkipChangeDB && !file.isEmpty())
             RunWrite(QStringLiteral("データの選択"), [&] { RecordCurrentDataFile(G.gMainFile, file, title); });
@@ -322,9 +325,7 @@ void MainMenu::ChangeDB()
     // shown before stays, and nothing is closed.
     if (!read || !found
         || !RunWrite(QStringLiteral("データの選択"), [&] { RecordCurrentDataFile(G.gMainFile, *found, title); })) {
-        const int before = cmbデータ選択->findData(G.gCurrentDbName);
-        if (before >= 0 && cmbデータ選択->itemText(before) == shownTitle_) cmbデータ選択->setCurrentIndex(before);
-        else cmbデータ選択->setText(shownTitle_, false);
+        showChoice(G.gCurrentDbName, shownTitle_);
         return;
     }
     G.gCurrentDbName = *found;

@@ -50,6 +50,7 @@ private:
     void refreshButtons();
     void openScreen(const QString& formName);
     void back();
+    void showChoice(const QString& file, const QString& title);
 
     QLabel* Label1 = nullptr;
     ComboBox* cmbデータ選択 = nullptr;
