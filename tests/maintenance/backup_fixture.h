@@ -1,12 +1,14 @@
 #pragma once
-// A data folder with the current data file filled to a chosen size, an
-// operator who answers the backup's questions from a script and keeps what
-// was asked, and byte comparisons of database files.
+// A data folder with the current data file filled to a chosen size, a data
+// file damaged by garbage bytes, an operator who answers the backup's
+// questions from a script and keeps what was asked, and byte comparisons of
+// database files.
 #include "backup.h"
 #include "fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QtTest>
 #include <functional>
 #include <vector>
@@ -45,6 +47,38 @@ inline int customerCount(const QString& dataFile)
     return db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客マスタ")")).toInt();
 }
 
+// Writes 21 garbage bytes over the start of the page in the middle of a
+// database file (a page of the tables or indexes): the file still opens, its
+// header and schema are intact, and SQLite's integrity check fails.
+inline void writeGarbageInTheMiddle(const QString& dbFile)
+{
+    qint64 pageSize = 0;
+    {
+        Db db = Db::openReadOnly(dbFile, DbKind::Data);
+        pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QFile f(dbFile);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / pageSize;
+    QVERIFY(pages >= 4);
+    QVERIFY(f.seek(pages / 2 * pageSize));
+    QCOMPARE(f.write("\xde\xad\xbe\xefGARBAGE-GARBAGE!!", 21), qint64(21));
+}
+
+// What SQLite's integrity check says of a data file ("ok" when whole).
+inline QString integrityOf(const QString& dbFile)
+{
+    try {
+        Db db = Db::openReadOnly(dbFile, DbKind::Data);
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
+        QStringList found;
+        while (q.next()) found << q.value(0).toString();
+        return found.join(u'|');
+    } catch (const DbError& e) {
+        return e.reason();
+    }
+}
+
 inline QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
@@ -67,12 +101,22 @@ inline QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Every file of a folder with its bytes (hidden ones and folders included:
+// a folder counts with empty content).
+inline QMap<QString, QByteArray> contentsOf(const QString& folder)
+{
+    QMap<QString, QByteArray> m;
+    for (const QString& f : filesIn(folder)) m.insert(f, bytesOf(QDir(folder).filePath(f)));
+    return m;
+}
+
 // Answers every question through `answer` (OK unless it says otherwise) and
 // keeps the questions in the order they came.
 struct ScriptedOperator {
     std::vector<BackupAsk> asked;
     std::function<bool(BackupAsk&)> answer = [](BackupAsk&) { return true; };
     std::function<bool(const BackupProgress&)> progress;
+    std::function<void(const QString&)> checkpoint;
 
     BackupCallbacks callbacks()
     {
@@ -83,6 +127,7 @@ struct ScriptedOperator {
             return ok;
         };
         cb.progress = [this](const BackupProgress& p) { return progress ? progress(p) : true; };
+        cb.checkpoint = checkpoint;
         return cb;
     }
     QList<BackupQuestion> kinds() const

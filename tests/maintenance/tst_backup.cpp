@@ -2,8 +2,11 @@
 // incompressible book in many parts restored bit for bit (and read by
 // Debian's lhasa), one part per removable medium with the questions in
 // order, damaged or foreign backups refused with the current file untouched,
-// a backup of another data file, an older backup brought up to date, and the
-// event loop served while the work runs.
+// a damaged data file never restored and saved only on the operator's word,
+// a backup of another data file, an older backup brought up to date, the
+// event loop served while the work runs, a save or restore cut short
+// (failing, or killed as by kill -9) at every point leaving a usable backup
+// and book, and what such a run leaves cleared at the next start.
 #include "backup_fixture.h"
 #include "lha_volumes.h"
 #include "lha_writer.h"
@@ -13,9 +16,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef OZK_EXE
+#error "OZK_EXE names the program under test"
+#endif
 
 namespace {
 
@@ -66,6 +80,65 @@ qint64 runQueueWaitMs()
 }
 
 
+// Callbacks that answer every question OK and call cut at the point-th
+// point the run passes (counted from 0): each step that changes a file (the
+// checkpoints) and, with progressPoints, the start and the end of each stage
+// of its progress. passed (when given) gets every point passed.
+BackupCallbacks cutAt(int point, const std::function<void()>& cut, bool progressPoints, QStringList* passed = nullptr)
+{
+    auto seen = std::make_shared<int>(0);
+    auto stage = std::make_shared<QString>();
+    const auto pass = [=](const QString& name) {
+        if (passed) *passed << name;
+        if ((*seen)++ == point) cut();
+    };
+    BackupCallbacks cb;
+    cb.ask = [](BackupAsk&) { return true; };
+    cb.checkpoint = pass;
+    cb.progress = [=](const BackupProgress& p) {
+        if (progressPoints && (p.stage != *stage || (p.total > 0 && p.done == p.total))) {
+            *stage = p.stage;
+            pass(QStringLiteral("%1 %2/%3").arg(p.stage).arg(p.done).arg(p.total));
+        }
+        return true;
+    };
+    return cb;
+}
+
+// Runs work in a child process that is killed (SIGKILL, as kill -9 does) at
+// the point-th point of the run; false when the run ended before it.
+bool killedAt(int point, const std::function<void(const BackupCallbacks&)>& work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work(cutAt(point, [] { ::raise(SIGKILL); }, true));
+        ::_exit(0);
+    }
+    if (pid < 0) qFatal("fork failed");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The entries of a folder whose name begins with a dot (what a run keeps aside).
+QStringList hiddenIn(const QString& folder) { return filesIn(folder).filter(QRegularExpression(QStringLiteral("^\\."))); }
+
+// The files of a folder but its hidden ones.
+QMap<QString, QByteArray> visibleIn(const QString& folder)
+{
+    QMap<QString, QByteArray> m = contentsOf(folder);
+    for (const QString& h : hiddenIn(folder)) m.remove(h);
+    return m;
+}
+
+// Makes a folder hold exactly these files.
+void resetFolder(const QString& folder, const QMap<QString, QByteArray>& files)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (auto it = files.begin(); it != files.end(); ++it) putFile(QDir(folder).filePath(it.key()), it.value());
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(std::function<void(const QString&)>)
@@ -85,8 +158,13 @@ private slots:
     void archiveThatHoldsNoDataFileIsRefused_data();
     void archiveThatHoldsNoDataFileIsRefused();
     void olderBackupIsBroughtUpToDate();
+    void damagedDataFileIsNeverRestored();
+    void damagedBookIsSavedOnlyWhenTheOperatorSaysSo();
     void eventLoopIsServedWhileWorkRuns();
+    void saveCutShortAtEveryPointLeavesAUsableBackup();
+    void restoreKilledAtEveryPointLeavesTheBookWhole();
     void leftoversOfARunCutShortAreRemoved();
+    void startUpClearsWhatARunCutShortLeft();
     void workFolderIsNotRemovableMedia();
 
 private:
@@ -209,7 +287,9 @@ void TestBackup::eachPartGoesOnItsOwnMedium()
                                    Q::InsertMedium, Q::InsertMedium}));
     QCOMPARE(op.asked[0].text, QStringLiteral("4 枚のフロッピーディスクを準備してださい。"));
     QCOMPARE(op.asked[0].title, QStringLiteral("フロッピーディスクへの保存"));
-    QCOMPARE(op.asked[2].text, QStringLiteral("2/ 4枚目のフロッピーディスクをセットしてください。"));
+    // Each medium takes one part: the question says its previous backup is replaced.
+    QCOMPARE(op.asked[2].text, QStringLiteral("2/ 4枚目のフロッピーディスクをセットしてください。\r\n"
+                                              "セットしたディスクの前回のバックアップは、このバックアップで置き換えられます。"));
     QCOMPARE(op.asked[3].text, QStringLiteral("フロッピーディスクがセットされていません。確認してください。"));
     QCOMPARE(op.asked[3].title, QStringLiteral("フロッピーディスクのチェック"));
     QCOMPARE(op.asked[4].medium, 2);  // the same medium asked for again
@@ -342,6 +422,10 @@ void TestBackup::damagedBackupLeavesTheCurrentFileUntouched_data()
                                        << QStringLiteral("途中で終わって");
     QTest::newRow("part 3 missing") << Damage([](const QString& d) { QFile::remove(d + QStringLiteral("/kt_d003")); })
                                   << QStringLiteral("kt_d003");
+    // The set has four parts, its last one short; the missing fifth is what is wrong.
+    QTest::newRow("control file names a part that is missing")
+        << Damage([](const QString& d) { putFile(d + QStringLiteral("/ktctl"), "OZKFddNum = 5"); })
+        << QStringLiteral("5 枚目のファイル「kt_d005」がフォルダ");
     QTest::newRow("control file counts one part less") << Damage([](const QString& d) { putFile(d + QStringLiteral("/ktctl"), "OZKFddNum = 3"); })
                                                      << QStringLiteral("書庫");
     QTest::newRow("control file without a count") << Damage([](const QString& d) { putFile(d + QStringLiteral("/ktctl"), "OZKFddNum = "); })
@@ -467,6 +551,73 @@ void TestBackup::olderBackupIsBroughtUpToDate()
     QCOMPARE(customerCount(G.gDataFile), 50);
 }
 
+void TestBackup::damagedDataFileIsNeverRestored()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 3000);
+    // A backup of the book with 21 garbage bytes in its middle.
+    const QString damaged = fx.dir.filePath(QStringLiteral("damaged.mdb"));
+    QVERIFY(QFile::copy(G.gDataFile, damaged));
+    writeGarbageInTheMiddle(damaged);
+    QVERIFY2(integrityOf(damaged) != QLatin1String("ok"), qPrintable(integrityOf(damaged)));
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    {
+        LhaWriter w(medium + QStringLiteral("/ozkdata.lzh"));
+        w.addFile(damaged, QStringLiteral("OzkData1.mdb"), QDateTime::currentDateTime());
+        w.finish();
+    }
+    putFile(medium + QStringLiteral("/ktctl"), "OZKFddNum = 1");
+    fillText(G.gDataFile, 10, 500000);
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    ScriptedOperator op;
+    const BackupResult r = RestoreKT(G.gDataFile, medium, false, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QCOMPARE(r.title, QStringLiteral("フロッピーディスクの読込"));
+    QVERIFY2(r.message.contains(QStringLiteral("「OzkData1.mdb」は壊れています")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("現在のデータファイルは変更されていません。")), qPrintable(r.message));
+    QVERIFY(!r.message.contains(kDone));
+    QVERIFY(op.asked.empty());
+    QCOMPARE(bytesOf(G.gDataFile), before);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+    QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+}
+
+void TestBackup::damagedBookIsSavedOnlyWhenTheOperatorSaysSo()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 3000);
+    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    ScriptedOperator op;
+    QVERIFY(FDDBuckUp(G.gDataFile, folder, false, op.callbacks()).done());
+    const QMap<QString, QByteArray> previous = contentsOf(folder);
+    writeGarbageInTheMiddle(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    // いいえ: nothing is written, the previous backup stays.
+    ScriptedOperator declines;
+    declines.answer = [](BackupAsk&) { return false; };
+    BackupResult r = FDDBuckUp(G.gDataFile, folder, false, declines.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(declines.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
+    const BackupAsk& q = declines.asked[0];
+    QCOMPARE(q.title, QStringLiteral("フロッピーディスクへの保存"));
+    QVERIFY2(q.text.startsWith(QStringLiteral("データファイル「%1」は壊れています").arg(QDir::toNativeSeparators(G.gDataFile)))
+                 && q.text.contains(QStringLiteral("続けてよろしいですか。")),
+             qPrintable(q.text));
+    QCOMPARE(contentsOf(folder), previous);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+
+    // はい: the operator's choice, the damaged book is saved as it is.
+    ScriptedOperator agrees;
+    r = FDDBuckUp(G.gDataFile, folder, false, agrees.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(agrees.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
+    QVERIFY(contentsOf(folder) != previous);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+}
+
 void TestBackup::eventLoopIsServedWhileWorkRuns()
 {
     DataFolderFixture fx;
@@ -515,16 +666,179 @@ void TestBackup::eventLoopIsServedWhileWorkRuns()
              qPrintable(stages.join(u'|')));
 }
 
+void TestBackup::saveCutShortAtEveryPointLeavesAUsableBackup()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 1600000);
+    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    ScriptedOperator op;
+    BackupResult r = FDDBuckUp(G.gDataFile, folder, false, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(r.media, 2);
+    const QMap<QString, QByteArray> previous = contentsOf(folder);
+    const int oldCount = customerCount(G.gDataFile);
+    // The book shrinks: the next backup is one archive where the previous one had two parts.
+    {
+        Db db = fx.data();
+        db.exec(QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" % 2 = 0)"));
+        db.exec(QStringLiteral("VACUUM"));
+    }
+    const int newCount = customerCount(G.gDataFile);
+    const QByteArray book = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    // After each cut the previous set is there as it was, or the new set is
+    // whole; what the run left goes at the next start (the data folder) and
+    // the next backup or restore (the backup folder).
+    const auto check = [&](const QString& how) {
+        RemoveBackupLeftovers(fx.dataDir);
+        QCOMPARE(filesIn(fx.dataDir), dataFolder);
+        const bool previousKept = visibleIn(folder) == previous;
+        ScriptedOperator reader;
+        const BackupResult restored = RestoreKT(G.gDataFile, folder, false, reader.callbacks());
+        QVERIFY2(restored.done(), qPrintable(how + QStringLiteral(": ") + restored.message));
+        QCOMPARE(customerCount(G.gDataFile), previousKept ? oldCount : newCount);
+        if (!previousKept) QCOMPARE(visibleIn(folder).keys(), (QList<QString>{QStringLiteral("ktctl"), QStringLiteral("ozkdata.lzh")}));
+        QCOMPARE(hiddenIn(folder), QStringList());
+        QCOMPARE(filesIn(fx.dataDir), dataFolder);
+        putFile(G.gDataFile, book);
+        resetFolder(folder, previous);
+    };
+
+    // Killed at every point of the run, until one runs to its end.
+    int killed = 0;
+    for (int point = 0;; ++point) {
+        const bool cut = killedAt(point, [&](const BackupCallbacks& cb) { FDDBuckUp(G.gDataFile, folder, false, cb); });
+        const QString how = QStringLiteral("killed at point %1").arg(point);
+        check(how);
+        if (QTest::currentTestFailed()) return;
+        if (!cut) break;
+        ++killed;
+    }
+    // Failing at every step that changes a file.
+    QStringList steps;
+    const QString stepsFolder = fx.dir.filePath(QStringLiteral("steps"));
+    resetFolder(stepsFolder, previous);
+    QVERIFY(FDDBuckUp(G.gDataFile, stepsFolder, false, cutAt(-1, [] {}, false, &steps)).done());
+    for (int point = 0; point < steps.size(); ++point) {
+        const QString how = QStringLiteral("failing at %1").arg(steps[point]);
+        r = FDDBuckUp(G.gDataFile, folder, false, cutAt(point, [] { throw std::runtime_error("injected"); }, false));
+        QVERIFY2(r.status == BackupStatus::Failed, qPrintable(how));
+        QVERIFY2(!r.message.contains(QStringLiteral("保存が終了しました。")), qPrintable(how));
+        if (steps[point].startsWith(QLatin1String("write"))) QVERIFY2(visibleIn(folder) == previous, qPrintable(how));
+        check(how);
+        if (QTest::currentTestFailed()) return;
+    }
+    qInfo("a save killed at %d points and failing at %d steps (%s)", killed, int(steps.size()), qPrintable(steps.join(QStringLiteral(", "))));
+    QVERIFY(killed >= steps.size());
+}
+
+void TestBackup::restoreKilledAtEveryPointLeavesTheBookWhole()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 2000);
+    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    ScriptedOperator op;
+    QVERIFY(FDDBuckUp(G.gDataFile, folder, false, op.callbacks()).done());
+    const int savedCount = customerCount(G.gDataFile);
+    fillText(G.gDataFile, 100, 500000);
+    const QByteArray book = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+    int killed = 0;
+    for (int point = 0;; ++point) {
+        // A journal SQLite left beside the book goes aside with it.
+        putFile(G.gDataFile + QStringLiteral("-journal"), QByteArray(512, '\0'));
+        const bool cut = killedAt(point, [&](const BackupCallbacks& cb) { RestoreKT(G.gDataFile, folder, false, cb); });
+        // The next start: the book is the old one or the restored one, whole, and nothing else is left.
+        RemoveBackupLeftovers(fx.dataDir);
+        QFile::remove(G.gDataFile + QStringLiteral("-journal"));
+        const QString how = QStringLiteral("killed at point %1").arg(point);
+        QVERIFY2(QFileInfo::exists(G.gDataFile), qPrintable(how));
+        QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+        QVERIFY2(bytesOf(G.gDataFile) == book || customerCount(G.gDataFile) == savedCount, qPrintable(how));
+        QVERIFY2(filesIn(fx.dataDir) == dataFolder, qPrintable(how + QStringLiteral(": ") + filesIn(fx.dataDir).join(u' ')));
+        if (!cut) break;
+        ++killed;
+        putFile(G.gDataFile, book);
+    }
+    qInfo("a restore killed at %d points", killed);
+    QVERIFY(killed >= 4);
+}
+
 void TestBackup::leftoversOfARunCutShortAreRemoved()
 {
     DataFolderFixture fx;
+    fillText(G.gDataFile, 20);
+    const QByteArray book = bytesOf(G.gDataFile);
+    const QByteArray mainFile = bytesOf(G.gMainFile);
     const QStringList dataFolder = filesIn(fx.dataDir);
     const QString stale = mkdir(fx.dataDir + QStringLiteral(".ozkwork-Ab12Cd"));
     putFile(stale + QStringLiteral("/OzkData1.mdb"), QByteArray(100000, 'x'));
+    // A copy read in over the main file, killed while the old one was linked aside.
+    QCOMPARE(::link(QFile::encodeName(G.gMainFile).constData(), QFile::encodeName(fx.dataDir + QStringLiteral(".OzkMain.mdb.ozkold-00c0ffee")).constData()), 0);
+    putFile(fx.dataDir + QStringLiteral(".OzkMain.mdb.ozkcopy-0badf00d"), QByteArray(4096, 'y'));
+    // A restore killed while the book was moved aside (a disk without links).
+    QVERIFY(QFile::rename(G.gDataFile, fx.dataDir + QStringLiteral(".OzkData1.mdb.ozkold-12345678")));
+
+    // A backup folder where the new set was whole and the previous control file
+    // had gone when the save was killed: the next save finishes the replacing.
     const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    putFile(medium + QStringLiteral("/kt_d001"), "previous part");
+    putFile(medium + QStringLiteral("/readme.txt"), "mine");
+    const QString work = mkdir(medium + QStringLiteral("/.ozkwork-Zz9Yy8"));
+    putFile(work + QStringLiteral("/ozkdata.lzh"), "new archive");
+    putFile(work + QStringLiteral("/ktctl"), "OZKFddNum = 1");
+    RemoveBackupLeftovers(medium);
+    QCOMPARE(filesIn(medium), (QStringList{QStringLiteral("ktctl"), QStringLiteral("ozkdata.lzh"), QStringLiteral("readme.txt")}));
+    QCOMPARE(bytesOf(medium + QStringLiteral("/ozkdata.lzh")), QByteArray("new archive"));
+    // One that was not whole goes, and the previous set stays.
+    const QMap<QString, QByteArray> set = contentsOf(medium);
+    putFile(mkdir(medium + QStringLiteral("/.ozkwork-Aa1Bb2")) + QStringLiteral("/kt_d001"), "half");
+
+    // The next backup clears the data folder: the book comes back, the main file stays.
     ScriptedOperator op;
-    QVERIFY(FDDBuckUp(G.gDataFile, medium, false, op.callbacks()).done());
+    const BackupResult saved = FDDBuckUp(G.gDataFile, mkdir(fx.dir.filePath(QStringLiteral("elsewhere"))), false, op.callbacks());
+    QVERIFY2(saved.done(), qPrintable(saved.message));
     QCOMPARE(filesIn(fx.dataDir), dataFolder);
+    QCOMPARE(bytesOf(G.gDataFile), book);
+    QCOMPARE(bytesOf(G.gMainFile), mainFile);
+    // The next restore from the medium clears it before it reads (its archive is no archive).
+    QCOMPARE(RestoreKT(G.gDataFile, medium, false, op.callbacks()).status, BackupStatus::Failed);
+    QCOMPARE(contentsOf(medium), set);
+    QCOMPARE(bytesOf(G.gDataFile), book);
+}
+
+void TestBackup::startUpClearsWhatARunCutShortLeft()
+{
+    // The program folder is the fixture's: its data folder is the fixture's data folder.
+    DataFolderFixture fx;
+    const QString exe = fx.dir.filePath(QStringLiteral("ozk"));
+    if (::link(OZK_EXE, QFile::encodeName(exe).constData()) != 0) QVERIFY(QFile::copy(QStringLiteral(OZK_EXE), exe));
+    fillText(G.gDataFile, 20);
+    const QByteArray book = bytesOf(G.gDataFile);
+    putFile(mkdir(fx.dataDir + QStringLiteral(".ozkwork-Ab12Cd")) + QStringLiteral("/ozkdata.lzh"), QByteArray(100000, 'x'));
+    QVERIFY(QFile::rename(G.gDataFile, fx.dataDir + QStringLiteral(".OzkData1.mdb.ozkold-12345678")));
+    putFile(fx.dataDir + QStringLiteral(".OzkMain.mdb.ozkcopy-0badf00d"), QByteArray(4096, 'y'));
+
+    QTemporaryDir runtime;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    program.setProcessEnvironment(env);
+    program.start(exe, {});
+    QVERIFY(program.waitForStarted());
+    const auto cleared = [&] {
+        return filesIn(fx.dataDir).filter(QRegularExpression(QStringLiteral("\\.ozk(work|old|copy)-"))).isEmpty() && QFileInfo::exists(G.gDataFile);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(cleared() || program.state() == QProcess::NotRunning, 20000);
+    const bool ran = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished(5000);
+    QVERIFY2(ran, program.readAllStandardError().constData());
+    QVERIFY2(cleared(), qPrintable(filesIn(fx.dataDir).join(u' ')));
+    QCOMPARE(bytesOf(G.gDataFile), book);
 }
 
 void TestBackup::workFolderIsNotRemovableMedia()

@@ -4,7 +4,9 @@
 // chosen in the folder dialog, a restore from a damaged part that fails with
 // the current file untouched, the disk copy that refuses a file that is not a
 // data file and reads in a good one (the other screens unloaded, the
-// settings read again), and the event loop served while the tab works.
+// settings read again), the event loop served while the tab works, a damaged
+// book told to the operator who chooses, and 中止 during a save that leaves
+// the previous backup as it was.
 //
 // With OZK_SHOTS set to a folder the test also saves pictures of the tab there.
 #include "backup_fixture.h"
@@ -51,6 +53,7 @@ public:
 
     QStringList titles;
     QStringList texts;
+    QStringList defaults;  // the preselected button of each message box answered
     QStringList unexpected;
 
     // A message box answered with the button b, clicked with the mouse.
@@ -61,6 +64,7 @@ public:
             if (!box) return fail(w);
             titles << box->windowTitle();
             texts << box->text();
+            defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
             QAbstractButton* button = box->button(b);
             if (!button) return fail(w);
             QTest::mouseClick(button, Qt::LeftButton);
@@ -185,6 +189,8 @@ private slots:
     void diskCopyRefusesWhatIsNotADataFileAndReadsInAGoodOne();
     void eventLoopIsServedWhileTheTabWorks();
     void stopButtonEndsTheRunAndKeepsTheFile();
+    void damagedBookIsToldAndTheOperatorChooses();
+    void stopDuringASaveKeepsThePreviousBackup();
     void eachPartGoesOnItsOwnRemovableMedium();
 };
 
@@ -462,6 +468,134 @@ void TestBackupTab::stopButtonEndsTheRunAndKeepsTheFile()
     QCOMPARE(filesIn(fx.dataDir).filter(QStringLiteral(".ozk")), QStringList());
 }
 
+void TestBackupTab::damagedBookIsToldAndTheOperatorChooses()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 3000);
+    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup folder")));
+    TabWindow w;
+    w.chooseFolder(folder);
+    {
+        ModalScript s;
+        s.answer(QMessageBox::Ok);
+        click(w.tab, "Command7");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+    }
+    const QByteArray good = bytesOf(G.gDataFile);
+    const QMap<QString, QByteArray> previous = contentsOf(folder);
+    writeGarbageInTheMiddle(G.gDataFile);
+
+    // 保存 of the damaged book: a real question, いいえ preselected; いいえ leaves the previous backup.
+    {
+        ModalScript s;
+        s.answer(QMessageBox::No);
+        click(w.tab, "Command7");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+        QCOMPARE(s.titles, QStringList{QStringLiteral("フロッピーディスクへの保存")});
+        QVERIFY2(s.texts.value(0).contains(QStringLiteral("」は壊れています")) && s.texts.value(0).contains(QStringLiteral("続けてよろしいですか。")),
+                 qPrintable(s.texts.value(0)));
+        QCOMPARE(s.defaults, QStringList{QStringLiteral("いいえ(&N)")});
+    }
+    QCOMPARE(contentsOf(folder), previous);
+    // はい: the operator's choice, the book is saved as it is.
+    {
+        ModalScript s;
+        s.answer(QMessageBox::Yes);
+        s.answer(QMessageBox::Ok);
+        click(w.tab, "Command7");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+        QCOMPARE(s.texts.value(1), QStringLiteral("保存が終了しました。"));
+    }
+    QVERIFY(contentsOf(folder) != previous);
+
+    // 読込む of that backup over a good book: refused in Japanese, the book stays byte for byte.
+    {
+        QFile f(G.gDataFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(good), good.size());
+    }
+    {
+        ModalScript s;
+        s.answer(QMessageBox::Ok);
+        click(w.tab, "Command8");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+        QCOMPARE(s.titles, QStringList{QStringLiteral("フロッピーディスクの読込")});
+        QVERIFY2(s.texts.value(0).contains(QStringLiteral("「OzkData1.mdb」は壊れています")), qPrintable(s.texts.value(0)));
+        QVERIFY2(s.texts.value(0).contains(QStringLiteral("現在のデータファイルは変更されていません。")), qPrintable(s.texts.value(0)));
+    }
+    QVERIFY(bytesOf(G.gDataFile) == good);
+    QCOMPARE(w.replaced, 0);
+
+    // The copy of a damaged book to another disk asks the same; いいえ writes nothing.
+    writeGarbageInTheMiddle(G.gDataFile);
+    const QString disk = mkdir(fx.dir.filePath(QStringLiteral("other disk")));
+    {
+        ModalScript s;
+        s.choose(disk + QStringLiteral("/") + G.gCurrentDbName);
+        s.answer(QMessageBox::No);
+        click(w.tab, "Command9");
+        click(w.tab, "cmdSaveUsing");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+        QCOMPARE(s.titles, (QStringList{QStringLiteral("ファイルの保存..."), QStringLiteral("ファイルの保存...")}));
+        QVERIFY2(s.texts.value(0).contains(QStringLiteral("」は壊れています")), qPrintable(s.texts.value(0)));
+        QCOMPARE(s.defaults, QStringList{QStringLiteral("いいえ(&N)")});
+    }
+    QCOMPARE(filesIn(disk), QStringList());
+}
+
+void TestBackupTab::stopDuringASaveKeepsThePreviousBackup()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 6500000);  // five parts
+    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    TabWindow w;
+    w.chooseFolder(folder);
+    {
+        ModalScript s;
+        s.answer(QMessageBox::Ok);
+        click(w.tab, "Command7");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+    }
+    QCOMPARE(readVolumeControl(QDir(folder).filePath(QStringLiteral("ktctl"))), 5);
+    const QMap<QString, QByteArray> previous = contentsOf(folder);
+    const int saved = customerCount(G.gDataFile);
+    fillText(G.gDataFile, 2000, 100000);
+
+    // 中止 once the new set is being written into the folder.
+    auto* msg = child<QLabel>(w.tab, "FddMsg");
+    auto* bar = child<QProgressBar>(w.tab, "progressBar");
+    auto* stop = child(w.tab, "cmdStop");
+    bool pressed = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!pressed && stop->isVisible() && msg->text() == QStringLiteral("バックアップファイルを保存中です･･･") && bar->value() > 0) {
+            pressed = true;
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+    });
+    timer.start();
+    {
+        ModalScript s;
+        click(w.tab, "Command7");
+        timer.stop();
+        QVERIFY(pressed);
+        QVERIFY2(s.finished(), qPrintable(s.report()));  // stopped: nothing more is said
+    }
+    QCOMPARE(contentsOf(folder), previous);         // the previous set as it was, no work folder left
+    QCOMPARE(filesIn(fx.dataDir).filter(QStringLiteral(".ozk")), QStringList());
+
+    // And it reads back.
+    {
+        ModalScript r;
+        r.answer(QMessageBox::Ok);
+        click(w.tab, "Command8");
+        QTRY_VERIFY2(r.finished(), qPrintable(r.report()));
+        QCOMPARE(r.texts, QStringList{QStringLiteral("読込が終了しました。")});
+    }
+    QCOMPARE(customerCount(G.gDataFile), saved);
+}
+
 void TestBackupTab::eachPartGoesOnItsOwnRemovableMedium()
 {
     // A medium mounted where the desktop mounts removable media; one medium
@@ -523,10 +657,12 @@ void TestBackupTab::eachPartGoesOnItsOwnRemovableMedium()
         s.answerAfter([&] { takeOff(3); }, QMessageBox::Ok);  // 保存が終了しました。
         click(w.tab, "Command7");
         QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+        // Each medium takes one part: the question before it says its previous backup is replaced.
+        const QString replaced = QStringLiteral("\nセットしたディスクの前回のバックアップは、このバックアップで置き換えられます。");
         QCOMPARE(s.texts, (QStringList{QStringLiteral("3 枚のフロッピーディスクを準備してださい。"),
-                                       QStringLiteral("1/ 3枚目のフロッピーディスクをセットしてください。"),
-                                       QStringLiteral("2/ 3枚目のフロッピーディスクをセットしてください。"),
-                                       QStringLiteral("3/ 3枚目のフロッピーディスクをセットしてください。"),
+                                       QStringLiteral("1/ 3枚目のフロッピーディスクをセットしてください。") + replaced,
+                                       QStringLiteral("2/ 3枚目のフロッピーディスクをセットしてください。") + replaced,
+                                       QStringLiteral("3/ 3枚目のフロッピーディスクをセットしてください。") + replaced,
                                        QStringLiteral("保存が終了しました。")}));
     }
     QCOMPARE(filesIn(shelf + QStringLiteral("/1")), (QStringList{QStringLiteral("kt_d001"), QStringLiteral("ktctl"), QStringLiteral("photo.jpg")}));

@@ -1,5 +1,6 @@
 // The copy of the data file or the main file to and from another disk: only
-// files of this program of the right kind are read, an existing file is
+// files of this program of the right kind are read, a damaged file is never
+// read in and copied out only on the operator's word, an existing file is
 // replaced only when the operator agrees and only once the new one is whole,
 // the copy is made through SQLite's backup, and an older file read in is
 // brought up to date. Also SQLite's backup itself (Db::backupTo).
@@ -49,6 +50,8 @@ private slots:
     void theMainFileIsCopiedAsAMainFile();
     void olderFileReadInIsBroughtUpToDate();
     void aFileIsNotCopiedOntoItself();
+    void damagedFileIsNeverReadIn();
+    void damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo();
     void backupToCopiesEveryPageAndCanBeStopped();
 };
 
@@ -230,6 +233,55 @@ void TestDiskCopy::aFileIsNotCopiedOntoItself()
     QVERIFY2(r.message.contains(QStringLiteral("同じファイル")), qPrintable(r.message));
     QVERIFY(op.asked.empty());
     QCOMPARE(bytesOf(G.gDataFile), before);
+}
+
+void TestDiskCopy::damagedFileIsNeverReadIn()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 3000);
+    const QString disk = fx.dir.filePath(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    const QString source = disk + QStringLiteral("/OzkData1.mdb");
+    QVERIFY(QFile::copy(G.gDataFile, source));
+    writeGarbageInTheMiddle(source);
+    fillText(G.gDataFile, 10, 500000);
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    ScriptedOperator op;
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QCOMPARE(r.title, QStringLiteral("データコピー"));
+    QVERIFY2(r.message.contains(QStringLiteral("は壊れているため読み込めません")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("「%1」は変更されていません。").arg(QDir::toNativeSeparators(G.gDataFile))), qPrintable(r.message));
+    QVERIFY(op.asked.empty());  // refused before anything is asked
+    QCOMPARE(bytesOf(G.gDataFile), before);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+}
+
+void TestDiskCopy::damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 3000);
+    writeGarbageInTheMiddle(G.gDataFile);
+    const QString disk = fx.dir.filePath(QStringLiteral("USB"));
+    QDir().mkpath(disk);
+    const QString target = disk + QStringLiteral("/OzkData1.mdb");
+
+    ScriptedOperator declines;
+    declines.answer = [](BackupAsk&) { return false; };
+    BackupResult r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, declines.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(declines.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
+    QCOMPARE(declines.asked[0].title, QStringLiteral("ファイルの保存..."));
+    QVERIFY2(declines.asked[0].text.contains(QStringLiteral("は壊れています")), qPrintable(declines.asked[0].text));
+    QCOMPARE(filesIn(disk), QStringList());
+
+    ScriptedOperator agrees;
+    r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, agrees.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(agrees.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
+    QCOMPARE(filesIn(disk), QStringList{QStringLiteral("OzkData1.mdb")});
 }
 
 void TestDiskCopy::backupToCopiesEveryPageAndCanBeStopped()

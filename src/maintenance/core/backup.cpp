@@ -8,11 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +28,16 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 QString str(const char16_t* s) { return QString::fromUtf16(s); }
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+const QString kWorkPattern = QStringLiteral(".ozkwork-*");
+// The journals SQLite may keep beside a database file.
+const QStringList kJournals = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+using Checkpoint = std::function<void(const QString& step)>;
+void reach(const Checkpoint& checkpoint, const QString& step)
+{
+    if (checkpoint) checkpoint(step);
+}
 
 // Ends a run with a failure: what the operator is told.
 struct Failure {
@@ -51,6 +65,18 @@ public:
         const auto& progress = cb_.progress;
         return [&progress, text](qint64 done, qint64 total) { return progress(BackupProgress{text, done, total}); };
     }
+    // A stage that is not stopped midway (files being put in place): the
+    // progress is shown, a stop asked for meanwhile is not taken.
+    ProgressFn steadyStage(const QString& text) const
+    {
+        if (!cb_.progress) return {};
+        const auto& progress = cb_.progress;
+        return [&progress, text](qint64 done, qint64 total) {
+            progress(BackupProgress{text, done, total});
+            return true;
+        };
+    }
+    const Checkpoint& checkpoint() const { return cb_.checkpoint; }
 
     template <class F>
     BackupResult guard(F&& f) const
@@ -120,21 +146,178 @@ QString mediumText(int k, int n)
     return QStringLiteral("%1/ %2枚目のフロッピーディスクをセットしてください。").arg(k).arg(n);
 }
 
-// A folder of the run's own beside the data file (same disk, so that the
-// restored file is moved into place, not copied); removed with everything in
-// it. Work folders that a run cut short by a crash left behind are removed
-// first: the program runs once at a time, so no other run is using them.
+bool mediumReadable(const QString& folder)
+{
+    const QFileInfo fi(folder);
+    return !folder.isEmpty() && fi.isDir() && fi.isReadable() && fi.isExecutable();
+}
+
+bool mediumWritable(const QString& folder) { return ::access(encoded(folder).constData(), W_OK) == 0; }
+
+QStringList ownFiles(const QString& folder)
+{
+    QStringList own;
+    const QDir dir(folder);
+    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (isVolumeFileName(f)) own << dir.filePath(f);
+    return own;
+}
+
+// Room on the medium for the backup: what is free plus what its own old files take.
+qint64 roomFor(const QString& folder)
+{
+    QStorageInfo storage(folder);
+    qint64 room = storage.isValid() ? storage.bytesAvailable() : 0;
+    for (const QString& f : ownFiles(folder)) room += QFileInfo(f).size();
+    return room;
+}
+
+void removeOrFail(const QString& path)
+{
+    QFile file(path);
+    if (!file.remove()) throw Failure{fileFailureText(QStringLiteral("削除できません"), path, file.errorString())};
+}
+
+void renameOrFail(const QString& from, const QString& to)
+{
+    if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
+        throw Failure{fileFailureText(QStringLiteral("移動できません"), from, systemReason(errno))};
+}
+
+// Deletes the backup's own files on a medium, never any other.
+void deleteOwnFiles(const QString& folder)
+{
+    for (const QString& f : ownFiles(folder)) removeOrFail(f);
+}
+
+// The names of the files of a set of n parts besides the control file.
+QStringList setFileNames(int n)
+{
+    if (n == 1) return {str(kVolumeArchiveName)};
+    QStringList names;
+    for (int k = 1; k <= n; ++k) names << volumePartName(k);
+    return names;
+}
+
+// Puts the whole set in work (its control file is written last) in place of
+// the set in folder. The folder's control file goes first: from then on the
+// folder holds no set that looks whole, and a run cut short is finished from
+// work the next time (removeLeftovers). Then the files of the previous set
+// that the new one does not replace go, the parts move in (each replacing its
+// namesake at once), and the control file last.
+void putSetInPlace(const QString& work, const QString& folder, ProgressPacer* pacer, const Checkpoint& checkpoint = {})
+{
+    const QDir from(work), to(folder);
+    const QString ctl = str(kVolumeControlName);
+    const QStringList names = setFileNames(readVolumeControl(from.filePath(ctl)));
+    if (const QString old = findFileNoCase(folder, ctl); !old.isEmpty()) {
+        reach(checkpoint, QStringLiteral("remove the previous control file"));
+        removeOrFail(old);
+        syncPathToDisk(folder, pacer);
+    }
+    for (const QString& f : ownFiles(folder)) {
+        if (names.contains(QFileInfo(f).fileName())) continue;
+        reach(checkpoint, QStringLiteral("remove the previous ") + QFileInfo(f).fileName());
+        removeOrFail(f);
+    }
+    for (const QString& name : names) {
+        if (!QFileInfo::exists(from.filePath(name))) continue;  // moved in before the run was cut short
+        reach(checkpoint, QStringLiteral("move in ") + name);
+        renameOrFail(from.filePath(name), to.filePath(name));
+    }
+    reach(checkpoint, QStringLiteral("move in ") + ctl);
+    renameOrFail(from.filePath(ctl), to.filePath(ctl));
+    syncPathToDisk(folder, pacer);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(encoded(a).constData(), &sa) == 0 && ::stat(encoded(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+
+// A file beside a database file "<name>" that replaceFile put aside
+// (".<name>.ozkold-<8 hex digits>") or a copy that was to take its place
+// (".<name>.ozkcopy-…"), each maybe with a journal.
+const QRegularExpression& besideName()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\.(.+)\.(ozkold|ozkcopy)-[0-9a-f]{8}(-journal|-wal|-shm)?$)"));
+    return re;
+}
+
+// A work folder inside folder that a run left: removed, but a whole set in
+// it whose putting in place was cut short after the folder's own control file
+// went is put in place first (when that fails too, the work folder stays for
+// the next time).
+void settleWorkFolder(const QString& work, const QString& folder, ProgressPacer* pacer)
+{
+    const QString ctl = str(kVolumeControlName);
+    if (QFileInfo(QDir(work).filePath(ctl)).isFile() && findFileNoCase(folder, ctl).isEmpty()) {
+        try {
+            putSetInPlace(work, folder, pacer);
+        } catch (const Failure&) {
+            return;
+        } catch (const ArchiveError&) {
+            return;
+        }
+    }
+    removeServed(work, pacer);
+}
+
+// What a run cut short left in folder; see RemoveBackupLeftovers.
+void removeLeftovers(const QString& folder, ProgressPacer* pacer)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) return;
+    for (const QString& name : dir.entryList({kWorkPattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        settleWorkFolder(dir.filePath(name), folder, pacer);
+    const QStringList beside = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : beside) {
+        const QRegularExpressionMatch m = besideName().match(name);
+        if (!m.hasMatch() || !m.captured(3).isEmpty()) continue;
+        const QString aside = dir.filePath(name);
+        const QString target = dir.filePath(m.captured(1));
+        const bool old = m.captured(2) == QLatin1String("ozkold");
+        if (old && !QFileInfo::exists(target)) {
+            // Put aside and not replaced: the file comes back with its journals.
+            if (::rename(encoded(aside).constData(), encoded(target).constData()) != 0) continue;
+            for (const QString& j : kJournals)
+                if (QFileInfo::exists(aside + j)) ::rename(encoded(aside + j).constData(), encoded(target + j).constData());
+            continue;
+        }
+        // Linked aside before the replacing began: the journals are the file's own.
+        const bool itself = old && sameFile(aside, target);
+        for (const QString& j : kJournals) {
+            if (!QFileInfo::exists(aside + j)) continue;
+            if (itself && !QFileInfo::exists(target + j)) ::rename(encoded(aside + j).constData(), encoded(target + j).constData());
+            else QFile::remove(aside + j);
+        }
+        removeServed(aside, pacer);
+    }
+    // Journals whose file went before them.
+    for (const QString& name : beside) {
+        const QRegularExpressionMatch m = besideName().match(name);
+        if (m.hasMatch() && !m.captured(3).isEmpty() && !QFileInfo::exists(dir.filePath(name.chopped(m.captured(3).size()))))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// A folder of the run's own inside folder (beside the data file: same disk,
+// so that the restored file is moved into place, not copied; in a backup
+// folder: the new set written beside the previous one); removed with
+// everything in it. A run clears what runs cut short left in its folders
+// before it makes one (the program runs once at a time, so no other run is
+// using them).
 class WorkFolder {
 public:
-    WorkFolder(const QString& besideFolder, ProgressPacer* pacer)
-        : staleRemoved_(removeStale(besideFolder, pacer)),
-          dir_(QDir(besideFolder).filePath(QStringLiteral(".ozkwork-XXXXXX")))
+    explicit WorkFolder(const QString& folder) : dir_(QDir(folder).filePath(QStringLiteral(".ozkwork-XXXXXX")))
     {
         if (!dir_.isValid())
-            throw Failure{QStringLiteral("作業用のフォルダを「%1」に作成できません。データフォルダに書き込めるか、空き容量があるか確認してください。\r\n詳細: %2")
-                              .arg(native(besideFolder), dir_.errorString())};
+            throw Failure{QStringLiteral("作業用のフォルダを「%1」に作成できません。フォルダに書き込めるか、空き容量があるか確認してください。\r\n詳細: %2")
+                              .arg(native(folder), dir_.errorString())};
     }
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
     // Removes the folder with what is left in it while the progress is served
     // (a large file takes a while to go).
     void remove(ProgressPacer* pacer)
@@ -142,17 +325,10 @@ public:
         removeServed(dir_.path(), pacer);
         dir_.setAutoRemove(false);
     }
+    // The folder stays whatever happens: what is in it is needed.
+    void keep() { dir_.setAutoRemove(false); }
 
 private:
-    static bool removeStale(const QString& folder, ProgressPacer* pacer)
-    {
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList({QStringLiteral(".ozkwork-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            removeServed(dir.filePath(name), pacer);
-        return true;
-    }
-
-    bool staleRemoved_;
     QTemporaryDir dir_;
 };
 
@@ -186,55 +362,19 @@ QString freeSibling(const QString& path, const QString& tag)
     }
 }
 
-bool mediumReadable(const QString& folder)
-{
-    const QFileInfo fi(folder);
-    return !folder.isEmpty() && fi.isDir() && fi.isReadable() && fi.isExecutable();
-}
-
-bool mediumWritable(const QString& folder) { return ::access(encoded(folder).constData(), W_OK) == 0; }
-
-QStringList ownFiles(const QString& folder)
-{
-    QStringList own;
-    const QDir dir(folder);
-    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (isVolumeFileName(f)) own << dir.filePath(f);
-    return own;
-}
-
-// Room on the medium for the backup: what is free plus what its own old files take.
-qint64 roomFor(const QString& folder)
-{
-    QStorageInfo storage(folder);
-    qint64 room = storage.isValid() ? storage.bytesAvailable() : 0;
-    for (const QString& f : ownFiles(folder)) room += QFileInfo(f).size();
-    return room;
-}
-
-// Deletes the backup's own files on a medium, never any other.
-void deleteOwnFiles(const QString& folder)
-{
-    for (const QString& f : ownFiles(folder)) {
-        QFile file(f);
-        if (!file.remove())
-            throw Failure{fileFailureText(QStringLiteral("削除できません"), f, file.errorString())};
-    }
-}
-
 // Puts newPath in target's place. The old target stays (linked aside, or
 // moved aside where the file system has no links) until the new file is in
-// place, and comes back when that fails. The journals SQLite may have left
-// beside the old file belong to it and would damage the new one: they go
-// aside with it.
-void replaceFile(const QString& newPath, const QString& target, ProgressPacer* pacer)
+// place, and comes back when that fails (or, after a crash, through
+// removeLeftovers). The journals SQLite may have left beside the old file
+// belong to it and would damage the new one: they go aside with it.
+void replaceFile(const QString& newPath, const QString& target, ProgressPacer* pacer, const Checkpoint& checkpoint)
 {
     const QString aside = freeSibling(target, QStringLiteral("ozkold"));
-    const QStringList journals = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
     bool linked = false;
     bool moved = false;
     QStringList movedJournals;
     if (QFileInfo::exists(target)) {
+        reach(checkpoint, QStringLiteral("put the old file aside"));
         if (::link(encoded(target).constData(), encoded(aside).constData()) == 0) {
             linked = true;
         } else if (::rename(encoded(target).constData(), encoded(aside).constData()) == 0) {
@@ -248,8 +388,9 @@ void replaceFile(const QString& newPath, const QString& target, ProgressPacer* p
         if (moved) ::rename(encoded(aside).constData(), encoded(target).constData());
         if (linked) QFile::remove(aside);
     };
-    for (const QString& j : journals) {
+    for (const QString& j : kJournals) {
         if (!QFileInfo::exists(target + j)) continue;
+        reach(checkpoint, QStringLiteral("put the old file's journal aside"));
         if (::rename(encoded(target + j).constData(), encoded(aside + j).constData()) != 0) {
             const int err = errno;
             undo();
@@ -257,6 +398,7 @@ void replaceFile(const QString& newPath, const QString& target, ProgressPacer* p
         }
         movedJournals << j;
     }
+    reach(checkpoint, QStringLiteral("put the new file in place"));
     if (::rename(encoded(newPath).constData(), encoded(target).constData()) != 0) {
         const int err = errno;
         undo();
@@ -268,14 +410,65 @@ void replaceFile(const QString& newPath, const QString& target, ProgressPacer* p
         // The rename is done; a folder that cannot be synced only leaves that to the system.
     }
     // The new file is in place: the old one and its journals go.
-    removeServed(aside, pacer);
+    reach(checkpoint, QStringLiteral("remove the old file"));
     for (const QString& j : movedJournals) QFile::remove(aside + j);
+    removeServed(aside, pacer);
 }
 
 QString kindWords(DbKind kind)
 {
     return kind == DbKind::Main ? QStringLiteral("管理データ（%1）").arg(QStringLiteral("OzkMain.mdb"))
                                 : QStringLiteral("データファイル");
+}
+
+// SQLite's integrity check of a file of the kind (its kind and version
+// checked first, as opening does), run beside the caller while the progress
+// is served: what it found, empty when the file is whole. Throws DbError when
+// the file cannot be opened as a file of the kind.
+QStringList integrityProblems(const QString& path, DbKind kind, ProgressPacer* pacer)
+{
+    QStringList found;
+    serveWhile(
+        [&] {
+            Db db = Db::openReadOnly(path, kind);
+            try {
+                QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(5)"));
+                while (q.next()) found << q.value(0).toString();
+                if (q.lastError().isValid()) found << q.lastError().text();
+            } catch (const DbError& e) {
+                // A damaged file may stop the check itself ("database disk image is malformed").
+                if (e.fault() != DbFault::Corrupt) throw;
+                found << e.reason();
+            }
+            if (found == QStringList{QStringLiteral("ok")}) found.clear();
+        },
+        pacer);
+    return found;
+}
+
+QString findings(const QStringList& problems) { return QStringLiteral("詳細: ") + problems.join(QStringLiteral(" / ")); }
+
+// Before a file is saved or copied out: a file that fails the integrity check
+// goes on only when the operator says so (a damaged copy would be all there
+// is to restore from).
+void askWhenDamaged(const Run& run, const QString& path, DbKind kind, const QString& title, const QString& refusal)
+{
+    ProgressPacer pacer(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
+    pacer.report(0);
+    QStringList problems;
+    try {
+        problems = integrityProblems(path, kind, &pacer);
+    } catch (const DbError& e) {
+        throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
+    }
+    pacer.finish();
+    if (problems.isEmpty()) return;
+    BackupAsk q = question(BackupQuestion::DamagedFile, title,
+                           QStringLiteral("%1「%2」は壊れています（データベースの検査で異常が見つかりました）。\r\n"
+                                          "このまま続けると、壊れたデータが保存されます。続けてよろしいですか。\r\n%3")
+                               .arg(kindWords(kind), native(path), findings(problems)),
+                           0, 0, QString());
+    run.ask(q);
 }
 
 // The file at source copied through SQLite's backup into copyPath (a new
@@ -320,7 +513,10 @@ void writeToMedia(const Run& run, QFile& archive, int n, const QString& folder)
     for (int k = 1; k <= n; ++k) {
         const qint64 need = volumePart(archive.size(), k, n).length + (k == 1 ? volumeControlText(n).size() : 0);
         for (;;) {
-            BackupAsk insert = question(BackupQuestion::InsertMedium, title, mediumText(k, n), k, n, where);
+            // Each medium takes one part: what it held of a previous backup goes.
+            BackupAsk insert = question(BackupQuestion::InsertMedium, title,
+                                        mediumText(k, n) + QStringLiteral("\r\nセットしたディスクの前回のバックアップは、このバックアップで置き換えられます。"),
+                                        k, n, where);
             run.ask(insert);
             where = insert.folder;
             BackupAsk problem;
@@ -356,22 +552,43 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder)
         throw Failure{QStringLiteral("保存先のフォルダ「%1」が見つかりません。フォルダを確認してください。").arg(native(folder))};
     if (!mediumWritable(folder))
         throw Failure{QStringLiteral("保存先のフォルダ「%1」に書き込めません。書き込み禁止になっていないか確認してください。").arg(native(folder))};
-    qint64 total = 0;
+    qint64 total = volumeControlText(n).size();
     for (int k = 1; k <= n; ++k) total += volumePart(archive.size(), k, n).length;
-    const qint64 room = roomFor(folder);
-    if (room < total + volumeControlText(n).size())
-        throw Failure{QStringLiteral("保存先のディスクの空き容量が足りません（必要 %1 KB、空き %2 KB）。不要なファイルを削除するか、別の保存先を選んでください。")
+    const QString stage = QStringLiteral("バックアップファイルを保存中です･･･");
+    ProgressPacer pacer(run.stage(stage), total);
+    pacer.report(0);
+    // The new set is written whole beside the previous one, which stays as it is until then.
+    WorkFolder work(folder);
+    const QStorageInfo storage(folder);
+    const qint64 room = storage.isValid() ? storage.bytesAvailable() : 0;
+    if (room < total)
+        throw Failure{QStringLiteral("保存先のディスクの空き容量が足りません（必要 %1 KB、空き %2 KB）。前回のバックアップは新しいバックアップがそろうまで残すため、その分の空きも必要です。不要なファイルを削除するか、別の保存先を選んでください。")
                           .arg((total + 1023) / 1024)
                           .arg(room / 1024)};
-    ProgressPacer pacer(run.stage(QStringLiteral("バックアップファイルを保存中です･･･")), total);
-    pacer.report(0);
-    deleteOwnFiles(folder);
-    const QDir dir(folder);
-    for (int k = 1; k <= n; ++k)
-        writeVolumePart(archive, k, n, dir.filePath(n == 1 ? str(kVolumeArchiveName) : volumePartName(k)), &pacer);
-    // The control file last: a save that ends early leaves no set that looks whole.
-    writeVolumeControl(dir.filePath(str(kVolumeControlName)), n, &pacer);
+    const QStringList names = setFileNames(n);
+    for (int k = 1; k <= n; ++k) {
+        reach(run.checkpoint(), QStringLiteral("write ") + names[k - 1]);
+        writeVolumePart(archive, k, n, work.path(names[k - 1]), &pacer);
+    }
+    // The control file last: a set without it is not whole.
+    reach(run.checkpoint(), QStringLiteral("write ") + str(kVolumeControlName));
+    writeVolumeControl(work.path(str(kVolumeControlName)), n, &pacer);
+    syncPathToDisk(work.path(), &pacer);
     pacer.finish();
+
+    // The new set takes the previous one's place: a few renames, not stopped midway.
+    ProgressPacer placing(run.steadyStage(stage), 1);
+    work.keep();
+    try {
+        putSetInPlace(work.path(), folder, &placing, run.checkpoint());
+    } catch (...) {
+        // The work folder goes when the previous set is still whole; otherwise
+        // it stays, and the next run in this folder finishes putting it in place.
+        settleWorkFolder(work.path(), folder, nullptr);
+        throw;
+    }
+    reach(run.checkpoint(), QStringLiteral("remove the work folder"));
+    work.remove(&placing);
 }
 
 // The control file of the backup on the first medium (or in the folder), and
@@ -476,8 +693,12 @@ void DefrostKT(const Run& run, const QString& archive, const QString& currentNam
     } catch (const ArchiveError& e) {
         throw Failure{error + e.message()};
     }
+    // A data file of this program, of a version it reads, and whole.
+    ProgressPacer pacer(run.stage(QStringLiteral("データファイルを検査中です･･･")), 1);
+    pacer.report(0);
+    QStringList problems;
     try {
-        checkDbFile(restored, DbKind::Data);
+        problems = integrityProblems(restored, DbKind::Data, &pacer);
     } catch (const DbError& e) {
         if (e.fault() == DbFault::WrongKind || e.fault() == DbFault::Corrupt)
             throw Failure{QStringLiteral("バックアップのファイル「%1」は%2のデータファイルではありません。別のバックアップを使用してください。")
@@ -485,6 +706,11 @@ void DefrostKT(const Run& run, const QString& archive, const QString& currentNam
         throw Failure{QStringLiteral("バックアップのファイル「%1」を使用できません。").arg(entry.name) + QStringLiteral("\r\n")
                       + e.explained()};
     }
+    pacer.finish();
+    if (!problems.isEmpty())
+        throw Failure{QStringLiteral("バックアップのデータファイル「%1」は壊れています（データベースの検査で異常が見つかりました）。別のバックアップを使用してください。\r\n")
+                          .arg(entry.name)
+                      + findings(problems)};
 }
 
 // Brings a file that is about to become the current one up to date with this
@@ -505,6 +731,12 @@ BackupResult copyFile(const QString& source, DbKind kind, const QString& target,
                   readIn ? QStringLiteral("「%1」は変更されていません。").arg(native(target)) : QString());
     return run.guard([&] {
         if (source.isEmpty() || target.isEmpty()) throw Stop();
+        const ProgressFn progress = run.stage(QStringLiteral("コピー中です･･･"));
+        {
+            // What a copy cut short left beside the target (a file put aside comes back) is settled first.
+            ProgressPacer starting(progress, 1);
+            removeLeftovers(QFileInfo(target).absolutePath(), &starting);
+        }
         const QFileInfo from(source), to(target);
         if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
             throw Failure{QStringLiteral("コピー元とコピー先が同じファイルです: %1").arg(native(target))};
@@ -514,11 +746,22 @@ BackupResult copyFile(const QString& source, DbKind kind, const QString& target,
             throw Failure{QStringLiteral("フォルダ「%1」が見つかりません。").arg(native(to.absolutePath()))};
         const QString refusal = readIn ? QStringLiteral("「%1」は%2の%3ではないため読み込めません。").arg(native(source), kProduct, kindWords(kind))
                                        : QStringLiteral("「%1」を読み込めません。").arg(native(source));
-        // The source is checked before anything is asked or written.
-        try {
-            checkDbFile(source, kind);
-        } catch (const DbError& e) {
-            throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
+        // The source is checked before anything is asked or written: a file
+        // read in must be whole, a damaged one goes out only when the operator says so.
+        if (readIn) {
+            ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
+            checking.report(0);
+            QStringList problems;
+            try {
+                problems = integrityProblems(source, kind, &checking);
+            } catch (const DbError& e) {
+                throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
+            }
+            if (!problems.isEmpty())
+                throw Failure{QStringLiteral("「%1」は壊れているため読み込めません（データベースの検査で異常が見つかりました）。\r\n").arg(native(source))
+                              + findings(problems)};
+        } else {
+            askWhenDamaged(run, source, kind, QStringLiteral("ファイルの保存..."), refusal);
         }
         if (to.exists()) {
             BackupAsk q = question(BackupQuestion::ReplaceFile, readIn ? QStringLiteral("ファイルの読込...") : QStringLiteral("ファイルの保存..."),
@@ -528,12 +771,12 @@ BackupResult copyFile(const QString& source, DbKind kind, const QString& target,
             run.ask(q);
         }
         TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
-        const ProgressFn progress = run.stage(QStringLiteral("コピー中です･･･"));
         copyDatabase(source, kind, copy.path(), progress, refusal);
         if (readIn) bringUpToDate(copy.path(), kind);
         ProgressPacer pacer(progress, 1);
         syncPathToDisk(copy.path(), &pacer);
-        replaceFile(copy.path(), target, &pacer);
+        ProgressPacer placing(run.steadyStage(QStringLiteral("コピー中です･･･")), 1);
+        replaceFile(copy.path(), target, &placing, run.checkpoint());
         copy.release();
         return readIn ? Run::done(QStringLiteral("読込完了"), native(target) + QStringLiteral(" に読込みしました。"))
                       : Run::done(QStringLiteral("コピー完了"), native(target) + QStringLiteral(" にコピーしました。"));
@@ -547,12 +790,17 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
     const Run run(cb, str(kBackupSaveTitle));
     return run.guard([&] {
         const QFileInfo data(dataFile);
+        const QString refusal = QStringLiteral("データファイル「%1」を読み込めません。").arg(native(dataFile));
         const ProgressFn copying = run.stage(QStringLiteral("データファイルをコピー中です･･･"));
-        ProgressPacer starting(copying, 1);
-        WorkFolder work(data.absolutePath(), &starting);
+        {
+            ProgressPacer starting(copying, 1);
+            removeLeftovers(data.absolutePath(), &starting);
+            if (!removable) removeLeftovers(folder, &starting);
+        }
+        askWhenDamaged(run, dataFile, DbKind::Data, str(kBackupSaveTitle), refusal);
+        WorkFolder work(data.absolutePath());
         const QString copy = work.path(data.fileName());
-        copyDatabase(dataFile, DbKind::Data, copy, copying,
-                     QStringLiteral("データファイル「%1」を読み込めません。").arg(native(dataFile)));
+        copyDatabase(dataFile, DbKind::Data, copy, copying, refusal);
         const QString archivePath = work.path(str(kVolumeArchiveName));
         const ProgressFn packing = run.stage(QStringLiteral("書庫ファイルを作成中です･･･"));
         CreateLzhFile(copy, data.fileName(), data.lastModified(), archivePath, packing);
@@ -564,7 +812,8 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
         if (removable) writeToMedia(run, archive, n, folder);
         else writeToFolder(run, archive, n, folder);
         archive.close();
-        ProgressPacer closing(run.stage(str(kBackupSaveDone)), 1);
+        // The backup is made: a stop asked for now changes nothing.
+        ProgressPacer closing(run.steadyStage(str(kBackupSaveDone)), 1);
         work.remove(&closing);
         return Run::done(str(kBackupSaveTitle), str(kBackupSaveDone), n);
     });
@@ -576,16 +825,23 @@ BackupResult RestoreKT(const QString& dataFile, const QString& folder, bool remo
     return run.guard([&] {
         const QFileInfo data(dataFile);
         QString where = folder;
+        ProgressPacer starting(run.stage(QStringLiteral("バックアップファイルを読込中です･･･")), 1);
+        removeLeftovers(data.absolutePath(), &starting);
+        // A save into this folder that was cut short is finished or cleared first.
+        if (!removable) removeLeftovers(where, &starting);
         const QString control = findControl(run, removable, where);
         const int n = readVolumeControl(control);
+        // In a folder every part the control file names is looked for before
+        // any is read, so that a missing one is named as missing.
+        if (!removable)
+            for (int k = 1; k <= n; ++k) findPart(run, removable, k, n, where);
         if (removable) {
             BackupAsk q = question(BackupQuestion::ConfirmMediaCount, str(kBackupCheckTitle),
                                    QStringLiteral("フロッピーディスクは %1 枚です。よろしいですか。").arg(n), 0, n, where);
             run.ask(q);
             where = q.folder;
         }
-        ProgressPacer starting(run.stage(QStringLiteral("バックアップファイルを読込中です･･･")), 1);
-        WorkFolder work(data.absolutePath(), &starting);
+        WorkFolder work(data.absolutePath());
         const QString joinedPath = work.path(str(kVolumeArchiveName));
         {
             QFile joined(joinedPath);
@@ -604,13 +860,18 @@ BackupResult RestoreKT(const QString& dataFile, const QString& folder, bool remo
         const QString restored = work.path(QStringLiteral("restored.mdb"));
         DefrostKT(run, joinedPath, data.fileName(), restored);
         bringUpToDate(restored, DbKind::Data);
-        ProgressPacer pacer(run.stage(QStringLiteral("データファイルを置き換え中です･･･")), 1);
+        const QString replacing = QStringLiteral("データファイルを置き換え中です･･･");
+        ProgressPacer pacer(run.stage(replacing), 1);
         syncPathToDisk(restored, &pacer);
-        replaceFile(restored, dataFile, &pacer);
-        work.remove(&pacer);
+        // From here the restored file takes the current one's place: not stopped midway.
+        ProgressPacer placing(run.steadyStage(replacing), 1);
+        replaceFile(restored, dataFile, &placing, run.checkpoint());
+        work.remove(&placing);
         return Run::done(str(kBackupReadTitle), str(kBackupReadDone), n);
     });
 }
+
+void RemoveBackupLeftovers(const QString& folder) { removeLeftovers(folder, nullptr); }
 
 BackupResult SaveDataFileToHdd(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
 {

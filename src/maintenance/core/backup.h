@@ -13,14 +13,21 @@
 // "ozkdata.lzh" in a work folder beside the data file, and cut into parts of
 // one floppy disk each with the control file "ktctl" (lha_volumes.h). On
 // removable media every part goes on its own medium: the operator is asked
-// for each, the medium is checked, only the backup's own files on it
+// for each (the question says that the medium's previous backup is
+// replaced), the medium is checked, only the backup's own files on it
 // (ozkdata.lzh, ktctl, kt_d001 …) are deleted, and each part is on the disk
 // before the next medium is asked for. When the folder is not removable
-// media, all parts go into it without asking between parts.
+// media, all parts go into it without asking between parts: the new set is
+// written whole into a work folder inside it (".ozkwork-…", the control file
+// last) and only then takes the place of the previous set, so that a save
+// stopped, failing or killed before that leaves the previous set as it was.
+// A data file that fails SQLite's integrity check is saved only when the
+// operator says so.
 //
 // Restore (RestoreKT): the parts are joined in the work folder, the archive is
 // unpacked there with its CRC checked, the file is checked to be a data file
-// of this program and brought up to date; only then does it take the place of
+// of this program, of a version this program reads, and whole (SQLite's
+// integrity check), and brought up to date; only then does it take the place of
 // the current data file, which stays aside until the new one is in place. An
 // archive of another data file replaces the current one only when the
 // operator agrees. "読込が終了しました。" comes only after all of that.
@@ -28,7 +35,14 @@
 // Disk copy (SaveDataFileToHdd / ReadDataFileFromHdd): a whole database
 // file, the source checked to be a file of the kind, written through SQLite's
 // backup beside the target and put in its place only when whole; an existing
-// target is replaced only when the operator agrees.
+// target is replaced only when the operator agrees. A file read in must pass
+// the integrity check; a damaged file is copied out only when the operator
+// says so.
+//
+// What a run cut short by a crash leaves (work folders ".ozkwork-…", the old
+// file put aside ".<name>.ozkold-…", an unfinished copy ".<name>.ozkcopy-…")
+// is cleared by RemoveBackupLeftovers: at start-up in the data folder, and
+// by every run in the folders it uses before it begins.
 //
 // A run leaves the current data file as it was unless it ends in Done. After a
 // restore or a disk copy read in, the screen unloads the other screens and
@@ -65,6 +79,7 @@ enum class BackupQuestion {
     WrongMedium,        // "これは k 枚目のフロッピーディスクではありません。確認してください。"
     OtherDataFile,      // the archive holds another data file than the current one
     ReplaceFile,        // the disk copy's target exists
+    DamagedFile,        // the file to be saved or copied out fails the integrity check
 };
 
 struct BackupAsk {
@@ -91,6 +106,9 @@ struct BackupCallbacks {
     std::function<bool(BackupAsk&)> ask;
     // Shows how far the work is; false stops it. Unset: the work runs on.
     std::function<bool(const BackupProgress&)> progress;
+    // Called with the name of each step that changes a file on disk, before
+    // the step (the program leaves it unset; tests cut a run short there).
+    std::function<void(const QString& step)> checkpoint;
 };
 
 // Saves the data file at dataFile into folder: on removable media one part
@@ -108,6 +126,14 @@ BackupResult SaveDataFileToHdd(const QString& source, DbKind kind, const QString
 // Copies source, a file the operator chose that must be a file of kind, over
 // target (the current data file or the main file), brought up to date.
 BackupResult ReadDataFileFromHdd(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb);
+
+// Clears what a backup, restore or copy cut short left in folder: work
+// folders are removed (a backup set whose taking the place of the previous
+// one was cut short is first put in place); an old file put aside while a
+// file was replaced goes back when that file is missing, else it is removed;
+// unfinished copies are removed. Nothing else in the folder is touched, and
+// what cannot be removed stays for the next time.
+void RemoveBackupLeftovers(const QString& folder);
 
 // The texts of the runs, for the screen and for tests.
 inline constexpr const char16_t* kBackupSaveTitle = u"フロッピーディスクへの保存";

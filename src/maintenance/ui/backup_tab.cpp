@@ -284,8 +284,9 @@ BackupResult BackupTab::runWork(const std::function<BackupResult(const BackupCal
 {
     BackupCallbacks cb;
     cb.ask = [this](BackupAsk& q) {
-        const bool yesNo = q.kind == BackupQuestion::OtherDataFile || q.kind == BackupQuestion::ReplaceFile;
-        QMessageBox box(yesNo ? QMessageBox::Question : QMessageBox::Warning, q.title, plainLines(q.text),
+        const bool damaged = q.kind == BackupQuestion::DamagedFile;
+        const bool yesNo = damaged || q.kind == BackupQuestion::OtherDataFile || q.kind == BackupQuestion::ReplaceFile;
+        QMessageBox box(yesNo && !damaged ? QMessageBox::Question : QMessageBox::Warning, q.title, plainLines(q.text),
                         yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok | QMessageBox::Cancel, this);
         box.setTextFormat(Qt::PlainText);
         if (yesNo) {

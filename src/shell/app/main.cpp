@@ -1,3 +1,4 @@
+#include "backup.h"
 #include "billing_screens.h"
 #include "company_screens.h"
 #include "data_folder.h"
@@ -41,8 +42,9 @@ void comeForward()
 
 }  // namespace
 
-// Start-up: one running copy per data folder, the data folder ready, then
-// the main menu. The program ends when its last screen is unloaded.
+// Start-up: one running copy per data folder, the data folder ready (and
+// cleared of what a cut-short backup left), then the main menu. The program
+// ends when its last screen is unloaded.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -85,6 +87,9 @@ int main(int argc, char** argv)
         ShowMsg起動失敗(shownDir, e);
         return 1;
     }
+    // A backup, restore or copy that a crash cut short left its work beside the
+    // data files; a data file put aside comes back when it was not replaced.
+    RemoveBackupLeftovers(folders.dataDir);
 
     registerShellScreens();
     registerMasterScreens();
