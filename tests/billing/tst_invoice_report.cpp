@@ -646,6 +646,38 @@ private slots:
         QCOMPARE(shown(f101 ? 9000 : 8070, f101 ? 1350 : 1170), QString("-600"));
     }
 
+    // An addressee without a postal code prints no lone postal mark on any
+    // of the three papers (an emptied header's "0" still prints "〒0").
+    void noPostalCodeNoMark_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QString>("code");
+        for (int paper : {0, 101, 102}) {
+            QTest::addRow("%d, empty", paper) << paper << "";
+            QTest::addRow("%d, blanks", paper) << paper << "   ";
+        }
+    }
+    void noPostalCodeNoMark()
+    {
+        QFETCH(int, paper);
+        QFETCH(QString, code);
+        G.gPrn請求書郵便番号 = code;
+        const InvoicePaper chosen = paper == 0 ? InvoicePaper::A4 : paper == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102;
+        if (chosen == InvoicePaper::A4) fillA4Lines(1);
+        else fillFormLines(1);
+        const auto doc = Make請求書(chosen);
+        const ReportPage& p = doc->page(0);
+        QCOMPARE(text(p, "txt郵便番号"), QString());
+        QCOMPARE(text(p, "txt住所1"), QString("宮城県仙台市青葉区一番町2-4-1"));
+        const auto words = pdf(*doc, QStringLiteral("no-postal-%1").arg(paper));
+        const QRect place = chosen == InvoicePaper::A4 ? QRect(kLeft + 270, kTop + 615, 1440, 270)
+                                                       : QRect(kFormLeft + 450, kFormTop + 1245, 1440, 270);
+        QCOMPARE(wordsIn(words, 1, place), QString());
+        // The company's own block keeps its postal code.
+        QVERIFY(find(words, 1, "〒530-0001"));
+        for (const PdfWord& w : words) QVERIFY2(w.text != "〒", "a lone postal mark");
+    }
+
     // ------------------------------------------- invoices from the ledger
 
     // A customer's period with an opening balance before it, slips, their

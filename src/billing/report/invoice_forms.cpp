@@ -91,7 +91,7 @@ void buildForm(Report& r, Form form)
         ph.field(QStringLiteral("txt住所1")).setText(G.gPrn請求書住所1);
         ph.field(QStringLiteral("txt住所2")).setText(G.gPrn請求書住所2);
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrn請求書名称 + QLatin1Char(' ') + G.gPrn請求書敬称);
-        ph.field(QStringLiteral("txt郵便番号")).setText(QStringLiteral("〒") + Format郵便番号(G.gPrn請求書郵便番号));
+        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(G.gPrn請求書郵便番号));
         // The 発行日 is always the day of printing.
         ph.field(QStringLiteral("txt印刷日付")).setText(QStringLiteral("[発行日]  ") + formatDate(Clock::today(), longDate()));
         ph.field(QStringLiteral("txt請求期間")).setText(InvoicePeriodText());
