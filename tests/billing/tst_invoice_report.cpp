@@ -17,6 +17,7 @@
 #include "numfmt.h"
 #include "report_preview.h"
 #include "sales_list.h"
+#include "slip_print.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -594,6 +595,87 @@ private slots:
         QCOMPARE(wordsIn(words, 1, QRect(kFormLeft + priceDigits, formRow(1), 315, 255)), QString(decimals ? "5" : ""));
         QCOMPARE(wordsIn(words, 1, QRect(kFormLeft + (form == 101 ? 7470 : 6650), formRow(0), form == 101 ? 1155 : 1065, 255)),
                  QString("1,200"));
+    }
+
+    // A return of less than one: the forms print the whole part with its
+    // sign ("-0") and the decimal digits beside it, as the slip form prints
+    // them, for the quantity and for the price; -2.25 keeps its "-2".
+    void formSignOfAFraction_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("wholeQuantity");
+        QTest::addColumn<QString>("wholePrice");
+        for (int form : {101, 102}) {
+            QTest::addRow("%d, quantity -0.5", form) << form << "-0.5" << "1200" << "-0" << "1,200";
+            QTest::addRow("%d, price -0.25", form) << form << "3" << "-0.25" << "3" << "-0";
+            QTest::addRow("%d, quantity -2.25", form) << form << "-2.25" << "100" << "-2" << "100";
+        }
+    }
+    void formSignOfAFraction()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(QString, wholeQuantity);
+        QFETCH(QString, wholePrice);
+        G.g自社chk小数点 = true;
+        const Currency q = *Currency::parse(quantity);
+        const Currency u = *Currency::parse(price);
+        // The characters of the slip form.
+        QCOMPARE(WholePartText(q), wholeQuantity);
+        QCOMPARE(WholePartText(u), wholePrice);
+        Db work = fx_->work();
+        work.exec(R"(DELETE FROM "w売上一覧")");
+        work.exec(R"(INSERT INTO "w売上一覧" ("日付", "伝票番号", "商品名", "単位", "数量", "単価", "金額")
+                     VALUES ('2024/03/05', 12, '返品', '箱', ?, ?, ?))",
+                  {q.toDb(), u.toDb(), yen(-600).toDb()});
+        Write請求明細印刷(work, "w売上一覧");
+        const auto doc = Make請求書(form == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102);
+        const ReportPage& p = doc->page(0);
+        QCOMPARE(text(p, "txt数量"), wholeQuantity);
+        QCOMPARE(text(p, "txt単価"), wholePrice);
+        const auto words = pdf(*doc, QStringLiteral("form%1-sign-%2-%3").arg(form).arg(quantity, price));
+        const bool f101 = form == 101;
+        auto shown = [&](int left, int width) { return wordsIn(words, 1, QRect(kFormLeft + left, formRow(0), width, 255)); };
+        QCOMPARE(shown(f101 ? 5780 : 4935, 855), wholeQuantity);
+        QCOMPARE(shown(f101 ? 6675 : 5855, 315), DecimalDigits(q).trimmed());
+        QCOMPARE(shown(f101 ? 7470 : 6650, f101 ? 1155 : 1065), wholePrice);
+        QCOMPARE(shown(f101 ? 8595 : 7775, 315), DecimalDigits(u).trimmed());
+        QCOMPARE(shown(f101 ? 9000 : 8070, f101 ? 1350 : 1170), QString("-600"));
+    }
+
+    // An addressee without a postal code prints no lone postal mark on any
+    // of the three papers (an emptied header's "0" still prints "〒0").
+    void noPostalCodeNoMark_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QString>("code");
+        for (int paper : {0, 101, 102}) {
+            QTest::addRow("%d, empty", paper) << paper << "";
+            QTest::addRow("%d, blanks", paper) << paper << "   ";
+        }
+    }
+    void noPostalCodeNoMark()
+    {
+        QFETCH(int, paper);
+        QFETCH(QString, code);
+        G.gPrn請求書郵便番号 = code;
+        const InvoicePaper chosen = paper == 0 ? InvoicePaper::A4 : paper == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102;
+        if (chosen == InvoicePaper::A4) fillA4Lines(1);
+        else fillFormLines(1);
+        const auto doc = Make請求書(chosen);
+        const ReportPage& p = doc->page(0);
+        QCOMPARE(text(p, "txt郵便番号"), QString());
+        QCOMPARE(text(p, "txt住所1"), QString("宮城県仙台市青葉区一番町2-4-1"));
+        const auto words = pdf(*doc, QStringLiteral("no-postal-%1").arg(paper));
+        const QRect place = chosen == InvoicePaper::A4 ? QRect(kLeft + 270, kTop + 615, 1440, 270)
+                                                       : QRect(kFormLeft + 450, kFormTop + 1245, 1440, 270);
+        QCOMPARE(wordsIn(words, 1, place), QString());
+        // The company's own block keeps its postal code.
+        QVERIFY(find(words, 1, "〒530-0001"));
+        for (const PdfWord& w : words) QVERIFY2(w.text != "〒", "a lone postal mark");
     }
 
     // ------------------------------------------- invoices from the ledger

@@ -89,6 +89,7 @@ private slots:
     void closingDayWithEnter();
     void closingDayOutOfRange_data();
     void closingDayOutOfRange();
+    void monthEndTakesStoredDaysOutsideTheMonth();
     void missingEndDate();
     void monthButtons();
     void ticksAndBulkRun();
@@ -202,6 +203,43 @@ void TestSeikyuList::closingDayOutOfRange()
     QCOMPARE(QApplication::focusWidget(), s->closingDayBox());
     QCOMPARE(s->grid()->rowCount(), 9);
     QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
+}
+
+// A stored closing day outside 0 to 31 (an old file's 45, -1 or 99999)
+// closes the customer's periods at the month's end: the 31 list takes the
+// customer with the others of the month's end, and no other day's list does.
+void TestSeikyuList::monthEndTakesStoredDaysOutsideTheMonth()
+{
+    {
+        Db db = fx->data();
+        db.transaction([&] {
+            const struct {
+                int code;
+                const char* name;
+                int closingDay;
+            } odd[] = {{12, "月末商会", 45}, {13, "負日商店", -1}, {14, "大数物産", 99999}};
+            for (const auto& c : odd) {
+                db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "締日") VALUES (?, ?, ?, ?))",
+                        {c.code, QString::fromUtf8(c.name), QString::fromUtf8(c.name), c.closingDay});
+                addRow(db, {c.code, "2024/03/15 10:00:00", 50 + c.code, 1, 1, "箱", 1, 5000, 5000, {}, "非課税"});
+                Calc残高(db, c.code, QStringLiteral("1990/01/01"));
+            }
+        });
+    }
+    type("31");
+    key(Qt::Key_Return);
+    QCOMPARE(shownDate(s->startBox()), QString("2024/03/01"));
+    QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
+    QCOMPARE(rows(), (QStringList{"田中物産 8,000", "高橋商事 7,000", "伊藤電機 6,000", "吉田工務店 -3,000", "月末商会 5,000",
+                                  "負日商店 5,000", "大数物産 5,000"}));
+    for (const char* day : {"30", "0"}) {
+        s->closingDayBox()->setFocus();
+        QTest::keyClick(s->closingDayBox(), Qt::Key_A, Qt::ControlModifier);
+        type(day);
+        key(Qt::Key_Return);
+        QVERIFY(!rows().join(' ').contains("月末商会"));
+    }
+    QVERIFY(fx->messages.shown.empty());
 }
 
 // With a closing day and only the end date empty there is no default.

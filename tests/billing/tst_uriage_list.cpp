@@ -11,6 +11,8 @@
 #include "customer.h"
 #include "report_preview.h"
 #include "screen_driver.h"
+#include "seikyu_list.h"
+#include "seikyu_screens.h"
 #include "uden.h"
 #include "uriage_list.h"
 
@@ -53,6 +55,7 @@ private slots:
     {
         registerScreens();
         registerBillingScreens();
+        registerBillingListScreen();
     }
     void init()
     {
@@ -77,6 +80,7 @@ private slots:
     void customerByCode();
     void handOverFromThePaymentScreen();
     void handOverFromTheSlipScreen();
+    void monthStepsAfterTheBillingList();
     void rowOpensItsSlip();
     void invoiceNeedsNumbers();
     void invoiceOfTheList();
@@ -370,6 +374,44 @@ void TestUriageList::handOverFromTheSlipScreen()
     QVERIFY(s);
     QCOMPARE(s->grid()->rowCount(), 0);
     QVERIFY(G.gList顧客コード.isEmpty());
+}
+
+// The billing list's 売上一覧 (F8) hands over a customer and two dates, no
+// closing day: the sales list takes the closing day of the customer it
+// loads, so that 次月 and 前月 step from billing period to billing period
+// of closing day 20, not by calendar months.
+void TestUriageList::monthStepsAfterTheBillingList()
+{
+    auto* list = fx->open<BillingListScreen>(ScreenName::SeikyuList);
+    QVERIFY(list);
+    list->closingDayBox()->setFocus();
+    type("20");
+    key(Qt::Key_Return);
+    QCOMPARE(list->startBox()->date(), std::optional(QDate(2004, 4, 21)));
+    QCOMPARE(list->endBox()->date(), std::optional(QDate(2004, 5, 20)));
+    QCOMPARE(list->grid()->rowCount(), 1);
+    QCOMPARE(shownCell(list->grid(), 0, BillingListScreen::k名称), QString("山田商店"));
+    clickCell(list->grid(), 0, BillingListScreen::k名称);
+    key(Qt::Key_F8);
+    s = shown();
+    QVERIFY(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    QCOMPARE(s->customerCode(), QString("1"));
+    QCOMPARE(s->closingDay(), 20);
+    QCOMPARE(s->startBox()->date(), std::optional(QDate(2004, 4, 21)));
+    QCOMPARE(s->endBox()->date(), std::optional(QDate(2004, 5, 20)));
+    QCOMPARE(figure("txt残高"), QString("4,100"));
+
+    // The billing list behind has month buttons of the same names.
+    QTest::mouseClick(s->button("cmdMonNext"), Qt::LeftButton);
+    QCOMPARE(s->startBox()->date(), std::optional(QDate(2004, 5, 21)));
+    QCOMPARE(s->endBox()->date(), std::optional(QDate(2004, 6, 20)));
+    QTest::mouseClick(s->button("cmdMonBef"), Qt::LeftButton);
+    QTest::mouseClick(s->button("cmdMonBef"), Qt::LeftButton);
+    QCOMPARE(s->startBox()->date(), std::optional(QDate(2004, 3, 21)));
+    QCOMPARE(s->endBox()->date(), std::optional(QDate(2004, 4, 20)));
+    QCOMPARE(s->figureBox("txt残高")->value(), std::optional(ledgerBalance(1, QDate(2004, 4, 20))));
+    QVERIFY(fx->messages.shown.empty());
 }
 
 // 伝票 (F8, a double click) on the first row of a slip opens the slip; on

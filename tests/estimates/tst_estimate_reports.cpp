@@ -109,6 +109,7 @@ private slots:
     void formatsBoldAndLongNames_data();
     void formatsBoldAndLongNames();
     void withoutTaxCalculation();
+    void noPostalCodeNoMark();
     void listAsPrinted();
     void listDates_data();
     void listDates();
@@ -415,6 +416,26 @@ void TestEstimateReports::listDates()
     QCOMPARE(textsOf(p, "txt開始日付"), QStringList{header});
     QCOMPARE(textsOf(p, "txt終了日付"), QStringList{});
     QCOMPARE(textsOf(p, "txt日付"), QStringList{row});
+}
+
+// A customer without a postal code, and a company whose code is blank,
+// print no lone postal mark: the address lines stand alone.
+void TestEstimateReports::noPostalCodeNoMark()
+{
+    prepare(1);
+    G.gPrn郵便番号.clear();
+    G.g自社郵便番号 = QStringLiteral("   ");
+    Rpt見積書A401 r;
+    r.run();
+    QVERIFY(r.dataError().isEmpty());
+    const ReportPage& page = r.document().page(0);
+    QCOMPARE(textsOf(page, "txt郵便番号"), QStringList{});
+    QCOMPARE(textsOf(page, "txt自社情報"), QStringList{"東京都渋谷区神宮前1-1-1\nTEL 03-1234-5678  FAX 03-1234-5679\n"});
+    QString error;
+    Words w{pdfWords(pdf(r, "estimate-no-postal"), &error)};
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(at(w.find(1, "東京都千代田区千代田1-1"), kLeft + 360, kTop + 720));
+    for (const PdfWord& word : w.all) QVERIFY2(!word.text.startsWith("〒"), qPrintable(word.text));
 }
 
 QTEST_MAIN(TestEstimateReports)

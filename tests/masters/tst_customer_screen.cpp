@@ -52,6 +52,8 @@ private slots:
     void newCodeTakenMeanwhileIsRefused();
     void closingDayChangeAsksFirst_data();
     void closingDayChangeAsksFirst();
+    void closingDayAboveTheMonthIsRefused_data();
+    void closingDayAboveTheMonthIsRefused();
     void enterWalksTheDetail();
     void boxesTakeTheirFieldsLimits_data();
     void boxesTakeTheirFieldsLimits();
@@ -439,6 +441,49 @@ void TestCustomerScreen::closingDayChangeAsksFirst()
     const size_t before = fx->messages.shown.size();
     key(Qt::Key_F5);
     QCOMPARE(fx->messages.shown.size(), before + 1);
+}
+
+void TestCustomerScreen::closingDayAboveTheMonthIsRefused_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("typed");  // empty: the stored day left as shown
+    QTest::addColumn<QVariant>("saved");  // invalid: refused, nothing written
+    QTest::newRow("32") << 20 << "32" << QVariant();
+    QTest::newRow("99999") << 20 << "99999" << QVariant();
+    QTest::newRow("an old file's 45, kept") << 45 << "" << QVariant();
+    QTest::newRow("an old file's 45 made 31") << 45 << "31" << QVariant(31);
+    QTest::newRow("0") << 20 << "0" << QVariant(0);
+}
+
+// 登録 refuses a closing day above 31 with the range message, the focus on
+// the closing day; nothing is asked or written. 31 and 0 are saved.
+void TestCustomerScreen::closingDayAboveTheMonthIsRefused()
+{
+    QFETCH(int, before);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, saved);
+    add(1, "山田商店", "やまだ", {{"締日", before}});
+    CustomerScreen* s = open();
+    openDetailOn(s, 0);
+    QCOMPARE(box("txt締日")->text(), QString::number(before));
+    if (!typed.isEmpty()) {
+        box("txt締日")->setFocus();
+        box("txt締日")->selectAll();
+        type(typed);
+    }
+    box("txt顧客名")->setFocus();
+    fx->messages.queue(MsgAnswer::Yes);  // 登録, when it is asked
+    key(Qt::Key_F5);
+    QCOMPARE(int(fx->messages.shown.size()), 1);
+    if (!saved.isValid()) {
+        QCOMPARE(fx->messages.shown.back().text, QString("締日が指定範囲外です。確認してください"));
+        QCOMPARE(QApplication::focusWidget(), box("txt締日"));
+        QCOMPARE(stored(1, "締日").toInt(), before);
+        QVERIFY(panel()->isVisible());
+    } else {
+        QCOMPARE(fx->messages.shown.back().text, QString("山田商店 を登録します。よろしいですか"));
+        QCOMPARE(stored(1, "締日").toInt(), saved.toInt());
+    }
 }
 
 // Enter walks code, name, honorific ... 支払月 and back to the code; never

@@ -118,6 +118,8 @@ void TestMasterTables::closingDayChangeTouchesLedger_data()
     QTest::newRow("Null to 31: both month end") << QVariant() << true << 31 << false;
     QTest::newRow("0 to empty") << QVariant(0) << true << -1 << false;
     QTest::newRow("45 to 31: both month end") << QVariant(45) << true << 31 << false;
+    // Beyond the range of int: not wrapped round into day 20.
+    QTest::newRow("4294967316 to 31: both month end") << QVariant(qlonglong(4294967316)) << true << 31 << false;
     QTest::newRow("31 to 30") << QVariant(31) << true << 30 << true;
 }
 

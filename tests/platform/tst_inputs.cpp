@@ -850,6 +850,47 @@ private slots:
         setRangeRefusalHook({});
     }
 
+    // A number box given a field name reports a number outside its bounds
+    // through the range hook, as a date box does, and keeps the focus; one
+    // without a name only beeps and lets the focus go.
+    void numberBoxRangeMessage_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("named") << "締日";
+        QTest::newRow("unnamed") << "";
+    }
+    void numberBoxRangeMessage()
+    {
+        QFETCH(QString, field);
+        QStringList reported;
+        setRangeRefusalHook([&](const QString& name) { reported << name; });
+        NumberBox* box = form->number;
+        box->setRange(Currency::fromInt(1), Currency::fromInt(31));
+        box->setFieldName(field);
+        box->setValue(Currency::fromInt(20));
+        focusOn(box);
+        typeKeys("45");
+        press(Qt::Key_Return);
+        QCOMPARE(box->value(), std::optional<Currency>(Currency::fromInt(20)));
+        QCOMPARE(beeps, 1);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTRY_COMPARE(reported, field.isEmpty() ? QStringList{} : QStringList{field});
+        // Leaving by the mouse: refused alike; a named box takes the focus back.
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        typeKeys("32");
+        QTest::mouseClick(form->last, Qt::LeftButton);
+        if (field.isEmpty()) {
+            QTRY_COMPARE(QApplication::focusWidget(), form->last);
+            QCOMPARE(reported, QStringList{});
+        } else {
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+            QCOMPARE(reported, (QStringList{field, field}));
+        }
+        QCOMPARE(box->value(), std::optional<Currency>(Currency::fromInt(20)));
+        QCOMPARE(beeps, 2);
+        setRangeRefusalHook({});
+    }
+
     void calendarOffersOnlyTheRange()
     {
         DateBox* box = form->date;

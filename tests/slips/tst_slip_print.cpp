@@ -296,6 +296,31 @@ private slots:
         QVERIFY(at(find(words, 1, QStringLiteral("品001")), kA4Left + 195, a4Row(0)));
     }
 
+    // No postal code (empty, or blanks) prints no postal mark: neither in
+    // the customer's block of the A4 paper nor in the company's blocks of
+    // either paper; the address lines stand alone.
+    void blocksWithoutPostalCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void blocksWithoutPostalCode()
+    {
+        QFETCH(QString, code);
+        G.g自社郵便番号 = code;
+        DeliveryNote n = note(products(1));
+        n.slip.郵便番号 = code;
+        const auto a4 = Make納品書A4(n, true);
+        const auto words = pdf(*a4, QStringLiteral("a4-no-postal"));
+        QCOMPARE(wordsIn(words, 1, QRect(kA4Left + 283, kA4Top + 567, 5528, 1205)),
+                 QStringLiteral("宮城県仙台市青葉区一番町2-4-1青葉ビル5階TEL022-261-4410"));
+        QVERIFY(texts(a4->page(0), QStringLiteral("txt自社情報")).join("").startsWith(QStringLiteral("大阪府")));
+        for (const PdfWord& w : words) QVERIFY2(!w.text.startsWith(QStringLiteral("〒")), qPrintable(w.text));
+        const auto sheets = Make売上伝票(n, true);
+        QVERIFY(texts(sheets.at(0)->page(0), QStringLiteral("txt自社情報")).at(0).startsWith(QStringLiteral("大阪府")));
+    }
+
     // The date as the date box shows it: Western, era, or none.
     void a4Dates_data()
     {

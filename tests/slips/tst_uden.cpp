@@ -63,6 +63,7 @@ private slots:
     void closingDayChangeAsksFirst();
     void nameRetypedToUnknownCustomer();
     void emptiedNameClearsTheBlock();
+    void closingDayAboveTheMonthIsRefused();
     void staffAndHonorificRegistration_data();
     void staffAndHonorificRegistration();
     void saveRefusals_data();
@@ -416,8 +417,8 @@ void TestUden::emptiedNameClearsTheBlock()
     QCOMPARE(s->numberBoxNamed("txt締日")->text(), QString());
     QCOMPARE(s->customerCode(), QString("1"));  // kept: the name decides on saving
 
-    // A closing day outside 1 to 31 is emptied when it is taken; 31 stays.
-    for (const auto& [typed, kept] : {std::pair{"0", ""}, {"32", ""}, {"31", "31"}}) {
+    // 0 is no closing day: emptied when it is taken; 31 stays.
+    for (const auto& [typed, kept] : {std::pair{"0", ""}, {"31", "31"}}) {
         d->focus(s->numberBoxNamed("txt締日"));
         s->numberBoxNamed("txt締日")->selectAll();
         type(typed);
@@ -430,6 +431,39 @@ void TestUden::emptiedNameClearsTheBlock()
     key(Qt::Key_Backspace);
     key(Qt::Key_Return);
     QCOMPARE(s->dateBox()->date(), std::optional<QDate>(QDate(2024, 5, 10)));
+}
+
+// A closing day above 31 is refused with the range message, by Enter or by
+// leaving the box: the day shown before comes back and the focus stays in
+// the box; the slip registers its customer with that day.
+void TestUden::closingDayAboveTheMonthIsRefused()
+{
+    d->customer(1, "山田商店", {{"締日", 20}});
+    d->product(1, "りんご", "個", 100);
+    SalesSlipScreen* s = d->open();
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("山田商店");
+    key(Qt::Key_Return);
+    NumberBox* day = s->numberBoxNamed("txt締日");
+    QCOMPARE(day->text(), QString("20"));
+    d->focus(day);
+    day->selectAll();
+    type("45");
+    key(Qt::Key_Return);
+    QTRY_COMPARE(int(d->msgs->shown.size()), 1);
+    QCOMPARE(d->msgs->shown.back().text, QString("締日が指定範囲外です。確認してください"));
+    QCOMPARE(day->value(), std::optional<Currency>(Currency::fromInt(20)));
+    QCOMPARE(QApplication::focusWidget(), day);
+    day->selectAll();
+    type("32");
+    d->focus(s->box("txt電話番号"));
+    QTRY_COMPARE(int(d->msgs->shown.size()), 2);
+    QTRY_COMPARE(QApplication::focusWidget(), day);
+    QCOMPARE(day->text(), QString("20"));
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "1");
+    d->save();
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = 1)").toInt(), 20);
 }
 
 void TestUden::staffAndHonorificRegistration_data()

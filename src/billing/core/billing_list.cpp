@@ -44,7 +44,10 @@ int Calc請求一覧(Db& work, const BillingListQuery& query)
     if (!query.締日) {
         selected = QStringLiteral("1");
     } else if (*query.締日 == 31) {
-        selected = QStringLiteral(R"((c."締日" IS NULL OR c."締日" IN (0, 31)))");
+        // Every customer whose periods close at the month's end
+        // (EffectiveClosingDay): no closing day, 0, 31, and any stored value
+        // that is no day from 1 to 30 (45, -1, a text).
+        selected = QStringLiteral(R"((c."締日" IS NULL OR NOT (c."締日" BETWEEN 1 AND 30)))");
     } else {
         selected = QStringLiteral(R"(c."締日" = ?)");
         params << *query.締日;

@@ -25,7 +25,8 @@ struct ClosingDayInput {
 ClosingDayInput Parse締日(const QString& text);
 
 // The customers a closing day selects, in code order: none every customer;
-// 31 those who close at the month's end (closing day 31, 0 or none); any
+// 31 those whose periods close at the month's end (no closing day, 0, 31 or
+// any stored value outside 1 to 30, as EffectiveClosingDay reads it); any
 // other day those whose closing day is that number.
 struct BillingListQuery {
     std::optional<int> 締日;

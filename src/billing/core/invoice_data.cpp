@@ -155,6 +155,12 @@ void Write請求明細印刷(Db& work, const QString& source)
             ELSE substr(rtrim(substr(CAST(10000 + %2 AS TEXT), 2), '0'), 1, 2) END)")
             .arg(v, frac);
     };
+    // The whole part of a value scaled by 10,000, cut toward zero; a value
+    // between -1 and 0 is kept as it is, so that its sign still prints
+    // ("-0" before the decimal digits).
+    auto whole = [](const QString& v) {
+        return QStringLiteral("CASE WHEN %1 < 0 AND %1 > -10000 THEN %1 ELSE %1 / 10000 * 10000 END").arg(v);
+    };
     const QString sql = QStringLiteral(R"(
 WITH p AS (SELECT ? AS decimals),
 s AS (SELECT rowid AS seq, * FROM "%1" WHERE "商品名" IS NOT NULL)
@@ -164,12 +170,13 @@ SELECT "行番号",
        CASE WHEN "日付" = LAG("日付") OVER w THEN NULL ELSE "日付" END,
        CASE WHEN "伝票番号" = LAG("伝票番号", 1, 0) OVER w THEN NULL ELSE "伝票番号" END,
        "商品コード", "商品名",
-       "数量" / 10000 * 10000, %2, "単位",
-       "単価" / 10000 * 10000, %3, "金額", "残高"
+       %2, %3, "単位",
+       %4, %5, "金額", "残高"
 FROM s, p
 WINDOW w AS (ORDER BY seq)
 ORDER BY seq)")
-                            .arg(source, digits(QStringLiteral(R"("数量")")), digits(QStringLiteral(R"("単価")")));
+                            .arg(source, whole(QStringLiteral(R"("数量")")), digits(QStringLiteral(R"("数量")")),
+                                 whole(QStringLiteral(R"("単価")")), digits(QStringLiteral(R"("単価")")));
     work.transaction([&] {
         work.exec(QStringLiteral(R"(DELETE FROM "w請求明細印刷")"));
         work.exec(sql, {dbBool(G.g自社chk小数点)});

@@ -35,8 +35,9 @@ void SetPrnData請求書専用伝票_売上一覧(Db& work, const SalesListQuery
 // w売上一覧, in stored order) whose 商品名 is not Null into w請求明細印刷,
 // replacing what it held: 日付 only where it differs from the row before
 // (a Null equals nothing), 伝票番号 likewise (a first number 0 shows
-// nothing), 数量 and 単価 cut toward zero to whole numbers with their
-// decimal digits (at most two, trailing zeros dropped, two blanks for
+// nothing), 数量 and 単価 cut toward zero to whole numbers (a value between
+// -1 and 0 kept as it is, so that the forms print its sign: "-0") with
+// their decimal digits (at most two, trailing zeros dropped, two blanks for
 // none) in 数量小数部 and 単価小数部 when the company prints decimals,
 // else Null. Throws DbError.
 void Write請求明細印刷(Db& work, const QString& source);

@@ -11,6 +11,7 @@
 #include "code_helpers.h"
 #include "dates.h"
 #include "shared_state.h"
+#include "slip_print.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ void buildForm(Report& r, Form form)
         ph.field(QStringLiteral("txt住所1")).setText(G.gPrn請求書住所1);
         ph.field(QStringLiteral("txt住所2")).setText(G.gPrn請求書住所2);
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrn請求書名称 + QLatin1Char(' ') + G.gPrn請求書敬称);
-        ph.field(QStringLiteral("txt郵便番号")).setText(QStringLiteral("〒") + Format郵便番号(G.gPrn請求書郵便番号));
+        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(G.gPrn請求書郵便番号));
         // The 発行日 is always the day of printing.
         ph.field(QStringLiteral("txt印刷日付")).setText(QStringLiteral("[発行日]  ") + formatDate(Clock::today(), longDate()));
         ph.field(QStringLiteral("txt請求期間")).setText(InvoicePeriodText());
@@ -106,8 +107,9 @@ void buildForm(Report& r, Form form)
     };
 
     // ---- One row of w請求明細印刷 -----------------------------------------
-    // Zero prints nothing ("#,###", "###"); the decimal digits are texts of
-    // their own beside the whole part (two blanks for a whole number).
+    // Zero prints nothing ("#,###", "###"), but a whole part that carries a
+    // sign ("-0"); the decimal digits are texts of their own beside the
+    // whole part (two blanks for a whole number).
     const Columns& c = f102 ? kColumns102 : kColumns101;
     ReportSection& d = r.detail();
     d.setHeight(283);
@@ -130,6 +132,14 @@ void buildForm(Report& r, Form form)
     column("txt金額", c.金額, "金額").valueKind(ReportValue::Money).format(QStringLiteral("#,###")).align(ReportAlign::Right);
     if (f102)
         column("txt残高", k残高102, "残高").valueKind(ReportValue::Money).format(QStringLiteral("#,###")).align(ReportAlign::Right);
+    // Quantity and price print their whole part with its sign, as the slip
+    // form does: a return of -0.5 prints "-0" with "5" beside it.
+    d.onFormat = [&d, &r] {
+        for (const char16_t* name : {u"数量", u"単価"}) {
+            const QString column = QString::fromUtf16(name);
+            if (const auto v = Currency::fromDb(r.value(column))) d.field(QStringLiteral("txt") + column).setText(WholePartText(*v));
+        }
+    };
 
     r.pageFooter().setHeight(15);
 

@@ -143,7 +143,7 @@ rpt請求書::rpt請求書()
         const bool western = G.g自社年号 == kWestern;
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrn請求書名称);
         ph.field(QStringLiteral("txtCday")).setText(InvoiceDate(G.gPrn請求書日付, western ? kWesternForm : kEraLongForm));
-        ph.field(QStringLiteral("txt郵便番号")).setText(QStringLiteral("〒") + Format郵便番号(G.gPrn請求書郵便番号));
+        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(G.gPrn請求書郵便番号));
         ph.field(QStringLiteral("txt住所1")).setText(G.gPrn請求書住所1);
         ph.field(QStringLiteral("txt住所2")).setText(G.gPrn請求書住所2);
         ph.field(QStringLiteral("txt敬称")).setText(G.gPrn請求書敬称);

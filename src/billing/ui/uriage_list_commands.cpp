@@ -117,8 +117,10 @@ void SalesListScreen::onLoad()
 }
 
 // Open売上一覧: the customer handed over, loaded by its code (so that the
-// list and its invoice name the stored customer), over the period handed
-// over, read. Nothing else waits: the list stays as it was left.
+// list and its invoice name the stored customer, and the month buttons step
+// by its closing day, whatever closing day the caller handed over), over
+// the period handed over, read. Nothing else waits: the list stays as it
+// was left.
 void SalesListScreen::onActivate()
 {
     const auto h = Take売上一覧HandOver();
@@ -129,8 +131,12 @@ void SalesListScreen::onActivate()
     QString name = h->顧客名;
     const std::int32_t before = G.g顧客コード;
     G.g顧客コード = h->顧客コード;
-    if (!Read顧客情報(QStringLiteral("code"))) G.g顧客コード = before;  // told; the handed name stands
-    else if (G.g顧客コード == h->顧客コード) name = G.g顧客名称;
+    if (!Read顧客情報(QStringLiteral("code"))) {
+        G.g顧客コード = before;  // told; the handed name and closing day stand
+    } else if (G.g顧客コード == h->顧客コード) {
+        name = G.g顧客名称;
+        締日_ = G.g顧客締日;
+    }
     cmb顧客名->setText(name, false);
     chosen_ = SalesListCustomer{h->顧客コード, name};
     Read売上一覧();

@@ -23,7 +23,7 @@ QString total(const std::optional<Currency>& v) { return v ? formatNumber(*v, kT
 QString companyBlock()
 {
     QString s;
-    if (!G.g自社郵便番号.isEmpty()) s += QStringLiteral("〒") + Format郵便番号(G.g自社郵便番号) + QLatin1Char('\n');
+    if (const QString postal = PostalCodeWithMark(G.g自社郵便番号); !postal.isEmpty()) s += postal + QLatin1Char('\n');
     if (!G.g自社住所1.isEmpty()) s += G.g自社住所1 + QLatin1Char('\n');
     if (!G.g自社電話番号.isEmpty()) s += QStringLiteral("TEL ") + G.g自社電話番号;
     if (!G.g自社fax.isEmpty()) s += QStringLiteral("  FAX ") + G.g自社fax + QLatin1Char('\n');
@@ -113,7 +113,7 @@ Rpt見積書A401::Rpt見積書A401()
         ph.field(QStringLiteral("txt自社名")).setText(G.g自社顧客名);
         ph.field(QStringLiteral("txt自社名2")).setText(G.g自社名称2);
         ph.field(QStringLiteral("txt担当")).setText(G.gPrn担当);
-        ph.field(QStringLiteral("txt郵便番号")).setText(QStringLiteral("〒") + Format郵便番号(G.gPrn郵便番号));
+        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(G.gPrn郵便番号));
         ph.field(QStringLiteral("txt住所1")).setText(G.gPrn住所1);
         ph.field(QStringLiteral("txt住所2")).setText(G.gPrn住所2);
         ph.field(QStringLiteral("txt電話番号")).setText(G.gPrn電話番号);

@@ -9,9 +9,22 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QVariant optInt(const std::optional<int>& v) { return v ? QVariant(*v) : dbNullInt(); }
+
+// A stored closing or payment day; none for Null. A day beyond the range
+// of int stays beyond every day of the month (it is not wrapped round into
+// one).
+std::optional<int> storedDay(const QVariant& v)
+{
+    if (v.isNull()) return std::nullopt;
+    return static_cast<int>(
+        std::clamp<qlonglong>(v.toLongLong(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 CustomerRecord recordOf(QSqlQuery& q)
 {
@@ -21,10 +34,7 @@ CustomerRecord recordOf(QSqlQuery& q)
         const QVariant v = q.value(QString::fromUtf16(f));
         return v.isNull() ? QString() : v.toString();
     };
-    auto number = [&](const char16_t* f) -> std::optional<int> {
-        const QVariant v = q.value(QString::fromUtf16(f));
-        return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-    };
+    auto number = [&](const char16_t* f) { return storedDay(q.value(QString::fromUtf16(f))); };
     CustomerRecord c;
     c.code = static_cast<std::int32_t>(q.value(QStringLiteral("code")).toLongLong());
     c.名称 = text(u"名称");
@@ -55,8 +65,7 @@ std::optional<std::optional<int>> storedClosingDay(Db& db, std::int32_t code)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
     if (!q.next()) return std::nullopt;
-    const QVariant v = q.value(0);
-    return v.isNull() ? std::optional<int>() : std::optional<int>(v.toInt());
+    return storedDay(q.value(0));
 }
 
 bool periodsChange(const std::optional<int>& before, const std::optional<int>& after)
@@ -71,7 +80,7 @@ void followClosingDay(Db& db, std::int32_t code, const std::optional<int>& befor
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日", "税端数" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
     if (!q.next()) return;
-    const std::optional<int> after = q.value(0).isNull() ? std::optional<int>() : std::optional<int>(q.value(0).toInt());
+    const std::optional<int> after = storedDay(q.value(0));
     if (!periodsChange(before, after) || !hasLedgerRows(db, code)) return;
     const QString mode = q.value(1).toString();
     Recalc全期間消費税(db, code, after, mode.isEmpty() ? G.g自社税端数 : mode);

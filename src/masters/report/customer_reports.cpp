@@ -1,6 +1,7 @@
 #include "customer_reports.h"
 
 #include "clock.h"
+#include "code_helpers.h"
 #include "dates.h"
 #include "db.h"
 #include "messages.h"
@@ -63,9 +64,9 @@ rptTack2601::rptTack2601()
         .font(kMincho, 14.5)
         .align(ReportAlign::Center);
     // The postal mark only on labels with a postal code (so never on the
-    // blank labels before the start position).
+    // blank labels before the start position), by the rule of every printout.
     d.onFormat = [&d] {
-        d.field(QStringLiteral("lbl郵便マーク")).setVisible(!d.field(QStringLiteral("txt郵便番号")).text().isEmpty());
+        d.field(QStringLiteral("lbl郵便マーク")).setVisible(!PostalCodeWithMark(d.field(QStringLiteral("txt郵便番号")).text()).isEmpty());
     };
 
     onStart = [this] {

@@ -44,6 +44,16 @@ std::optional<int> dayOf(const QString& t)
     return ok && v >= -32768 && v <= 32767 ? std::optional<int>(v) : std::nullopt;
 }
 
+// A closing day the screen refuses: a number above 31 (the box takes
+// digits only, so every other text is empty or a day from 0 to 31).
+bool closingDayAboveMonth(const QString& t)
+{
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    return !ok || v > 31;
+}
+
 // A code box's text as a customer code: a whole number from 1 to the highest code.
 std::optional<std::int32_t> codeOf(const QString& text)
 {
@@ -357,6 +367,12 @@ void CustomerDetailPanel::Entry顧客詳細()
             return;
         Read顧客詳細();
         txt顧客名->setFocus();
+        return;
+    }
+    if (closingDayAboveMonth(txt締日->text())) {
+        ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("締日"));
+        txt締日->setFocus();
+        txt締日->selectAll();
         return;
     }
     if (!ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), txt顧客名->text())) return;

@@ -118,6 +118,21 @@ bool fitsClass(char32_t c, CharClass cls)
 // Integer digits a number box takes: 14 keep every value inside Currency.
 constexpr int kMaxWholeDigits = 14;
 
+// A typed value outside the box's range, already refused with a beep: the
+// range message with the field's name once the key or focus change that
+// asked for the value is over, and the focus back in the box.
+void tellOutOfRange(QLineEdit* box, const QString& fieldName)
+{
+    QTimer::singleShot(0, box, [box, fieldName] {
+        if (rangeRefusalHook()) rangeRefusalHook()(fieldName);
+        if (box->isVisible() && box->isEnabled()) {
+            box->activateWindow();
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        }
+    });
+}
+
 // The drop-down frame of a date box; Esc, F4 and Alt+Up or Alt+Down close it.
 class CalendarPopup : public QFrame {
 public:
@@ -427,10 +442,12 @@ bool NumberBox::acceptInput()
     std::optional<Currency> v;
     if (!t.isEmpty()) {
         v = isTypable(t) ? Currency::parse(t) : std::nullopt;
-        if (!v || (min_ && *v < *min_) || (max_ && *v > *max_)) {
+        const bool outside = v && ((min_ && *v < *min_) || (max_ && *v > *max_));
+        if (!v || outside) {
             inputBeep();
             showValue();
             selectAll();
+            if (outside && !fieldName_.isEmpty()) tellOutOfRange(this, fieldName_);
             return false;
         }
     }
@@ -548,16 +565,7 @@ void DateBox::refuseOutOfRange()
     inputBeep();
     showDate();
     selectAll();
-    // The message comes once the key or focus change that asked for the
-    // date is over; the focus then goes back to the box.
-    QTimer::singleShot(0, this, [this] {
-        if (rangeRefusalHook()) rangeRefusalHook()(fieldName_);
-        if (isVisible() && isEnabled()) {
-            activateWindow();
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-        }
-    });
+    tellOutOfRange(this, fieldName_);
 }
 
 QString DateBox::fitInput(const QString& input, bool*) const

@@ -148,7 +148,9 @@ private:
 // allowed) and ','. The typed number is taken on Enter, on the arrow keys that
 // move the focus and when the focus leaves; a number outside the bounds, or a
 // text that is no number ("-"), is refused with a beep and the previous value
-// comes back. Emptying the box makes it Null.
+// comes back. A box given a field name also reports a number outside its
+// bounds through the range hook with that name, and the focus comes back to
+// it (as a date box does). Emptying the box makes it Null.
 class NumberBox : public EditBox {
     Q_OBJECT
 public:
@@ -173,6 +175,10 @@ public:
     // Whether '-' may be typed (default yes).
     void setNegativeAllowed(bool on) { negativeAllowed_ = on; }
     bool negativeAllowed() const { return negativeAllowed_; }
+    // The name of the field in the range message; none (the default): a
+    // number outside the bounds only beeps.
+    void setFieldName(const QString& name) { fieldName_ = name; }
+    QString fieldName() const { return fieldName_; }
 
     // The value in the display format, whether or not the box is being edited.
     QString formattedText() const;
@@ -195,6 +201,7 @@ private:
 
     std::optional<Currency> value_;
     std::optional<Currency> min_, max_;
+    QString fieldName_;
     QString format_;
     QString editText_;  // the text put in for editing, to see whether it was changed
     int decimals_ = 0;

@@ -85,6 +85,12 @@ QString Format郵便番号(const QString& postalCode)
     return postalCode.left(3) + QLatin1Char('-') + postalCode.right(4);
 }
 
+QString PostalCodeWithMark(const QString& postalCode)
+{
+    if (postalCode.trimmed().isEmpty()) return QString();
+    return QStringLiteral("〒") + Format郵便番号(postalCode);
+}
+
 bool ChkInputLen(TextControl& control, int max)
 {
     // Characters are counted (a pair of surrogates as one), as every box of

@@ -39,6 +39,10 @@ std::optional<std::int64_t> GetNew商品コード();
 std::optional<QString> Seek住所with郵便番号(const QString& postalCode);
 // "1234567" → "123-4567"; any other text comes back unchanged.
 QString Format郵便番号(const QString& postalCode);
+// A postal code as the printouts show it, after the postal mark: "〒" and
+// Format郵便番号; nothing for an empty or blank code, so that an address
+// without a postal code prints no lone mark.
+QString PostalCodeWithMark(const QString& postalCode);
 
 // Checks that the control's text has at most max characters.
 // Too long: a beep, the text cut to max characters, the focus back in the

@@ -40,7 +40,10 @@ bool Read顧客情報(const QString& key)
         G.g顧客税処理 = orCompany(u"税処理", G.g自社税処理);
         G.g顧客税端数 = orCompany(u"税端数", G.g自社税端数);
         G.g顧客敬称 = text(u"敬称");
-        G.g顧客締日 = static_cast<std::int16_t>(q.value(QStringLiteral("締日")).toInt());
+        // A stored day outside 0 to 31 closes at the month's end, as 0 does
+        // (EffectiveClosingDay); it is not wrapped round into another day.
+        const qlonglong closingDay = q.value(QStringLiteral("締日")).toLongLong();
+        G.g顧客締日 = static_cast<std::int16_t>(closingDay >= 0 && closingDay <= 31 ? closingDay : 0);
         // Only a Null quick-list setting takes the company's; an empty one stays empty.
         const QVariant quick = q.value(QStringLiteral("クイック読込"));
         G.g顧客クイック読込 = quick.isNull() ? G.g自社クイック読込 : quick.toString();

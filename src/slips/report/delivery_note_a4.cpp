@@ -23,7 +23,7 @@ constexpr int kColumnRules[] = {90, 4590, 5940, 6750, 8460, 9900};
 QString customerBlock()
 {
     QString s;
-    if (!G.gPrn郵便番号.isEmpty()) s += QStringLiteral("〒") + Format郵便番号(G.gPrn郵便番号) + QLatin1Char('\n');
+    if (const QString postal = PostalCodeWithMark(G.gPrn郵便番号); !postal.isEmpty()) s += postal + QLatin1Char('\n');
     if (!G.gPrn住所1.isEmpty()) s += G.gPrn住所1 + QLatin1Char('\n');
     if (!G.gPrn住所2.isEmpty()) s += G.gPrn住所2 + QLatin1Char('\n');
     if (!G.gPrn電話番号.isEmpty()) s += QStringLiteral(" TEL ") + G.gPrn電話番号;

@@ -163,7 +163,7 @@ QString CompanyBlock(const CompanyBlockSwitches& on)
         s += lead + value;
         if (lineBreak) s += QLatin1Char('\n');
     };
-    if (on.郵便番号 && !G.g自社郵便番号.isEmpty()) s += QStringLiteral("〒") + Format郵便番号(G.g自社郵便番号) + QLatin1Char('\n');
+    if (const QString postal = PostalCodeWithMark(G.g自社郵便番号); on.郵便番号 && !postal.isEmpty()) s += postal + QLatin1Char('\n');
     add(on.住所1, G.g自社住所1, QString(), true);
     // The telephone has no line break of its own: the fax follows it.
     add(on.電話番号, G.g自社電話番号, QStringLiteral("TEL "), false);

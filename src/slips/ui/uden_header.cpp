@@ -258,8 +258,9 @@ void SalesSlipScreen::cmdMonNext()
 void SalesSlipScreen::closingDayChanged()
 {
     dirty_ = true;
+    // 0 stands for no closing day; the box refuses a day above 31.
     const auto v = txt締日->value();
-    if (v && (*v < Currency::fromInt(1) || *v > Currency::fromInt(31))) txt締日->setValue(std::nullopt);
+    if (v && *v < Currency::fromInt(1)) txt締日->setValue(std::nullopt);
 }
 
 void SalesSlipScreen::dateChanged()

@@ -109,6 +109,9 @@ void SalesSlipScreen::buildHeader()
     txt締日 = new NumberBox(this);
     txt締日->setObjectName(QStringLiteral("txt締日"));
     txt締日->setNegativeAllowed(false);
+    // A closing day above 31 is refused with the range message.
+    txt締日->setMaximum(Currency::fromInt(31));
+    txt締日->setFieldName(QStringLiteral("締日"));
     txt締日->setGeometry(twRect(5310, 1260, 540, 360));
     label(this, QStringLiteral("クイック読込"), twRect(6000, 1305, 1080, 330));
     cmbQC = new ComboBox(true, this);

@@ -43,7 +43,8 @@ CREATE TABLE IF NOT EXISTS "w請求明細" (
 );
 
 -- The invoice lines as a pre-printed form prints them: the whole part of
--- quantity and price cut toward zero, their decimal digits as texts (two
+-- quantity and price cut toward zero (a value between -1 and 0 as it is, for
+-- its sign), their decimal digits as texts (two
 -- blanks for none, Null when decimals are not printed), the date and slip
 -- number only on the first row of a run of equal values.
 CREATE TABLE IF NOT EXISTS "w請求明細印刷" (
