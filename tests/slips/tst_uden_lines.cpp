@@ -348,8 +348,9 @@ void TestUdenLines::namelessLineIsRefused()
 }
 
 // A memo line, as the memo picker places it, retyped as a product's name:
-// it stays a memo line without product, unit, price or exempt flag, and is
-// saved so.
+// it stays a memo line without product, unit, price or exempt flag, takes
+// no quantity, unit, price, amount or flag typed into it either (the slip
+// would total what it never saves), and is saved so.
 void TestUdenLines::memoLineTakesNoProduct()
 {
     d->customer(1, "甲商店");
@@ -373,6 +374,16 @@ void TestUdenLines::memoLineTakesNoProduct()
     QCOMPARE(g->value(0, "メモ").toInt(), 1);
     for (const char* f : {"商品コード", "単位", "単価"}) QVERIFY2(g->value(0, f).isNull(), f);
     QCOMPARE(g->value(0, "非課税").toInt(), 0);
+    // Nor does it take what is typed into its other cells.
+    d->cell(0, k数量, "2");
+    d->cell(0, k単位, "箱", true);
+    d->cell(0, k単価, "300");
+    d->cell(0, k金額, "600");
+    g->setCurrentCell(0, k非課税);
+    key(Qt::Key_Space);
+    for (const char* f : {"数量", "単位", "単価", "金額"}) QVERIFY2(g->value(0, f).isNull(), f);
+    QCOMPARE(g->value(0, "非課税").toInt(), 0);
+    QCOMPARE(d->totals(), QString("0/空/空"));
     d->save();
     QCOMPARE(d->msgs->shown.back().text, QString("データ   甲商店 を登録しました。"));
     QSqlQuery q = d->fx->data().exec(
