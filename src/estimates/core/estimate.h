@@ -152,7 +152,8 @@ unsigned EstimateCustomerFields();
 // customer the estimate holds (customerHeld) and that is still stored is
 // the estimate's whatever its name: it gets the block but keeps its stored
 // name. With registration off nothing is written and the 顧客コード follows
-// the customer found the same way, or none (an estimate for a prospect). NoCustomerCodeLeft when no code is left for a new customer.
+// the customer found the same way, or none (an estimate for a prospect).
+// NoCustomerCodeLeft when no code is left for a new customer.
 EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, 見積書& e);
 // The products: with registration on (g自社商品登録), each line that has a
 // name, is not a memo line and has a 単価 or a 数量 is looked up by its name
