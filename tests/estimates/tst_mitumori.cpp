@@ -590,11 +590,13 @@ void TestMitumori::commandsActOnTheLoadedEstimate_data()
     QTest::addColumn<int>("command");
     QTest::newRow("転記 (F4)") << int(Qt::Key_F4);
     QTest::newRow("削除 (F6)") << int(Qt::Key_F6);
+    QTest::newRow("登録 (F5)") << int(Qt::Key_F5);
 }
 
-// A number typed into the box and not yet read (the box not left): 転記 and
-// 削除 read that estimate instead of acting, after asking when something
-// was typed (No preselected), and act only on the estimate they show.
+// A number typed into the box and not yet read (the box not left): 転記,
+// 削除 and 登録 read that estimate instead of acting, after asking when
+// something was typed (No preselected), and act only on the estimate they
+// show.
 void TestMitumori::commandsActOnTheLoadedEstimate()
 {
     QFETCH(int, command);
@@ -633,6 +635,7 @@ void TestMitumori::commandsActOnTheLoadedEstimate()
     QCOMPARE(s->grid()->value(0, "商品名").toString(), QString("りんご"));
     QCOMPARE(QApplication::focusWidget(), s->dateBox());
     QVERIFY(!d->slipScreen());
+    QVERIFY(!s->savePanel()->isVisible());
     QCOMPARE(headerOf(db, 3, "\"名称\""), QString("山田商店"));
 
     // Now the command acts on estimate 3.
@@ -647,6 +650,15 @@ void TestMitumori::commandsActOnTheLoadedEstimate()
         QCOMPARE(slip->box("txt見積番号")->text(), QString("3"));
         QCOMPARE(slip->combo("cmb顧客名")->text(), QString("山田商店"));
         QCOMPARE(slip->grid()->value(0, "商品名").toString(), QString("りんご"));
+    } else if (k == Qt::Key_F5) {
+        QVERIFY(d->fx->messages.shown.empty());
+        QVERIFY(s->savePanel()->isVisible());
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->button("Command1_2"));
+        key(Qt::Key_Return);  // 印刷なし登録
+        QCOMPARE(d->lastMessage(), QString("データ   山田商店 を登録しました。"));
+        QCOMPARE(estimateRows(db, 3).first().section('|', 6, 6), QString("りんご"));
     } else {
         QCOMPARE(d->lastMessage(), QString("3  を削除します。よろしいですか"));
         QCOMPARE(headerOf(db, 3, "\"名称\""), QString("none"));

@@ -122,6 +122,10 @@ void EstimateScreen::onActivate()
 
 void EstimateScreen::showSavePanel()
 {
+    // 登録 acts on the estimate the screen holds: a number typed and not yet
+    // read is read first (the panel would take the focus from the box and
+    // read it without asking).
+    if (!sameNumber(txt伝票番号->text(), heldNumber_) && !numberIsHeld()) return;
     SelEnt->show();
     SelEnt->raise();
     button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
