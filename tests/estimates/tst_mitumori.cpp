@@ -71,6 +71,12 @@ private slots:
     void transferIntoASlipAndTheLink();
     void transferLoadsTheSlipScreen();
     void keysAndPanels();
+    void commandsActOnTheLoadedEstimate_data();
+    void commandsActOnTheLoadedEstimate();
+    void namelessLineIsRefused_data();
+    void namelessLineIsRefused();
+    void renamedCustomerKeepsItsEstimates_data();
+    void renamedCustomerKeepsItsEstimates();
 
 private:
     std::unique_ptr<Driver> d;
@@ -577,6 +583,179 @@ void TestMitumori::keysAndPanels()
     QVERIFY(s->conditionsPanel()->isVisible());
     key(Qt::Key_Escape);
     QVERIFY(!ScreenRegistry::find(ScreenName::Mitumori));
+}
+
+void TestMitumori::commandsActOnTheLoadedEstimate_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("転記 (F4)") << int(Qt::Key_F4);
+    QTest::newRow("削除 (F6)") << int(Qt::Key_F6);
+    QTest::newRow("登録 (F5)") << int(Qt::Key_F5);
+}
+
+// A number typed into the box and not yet read (the box not left): 転記,
+// 削除 and 登録 read that estimate instead of acting, after asking when
+// something was typed (No preselected), and act only on the estimate they
+// show.
+void TestMitumori::commandsActOnTheLoadedEstimate()
+{
+    QFETCH(int, command);
+    const auto k = Qt::Key(command);
+    Db db = d->data();
+    見積書 stored = estimate(3, "2024/05/01", "山田商店", {item("りんご", 3, 100)});
+    QCOMPARE(Entry見積書(db, stored), EstimateRefusal::None);
+    EstimateScreen* s = d->open();
+    QCOMPARE(s->numberBox()->text(), QString("4"));
+    Driver::retypeBox(s->combo("cmb顧客名"), "佐藤商会", true);
+    d->cell(0, k商品名, "箱", true);
+    d->cell(0, k数量, "5");
+    Driver::focus(s->numberBox());
+    Driver::selectAll(s->numberBox());
+    type("3");
+
+    // Enter on the question: No, the screen stays as typed.
+    d->fx->messages.clear();
+    key(k);
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
+    QCOMPARE(d->lastMessage(), QString("画面をクリアします。よろしいですか"));
+    QVERIFY(!d->fx->messages.shown[0].defaultYes);
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("佐藤商会"));
+    QCOMPARE(s->grid()->value(0, "商品名").toString(), QString("箱"));
+    QCOMPARE(QApplication::focusWidget(), s->numberBox());
+    QVERIFY(!d->slipScreen());
+    QVERIFY(!G.g見積転記Flag);
+    QCOMPARE(headerOf(db, 3, "\"名称\""), QString("山田商店"));
+
+    // Yes: estimate 3 is read, and nothing else is done.
+    d->fx->messages.clear();
+    d->fx->messages.queue(MsgAnswer::Yes);
+    key(k);
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    QCOMPARE(s->grid()->value(0, "商品名").toString(), QString("りんご"));
+    QCOMPARE(QApplication::focusWidget(), s->dateBox());
+    QVERIFY(!d->slipScreen());
+    QVERIFY(!s->savePanel()->isVisible());
+    QCOMPARE(headerOf(db, 3, "\"名称\""), QString("山田商店"));
+
+    // Now the command acts on estimate 3.
+    d->fx->messages.clear();
+    d->fx->messages.queue(MsgAnswer::Yes);
+    key(k);
+    if (k == Qt::Key_F4) {
+        QCOMPARE(d->lastMessage(), QString("見積書を売上伝票 に転記します。よろしいですか"));
+        SalesSlipScreen* slip = d->slipScreen();
+        QVERIFY(slip);
+        QTRY_COMPARE(QApplication::activeWindow(), slip);
+        QCOMPARE(slip->box("txt見積番号")->text(), QString("3"));
+        QCOMPARE(slip->combo("cmb顧客名")->text(), QString("山田商店"));
+        QCOMPARE(slip->grid()->value(0, "商品名").toString(), QString("りんご"));
+    } else if (k == Qt::Key_F5) {
+        QVERIFY(d->fx->messages.shown.empty());
+        QVERIFY(s->savePanel()->isVisible());
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->button("Command1_2"));
+        key(Qt::Key_Return);  // 印刷なし登録
+        QCOMPARE(d->lastMessage(), QString("データ   山田商店 を登録しました。"));
+        QCOMPARE(estimateRows(db, 3).first().section('|', 6, 6), QString("りんご"));
+    } else {
+        QCOMPARE(d->lastMessage(), QString("3  を削除します。よろしいですか"));
+        QCOMPARE(headerOf(db, 3, "\"名称\""), QString("none"));
+        QVERIFY(estimateRows(db, 3).isEmpty());
+    }
+}
+
+void TestMitumori::namelessLineIsRefused_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::newRow("印刷なし登録") << 2;
+    QTest::newRow("登録＋印刷") << 0;
+    QTest::newRow("登録なし印刷") << 1;
+    QTest::newRow("印刷プレビュー") << 3;
+}
+
+// A line without a name that holds an amount would count in the totals but
+// is never saved: saving and printing are refused with the focus on that
+// line; 行削除 removes it, and the estimate then saves what it totals.
+void TestMitumori::namelessLineIsRefused()
+{
+    QFETCH(int, choice);
+    int printed = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++printed;
+        return false;
+    });
+    EstimateScreen* s = d->open();
+    BoundGrid* g = s->grid();
+    Driver::retypeBox(s->combo("cmb顧客名"), "山田商店", true);
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "3");
+    d->cell(1, k金額, "500");
+    QCOMPARE(d->totals(), QString("800/80/880"));
+
+    d->fx->messages.clear();
+    key(Qt::Key_F5);
+    for (int i = 0; i < choice; ++i) key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->button(QString("Command1_%1").arg(choice)));
+    key(Qt::Key_Return);
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
+    QCOMPARE(d->lastMessage(), QString("商品名が指定されていません。確認してください"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+    QCOMPARE(g->row(), 1);
+    QCOMPARE(g->col(), int(k商品名));
+    QVERIFY(!s->savePanel()->isVisible());
+    QCOMPARE(printed, 0);
+    QVERIFY(!Driver::openPreview());
+    Db db = d->data();
+    QCOMPARE(headerOf(db, 1, "\"名称\""), QString("none"));
+
+    // 行削除 takes the line away; the estimate saves what it totals.
+    key(Qt::Key_F12);
+    QCOMPARE(g->rowCount(), 99);
+    QCOMPARE(d->totals(), QString("300/30/330"));
+    key(Qt::Key_F5);
+    d->press("Command1_2");
+    QCOMPARE(d->lastMessage(), QString("データ   山田商店 を登録しました。"));
+    QCOMPARE(headerOf(db, 1, R"("税抜計", "消費税", "金額")"), QString("300|30|330"));
+    QCOMPARE(estimateRows(db, 1).size(), 2);  // the line and the tax line
+    setReportPrintDialog({});
+}
+
+void TestMitumori::renamedCustomerKeepsItsEstimates_data()
+{
+    QTest::addColumn<bool>("registration");
+    QTest::newRow("automatic registration on") << true;
+    QTest::newRow("automatic registration off") << false;
+}
+
+// An estimate read back after its customer was renamed stays that
+// customer's while its name box is not changed: no other customer is made,
+// the stored one keeps its new name.
+void TestMitumori::renamedCustomerKeepsItsEstimates()
+{
+    QFETCH(bool, registration);
+    Db db = d->data();
+    見積書 stored = estimate(3, "2024/05/01", "山田商店", {item("りんご", 1, 100)});
+    QCOMPARE(Entry見積書(db, stored), EstimateRefusal::None);
+    QCOMPARE(headerOf(db, 3, "\"顧客コード\""), QString("1"));
+    db.exec(R"(UPDATE "顧客マスタ" SET "名称" = '山田商店本店' WHERE "code" = 1)");
+    G.g自社顧客登録 = registration;
+    EstimateScreen* s = d->open();
+    Driver::retypeBox(s->numberBox(), "3");
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    QCOMPARE(s->customerCode(), QString("1"));
+    Driver::focus(s->combo("cmb顧客名"));
+    key(Qt::Key_Return);  // entered and left unchanged
+    QCOMPARE(s->customerCode(), QString("1"));
+    d->cell(1, k商品名, "箱", true);
+    key(Qt::Key_F5);
+    d->press("Command1_2");
+    QCOMPARE(d->lastMessage(), QString("データ   山田商店 を登録しました。"));
+    QCOMPARE(db.scalar(R"(SELECT count(*) FROM "顧客マスタ")").toInt(), 2);
+    QCOMPARE(customerOf(db, 1, "\"名称\""), QString("山田商店本店"));
+    QCOMPARE(headerOf(db, 3, R"("顧客コード", "名称")"), QString("1|山田商店"));
+    QCOMPARE(estimateRows(db, 3).first().section('|', 2, 2), QString("1"));
 }
 
 QTEST_MAIN(TestMitumori)

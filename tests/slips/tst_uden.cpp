@@ -3,8 +3,10 @@
 // customer block; stepping; the save panel and its refusals.
 #include "slip_fixture.h"
 #include "lookup_drivers.h"
+#include "report_preview.h"
 #include "uden_driver.h"
 
+#include <QPrinter>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -45,6 +47,43 @@ QString header(Db db, int number, const QString& columns)
     return c.join('|');
 }
 
+int previewCount()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ReportPreview*>(w) && w->isVisible()) ++n;
+    return n;
+}
+
+void closePreviews()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ReportPreview*>(w)) delete w;
+}
+
+// The commands that act on the slip number, as the operator reaches them
+// with the keys.
+enum class SlipCommand { Delete, PrintOnly, Preview, Invoice, InvoicePreview };
+
+// Runs the command: F6, or a choice of the save panel (F5) or of the
+// invoice panel (F4), reached with Tab and taken with Enter.
+void run(SalesSlipScreen* s, SlipCommand c)
+{
+    auto choose = [&](Qt::Key panel, const QString& button, int tabs) {
+        key(panel);
+        for (int i = 0; i < tabs; ++i) key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->button(button));
+        key(Qt::Key_Return);
+    };
+    switch (c) {
+    case SlipCommand::Delete: key(Qt::Key_F6); break;
+    case SlipCommand::PrintOnly: choose(Qt::Key_F5, "Command1_1", 1); break;
+    case SlipCommand::Preview: choose(Qt::Key_F5, "Command1_4", 4); break;
+    case SlipCommand::Invoice: choose(Qt::Key_F4, "CmdPrn請求書_0", 0); break;
+    case SlipCommand::InvoicePreview: choose(Qt::Key_F4, "CmdPrn請求書_2", 2); break;
+    }
+}
+
 }  // namespace
 
 class TestUden : public QObject {
@@ -74,6 +113,10 @@ private slots:
     void enterInEmptyNumberTakesNextNumber();
     void handedOverSlipIsRead();
     void deleteAndClearAndEsc();
+    void commandsActOnTheLoadedSlip_data();
+    void commandsActOnTheLoadedSlip();
+    void renamedCustomerKeepsItsSlips_data();
+    void renamedCustomerKeepsItsSlips();
 
 private:
     // Saves a slip through the ledger code, as an earlier session would have.
@@ -701,6 +744,138 @@ void TestUden::deleteAndClearAndEsc()
     QCOMPARE(QApplication::focusWidget(), s->numberBox());
     key(Qt::Key_Escape);
     QCOMPARE(ScreenRegistry::count(), 0);
+}
+
+void TestUden::commandsActOnTheLoadedSlip_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("削除") << int(SlipCommand::Delete);
+    QTest::newRow("登録なし印刷") << int(SlipCommand::PrintOnly);
+    QTest::newRow("印刷プレビュー") << int(SlipCommand::Preview);
+    QTest::newRow("請求書 印刷") << int(SlipCommand::Invoice);
+    QTest::newRow("請求書 印刷プレビュー") << int(SlipCommand::InvoicePreview);
+}
+
+// The number box left with Tab holds another number than the slip on the
+// screen (only Enter or Down reads it): the delete, print and invoice
+// commands read that slip instead of acting, after asking when something
+// was typed (No preselected), and act only on the slip they show.
+void TestUden::commandsActOnTheLoadedSlip()
+{
+    QFETCH(int, command);
+    const auto c = SlipCommand(command);
+    stored(1, "山田商店", "りんご", 1, 100);
+    int printed = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++printed;
+        return false;  // nothing goes to paper
+    });
+    SalesSlipScreen* s = d->open();
+    QCOMPARE(s->numberBox()->text(), QString("2"));
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("別の店");
+    key(Qt::Key_Return);
+    d->cell(0, k商品名, "みかん", true);
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Tab);
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("別の店"));
+
+    // Enter on the question: No, the screen stays as typed.
+    d->msgs->clear();
+    run(s, c);
+    QCOMPARE(d->msgs->shown.size(), size_t(1));
+    QCOMPARE(d->msgs->shown[0].text, QString("画面をクリアします。よろしいですか"));
+    QVERIFY(!d->msgs->shown[0].defaultYes);
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("別の店"));
+    QCOMPARE(s->grid()->value(0, "商品名").toString(), QString("みかん"));
+    QCOMPARE(QApplication::focusWidget(), s->numberBox());
+    QCOMPARE(printed + previewCount(), 0);
+    QCOMPARE(ledgerRows(d->fx->data(), 1).size(), 2);
+
+    // Yes: slip 1 is read, and nothing else is done.
+    d->msgs->clear();
+    d->msgs->queue(MsgAnswer::Yes);
+    run(s, c);
+    QCOMPARE(d->msgs->shown.size(), size_t(1));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
+    QCOMPARE(s->grid()->value(0, "商品名").toString(), QString("りんご"));
+    QCOMPARE(QApplication::focusWidget(), s->dateBox());
+    QCOMPARE(printed + previewCount(), 0);
+    QCOMPARE(ledgerRows(d->fx->data(), 1).size(), 2);
+    QVERIFY(!s->savePanel()->isVisible() && !s->invoicePanel()->isVisible());
+
+    // Now the command acts on slip 1.
+    d->msgs->clear();
+    d->msgs->queue(MsgAnswer::Yes);
+    run(s, c);
+    if (c == SlipCommand::Delete) {
+        QCOMPARE(d->msgs->shown[0].text, QString("伝票 1 を削除します。よろしいですか"));
+        QVERIFY(ledgerRows(d->fx->data(), 1).isEmpty());
+    } else {
+        QVERIFY(d->msgs->shown.empty());
+        QCOMPARE(printed + previewCount(), 1);
+        QCOMPARE(ledgerRows(d->fx->data(), 1).size(), 2);
+    }
+    closePreviews();
+    setReportPrintDialog({});
+}
+
+void TestUden::renamedCustomerKeepsItsSlips_data()
+{
+    QTest::addColumn<bool>("registration");
+    QTest::newRow("automatic registration on") << true;
+    QTest::newRow("automatic registration off") << false;
+}
+
+// A slip reopened after its customer was renamed keeps posting to that
+// customer while its name box is not changed: no other customer is made,
+// the stored one keeps its new name. A name typed over it follows the
+// lookup by name.
+void TestUden::renamedCustomerKeepsItsSlips()
+{
+    QFETCH(bool, registration);
+    d->customer(1, "甲商店", {{"住所1", "本町1"}});
+    d->product(1, "りんご", "個", 100);
+    stored(1, "甲商店", "りんご", 1, 100);
+    Db db = d->fx->data();
+    db.exec(R"(UPDATE "顧客マスタ" SET "名称" = '甲商店本店' WHERE "code" = 1)");
+    G.g自社顧客登録 = registration;
+    SalesSlipScreen* s = d->open();
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Return);
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("甲商店"));
+    QCOMPARE(s->customerCode(), QString("1"));
+    // The name box entered and left unchanged.
+    d->focus(s->combo("cmb顧客名"));
+    key(Qt::Key_Return);
+    QCOMPARE(s->customerCode(), QString("1"));
+    d->retype(0, k数量, "2");
+    d->save();
+    QCOMPARE(d->msgs->shown.back().text, QString("データ   甲商店 を登録しました。"));
+    QCOMPARE(db.scalar(R"(SELECT count(*) FROM "顧客マスタ")").toInt(), 1);
+    QCOMPARE(db.scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 1)").toString(), QString("甲商店本店"));
+    QCOMPARE(db.scalar(R"(SELECT group_concat(DISTINCT "顧客コード") FROM "顧客元帳" WHERE "伝票番号" = 1)").toString(),
+             QString("1"));
+    QCOMPARE(header(d->fx->data(), 1, R"("顧客コード", "名称", "金額")"), QString("1|甲商店|220"));
+    if (!registration) return;
+
+    // A name typed over it: the customer of that name (a new one here).
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Return);
+    d->focus(s->combo("cmb顧客名"));
+    s->combo("cmb顧客名")->lineEdit()->selectAll();
+    typeJapanese("乙商店");
+    key(Qt::Key_Return);
+    d->save();
+    QCOMPARE(db.scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 2)").toString(), QString("乙商店"));
+    QCOMPARE(db.scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 1)").toString(), QString("甲商店本店"));
+    QCOMPARE(header(d->fx->data(), 1, R"("顧客コード", "名称")"), QString("2|乙商店"));
 }
 
 QTEST_MAIN(TestUden)

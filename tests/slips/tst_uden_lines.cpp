@@ -2,9 +2,14 @@
 // every tax setting, the cell rules of the line grid (amounts, limits,
 // zeros, decimals, products by name), new units, and the field events of the
 // closing day, the date and the postal code.
+#include "report_preview.h"
 #include "uden_driver.h"
 #include "uden_tables.h"
 
+#include <QLineEdit>
+#include <QPrinter>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QtTest>
 
 using namespace uden;
@@ -26,6 +31,9 @@ private slots:
     void postalCodeFillsAddress();
     void amountFollowsPicksAndDeletes();
     void usedLinesStopAtTheFirstBlank();
+    void namelessLineIsRefused_data();
+    void namelessLineIsRefused();
+    void memoLineTakesNoProduct();
 
 private:
     std::unique_ptr<Driver> d;
@@ -261,6 +269,129 @@ void TestUdenLines::usedLinesStopAtTheFirstBlank()
     QCOMPARE(GetLineNum売伝明細(), 0);
     for (int row : {0, 1, 2, 4}) d->cell(row, k商品名, "品", true);
     QCOMPARE(GetLineNum売伝明細(), 3);
+}
+
+void TestUdenLines::namelessLineIsRefused_data()
+{
+    QTest::addColumn<QString>("panel");  // "F5": the save panel, "F4": the invoice panel
+    QTest::addColumn<int>("choice");
+    QTest::newRow("印刷なし登録") << "F5" << 2;
+    QTest::newRow("登録＋印刷") << "F5" << 0;
+    QTest::newRow("日付なし印刷") << "F5" << 3;
+    QTest::newRow("登録なし印刷") << "F5" << 1;
+    QTest::newRow("印刷プレビュー") << "F5" << 4;
+    QTest::newRow("請求書 印刷") << "F4" << 0;
+    QTest::newRow("請求書 印刷プレビュー") << "F4" << 2;
+}
+
+// A line without a name that holds an amount would count in the totals but
+// is never saved: saving and printing are refused with the focus on that
+// line; 行削除 removes it, and the slip then saves what its totals say.
+void TestUdenLines::namelessLineIsRefused()
+{
+    QFETCH(QString, panel);
+    QFETCH(int, choice);
+    d->customer(1, "甲商店");
+    d->product(1, "りんご", "個", 1000);
+    int printed = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++printed;
+        return false;
+    });
+    auto previews = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<ReportPreview*>(w) && w->isVisible()) ++n;
+        return n;
+    };
+    SalesSlipScreen* s = d->open();
+    BoundGrid* g = s->grid();
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("甲商店");
+    key(Qt::Key_Return);
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "1");
+    d->cell(1, k金額, "500");
+    QCOMPARE(d->totals(), QString("1500/150/1650"));
+
+    d->msgs->clear();
+    const bool savePanel = panel == "F5";
+    key(savePanel ? Qt::Key_F5 : Qt::Key_F4);
+    for (int i = 0; i < choice; ++i) key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->button(QString(savePanel ? "Command1_%1" : "CmdPrn請求書_%1").arg(choice)));
+    key(Qt::Key_Return);
+    QCOMPARE(d->msgs->shown.size(), size_t(1));
+    QCOMPARE(d->msgs->shown[0].text, QString("商品名が指定されていません。確認してください"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+    QCOMPARE(g->row(), 1);
+    QCOMPARE(g->col(), int(k商品名));
+    QVERIFY(!s->savePanel()->isVisible() && !s->invoicePanel()->isVisible());
+    QCOMPARE(printed + previews(), 0);
+    Db db = d->fx->data();
+    QCOMPARE(db.scalar(R"(SELECT count(*) FROM "顧客元帳")").toInt(), 0);
+
+    // 行削除 takes the line away; the slip saves what it totals.
+    key(Qt::Key_F12);
+    QCOMPARE(g->rowCount(), 99);
+    QCOMPARE(d->totals(), QString("1000/100/1100"));
+    d->save();
+    QCOMPARE(d->msgs->shown.back().text, QString("データ   甲商店 を登録しました。"));
+    QStringList rows;
+    QSqlQuery q = db.exec(R"(SELECT "伝票区分", "金額" FROM "顧客元帳" WHERE "伝票番号" = 1 ORDER BY "伝票区分", "行番号")");
+    while (q.next()) rows << q.value(0).toString() + ':' + Driver::show(Currency::fromDb(q.value(1)));
+    QCOMPARE(rows, (QStringList{"1:1000", "5:100"}));
+    QCOMPARE(Currency::fromDb(db.scalar(R"(SELECT "金額" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 1)")),
+             std::optional<Currency>(Currency::fromInt(1100)));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ReportPreview*>(w)) delete w;
+    setReportPrintDialog({});
+}
+
+// A memo line, as the memo picker places it, retyped as a product's name:
+// it stays a memo line without product, unit, price or exempt flag, takes
+// no quantity, unit, price, amount or flag typed into it either (the slip
+// would total what it never saves), and is saved so.
+void TestUdenLines::memoLineTakesNoProduct()
+{
+    d->customer(1, "甲商店");
+    d->product(2, "箱", "箱", 200, true);
+    d->codeName("メモ", "01", "お届けは午前中");
+    SalesSlipScreen* s = d->open();
+    BoundGrid* g = s->grid();
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("甲商店");
+    key(Qt::Key_Return);
+    g->setFocus();
+    g->setCurrentCell(0, k商品名);
+    ScreenFixture::withDialog([] { key(Qt::Key_F7); }, [](QDialog* dlg) {
+        QTest::keyClick(dlg->findChild<QLineEdit*>(QStringLiteral("txt検索")), Qt::Key_Return);
+        QTest::keyClick(dlg->findChild<QTableView*>(QStringLiteral("Grid参照")), Qt::Key_Return);
+    });
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+    QCOMPARE(g->value(0, "メモ").toInt(), 1);
+    d->retype(0, k商品名, "箱", true);
+    QCOMPARE(g->value(0, "商品名").toString(), QString("箱"));
+    QCOMPARE(g->value(0, "メモ").toInt(), 1);
+    for (const char* f : {"商品コード", "単位", "単価"}) QVERIFY2(g->value(0, f).isNull(), f);
+    QCOMPARE(g->value(0, "非課税").toInt(), 0);
+    // Nor does it take what is typed into its other cells.
+    d->cell(0, k数量, "2");
+    d->cell(0, k単位, "箱", true);
+    d->cell(0, k単価, "300");
+    d->cell(0, k金額, "600");
+    g->setCurrentCell(0, k非課税);
+    key(Qt::Key_Space);
+    for (const char* f : {"数量", "単位", "単価", "金額"}) QVERIFY2(g->value(0, f).isNull(), f);
+    QCOMPARE(g->value(0, "非課税").toInt(), 0);
+    QCOMPARE(d->totals(), QString("0/空/空"));
+    d->save();
+    QCOMPARE(d->msgs->shown.back().text, QString("データ   甲商店 を登録しました。"));
+    QSqlQuery q = d->fx->data().exec(
+        R"(SELECT "商品コード", "単位", "単価", "非課税", "メモ" FROM "顧客元帳" WHERE "伝票番号" = 1 AND "伝票区分" = 1)");
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).isNull() && q.value(1).isNull() && q.value(2).isNull());
+    QCOMPARE(q.value(3).toInt(), 0);
+    QCOMPARE(q.value(4).toInt(), 1);
 }
 
 QTEST_MAIN(TestUdenLines)

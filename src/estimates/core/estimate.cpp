@@ -61,6 +61,7 @@ EstimateRefusal precheck(const 見積書& e)
     if (e.顧客名.trimmed().isEmpty()) return EstimateRefusal::NoCustomerName;
     if (std::all_of(e.明細.begin(), e.明細.end(), [](const 見積明細& l) { return l.isBlank(); }))
         return EstimateRefusal::NoLines;
+    if (FirstNamelessLineWithNumbers(e.明細)) return EstimateRefusal::NamelessLine;
     return EstimateRefusal::None;
 }
 
@@ -85,6 +86,9 @@ EstimateField tellRefusal(EstimateRefusal r)
     case EstimateRefusal::NoLines:
         ShowMsg登録(QStringLiteral("商品未登録"), QString());
         return EstimateField::Lines;
+    case EstimateRefusal::NamelessLine:
+        ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("商品名が"));
+        return EstimateField::NamelessLine;
     case EstimateRefusal::NoCustomerCodeLeft:
         ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("顧客")));
         return EstimateField::CustomerName;
@@ -176,8 +180,14 @@ EstimateField 見積書EntryCheck(const 見積書& e)
 {
     EstimateRefusal r = precheck(e);
     // The first line must have a name, whatever the lines below hold.
-    if (r == EstimateRefusal::None && (e.明細.empty() || e.明細.front().isBlank())) r = EstimateRefusal::NoLines;
+    if ((r == EstimateRefusal::None || r == EstimateRefusal::NamelessLine) && (e.明細.empty() || e.明細.front().isBlank()))
+        r = EstimateRefusal::NoLines;
     return tellRefusal(r);
+}
+
+EstimateField 見積書PrintCheck(const 見積書& e)
+{
+    return tellRefusal(FirstNamelessLineWithNumbers(e.明細) ? EstimateRefusal::NamelessLine : EstimateRefusal::None);
 }
 
 unsigned EstimateCustomerFields()
@@ -189,7 +199,7 @@ unsigned EstimateCustomerFields()
 EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, 見積書& e)
 {
     if (!G.g自社顧客登録) {
-        e.顧客コード = FindCustomerByName(db, e.顧客名, e.顧客コード);
+        e.顧客コード = FindDocumentCustomer(db, e.顧客名, e.顧客コード, e.customerHeld);
         return EstimateRefusal::None;
     }
     // Customer texts are stored as shown, an empty box as an empty text.
@@ -204,7 +214,7 @@ EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, 見積書& e)
     c.税端数 = e.税端数;
     c.クイック読込 = e.クイック読込;
     c.敬称 = e.敬称;
-    const CustomerRegistration r = RegisterCustomer(db, c, EstimateCustomerFields(), e.顧客コード);
+    const CustomerRegistration r = RegisterCustomer(db, c, EstimateCustomerFields(), e.顧客コード, e.customerHeld);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return EstimateRefusal::NoCustomerCodeLeft;
     e.顧客コード = r.code;
     return EstimateRefusal::None;

@@ -79,10 +79,16 @@ struct 見積書 {
     QString 有効期限;                          // cmb有効期限
     std::optional<std::int32_t> 売上伝票番号;  // txt売上伝票番号 (hidden)
     std::vector<見積明細> 明細;                // the grid's lines in grid order
+    // The customer of 顧客コード came with the estimate (read or picked) and
+    // the name box still shows the name it came with: the estimate stays
+    // that customer's, whatever the customer is called now.
+    bool customerHeld = false;
 };
 
 // The field a refused estimate points the operator to.
-enum class EstimateField { None, Number, Date, CustomerName, Lines };
+// NamelessLine: the first line without a name that holds a quantity, price
+// or amount (FirstNamelessLineWithNumbers, line_work.h).
+enum class EstimateField { None, Number, Date, CustomerName, Lines, NamelessLine };
 
 // Why the domain refused an estimate before writing anything.
 enum class EstimateRefusal {
@@ -92,6 +98,7 @@ enum class EstimateRefusal {
     NoDate,
     NoCustomerName,
     NoLines,             // no line has a name
+    NamelessLine,        // a line without a name holds a quantity, price or amount
     NoCustomerCodeLeft,  // a new customer would need a code past 2147483647
     NoProductCodeLeft,   // a new product would need a code past 2147483647
 };
@@ -123,8 +130,13 @@ void Calc明細(見積書& e);
 // ("入力必須項目が空白です。"), a number outside 1 to 9999998
 // ("見積番号が指定範囲外です。確認してください"), no date, no customer name
 // (both "入力必須項目が空白です。"), a first line without a name
-// ("登録商品データがありません。"). EstimateField::None when it may be saved.
+// ("登録商品データがありません。"), a line without a name that holds a
+// quantity, price or amount ("商品名が指定されていません。確認してください").
+// EstimateField::None when it may be saved.
 EstimateField 見積書EntryCheck(const 見積書& e);
+// The check before printing without saving: only a line without a name that
+// holds a quantity, price or amount is refused, with the message above.
+EstimateField 見積書PrintCheck(const 見積書& e);
 
 // The customer fields an estimate registers: never 税処理 or 締日 (an
 // estimate has neither), nor 支払日 and 支払月.
@@ -136,10 +148,12 @@ unsigned EstimateCustomerFields();
 // name (the one whose code the estimate carries when several share the
 // name, else the lowest code) gets the estimate's customer block
 // (EstimateCustomerFields), or a new customer is added under the highest
-// code plus one; the estimate's 顧客コード becomes that customer's. With
-// registration off nothing is written and the 顧客コード follows the name:
-// the customer of the name found the same way, or none (an estimate for a
-// prospect). NoCustomerCodeLeft when no code is left for a new customer.
+// code plus one; the estimate's 顧客コード becomes that customer's. A
+// customer the estimate holds (customerHeld) and that is still stored is
+// the estimate's whatever its name: it gets the block but keeps its stored
+// name. With registration off nothing is written and the 顧客コード follows
+// the customer found the same way, or none (an estimate for a prospect).
+// NoCustomerCodeLeft when no code is left for a new customer.
 EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, 見積書& e);
 // The products: with registration on (g自社商品登録), each line that has a
 // name, is not a memo line and has a 単価 or a 数量 is looked up by its name

@@ -123,6 +123,10 @@ private:
     bool save();
     void print(bool preview);
     void clearToNewEstimate();
+    // The number box holds the number of the estimate on the screen (true),
+    // or another number: then that estimate is read instead of running the
+    // command, after asking when something was typed (No preselected).
+    bool numberIsHeld();
     void focusField(EstimateField f);
     void showConditions();
     void hideConditions();
@@ -176,6 +180,8 @@ private:
     // The estimate of the held number could not be read: saving would write
     // over what is stored unseen, so a save reads it again instead.
     bool unread_ = false;
+    // Something was typed or chosen since the estimate was cleared or read.
+    bool dirty_ = false;
     // The customer the block was loaded from (by a pick, by its name or with
     // a stored estimate), so that leaving the name box does not load another
     // customer of the same name over it.

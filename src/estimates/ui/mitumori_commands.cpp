@@ -13,6 +13,8 @@
 #include "estimate_work.h"
 #include "form_layout.h"
 #include "inputs.h"
+#include "line_grid.h"
+#include "line_work.h"
 #include "lookups.h"
 #include "messages.h"
 #include "navigation.h"
@@ -120,6 +122,10 @@ void EstimateScreen::onActivate()
 
 void EstimateScreen::showSavePanel()
 {
+    // 登録 acts on the estimate the screen holds: a number typed and not yet
+    // read is read first (the panel would take the focus from the box and
+    // read it without asking).
+    if (!sameNumber(txt伝票番号->text(), heldNumber_) && !numberIsHeld()) return;
     SelEnt->show();
     SelEnt->raise();
     button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
@@ -134,6 +140,8 @@ void EstimateScreen::hideSavePanel()
 void EstimateScreen::saveChoice(int index)
 {
     Grid明細->commitPendingEdit();
+    // Every choice but キャンセル prints or saves the estimate the screen holds.
+    if (index != kCancel && !numberIsHeld()) return;
     switch (index) {
     case kSavePrint: {
         std::optional<見積書> e = gatherEstimate();
@@ -177,27 +185,29 @@ void EstimateScreen::saveChoice(int index)
     }
 }
 
+// A command acts only on the estimate the screen holds. A number box
+// holding another number, or the number of an estimate that could not be
+// read (saving would write over it unseen), is read instead, after asking
+// when what it would clear was typed since.
+bool EstimateScreen::numberIsHeld()
+{
+    // A box without an estimate number goes on to the command's own check, which refuses it.
+    if (!estimateNumber(txt伝票番号->text()) || (sameNumber(txt伝票番号->text(), heldNumber_) && !unread_)) return true;
+    hideSavePanel();
+    if ((dirty_ || unread_) && !ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString())) {
+        txt伝票番号->setFocus();
+        return false;
+    }
+    Read見積書();
+    txt日付->setFocus();
+    return false;
+}
+
 // Saves the estimate on the screen; then the screen is cleared to the next
-// number. An estimate that could not be read is never saved over: it is read
-// again instead, after asking, since what was typed since is cleared. A
-// number box holding another number than the screen's is read, as leaving
-// the box would.
+// number.
 bool EstimateScreen::save()
 {
-    if (!sameNumber(txt伝票番号->text(), heldNumber_)) {
-        Read見積書();
-        txt日付->setFocus();
-        return false;
-    }
-    if (unread_) {
-        if (!ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString())) {
-            txt伝票番号->setFocus();
-            return false;
-        }
-        Read見積書();
-        txt日付->setFocus();
-        return false;
-    }
+    if (!numberIsHeld()) return false;
     std::optional<見積書> e = gatherEstimate();
     if (!e) return false;
     EstimateResult result;
@@ -216,10 +226,13 @@ bool EstimateScreen::save()
     return true;
 }
 
+// Prints what the screen shows; only a line whose amount would not be saved
+// is refused.
 void EstimateScreen::print(bool preview)
 {
     std::optional<見積書> e = gatherEstimate();
     if (!e) return;
+    if (const EstimateField f = 見積書PrintCheck(*e); f != EstimateField::None) return focusField(f);
     int lines = 0;
     if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = GetLineNum見積明細(); })) return;
     SetPrn見積書(*e, lines);
@@ -229,6 +242,7 @@ void EstimateScreen::print(bool preview)
 void EstimateScreen::Delete見積書()
 {
     Grid明細->commitPendingEdit();
+    if (!numberIsHeld()) return;
     const EstimateResult result = ::Delete見積書(txt伝票番号->text());
     if (!result.done) {
         focusField(result.focus);
@@ -254,11 +268,12 @@ void EstimateScreen::focusField(EstimateField f)
     case EstimateField::Number: txt伝票番号->setFocus(); break;
     case EstimateField::Date: txt日付->setFocus(); break;
     case EstimateField::CustomerName: cmb顧客名->setFocus(); break;
-    case EstimateField::Lines:
-        Grid明細->setCurrentCell(0, 2);
-        Grid明細->scrollToTop();
-        Grid明細->setFocus();
+    case EstimateField::Lines: lines_->focusLine(0); break;
+    case EstimateField::NamelessLine: {
+        const std::optional<見積書> e = gatherEstimate();
+        lines_->focusLine(e ? static_cast<int>(FirstNamelessLineWithNumbers(e->明細).value_or(0)) : 0);
         break;
+    }
     }
 }
 
@@ -281,6 +296,7 @@ void EstimateScreen::Trans売上伝票()
 {
     if (!ScreenRegistry::isRegistered(ScreenName::Uden)) return;
     Grid明細->commitPendingEdit();
+    if (!numberIsHeld()) return;
     std::optional<見積書> e = gatherEstimate();
     if (!e) return;
     const TransferResult result = ::Trans売上伝票(*e);

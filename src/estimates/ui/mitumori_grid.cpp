@@ -16,6 +16,7 @@ void EstimateScreen::buildGrid()
     hooks.cellTaken = [this] { recalcTotals(); };
     lines_ = new LineGrid(this, QStringLiteral("見積書の明細"), std::move(hooks));
     Grid明細 = lines_->grid();
+    Grid明細->afterUpdate = [this](int) { dirty_ = true; };
 }
 
 void EstimateScreen::setGridColumns()
@@ -26,12 +27,14 @@ void EstimateScreen::setGridColumns()
 void EstimateScreen::DeleteLine()
 {
     if (!lines_->deleteLine()) return;
+    dirty_ = true;
     recalcTotals();
 }
 
 void EstimateScreen::placeMemo(const QString& text)
 {
     if (!lines_->placeMemo(text)) return;
+    dirty_ = true;
     recalcTotals();
 }
 

@@ -93,6 +93,7 @@ void EstimateScreen::Clear見積書(bool full)
     }
     lines_->forgetGoBack();
     loadedCustomer_.reset();
+    dirty_ = false;
 }
 
 void EstimateScreen::Clear個人情報_見積()
@@ -211,6 +212,7 @@ void EstimateScreen::loadCustomer(std::int32_t code)
     if (!found) return;  // deleted meanwhile: nothing changes
     if (cmb顧客名->text() != found->名称) cmb顧客名->setText(found->名称, false);
     showCustomer(*found);
+    dirty_ = true;
 }
 
 void EstimateScreen::showCustomer(const CustomerRecord& c)
@@ -298,6 +300,7 @@ void EstimateScreen::cmdMonNext()
 
 void EstimateScreen::dateChanged()
 {
+    dirty_ = true;
     if (!txt日付->date()) txt日付->setDate(Clock::today());
     // The tax rate follows the date.
     recalcTotals();
@@ -332,6 +335,7 @@ void EstimateScreen::Read見積書()
     unread_ = !read;
     if (!read) return;  // told; a save reads the number again instead of writing
     if (e) showEstimate(*e);
+    dirty_ = false;
 }
 
 void EstimateScreen::showEstimate(const 見積書& e)
@@ -405,5 +409,6 @@ std::optional<見積書> EstimateScreen::gatherEstimate()
     e.有効期限 = cmb有効期限->text();
     e.売上伝票番号 = wholeNumber(txt売上伝票番号->text());
     e.明細 = std::move(lines);
+    e.customerHeld = loadedCustomer_ && e.顧客コード == loadedCustomer_->first && e.顧客名 == loadedCustomer_->second;
     return e;
 }

@@ -119,6 +119,11 @@ void EstimateScreen::buildHeader()
         if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
     connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { customerPicked(i); });
     connect(txt日付, &DateBox::dateChanged, this, [this] { dateChanged(); });
+    // What the operator types or chooses, which reading another estimate would drop.
+    for (TextBox* t : {txtふりがな, txt電話番号, txt郵便番号, txt住所1, txt住所2})
+        connect(t, &QLineEdit::textEdited, this, [this] { dirty_ = true; });
+    for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称, cmbQC, cmbランク})
+        connect(c, &ComboBox::textChangedByOperator, this, [this] { dirty_ = true; });
 }
 
 void EstimateScreen::buildTaxAndTotals()
@@ -134,7 +139,10 @@ void EstimateScreen::buildTaxAndTotals()
     cmb税端数 = addComboBox(tax, QStringLiteral("cmb税端数"), true, 120, 645, 1680, 330);
     for (ComboBox* c : {cmb税区分, cmb税端数}) {
         c->setSideArrowNavigation(true);
-        connect(c, &ComboBox::textChangedByOperator, this, [this] { recalcTotals(); });
+        connect(c, &ComboBox::textChangedByOperator, this, [this] {
+            dirty_ = true;
+            recalcTotals();
+        });
     }
 
     PictureButton* conditions =
@@ -188,6 +196,9 @@ void EstimateScreen::buildConditions()
     cmb有効期限 = choice(QStringLiteral("cmb有効期限"), QStringLiteral("有効期限"), 1110);
     cmb支払条件 = choice(QStringLiteral("cmb支払条件"), QStringLiteral("支払条件"), 1590);
     cmb受渡場所 = choice(QStringLiteral("cmb受渡場所"), QStringLiteral("受渡場所"), 2070);
+    for (ComboBox* c : {cmb有効期限, cmb支払条件, cmb受渡場所})
+        connect(c, &ComboBox::textChangedByOperator, this, [this] { dirty_ = true; });
+    connect(txt納期, &DateBox::dateChanged, this, [this] { dirty_ = true; });
     PictureButton* ok = addPictureButton(Frm見積条件, QStringLiteral("Command2"), QStringLiteral("確定"), QStringLiteral("save"), 4560, 60, 1260, 480);
     ok->setFont(pGothic(9));
     ok->setFocusPolicy(Qt::ClickFocus);

@@ -147,8 +147,17 @@ std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name, std:
     return static_cast<std::int32_t>(first.toLongLong());
 }
 
+std::optional<std::int32_t> FindDocumentCustomer(Db& db, const QString& name, std::optional<std::int32_t> code,
+                                                 bool held)
+{
+    if (held && code
+        && db.scalar(QStringLiteral(R"(SELECT 1 FROM "顧客マスタ" WHERE "code" = ?)"), {*code}).isValid())
+        return code;
+    return FindCustomerByName(db, name, code);
+}
+
 CustomerRegistration RegisterCustomer(Db& db, const CustomerRecord& c, unsigned fields,
-                                      std::optional<std::int32_t> preferred)
+                                      std::optional<std::int32_t> preferred, bool held)
 {
     return db.transaction([&]() -> CustomerRegistration {
         struct Column {
@@ -177,13 +186,19 @@ CustomerRegistration RegisterCustomer(Db& db, const CustomerRecord& c, unsigned 
             values << col.value;
         }
 
-        if (const auto found = FindCustomerByName(db, c.名称, preferred)) {
+        if (const auto found = FindDocumentCustomer(db, c.名称, preferred, held)) {
+            // The customer the document holds keeps the name it has now.
+            if (held && found == preferred) {
+                names.removeFirst();
+                values.removeFirst();
+            }
             const auto before = storedClosingDay(db, *found);
             QStringList sets;
             for (const QString& n : names) sets << n + QStringLiteral(" = ?");
             values << *found;
-            db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET %1 WHERE "code" = ?)").arg(sets.join(QStringLiteral(", "))),
-                    values);
+            if (!sets.isEmpty())
+                db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET %1 WHERE "code" = ?)").arg(sets.join(QStringLiteral(", "))),
+                        values);
             if (before && (fields & CustomerField::締日)) followClosingDay(db, *found, *before);
             return {CustomerRegistrationOutcome::Updated, *found};
         }

@@ -78,19 +78,28 @@ inline constexpr unsigned 売上伝票 = ふりがな | 電話番号 | 郵便番
 std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name,
                                                std::optional<std::int32_t> preferred = std::nullopt);
 
+// The customer a document (a slip, an estimate) is posted to: the customer
+// of code when the document holds it (held: it came with the document or
+// was picked, and the name box still shows the name it came with) and it is
+// still stored, whatever it is called now; otherwise FindCustomerByName with
+// code preferred.
+std::optional<std::int32_t> FindDocumentCustomer(Db& db, const QString& name, std::optional<std::int32_t> code,
+                                                 bool held);
+
 enum class CustomerRegistrationOutcome { Updated, Added, NoCodeLeft };
 struct CustomerRegistration {
     CustomerRegistrationOutcome outcome = CustomerRegistrationOutcome::Updated;
     std::int32_t code = 0;  // the customer written; 0 with NoCodeLeft
 };
 // Registers the customer block of a document: the customer of c.名称
-// (FindCustomerByName with preferred) gets the fields of `fields` from c
-// (texts as given, an empty text as an empty text; 締日 Null when empty);
-// a new name is added under GetNew顧客コード with those fields, the others
+// (FindDocumentCustomer with preferred and held) gets the fields of `fields`
+// from c (texts as given, an empty text as an empty text; 締日 Null when
+// empty) and c.名称, except a held customer, which keeps its stored name; a
+// new name is added under GetNew顧客コード with those fields, the others
 // taking the columns' defaults. No code left: nothing is written
 // (NoCodeLeft). A change of the closing day is handled as in SaveCustomer.
 CustomerRegistration RegisterCustomer(Db& db, const CustomerRecord& c, unsigned fields,
-                                      std::optional<std::int32_t> preferred = std::nullopt);
+                                      std::optional<std::int32_t> preferred = std::nullopt, bool held = false);
 
 // The same on the current data file, one transaction each.
 std::optional<CustomerRecord> ReadCustomer(std::int32_t code);

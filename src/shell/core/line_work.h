@@ -51,6 +51,19 @@ LineSums SumLineAmounts(const std::vector<Line>& lines)
     return sums;
 }
 
+// The first line without a name that holds a quantity, price or amount:
+// its index. Such a line would count in the totals but is never saved, so
+// saving and printing refuse it.
+template <class Line>
+std::optional<std::size_t> FirstNamelessLineWithNumbers(const std::vector<Line>& lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (LineNameOf(l.商品名).isEmpty() && (l.数量 || l.単価 || l.金額)) return i;
+    }
+    return std::nullopt;
+}
+
 // The totals of lines with their tax at `rate`, by the tax kind (税区分)
 // and its rounding (税端数): "外税": 税計 the tax on the taxable sum,
 // 税抜計 the sum, 合計 the sum and the tax; "内税": 税計 the tax included

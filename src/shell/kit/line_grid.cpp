@@ -105,12 +105,15 @@ void LineGrid::setColumns(const LineGridTables& tables)
 
 bool LineGrid::isMemoLine(int row) const { return dbOn(grid_->value(row, fメモ)); }
 
-// Before a cell is taken: a name picked from the list gets the product
-// indent; a quantity, price or amount is kept as its column shows it, and a
-// value beyond its limit is emptied (the cursor goes back to it).
+// Before a cell is taken: a memo line takes nothing but its text; a name
+// picked from the list gets the product indent; a quantity, price or
+// amount is kept as its column shows it, and a value beyond its limit is
+// emptied (the cursor goes back to it).
 bool LineGrid::cellBeforeUpdate(int row, int col, QVariant& v)
 {
     skipCellRule_ = false;
+    // A memo line is its text alone: no quantity, unit, price, amount or flag.
+    if (col != k商品名 && isMemoLine(row)) return false;
     if (col == k商品名) {
         if (!pickedProductName_.isEmpty() && v.toString() == pickedProductName_)
             v = indent(G.g自社商品インデント数) + pickedProductName_;
@@ -136,7 +139,8 @@ void LineGrid::cellChanged(int row, int col)
     BoundGrid* g = grid_;
     if (skipCellRule_) {
         skipCellRule_ = false;
-    } else if (col == k商品名) {
+    } else if (col == k商品名 && !isMemoLine(row)) {
+        // The product of the name; a memo line's text names none.
         NamedProduct p;
         const QString name = LineNameOf(g->value(row, f商品名).toString());
         if (RunRead(QStringLiteral("商品マスタ"), [&] { p = FindProductByName(name); })) {
@@ -218,12 +222,23 @@ bool LineGrid::deleteLine()
     BoundGrid* g = grid_;
     g->commitPendingEdit();
     const int row = g->row();
-    if (row < 0 || g->value(row, f商品名).toString().isEmpty()) return false;
+    if (row < 0) return false;
+    // A blank line stays; a line without a name that holds a number goes
+    // (it is what saving and printing refuse).
+    const bool numbers = !g->value(row, f数量).isNull() || !g->value(row, f単価).isNull() || !g->value(row, f金額).isNull();
+    if (g->value(row, f商品名).toString().isEmpty() && !numbers) return false;
     const qint64 id = g->rowId(row);
     if (!RunWrite(writeSubject_, [&] { DeleteLineWorkRow(linesTable_, id); })) return false;
     g->refresh();
     g->setFocus();
     return true;
+}
+
+void LineGrid::focusLine(int row)
+{
+    grid_->setCurrentCell(row, k商品名);
+    if (row == 0) grid_->scrollToTop();
+    grid_->setFocus();
 }
 
 bool LineGrid::placeMemo(const QString& text)

@@ -55,9 +55,11 @@ public:
     // Forgets a cell waiting for the cursor to go back to it (a cleared screen).
     void forgetGoBack() { goBack_.reset(); }
 
-    // Deletes the current line from the lines table (none when its name is
-    // empty); true when it was deleted.
+    // Deletes the current line from the lines table (not a blank line: one
+    // without a name, quantity, price or amount); true when it was deleted.
     bool deleteLine();
+    // The focus on a line's name (row: the line's index in grid order).
+    void focusLine(int row);
     // A memo text or a product into the current line; false without one.
     bool placeMemo(const QString& text);
     bool placeProduct(const LineProduct& p);

@@ -78,6 +78,7 @@ SlipRefusal precheck(const 売上伝票& slip)
     if (slip.顧客名.trimmed().isEmpty()) return SlipRefusal::NoCustomerName;
     if (std::all_of(slip.明細.begin(), slip.明細.end(), [](const 売上明細& l) { return l.isBlank(); }))
         return SlipRefusal::NoLines;
+    if (FirstNamelessLineWithNumbers(slip.明細)) return SlipRefusal::NamelessLine;
     return SlipRefusal::None;
 }
 
@@ -105,6 +106,9 @@ SlipField tellRefusal(SlipRefusal r)
     case SlipRefusal::NoLines:
         ShowMsg登録(QStringLiteral("商品未登録"), QString());
         return SlipField::Lines;
+    case SlipRefusal::NamelessLine:
+        ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("商品名が"));
+        return SlipField::NamelessLine;
     case SlipRefusal::UnknownCustomer:
         ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("登録済みの顧客名が"));
         return SlipField::CustomerName;
@@ -212,7 +216,7 @@ struct Refused {
 SlipRefusal save(Db& db, 売上伝票& slip, std::int32_t number, bool closingDayChangeConfirmed)
 {
     if (G.g自社顧客登録 && !closingDayChangeConfirmed) {
-        const auto existing = FindCustomerByName(db, slip.顧客名, slip.顧客コード);
+        const auto existing = FindDocumentCustomer(db, slip.顧客名, slip.顧客コード, slip.customerHeld);
         if (existing && ClosingDayChangeTouchesLedger(db, *existing, slip.締日))
             return SlipRefusal::ClosingDayChangeUnconfirmed;
     }
@@ -317,14 +321,20 @@ SlipField EntryCheck(const 売上伝票& slip)
 {
     SlipRefusal r = precheck(slip);
     // The first line must have a name, whatever the lines below hold.
-    if (r == SlipRefusal::None && (slip.明細.empty() || slip.明細.front().isBlank())) r = SlipRefusal::NoLines;
+    if ((r == SlipRefusal::None || r == SlipRefusal::NamelessLine) && (slip.明細.empty() || slip.明細.front().isBlank()))
+        r = SlipRefusal::NoLines;
     return tellRefusal(r);
+}
+
+SlipField PrintCheck(const 売上伝票& slip)
+{
+    return tellRefusal(FirstNamelessLineWithNumbers(slip.明細) ? SlipRefusal::NamelessLine : SlipRefusal::None);
 }
 
 SlipRefusal AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
 {
     if (!G.g自社顧客登録) {
-        const auto found = FindCustomerByName(db, slip.顧客名, slip.顧客コード);
+        const auto found = FindDocumentCustomer(db, slip.顧客名, slip.顧客コード, slip.customerHeld);
         if (!found) return SlipRefusal::UnknownCustomer;
         slip.顧客コード = found;
         return SlipRefusal::None;
@@ -345,7 +355,7 @@ SlipRefusal AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
     c.クイック読込 = slip.クイック読込;
     c.締日 = slip.締日;
     c.敬称 = slip.敬称;
-    const CustomerRegistration r = RegisterCustomer(db, c, CustomerField::売上伝票, slip.顧客コード);
+    const CustomerRegistration r = RegisterCustomer(db, c, CustomerField::売上伝票, slip.顧客コード, slip.customerHeld);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return SlipRefusal::NoCustomerCodeLeft;
     slip.顧客コード = r.code;
     return SlipRefusal::None;

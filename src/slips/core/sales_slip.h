@@ -67,10 +67,16 @@ struct 売上伝票 {
     std::optional<Currency> 入金;              // txt入金
     std::optional<std::int32_t> 見積番号;      // txt見積番号
     std::vector<売上明細> 明細;                // the grid's lines in grid order
+    // The customer of 顧客コード came with the slip (read, picked, handed
+    // over) and the name box still shows the name it came with: the slip
+    // stays that customer's, whatever the customer is called now.
+    bool customerHeld = false;
 };
 
 // The field a refused slip points the operator to.
-enum class SlipField { None, Number, Date, CustomerName, Lines };
+// NamelessLine: the first line without a name that holds a quantity, price
+// or amount (FirstNamelessLineWithNumbers, line_work.h).
+enum class SlipField { None, Number, Date, CustomerName, Lines, NamelessLine };
 
 // Why the domain refused a slip before writing anything.
 enum class SlipRefusal {
@@ -81,6 +87,7 @@ enum class SlipRefusal {
     DateOutOfRange,    // not a ledger date (1990/01/01 to 9998/12/31)
     NoCustomerName,
     NoLines,           // no line has a name
+    NamelessLine,      // a line without a name holds a quantity, price or amount
     UnknownCustomer,   // the name is not in 顧客マスタ and automatic registration is off
     NoCustomerCodeLeft,  // a new customer would need a code past 2147483647
     NoProductCodeLeft,   // a new product would need a code past 2147483647
@@ -120,8 +127,14 @@ void Calc明細(売上伝票& slip);
 // name ("入力必須項目が空白です。"), a slip number outside 1 to 9999998
 // ("伝票番号が指定範囲外です。確認してください"), a first line without a
 // name ("登録商品データがありません。"), a date outside 1990/01/01 to
-// 9998/12/31 ("範囲外" on the date). SlipField::None when it may be saved.
+// 9998/12/31 ("範囲外" on the date), a line without a name that holds a
+// quantity, price or amount ("商品名が指定されていません。確認してください").
+// SlipField::None when it may be saved.
 SlipField EntryCheck(const 売上伝票& slip);
+// The check before printing without saving: only a line without a name that
+// holds a quantity, price or amount is refused (its totals would not be
+// what a save stores), with the message of EntryCheck.
+SlipField PrintCheck(const 売上伝票& slip);
 
 // Automatic registration on saving, inside the caller's transaction,
 // through the customer and product tables' gateway (customer_table.h,
@@ -129,8 +142,10 @@ SlipField EntryCheck(const 売上伝票& slip);
 // The customer: with registration on, the customer of the slip's name (the
 // one whose code the slip carries when several share the name, else the
 // first) is overwritten with the slip's customer block, or a new customer is
-// added under the highest code plus one. With registration off the customer
-// of the name is looked up the same way and nothing is written. The slip's
+// added under the highest code plus one. A customer the slip holds
+// (customerHeld) and that is still stored is the slip's whatever its name:
+// it gets the block but keeps its stored name. With registration off the
+// customer is found the same way and nothing is written. The slip's
 // 顧客コード becomes that customer's. Returns UnknownCustomer when there is
 // none with registration off, NoCustomerCodeLeft when no code is left for a
 // new one (nothing written then), None otherwise.

@@ -9,6 +9,7 @@
 #include "busy_panel.h"
 #include "button_row.h"
 #include "inputs.h"
+#include "line_work.h"
 #include "messages.h"
 #include "navigation.h"
 #include "picture_button.h"
@@ -167,11 +168,13 @@ void SalesSlipScreen::hideSavePanel()
 
 // The number box holds the number of the slip on the screen (true), or
 // another number: then that number's slip is read instead of saving over it,
-// after asking when something was typed since the screen was cleared or read.
+// deleting or printing it, after asking when something was typed since the
+// screen was cleared or read.
 bool SalesSlipScreen::numberIsHeld()
 {
-    // A box without a slip number goes on to the input check, which refuses it.
+    // A box without a slip number goes on to the command's own check, which refuses it.
     if (!slipNumber(txt伝票番号->text()) || sameNumber(txt伝票番号->text(), heldNumber_)) return true;
+    Sel請求書->hide();
     hideSavePanel();
     if (dirty_ && !ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString())) {
         txt伝票番号->setFocus();
@@ -254,13 +257,18 @@ void SalesSlipScreen::saveAndPrint(bool dated)
     showNewSlip(*next);
 }
 
-// Prints what the screen shows, without a check and without saving.
+// Prints what the screen shows without saving; only a line whose amount
+// would not be saved is refused.
 void SalesSlipScreen::printWithoutSaving(bool preview)
 {
     Grid明細->commitPendingEdit();
+    if (!numberIsHeld()) return;
     hideSavePanel();
     txt伝票番号->setFocus();
-    if (const std::optional<売上伝票> slip = gatherSlip()) Exec納品書印刷(deliveryNote(*slip), true, preview, this);
+    const std::optional<売上伝票> slip = gatherSlip();
+    if (!slip) return;
+    if (const SlipField refused = PrintCheck(*slip); refused != SlipField::None) return focusField(refused);
+    Exec納品書印刷(deliveryNote(*slip), true, preview, this);
 }
 
 DeliveryNote SalesSlipScreen::deliveryNote(const 売上伝票& slip) const
@@ -278,6 +286,7 @@ DeliveryNote SalesSlipScreen::deliveryNote(const 売上伝票& slip) const
 void SalesSlipScreen::DeleteUden()
 {
     Grid明細->commitPendingEdit();
+    if (!numberIsHeld()) return;
     const SlipResult result = ::DeleteUden(txt伝票番号->text());
     if (!result.done) {
         focusField(result.focus);
@@ -329,11 +338,12 @@ void SalesSlipScreen::focusField(SlipField f)
     case SlipField::Number: txt伝票番号->setFocus(); break;
     case SlipField::Date: txt日付->setFocus(); break;
     case SlipField::CustomerName: cmb顧客名->setFocus(); break;
-    case SlipField::Lines:
-        Grid明細->setCurrentCell(0, 2);
-        Grid明細->scrollToTop();
-        Grid明細->setFocus();
+    case SlipField::Lines: lines_->focusLine(0); break;
+    case SlipField::NamelessLine: {
+        const std::optional<売上伝票> slip = gatherSlip();
+        lines_->focusLine(slip ? static_cast<int>(FirstNamelessLineWithNumbers(slip->明細).value_or(0)) : 0);
         break;
+    }
     }
 }
 

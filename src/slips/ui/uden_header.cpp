@@ -373,5 +373,6 @@ std::optional<売上伝票> SalesSlipScreen::gatherSlip()
     s.入金 = txt入金->value();
     s.見積番号 = wholeNumber(txt見積番号->text());
     s.明細 = std::move(lines);
+    s.customerHeld = loadedCustomer_ && s.顧客コード == loadedCustomer_->first && s.顧客名 == loadedCustomer_->second;
     return s;
 }

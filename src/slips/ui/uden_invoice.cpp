@@ -1,8 +1,9 @@
 // The invoice of the slip on the screen: 請求書 (F4) shows the panel
 // Sel請求書, whose choices print the invoice with or without the date, show
 // it in the preview, or cancel. The invoice is printed from what the screen
-// shows, without a check and without saving; the company's invoice paper
-// chooses the layout (invoice_report.h).
+// shows, without saving and without the input check, but only for the slip
+// the screen holds and without a line whose amount would not be saved; the
+// company's invoice paper chooses the layout (invoice_report.h).
 #include "uden.h"
 
 #include "bound_grid.h"
@@ -73,9 +74,17 @@ void SalesSlipScreen::hideInvoicePanel()
 }
 
 // The panel stays on the screen while the invoice is prepared and printed.
+// Only a line whose amount would not be saved is refused.
 void SalesSlipScreen::printInvoice(bool dated, bool preview)
 {
     Grid明細->commitPendingEdit();
-    if (const std::optional<売上伝票> slip = gatherSlip()) Exec請求書印刷_売上伝票(*slip, dated, preview, this);
+    if (!numberIsHeld()) return;
+    const std::optional<売上伝票> slip = gatherSlip();
+    const SlipField refused = slip ? PrintCheck(*slip) : SlipField::None;
+    if (refused != SlipField::None) {
+        Sel請求書->hide();
+        return focusField(refused);
+    }
+    if (slip) Exec請求書印刷_売上伝票(*slip, dated, preview, this);
     hideInvoicePanel();
 }
