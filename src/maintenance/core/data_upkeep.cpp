@@ -108,7 +108,7 @@ void RunBulkDeletion(Db& db, BulkDeletion what)
             deleteCustomers(db);
             deleteProducts(db);
             deleteCodeTexts(db);
-            Delete自社情報(db);
+            ResetCompanyRecordForNewBook(db);
             break;
         }
     });

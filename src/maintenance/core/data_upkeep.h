@@ -25,7 +25,7 @@ enum class BulkDeletion {
     商品,       // every product
     コード表,   // every text of the code table (the slots stay)
     顧客,       // slips, estimates and every customer; 顧客番号MAX
-    全データ,   // all of the above, and a fresh company record (Delete自社情報)
+    全データ,   // all of the above, and a fresh company record (ResetCompanyRecordForNewBook)
 };
 
 // The subject of the question and of the completion message.
