@@ -276,9 +276,34 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
-    for (const QVariant& p : params) q.addBindValue(p);
+    bind(q, params);
     if (!q.exec()) throw DbError(q.lastError().text(), sql);
     return q;
+}
+
+void Db::bind(QSqlQuery& q, const QVariantList& params)
+{
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant& p = params[i];
+        if (p.typeId() == QMetaType::QString && !p.isNull()) q.bindValue(int(i), storableText(p.toString()));
+        else q.bindValue(int(i), p);
+    }
+}
+
+QString storableText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate()) continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        // A lone one: the whole text through UCS-4, which gives U+FFFD for it.
+        const QList<uint> chars = text.toUcs4();
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
+    }
+    return text;
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params)
@@ -490,7 +515,7 @@ void Db::forEachRow(const QString& sql, const std::function<void(const Row&)>& f
         if (v.isNull()) {
             st.check(sqlite3_bind_null(st.s, i + 1));
         } else if (v.typeId() == QMetaType::QString) {
-            const QByteArray text = v.toString().toUtf8();
+            const QByteArray text = storableText(v.toString()).toUtf8();
             st.check(sqlite3_bind_text(st.s, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT));
         } else {
             bool whole = false;
