@@ -107,6 +107,7 @@ private slots:
     void failuresAreReportedAndChangeNothing_data();
     void failuresAreReportedAndChangeNothing();
     void replacedDataFileReloadsTheTabs();
+    void missingTableIsToldInJapanese();
     void dateFormFollowsYearSetting_data();
     void dateFormFollowsYearSetting();
 
@@ -636,3 +637,25 @@ void TestHosyu::replacedDataFileReloadsTheTabs()
     QCOMPARE(cell(s->openingGrid(), 0, 3), QString("800"));
 }
 
+// A data file without the ledger (made elsewhere, or its table renamed): the
+// reason is told in Japanese, SQLite's own words on the detail line, and
+// 登録 is refused.
+void TestHosyu::missingTableIsToldInJapanese()
+{
+    fx->data().exec(R"(ALTER TABLE "顧客元帳" RENAME TO "顧客元帳旧")");
+    Hosyu* s = open();
+    QVERIFY(s);
+    QVERIFY(!fx->messages.shown.empty());
+    const MsgRequest told = fx->messages.shown[0];
+    QCOMPARE(told.title, QString("読込みエラー"));
+    const QStringList lines = told.text.split("\r\n");
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QString("売掛期首 を読み込めませんでした。"));
+    QCOMPARE(lines[1], QString("理由: ファイルに必要な表または項目がありません。ほかのプログラムのファイルか、"
+                               "表の名前が変えられています。正しいファイルを使うか、バックアップから復元してください。"));
+    QVERIFY2(lines[2].startsWith("詳細: no such table: 顧客元帳"), qPrintable(lines[2]));
+    fx->messages.clear();
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QCOMPARE(fx->messages.shown[0].title, QString("保存できません"));
+}

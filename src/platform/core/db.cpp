@@ -149,6 +149,8 @@ DbFault dbFaultOf(const QString& reason)
         return DbFault::Duplicate;
     if (r.contains(QLatin1String("unable to open database file")))
         return DbFault::Unreadable;
+    if (r.contains(QLatin1String("no such table")) || r.contains(QLatin1String("no such column")))
+        return DbFault::MissingTable;
     return DbFault::Other;
 }
 
@@ -171,6 +173,9 @@ QString dbFaultText(DbFault fault)
         return QStringLiteral("このプログラムのファイルではありません。データフォルダを確認してください。");
     case DbFault::Unreadable:
         return QStringLiteral("ファイルを開けません。ファイルの権限やディスクの状態を確認してください。");
+    case DbFault::MissingTable:
+        return QStringLiteral("ファイルに必要な表または項目がありません。ほかのプログラムのファイルか、表の名前が変えられています。"
+                              "正しいファイルを使うか、バックアップから復元してください。");
     case DbFault::Other:
         break;
     }

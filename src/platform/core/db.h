@@ -37,6 +37,7 @@ enum class DbFault {
     Missing,      // the file does not exist
     WrongKind,    // a database, but not the kind of file expected
     Unreadable,   // the file exists but cannot be opened
+    MissingTable, // a table (or a column of one) the program reads is not in the file
 };
 
 class DbError : public std::runtime_error {
