@@ -605,6 +605,20 @@ void TestJisyaInfo::postalCodeFillsAnEmptyAddress()
     enter(s->box("txt住所1"), "");
     enter(s->box("txt郵便番号"), "999-9999");
     QCOMPARE(s->box("txt住所1")->text(), QString());
+    // A postal database that cannot be read is no "not found": the operator
+    // is told why, and the address stays as it is.
+    {
+        QFile damaged(G.gYubinFile);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x5a'));
+    }
+    msgs->clear();
+    enter(s->box("txt郵便番号"), "100-0001");
+    QCOMPARE(s->box("txt住所1")->text(), QString());
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].title, QString("読込みエラー"));
+    QVERIFY(msgs->shown[0].text.startsWith("郵便番号辞書 を読み込めませんでした。"));
+    QVERIFY(msgs->shown[0].text.contains("壊れています"));
 }
 
 void TestJisyaInfo::titleFramesFollowThePaper()

@@ -6,6 +6,7 @@
 #include "ledger.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 #include <algorithm>
 #include <map>
@@ -177,7 +178,29 @@ void TestDataUpkeep::bulkDeletion()
     QVERIFY(q.next());
     for (int i = 0; i < 3; ++i) QCOMPARE(q.value(i).isNull(), counters[i] == 0);
     QCOMPARE(q.value(3).toString() == QStringLiteral("小池商店"), companyKept);
-    if (!companyKept) QCOMPARE(q.value(4).toString(), QStringLiteral("西暦"));
+    if (companyKept) return;
+    // The reset record of the bulk deletion, field by field: its texts, its
+    // switches on (入金金種 among them), and nothing else written.
+    const std::map<QString, QVariant> reset = {
+        {QStringLiteral("年号"), QStringLiteral("西暦")},          {QStringLiteral("売上伝票用紙"), QStringLiteral("Ａ４白紙")},
+        {QStringLiteral("請求書用紙"), QStringLiteral("Ａ４白紙")}, {QStringLiteral("税区分"), QStringLiteral("外税")},
+        {QStringLiteral("税端数"), QStringLiteral("切り捨て")},     {QStringLiteral("税処理"), QStringLiteral("伝票")},
+    };
+    const QStringList on = {"顧客登録", "商品登録", "単位登録", "担当登録", "敬称登録", "入金金種",
+                            "請求書FAX", "請求書顧客名", "請求書取引銀行1", "請求書取引銀行2", "請求書取引銀行3",
+                            "請求書住所1", "請求書電話番号", "請求書郵便番号", "売伝FAX", "売伝顧客名", "売伝取引銀行1",
+                            "売伝取引銀行2", "売伝取引銀行3", "売伝住所1", "売伝電話番号", "売伝郵便番号",
+                            "単価数量ゼロ表示", "請求書名称2", "売伝名称2"};
+    QSqlQuery all = db.exec(QStringLiteral(R"(SELECT * FROM "自社情報")"));
+    QVERIFY(all.next());
+    const QSqlRecord record = all.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QString field = record.fieldName(i);
+        const QVariant v = record.value(i);
+        if (reset.count(field)) QVERIFY2(v.toString() == reset.at(field).toString(), qPrintable(field));
+        else if (on.contains(field)) QVERIFY2(dbOn(v), qPrintable(field));
+        else QVERIFY2(v.isNull(), qPrintable(field));
+    }
 }
 
 void TestDataUpkeep::deleteOneCustomer()

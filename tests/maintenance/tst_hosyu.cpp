@@ -10,6 +10,7 @@
 #include "data_folder.h"
 #include "data_upkeep.h"
 #include "hosyu.h"
+#include "ledger.h"
 #include "lookup_drivers.h"
 #include "main_menu.h"
 #include "maintenance_screens.h"
@@ -30,6 +31,8 @@
 namespace {
 
 qint64 count(Db& db, const QString& sql, const QVariantList& params = {}) { return db.scalar(sql, params).toLongLong(); }
+
+QVariant yen(qint64 v) { return Currency::fromInt(v).toDb(); }
 
 void addCustomer(Db& db, int code, const QString& name, const QString& kana)
 {
@@ -96,6 +99,7 @@ private slots:
 
     void menuOpensTabsAndKeys();
     void openingBalancesTypedSavedAndReloaded();
+    void openingSavedAgainOverEarlierRows();
     void customerPickerFillsTheRow();
     void recalculationTakesNoInput();
     void oneCustomerChosenFromTheList();
@@ -103,6 +107,7 @@ private slots:
     void failuresAreReportedAndChangeNothing_data();
     void failuresAreReportedAndChangeNothing();
     void replacedDataFileReloadsTheTabs();
+    void missingTableIsToldInJapanese();
     void dateFormFollowsYearSetting_data();
     void dateFormFollowsYearSetting();
 
@@ -263,6 +268,83 @@ void TestHosyu::openingBalancesTypedSavedAndReloaded()
     QCOMPARE(count(db, R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 2 AND "伝票区分" = 0)"), 0);
     QCOMPARE(count(db, R"(SELECT "残高" FROM "顧客元帳" WHERE "顧客コード" = 2 AND "伝票区分" = 21)"),
              Currency::fromInt(1700).raw());
+}
+
+// Opening balances over ledger rows dated before them: each opening row
+// carries the balance before it plus its amount, and a second 登録 (a row
+// added, or nothing changed) leaves the rows it did not change as they are,
+// so that a walk from any later date keeps every later balance.
+void TestHosyu::openingSavedAgainOverEarlierRows()
+{
+    Db db = fx->data();
+    db.transaction([&] {
+        db.exec(R"(DELETE FROM "顧客元帳")");
+        db.exec(R"(UPDATE "顧客マスタ" SET "名称" = '山田商店二' WHERE "code" = 3)");
+        addRow(db, 1, QStringLiteral("2023/12/10 10:00:00"), 1, 1, 1000, 1000);
+        addRow(db, 1, QStringLiteral("2024/02/01 10:00:00"), 2, 1, 200, 1200);
+        addRow(db, 2, QStringLiteral("2023/11/01 10:00:00"), 3, 1, 2000, 2000);
+    });
+    auto balanceOf = [&](int customer, const QString& when) {
+        return db.scalar(QStringLiteral(R"(SELECT "残高" FROM "顧客元帳" WHERE "顧客コード" = ? AND "日付" = ?)"),
+                         {customer, when});
+    };
+    auto typeRow = [&](BoundGrid* g, int row, const QString& name, const QString& amount) {
+        g->setFocus();
+        g->setCurrentCell(row, 2);
+        typeJapanese(name);
+        key(Qt::Key_Return);
+        g->setCurrentCell(row, 3);
+        type(amount);
+        key(Qt::Key_Return);
+    };
+    const QString opening = QStringLiteral("2024/01/01 00:00:01");
+    const QString later = QStringLiteral("2024/02/01 10:00:00");
+
+    Hosyu* s = open();
+    BoundGrid* g = s->openingGrid();
+    s->dateBox()->setDate(QDate(2024, 1, 1));
+    typeRow(g, 0, QStringLiteral("山田商店"), "500");
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.back().text, QString("データ  売掛期首 を登録しました。"));
+    QCOMPARE(balanceOf(1, opening), yen(1500));
+    QCOMPARE(balanceOf(1, later), yen(1700));
+
+    // 佐藤商会 added on the reloaded tab: its row follows its earlier slip;
+    // 山田商店's rows stay as they are.
+    QCOMPARE(g->rowCount(), 1);
+    typeRow(g, 1, QStringLiteral("佐藤商会"), "300");
+    fx->messages.clear();
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.back().text, QString("データ  売掛期首 を登録しました。"));
+    QCOMPARE(balanceOf(1, opening), yen(1500));
+    QCOMPARE(balanceOf(1, later), yen(1700));
+    QCOMPARE(balanceOf(2, opening), yen(2300));
+
+    // 登録 again with nothing changed: nothing moves.
+    const QList<QVariant> stored = balances(db);
+    fx->messages.clear();
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.back().text, QString("データ  売掛期首 を登録しました。"));
+    QCOMPARE(balances(db), stored);
+
+    // A walk from a later date, and the recalculation of every balance,
+    // find every row already right.
+    Calc残高(db, 1, QStringLiteral("2024/01/15"));
+    QCOMPARE(balanceOf(1, later), yen(1700));
+    Recalc残高(db);
+    QCOMPARE(balances(db), stored);
+
+    // 山田商店's amount changed: its row and the rows after it follow.
+    QCOMPARE(cell(g, 0, 2), QString("山田商店"));
+    g->setFocus();
+    g->setCurrentCell(0, 3);
+    type("600");
+    key(Qt::Key_Return);
+    fx->messages.clear();
+    key(Qt::Key_F5);
+    QCOMPARE(balanceOf(1, opening), yen(1600));
+    QCOMPARE(balanceOf(1, later), yen(1800));
+    QCOMPARE(balanceOf(2, opening), yen(2300));
 }
 
 // F3 on the row after the last one: the customer picked in the real
@@ -553,4 +635,27 @@ void TestHosyu::replacedDataFileReloadsTheTabs()
     QCOMPARE(s->openingGrid()->rowCount(), 1);
     QCOMPARE(cell(s->openingGrid(), 0, 2), QString("鈴木商事"));
     QCOMPARE(cell(s->openingGrid(), 0, 3), QString("800"));
+}
+
+// A data file without the ledger (made elsewhere, or its table renamed): the
+// reason is told in Japanese, SQLite's own words on the detail line, and
+// 登録 is refused.
+void TestHosyu::missingTableIsToldInJapanese()
+{
+    fx->data().exec(R"(ALTER TABLE "顧客元帳" RENAME TO "顧客元帳旧")");
+    Hosyu* s = open();
+    QVERIFY(s);
+    QVERIFY(!fx->messages.shown.empty());
+    const MsgRequest told = fx->messages.shown[0];
+    QCOMPARE(told.title, QString("読込みエラー"));
+    const QStringList lines = told.text.split("\r\n");
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QString("売掛期首 を読み込めませんでした。"));
+    QCOMPARE(lines[1], QString("理由: ファイルに必要な表または項目がありません。ほかのプログラムのファイルか、"
+                               "表の名前が変えられています。正しいファイルを使うか、バックアップから復元してください。"));
+    QVERIFY2(lines[2].startsWith("詳細: no such table: 顧客元帳"), qPrintable(lines[2]));
+    fx->messages.clear();
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QCOMPARE(fx->messages.shown[0].title, QString("保存できません"));
 }

@@ -42,6 +42,8 @@ private slots:
     void honorificRegistration();
     void deletingKeepsCustomersInUse();
     void printChoiceNeedsATick();
+    void failedTickReadTellsAndDoesNothing_data();
+    void failedTickReadTellsAndDoesNothing();
     void keysFollowThePanels();
 
     void lookupLoadsTheCustomer_data();
@@ -270,6 +272,44 @@ void TestCustomerScreen::printChoiceNeedsATick()
     QCOMPARE(preview->pageCount(), 1);
     preview->close();
     QVERIFY(!s->printPanel()->isVisible());
+}
+
+void TestCustomerScreen::failedTickReadTellsAndDoesNothing_data()
+{
+    QTest::addColumn<bool>("print");
+    QTest::newRow("削除") << false;
+    QTest::newRow("印刷") << true;
+}
+
+// The ticked rows cannot be read (the list's work table is gone): that is
+// no "nothing ticked". The operator is told, nothing is asked, deleted or
+// printed.
+void TestCustomerScreen::failedTickReadTellsAndDoesNothing()
+{
+    QFETCH(bool, print);
+    add(1, "消さない", "a");
+    add(2, "残す", "b");
+    CustomerScreen* s = open();
+    BoundGrid* g = s->grid();
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+    QCOMPARE(g->value(0, "チェック").toInt(), 1);
+    g->setFocus();
+    if (print) {
+        key(Qt::Key_F7);
+        QVERIFY(s->printPanel()->isVisible());
+    }
+    fx->work().exec(R"(ALTER TABLE "w顧客一覧" RENAME TO "w顧客一覧退避")");
+    fx->messages.clear();
+    fx->messages.queue(MsgAnswer::Yes);
+    if (print) fx->click("cmd印刷開始");
+    else key(Qt::Key_F6);
+    fx->work().exec(R"(ALTER TABLE "w顧客一覧退避" RENAME TO "w顧客一覧")");
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QCOMPARE(fx->messages.shown[0].title, QString("読込みエラー"));
+    QVERIFY(fx->messages.shown[0].text.startsWith("顧客一覧 を読み込めませんでした。"));
+    QCOMPARE(fx->data().scalar(R"(SELECT count(*) FROM "顧客マスタ")").toInt(), 2);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<ReportPreview*>(w) || !w->isVisible());
 }
 
 void TestCustomerScreen::keysFollowThePanels()

@@ -23,6 +23,8 @@ private slots:
     void failedTransactionLeavesFileAsItWas();
     void innerSavepointRollsBackAlone();
     void valuesAreBoundNotSpliced();
+    void loneSurrogatesAreStoredAsReplacement_data();
+    void loneSurrogatesAreStoredAsReplacement();
     void readingsSortWithKanaFolded();
     void everyTableHasItsFields_data();
     void everyTableHasItsFields();
@@ -134,6 +136,42 @@ void TestDb::valuesAreBoundNotSpliced()
     const QString name = QStringLiteral("O'Neil \"商店\"'); DROP TABLE \"顧客マスタ\"; --");
     db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (?, ?))"), {7, name});
     QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ?)"), {name}).toInt(), 7);
+}
+
+void TestDb::loneSurrogatesAreStoredAsReplacement_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const QString high(QChar(0xD83D)), low(QChar(0xDE00)), fffd(QChar(0xFFFD));
+    const QString pair = high + low;  // 😀
+    auto t = [](const char* s) { return QString::fromUtf8(s); };
+    QTest::newRow("上位のみ、次の文字") << t("A") + high + t("B商店") << t("A") + fffd + t("B商店");
+    QTest::newRow("上位のみ、末尾") << t("商店") + high << t("商店") + fffd;
+    QTest::newRow("下位のみ") << low + t("C") << fffd + t("C");
+    QTest::newRow("上位が二つ") << high + high + low + t("D") << fffd + pair + t("D");
+    QTest::newRow("対はそのまま") << t("E") + pair + t("F") << t("E") + pair + t("F");
+}
+
+// A pasted text with half of a surrogate pair: the half is stored as U+FFFD
+// and the character after it stays, through every way a text is bound.
+void TestDb::loneSurrogatesAreStoredAsReplacement()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    DataFolderFixture fx;
+    Db db = fx.data();
+    db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (1, ?))"), {text});
+    QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 1)")).toString(), stored);
+    QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ?)"), {text}).toInt(), 1);
+    QSqlQuery q(db.connection());
+    QVERIFY(q.prepare(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (?, ?))")));
+    Db::bind(q, {2, text});
+    QVERIFY(q.exec());
+    QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 2)")).toString(), stored);
+    int found = 0;
+    db.forEachRow(QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ?)"), [&](const Db::Row&) { ++found; },
+                  {text});
+    QCOMPARE(found, 2);
 }
 
 void TestDb::readingsSortWithKanaFolded()

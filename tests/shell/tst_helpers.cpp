@@ -406,7 +406,8 @@ void TestHelpers::tickedRow()
     QCOMPARE(row, 3);
     work.exec(R"(UPDATE "w商品マスタ" SET "チェック" = 0)");
     QCOMPARE(SeekTrueRow(work, "w商品マスタ", "チェック", &row), 0);
-    QCOMPARE(SeekTrueRow(work, "w商品マスタ", "ない列"), 0);
+    // A failed read is no "nothing ticked".
+    QVERIFY_THROWS_EXCEPTION(DbError, SeekTrueRow(work, "w商品マスタ", "ない列"));
 }
 
 void TestHelpers::clearHandOvers()

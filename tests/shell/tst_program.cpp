@@ -5,6 +5,10 @@
 // The tests that press buttons run it on a virtual X display (Xvfb) and send
 // real mouse and key input with xdotool; the others run it on the offscreen
 // platform. Both tools are installed by tools/install-deps.sh.
+//
+// The program gets an environment of its own (programEnv), the same on every
+// machine, and a test clicks on the menu only once the menu has been seen to
+// take input.
 #include "data_folder.h"
 #include "db.h"
 
@@ -35,7 +39,32 @@ const QPoint k終了(3765 + 45 + 1125 + 562, 720 + 45 + 442);
 const QPoint k戻る(3765 + 45 + 562, 720 + 45 + 442);
 const QPoint k顧客情報(150 + 45 + 570, 2790 + 45 + 442);
 
+const QPoint kBanner(300 + 2790, 4500 + 360);  // the banner, which has a tool tip
+const QPoint kBare(60, 60);                   // a corner of the menu without a control
+
 QString menuTitle() { return QStringLiteral("  メインメニュー") + QString(32, QLatin1Char(' ')); }
+
+// The environment the program runs in: the test's own, less what the desktop
+// the tests happen to run from would add to the program's start. No session
+// bus: where dbus-x11 is installed and none runs, the bus library would start
+// one for the display and the program would wait on it (and on the services
+// it offers) while its menu is up. No session manager, input method,
+// platform theme, style or scaling of that desktop; a runtime folder of the
+// test's own. The caller adds the platform.
+QProcessEnvironment programEnv(const QString& runtimeDir)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER", "DESKTOP_SESSION", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE",
+          "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "XMODIFIERS",
+          "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+          "QT_FONT_DPI", "QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_DEBUG_PLUGINS"})
+        e.remove(QString::fromLatin1(name));
+    e.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    e.insert("NO_AT_BRIDGE", "1");
+    e.insert("XDG_RUNTIME_DIR", runtimeDir);
+    return e;
+}
 
 // A program folder holding a copy of the executable.
 QString placeProgram(const QString& dir)
@@ -97,10 +126,9 @@ public:
 
     QProcessEnvironment env(const QString& runtimeDir) const
     {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment e = programEnv(runtimeDir);
         e.insert("DISPLAY", name_);
         e.insert("QT_QPA_PLATFORM", "xcb");
-        e.insert("XDG_RUNTIME_DIR", runtimeDir);
         return e;
     }
 
@@ -147,13 +175,44 @@ public:
         } while (t.elapsed() < ms);
         return {};
     }
-    // A real click at a point of the menu given in twips.
-    void clickMenu(const QString& menuId, QPoint twips) const
+    // The pointer moved to a point of the menu given in twips.
+    void pointAt(const QString& menuId, QPoint twips) const
     {
         const QRect g = geometry(menuId);
         const int x = g.x() + twips.x() * g.width() / kMenuW;
         const int y = g.y() + twips.y() * g.height() / kMenuH;
-        xdo({"mousemove", "--sync", QString::number(x), QString::number(y), "click", "1"});
+        xdo({"mousemove", "--sync", QString::number(x), QString::number(y)});
+    }
+    // A real click at a point of the menu given in twips.
+    void clickMenu(const QString& menuId, QPoint twips) const
+    {
+        pointAt(menuId, twips);
+        xdo({"click", "1"});
+    }
+    // The menu window of the process once it shows and takes input: the
+    // pointer rests on the banner until its tool tip shows (the program has
+    // handled the pointer's moves), then leaves it until the tip is gone.
+    // Empty when either does not happen in time.
+    QString waitForMenu(qint64 pid, int ms = 15000) const
+    {
+        QElapsedTimer t;
+        t.start();
+        const QString menu = waitForWindow(pid, menuTitle(), ms);
+        if (menu.isEmpty()) return {};
+        auto others = [&] { return windowsOf(pid).size() > 1; };
+        bool tip = false;
+        while (!tip && t.elapsed() < ms) {
+            pointAt(menu, kBare);
+            pointAt(menu, kBanner);
+            for (QElapsedTimer hover; !tip && hover.elapsed() < 2000 && t.elapsed() < ms; QThread::msleep(50))
+                tip = others();
+        }
+        pointAt(menu, kBare);
+        while (tip && t.elapsed() < ms) {
+            if (!others()) return menu;
+            QThread::msleep(50);
+        }
+        return {};
     }
 
 private:
@@ -183,9 +242,8 @@ public:
 
 QProcessEnvironment offscreenEnv(const QString& runtimeDir)
 {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment e = programEnv(runtimeDir);
     e.insert("QT_QPA_PLATFORM", "offscreen");
-    e.insert("XDG_RUNTIME_DIR", runtimeDir);
     return e;
 }
 
@@ -239,8 +297,8 @@ void TestProgram::exitEndsTheProgramAndTheNextStartShowsTheMenu()
 
     Run first(exe, env);
     first.start();
-    const QString menu = display->waitForWindow(first.pid(), menuTitle());
-    QVERIFY2(!menu.isEmpty(), "the menu does not show");
+    const QString menu = display->waitForMenu(first.pid());
+    QVERIFY2(!menu.isEmpty(), "the menu does not show or takes no input");
 
     // A start while it runs shows nothing and ends.
     Run second(exe, env);
@@ -267,8 +325,8 @@ void TestProgram::exitEndsTheProgramAndTheNextStartShowsTheMenu()
     // The next start shows the menu again.
     Run third(exe, env);
     third.start();
-    const QString again = display->waitForWindow(third.pid(), menuTitle());
-    QVERIFY2(!again.isEmpty(), "the menu does not show after the program ended");
+    const QString again = display->waitForMenu(third.pid());
+    QVERIFY2(!again.isEmpty(), "the menu does not show or takes no input after the program ended");
     display->clickMenu(again, k終了);
     QVERIFY(third.ended(1000));
 }
@@ -279,7 +337,7 @@ void TestProgram::backOnTheMenuEndsTheProgram()
     const QString exe = placeProgram(dir->filePath("prog"));
     Run run(exe, display->env(runtime));
     run.start();
-    const QString menu = display->waitForWindow(run.pid(), menuTitle());
+    const QString menu = display->waitForMenu(run.pid());
     QVERIFY(!menu.isEmpty());
     // 戻る with the menu alone does nothing.
     display->clickMenu(menu, k戻る);
@@ -335,7 +393,7 @@ void TestProgram::halfSetUpFolderStartsWithoutMessage()
 
     Run run(exe, display->env(runtime));
     run.start();
-    const QString menu = display->waitForWindow(run.pid(), menuTitle());
+    const QString menu = display->waitForMenu(run.pid());
     QVERIFY(!menu.isEmpty());
     // No message box comes up beside the menu.
     QThread::msleep(700);

@@ -315,6 +315,44 @@ CompanyRefusal Entry自社情報(Db& db, const CompanyRecord& r)
     });
 }
 
+namespace {
+
+// Replaces every row of 自社情報 by one reset record: 西暦, Ａ４白紙 for both
+// papers, 外税, 切り捨て, 伝票, every print switch, the automatic
+// registration switches (入金金種 when paymentKinds), 単価数量ゼロ表示, and
+// the extra fields given; nothing else is written.
+void insertResetRecord(Db& db, bool paymentKinds, const QStringList& extraNames = {},
+                       const QVariantList& extraValues = {})
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "自社情報")"));
+    QStringList names = {QStringLiteral("年号"),  QStringLiteral("売上伝票用紙"), QStringLiteral("請求書用紙"),
+                         QStringLiteral("税区分"), QStringLiteral("税端数"),     QStringLiteral("税処理")};
+    QVariantList values = {QString::fromUtf16(company::kWestern), QString::fromUtf16(company::kPlainA4),
+                           QString::fromUtf16(company::kPlainA4), company::taxKinds().first(),
+                           company::taxRoundings().first(), company::taxPlaces().first()};
+    for (const char16_t* on :
+         {u"顧客登録", u"商品登録", u"単位登録", u"担当登録", u"敬称登録", u"請求書FAX", u"請求書顧客名", u"請求書取引銀行1",
+          u"請求書取引銀行2", u"請求書取引銀行3", u"請求書住所1", u"請求書電話番号", u"請求書郵便番号", u"売伝FAX",
+          u"売伝顧客名", u"売伝取引銀行1", u"売伝取引銀行2", u"売伝取引銀行3", u"売伝住所1", u"売伝電話番号",
+          u"売伝郵便番号", u"単価数量ゼロ表示", u"請求書名称2", u"売伝名称2"}) {
+        names << QString::fromUtf16(on);
+        values << dbBool(true);
+    }
+    if (paymentKinds) {
+        names << QStringLiteral("入金金種");
+        values << dbBool(true);
+    }
+    names << extraNames;
+    values << extraValues;
+    QStringList quoted;
+    for (const QString& n : names) quoted << Db::ident(n);
+    db.exec(QStringLiteral(R"(INSERT INTO "自社情報" (%1) VALUES (%2))")
+                .arg(quoted.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            values);
+}
+
+}  // namespace
+
 void Delete自社情報(Db& db)
 {
     db.transaction([&] {
@@ -327,27 +365,7 @@ void Delete自社情報(Db& db)
                 if (!q.value(i).isNull()) keptValues[i] = q.value(i);
         const StoredNumbers stored = HighestStoredNumbers(db);
 
-        db.exec(QStringLiteral(R"(DELETE FROM "自社情報")"));
-        QStringList names = {QStringLiteral("年号"),  QStringLiteral("売上伝票用紙"), QStringLiteral("請求書用紙"),
-                             QStringLiteral("税区分"), QStringLiteral("税端数"),     QStringLiteral("税処理")};
-        QVariantList values = {QString::fromUtf16(company::kWestern), QString::fromUtf16(company::kPlainA4),
-                               QString::fromUtf16(company::kPlainA4), company::taxKinds().first(),
-                               company::taxRoundings().first(), company::taxPlaces().first()};
-        for (const char16_t* on :
-             {u"顧客登録", u"商品登録", u"単位登録", u"担当登録", u"敬称登録", u"請求書FAX", u"請求書顧客名", u"請求書取引銀行1",
-              u"請求書取引銀行2", u"請求書取引銀行3", u"請求書住所1", u"請求書電話番号", u"請求書郵便番号", u"売伝FAX",
-              u"売伝顧客名", u"売伝取引銀行1", u"売伝取引銀行2", u"売伝取引銀行3", u"売伝住所1", u"売伝電話番号",
-              u"売伝郵便番号", u"単価数量ゼロ表示", u"請求書名称2", u"売伝名称2"}) {
-            names << QString::fromUtf16(on);
-            values << dbBool(true);
-        }
-        names << kept;
-        values << keptValues;
-        QStringList quoted;
-        for (const QString& n : names) quoted << Db::ident(n);
-        db.exec(QStringLiteral(R"(INSERT INTO "自社情報" (%1) VALUES (%2))")
-                    .arg(quoted.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                values);
+        insertResetRecord(db, false, kept, keptValues);
 
         // The counters start above the numbers in use.
         const std::pair<const char16_t*, std::int64_t> counters[] = {
@@ -355,6 +373,11 @@ void Delete自社情報(Db& db)
         for (const auto& [kind, number] : counters)
             if (number > 0) Exec採番(db, QString::fromUtf16(kind), QStringLiteral("Set"), QVariant::fromValue<qlonglong>(number));
     });
+}
+
+void ResetCompanyRecordForNewBook(Db& db)
+{
+    db.transaction([&] { insertResetRecord(db, true); });
 }
 
 CompanyResult Entry自社情報(const CompanyRecord& r)

@@ -189,6 +189,13 @@ CompanyRefusal Entry自社情報(Db& db, const CompanyRecord& r);
 // loaded (Exec採番 refuses to record numbers then).
 void Delete自社情報(Db& db);
 
+// The company record of a book emptied by the bulk deletion of all data
+// (the maintenance screen's reset): every row replaced, in one transaction,
+// by one record with the values of the company screen's reset above and
+// 入金金種 on as well; no counter and no other field is written, so that
+// Load自社情報 gives its defaults for them. Throws DbError (nothing written).
+void ResetCompanyRecordForNewBook(Db& db);
+
 // The outcome of a command for the screen.
 struct CompanyResult {
     bool done = false;                          // written and committed

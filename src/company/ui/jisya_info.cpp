@@ -297,7 +297,7 @@ void CompanyScreen::postalBoxLeft()
     // An address already typed is never replaced.
     if (zip.isEmpty() || !txt住所1->text().isEmpty()) return;
     const QString code = CutStr(zip, QStringLiteral("-"), 1).value_or(zip);
-    txt住所1->setText(Seek住所with郵便番号(code).value_or(QString()));
+    if (const std::optional<QString> address = Seek住所with郵便番号(code)) txt住所1->setText(*address);
 }
 
 // An indent outside 0 to 6: by the box's value, or by the text being typed

@@ -43,7 +43,7 @@ public:
     }
     void run(const QVariantList& params)
     {
-        for (int i = 0; i < params.size(); ++i) q_.bindValue(i, params[i]);
+        Db::bind(q_, params);
         if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
     }
 

@@ -310,7 +310,7 @@ void EstimateScreen::postalBoxLeft()
 {
     const QString zip = txt郵便番号->text();
     if (zip.isEmpty() || !txt住所1->text().isEmpty()) return;
-    txt住所1->setText(Seek住所with郵便番号(zip).value_or(QString()));
+    if (const std::optional<QString> address = Seek住所with郵便番号(zip)) txt住所1->setText(*address);
 }
 
 // --- Reading and gathering an estimate ---------------------------------------------

@@ -108,7 +108,7 @@ void RunBulkDeletion(Db& db, BulkDeletion what)
             deleteCustomers(db);
             deleteProducts(db);
             deleteCodeTexts(db);
-            Delete自社情報(db);
+            ResetCompanyRecordForNewBook(db);
             break;
         }
     });
@@ -215,29 +215,37 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const QDate& date, const std
             replaced.insert(*code);
         }
 
-        // What stood before, per customer, to know who changed.
+        // What stands now and what the grid posts, per customer: a customer
+        // whose opening rows are the same keeps them as they are, with the
+        // balances the walk gave them.
         std::map<std::int32_t, std::vector<std::pair<QString, qint64>>> before, after;
         for (std::int32_t code : replaced) {
             QSqlQuery q = db.exec(QStringLiteral(
                 R"(SELECT "日付", "金額" FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 0 ORDER BY "日付", rowid)"),
                 {code});
             while (q.next()) before[code].emplace_back(q.value(0).toString(), q.value(1).toLongLong());
-            db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 0)"), {code});
         }
-        for (const Posting& p : postings) {
-            db.exec(QStringLiteral(
-                R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額", "残高")
-                   VALUES (0, ?, ?, 0, 0, ?, ?, ?))"),
-                {p.code, at, QStringLiteral("売上期首"), p.amount.toDb(), p.amount.toDb()});
-            after[p.code].emplace_back(at, p.amount.raw());
-        }
+        for (const Posting& p : postings) after[p.code].emplace_back(at, p.amount.raw());
+        QSet<std::int32_t> changed;
         for (std::int32_t code : replaced) {
             const auto& b = before[code];
             const auto& a = after[code];
             if (b == a) continue;
+            changed.insert(code);
             if (!b.empty()) touch(code, b.front().first);
             if (!a.empty()) touch(code, a.front().first);
+            db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 0)"), {code});
         }
+        for (const Posting& p : postings) {
+            if (!changed.contains(p.code)) continue;
+            db.exec(QStringLiteral(
+                R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額", "残高")
+                   VALUES (0, ?, ?, 0, 0, ?, ?, ?))"),
+                {p.code, at, QStringLiteral("売上期首"), p.amount.toDb(), p.amount.toDb()});
+        }
+        // Each changed customer walked from its earliest change, from the
+        // balance before it: every opening row written carries that balance
+        // plus its amount, and the rows after it follow.
         std::vector<std::int32_t> walked;
         for (const auto& [code, from] : touched) {
             Calc残高(db, code, from);

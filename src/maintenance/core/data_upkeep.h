@@ -25,7 +25,7 @@ enum class BulkDeletion {
     商品,       // every product
     コード表,   // every text of the code table (the slots stay)
     顧客,       // slips, estimates and every customer; 顧客番号MAX
-    全データ,   // all of the above, and a fresh company record (Delete自社情報)
+    全データ,   // all of the above, and a fresh company record (ResetCompanyRecordForNewBook)
 };
 
 // The subject of the question and of the completion message.
@@ -70,15 +70,17 @@ struct OpeningCheck {
 // two rows (empty ones aside), every amount within ±最大期首残高.
 OpeningCheck Chk売上期首(const QDate& date, const std::vector<OpeningRow>& rows);
 
-// Saves the grid (Chk売上期首 must have passed): every stored opening row of
-// a customer that stands in loaded or in rows is replaced by the rows' own
-// (at date 00:00:01, 伝票番号 0, 行番号 0, 商品名 "売上期首", 金額 and 残高 the
-// amount); opening rows of other customers stay. A row without a name, or
-// with an amount that is empty or 0, is not saved. A name is posted to its
-// customer (the row's code preferred among equal names); a name that is no
-// customer is registered as a new one under the next code. Every customer
-// whose opening rows changed is walked from the earlier of its old and new
-// opening time, from the balance before it. Returns the codes walked.
+// Saves the grid (Chk売上期首 must have passed): the stored opening rows of
+// a customer that stands in loaded or in rows are replaced by the rows' own
+// (at date 00:00:01, 伝票番号 0, 行番号 0, 商品名 "売上期首", 金額 the amount)
+// when they differ in date or amount; a customer whose opening rows are the
+// same is not written, and opening rows of other customers stay. A row
+// without a name, or with an amount that is empty or 0, is not saved. A
+// name is posted to its customer (the row's code preferred among equal
+// names); a name that is no customer is registered as a new one under the
+// next code. Every customer whose opening rows changed is walked (Calc残高)
+// from the earlier of its old and new opening time, from the balance before
+// it. Returns the codes walked.
 std::vector<std::int32_t> Entry売上期首(Db& db, const QDate& date, const std::vector<OpeningRow>& rows,
                                         const OpeningSet& loaded);
 

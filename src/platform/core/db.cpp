@@ -149,6 +149,8 @@ DbFault dbFaultOf(const QString& reason)
         return DbFault::Duplicate;
     if (r.contains(QLatin1String("unable to open database file")))
         return DbFault::Unreadable;
+    if (r.contains(QLatin1String("no such table")) || r.contains(QLatin1String("no such column")))
+        return DbFault::MissingTable;
     return DbFault::Other;
 }
 
@@ -171,6 +173,9 @@ QString dbFaultText(DbFault fault)
         return QStringLiteral("このプログラムのファイルではありません。データフォルダを確認してください。");
     case DbFault::Unreadable:
         return QStringLiteral("ファイルを開けません。ファイルの権限やディスクの状態を確認してください。");
+    case DbFault::MissingTable:
+        return QStringLiteral("ファイルに必要な表または項目がありません。ほかのプログラムのファイルか、表の名前が変えられています。"
+                              "正しいファイルを使うか、バックアップから復元してください。");
     case DbFault::Other:
         break;
     }
@@ -276,9 +281,34 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
-    for (const QVariant& p : params) q.addBindValue(p);
+    bind(q, params);
     if (!q.exec()) throw DbError(q.lastError().text(), sql);
     return q;
+}
+
+void Db::bind(QSqlQuery& q, const QVariantList& params)
+{
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant& p = params[i];
+        if (p.typeId() == QMetaType::QString && !p.isNull()) q.bindValue(int(i), storableText(p.toString()));
+        else q.bindValue(int(i), p);
+    }
+}
+
+QString storableText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate()) continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        // A lone one: the whole text through UCS-4, which gives U+FFFD for it.
+        const QList<uint> chars = text.toUcs4();
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
+    }
+    return text;
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params)
@@ -490,7 +520,7 @@ void Db::forEachRow(const QString& sql, const std::function<void(const Row&)>& f
         if (v.isNull()) {
             st.check(sqlite3_bind_null(st.s, i + 1));
         } else if (v.typeId() == QMetaType::QString) {
-            const QByteArray text = v.toString().toUtf8();
+            const QByteArray text = storableText(v.toString()).toUtf8();
             st.check(sqlite3_bind_text(st.s, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT));
         } else {
             bool whole = false;

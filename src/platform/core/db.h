@@ -37,6 +37,7 @@ enum class DbFault {
     Missing,      // the file does not exist
     WrongKind,    // a database, but not the kind of file expected
     Unreadable,   // the file exists but cannot be opened
+    MissingTable, // a table (or a column of one) the program reads is not in the file
 };
 
 class DbError : public std::runtime_error {
@@ -83,6 +84,9 @@ public:
     // Runs one statement with its bound values; the query is positioned
     // before the first row. Queries must not outlive the Db.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // Binds values to a prepared query's placeholders in order, as exec
+    // does: a text as storableText gives it.
+    static void bind(QSqlQuery& q, const QVariantList& params);
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Runs a script of several statements without values.
@@ -207,6 +211,12 @@ private:
 // Checks that a file is a database of the kind without keeping it open.
 // Throws DbError as Db::open would.
 void checkDbFile(const QString& path, DbKind kind);
+
+// A text as a database file stores it: a UTF-16 surrogate without its
+// partner becomes U+FFFD (SQLite would otherwise join it with the character
+// after it, so that this character is lost). Every text bound through Db
+// passes here.
+QString storableText(const QString& text);
 
 // A NULL of the given column kind, for binding.
 inline QVariant dbNullText() { return QVariant(QMetaType::fromType<QString>()); }

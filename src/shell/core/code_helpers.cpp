@@ -67,16 +67,15 @@ std::optional<std::int64_t> GetNew商品コード()
 std::optional<QString> Seek住所with郵便番号(const QString& postalCode)
 {
     if (!QFileInfo::exists(G.gYubinFile)) return std::nullopt;
-    try {
+    std::optional<QString> address;
+    RunRead(QStringLiteral("郵便番号辞書"), [&] {
         Db db = Db::openReadOnly(G.gYubinFile, DbKind::Postal);
         QSqlQuery q = db.exec(QStringLiteral(
             R"(SELECT "県漢字", "市町村漢字", "町名漢字" FROM "郵便番号" WHERE "番号" = ? ORDER BY rowid LIMIT 1)"),
             {postalCode});
-        if (!q.next()) return std::nullopt;
-        return q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
+        if (q.next()) address = q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
+    });
+    return address;
 }
 
 QString Format郵便番号(const QString& postalCode)
@@ -107,15 +106,11 @@ bool ChkInputLen(TextControl& control, int max)
 
 int SeekTrueRow(Db& db, const QString& table, const QString& field, std::int64_t* row)
 {
-    try {
-        const QVariant r = db.scalar(
-            QStringLiteral("SELECT rowid FROM %1 WHERE %2 <> 0 ORDER BY rowid LIMIT 1").arg(Db::ident(table), Db::ident(field)));
-        if (!r.isValid()) return 0;
-        if (row) *row = r.toLongLong();
-        return 1;
-    } catch (const DbError&) {
-        return 0;
-    }
+    const QVariant r = db.scalar(
+        QStringLiteral("SELECT rowid FROM %1 WHERE %2 <> 0 ORDER BY rowid LIMIT 1").arg(Db::ident(table), Db::ident(field)));
+    if (!r.isValid()) return 0;
+    if (row) *row = r.toLongLong();
+    return 1;
 }
 
 std::optional<QString> CutStr(const QString& text, const QString& delimiter, int mode)

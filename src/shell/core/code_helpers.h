@@ -35,7 +35,9 @@ std::optional<std::int64_t> GetNew商品コード();
 
 // The address (prefecture, city and town joined) of a seven-digit postal code
 // without hyphen, from the postal database; no value when the database is
-// missing or no row matches.
+// missing or no row matches. A database that is there but cannot be read is
+// no "not found": the operator is told why (読込みエラー), and no value
+// comes back, so that the caller changes nothing.
 std::optional<QString> Seek住所with郵便番号(const QString& postalCode);
 // "1234567" → "123-4567"; any other text comes back unchanged.
 QString Format郵便番号(const QString& postalCode);
@@ -50,7 +52,8 @@ QString PostalCodeWithMark(const QString& postalCode);
 bool ChkInputLen(TextControl& control, int max);
 
 // 1 when a row of the table has the yes/no field ticked, else 0; the first
-// such row's rowid goes to *row.
+// such row's rowid goes to *row. A failed read is no "nothing ticked": it
+// throws DbError (the caller's RunRead tells the operator).
 int SeekTrueRow(Db& db, const QString& table, const QString& field, std::int64_t* row = nullptr);
 
 // Mode 0: what follows the first delimiter; 1: the text without it; 2: what
