@@ -89,6 +89,16 @@ private:
         if (!paid.isEmpty()) type(paid);
         key(Qt::Key_Return);
     }
+    // A row's amount typed over by double-clicking its cell, taken with Enter.
+    void retypeAmount(int row, const QString& amount)
+    {
+        grid()->setCurrentCell(row, C::k入金額);
+        clickCell(grid(), row, C::k入金額, true);
+        QVERIFY(grid()->isEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        type(amount);
+        key(Qt::Key_Return);
+    }
     // The worked day typed from an empty grid.
     void typeWorkedDay()
     {
@@ -126,6 +136,13 @@ private:
         Db db = fx->data();
         QString why;
         QVERIFY2(bookFollowsRule(db, &why), qPrintable(why));
+    }
+    // The days of the calendar tests: 05/10 customer 1 ¥5,000, 05/11 customer 2 ¥7,000.
+    void storeTwoDays()
+    {
+        Db db = fx->data();
+        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, day("2004/05/11", {pay(2, "現金", 7000)})).why, PaymentRefusal::None);
     }
     // Picks a day in the date box's calendar with keys: opened with
     // Alt+Down, the cursor moved by the arrow keys, Enter.
@@ -203,12 +220,7 @@ void TestNden::dayTypedSavedReadBackChangedAndDeleted()
     QCOMPARE(s->countBox()->text(), QString("5"));
 
     // Changed: customer 1's cash to 6,000; customer 3's row removed with F12.
-    grid()->setCurrentCell(0, C::k入金額);
-    clickCell(grid(), 0, C::k入金額, true);
-    QVERIFY(grid()->isEditing());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    type("6000");
-    key(Qt::Key_Return);
+    retypeAmount(0, "6000");
     grid()->setCurrentCell(4, C::k名称);
     key(Qt::Key_F12);
     QCOMPARE(grid()->rowCount(), 4);
@@ -469,11 +481,7 @@ void TestNden::leavingTheDateReadsAnotherDayOnly()
 // other day stays as stored.
 void TestNden::calendarPickReadsTheDay()
 {
-    {
-        Db db = fx->data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000)})).why, PaymentRefusal::None);
-        QCOMPARE(Entry入金伝票(db, day("2004/05/11", {pay(2, "現金", 7000)})).why, PaymentRefusal::None);
-    }
+    storeTwoDays();
     KeyedMessageBoxes boxes;
     s = open();
     readDay("04/05/10");
@@ -536,22 +544,11 @@ void TestNden::commandsActOnTheDayRead()
     QFETCH(int, command);
     QFETCH(bool, edited);
     QFETCH(bool, giveUp);
-    {
-        Db db = fx->data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000)})).why, PaymentRefusal::None);
-        QCOMPARE(Entry入金伝票(db, day("2004/05/11", {pay(2, "現金", 7000)})).why, PaymentRefusal::None);
-    }
+    storeTwoDays();
     KeyedMessageBoxes boxes;
     s = open();
     readDay("04/05/11");
-    if (edited) {
-        grid()->setCurrentCell(0, C::k入金額);
-        clickCell(grid(), 0, C::k入金額, true);
-        QVERIFY(grid()->isEditing());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        type("8000");
-        key(Qt::Key_Return);
-    }
+    if (edited) retypeAmount(0, "8000");
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     s->dateBox()->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(s->dateBox(), Qt::Key_A, Qt::ControlModifier);
