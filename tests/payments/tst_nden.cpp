@@ -2,8 +2,10 @@
 // a day of three customers typed (a discount, a row carried from the one
 // above), saved, read back, changed, saved again without a customer and
 // deleted, with the balances after each step; the grid's cell rules, 行削除,
-// the day steps, the lookups into a row, the refusals, the hand-overs to
-// the payment list and from another screen, and the main menu's buttons.
+// the day steps, a day picked in the calendar, 登録 and 削除 with another
+// day in the date box (the real questions), the lookups into a row, the
+// refusals, the hand-overs to the payment list and from another screen, and
+// the main menu's buttons.
 //
 // With OZK_DOCS_DIR set, the typed day is saved there as payment-slip.png.
 #include "screen_driver.h"
