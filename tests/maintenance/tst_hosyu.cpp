@@ -100,6 +100,7 @@ private slots:
     void menuOpensTabsAndKeys();
     void openingBalancesTypedSavedAndReloaded();
     void openingSavedAgainOverEarlierRows();
+    void openingDateTypedIsTheDateSaved();
     void customerPickerFillsTheRow();
     void recalculationTakesNoInput();
     void oneCustomerChosenFromTheList();
@@ -349,6 +350,30 @@ void TestHosyu::openingSavedAgainOverEarlierRows()
 
 // F3 on the row after the last one: the customer picked in the real
 // reference dialog comes into a new row, and the cursor waits for its amount.
+// F5 with a date typed in the date box and not yet taken saves the
+// opening balances under that date, the one the box shows.
+void TestHosyu::openingDateTypedIsTheDateSaved()
+{
+    Hosyu* s = open();
+    BoundGrid* g = s->openingGrid();
+    g->setFocus();
+    g->setCurrentCell(0, 2);
+    typeJapanese(QStringLiteral("佐藤商会"));
+    key(Qt::Key_Return);
+    g->setCurrentCell(0, 3);
+    type("5000");
+    key(Qt::Key_Return);
+    s->dateBox()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(s->dateBox(), Qt::Key_A, Qt::ControlModifier);
+    type("2004/02/01");
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.size(), size_t(2));
+    Db db = fx->data();
+    QCOMPARE(db.scalar(R"(SELECT group_concat("日付") FROM "顧客元帳" WHERE "伝票区分" = 0)").toString(),
+             QString("2004/02/01 00:00:01"));
+    QCOMPARE(*s->dateBox()->date(), QDate(2004, 2, 1));
+}
+
 void TestHosyu::customerPickerFillsTheRow()
 {
     Hosyu* s = open();

@@ -2,8 +2,10 @@
 // a day of three customers typed (a discount, a row carried from the one
 // above), saved, read back, changed, saved again without a customer and
 // deleted, with the balances after each step; the grid's cell rules, 行削除,
-// the day steps, the lookups into a row, the refusals, the hand-overs to
-// the payment list and from another screen, and the main menu's buttons.
+// the day steps, a day picked in the calendar, 登録 and 削除 with another
+// day in the date box (the real questions), the lookups into a row, the
+// refusals, the hand-overs to the payment list and from another screen, and
+// the main menu's buttons.
 //
 // With OZK_DOCS_DIR set, the typed day is saved there as payment-slip.png.
 #include "screen_driver.h"
@@ -53,6 +55,9 @@ private slots:
     void daySteps_data();
     void daySteps();
     void leavingTheDateReadsAnotherDayOnly();
+    void calendarPickReadsTheDay();
+    void commandsActOnTheDayRead_data();
+    void commandsActOnTheDayRead();
     void lookupsIntoTheRow_data();
     void lookupsIntoTheRow();
     void handOverToThePaymentList();
@@ -84,6 +89,16 @@ private:
         key(Qt::Key_Return);
         QCOMPARE(grid()->col(), int(C::k入金額));
         if (!paid.isEmpty()) type(paid);
+        key(Qt::Key_Return);
+    }
+    // A row's amount typed over by double-clicking its cell, taken with Enter.
+    void retypeAmount(int row, const QString& amount)
+    {
+        grid()->setCurrentCell(row, C::k入金額);
+        clickCell(grid(), row, C::k入金額, true);
+        QVERIFY(grid()->isEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        type(amount);
         key(Qt::Key_Return);
     }
     // The worked day typed from an empty grid.
@@ -123,6 +138,25 @@ private:
         Db db = fx->data();
         QString why;
         QVERIFY2(bookFollowsRule(db, &why), qPrintable(why));
+    }
+    // The days of the calendar tests: 05/10 customer 1 ¥5,000, 05/11 customer 2 ¥7,000.
+    void storeTwoDays()
+    {
+        Db db = fx->data();
+        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, day("2004/05/11", {pay(2, "現金", 7000)})).why, PaymentRefusal::None);
+    }
+    // Picks a day in the date box's calendar with keys: opened with
+    // Alt+Down, the cursor moved by the arrow keys, Enter.
+    void pickDay(const QList<Qt::Key>& moves)
+    {
+        s->dateBox()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(s->dateBox(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(s->dateBox()->isCalendarVisible());
+        for (Qt::Key k : moves) key(k);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!s->dateBox()->isCalendarVisible());
+        QVERIFY(reactivate(s));
     }
     // Leaves the date box with Enter and waits for the day to be read.
     void readDay(const QString& date)
@@ -188,12 +222,7 @@ void TestNden::dayTypedSavedReadBackChangedAndDeleted()
     QCOMPARE(s->countBox()->text(), QString("5"));
 
     // Changed: customer 1's cash to 6,000; customer 3's row removed with F12.
-    grid()->setCurrentCell(0, C::k入金額);
-    clickCell(grid(), 0, C::k入金額, true);
-    QVERIFY(grid()->isEditing());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    type("6000");
-    key(Qt::Key_Return);
+    retypeAmount(0, "6000");
     grid()->setCurrentCell(4, C::k名称);
     key(Qt::Key_F12);
     QCOMPARE(grid()->rowCount(), 4);
@@ -446,6 +475,119 @@ void TestNden::leavingTheDateReadsAnotherDayOnly()
     QCoreApplication::processEvents();
     QCOMPARE(fx->messages.shown.back().text, QString("日付が指定範囲外です。確認してください"));
     QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 11)));
+}
+
+// A day picked in the calendar is read as a typed one is when the box is
+// left: 05/10 read, 05/11 picked (Right, Enter) shows 05/11's payments, and
+// 登録 and 削除 (answered はい in the real boxes) act on the day shown; the
+// other day stays as stored.
+void TestNden::calendarPickReadsTheDay()
+{
+    storeTwoDays();
+    KeyedMessageBoxes boxes;
+    s = open();
+    readDay("04/05/10");
+    QCOMPARE(shownRows(), QStringList{"1|山田商店|現金|5,000|"});
+
+    pickDay({Qt::Key_Right});
+    QCOMPARE(s->dateBox()->text(), QString("04/05/11"));
+    QTRY_COMPARE(shownRows(), QStringList{"2|佐藤商会|現金|7,000|"});
+    QTRY_VERIFY(grid()->hasFocus());
+    QCOMPARE(grid()->col(), int(C::k名称));
+    boxes.queue(Qt::Key_Y);
+    key(Qt::Key_F5);
+    QCOMPARE(boxes.seen.size(), size_t(2));
+    QCOMPARE(boxes.seen[0].text, QString(" 04/05/11 の入金伝票 を登録します。よろしいですか"));
+    QCOMPARE(boxes.seen[1].text, QString("データ  入金伝票 を登録しました。"));
+    {
+        Db db = fx->data();
+        QCOMPARE(dayRows(db, "2004/05/10"), QStringList{"1|0|21|現金|5000"});
+        QCOMPARE(dayRows(db, "2004/05/11"), QStringList{"2|0|21|現金|7000"});
+    }
+    checkBook();
+
+    // Cleared on today, 05/10: the day after picked, then 削除.
+    QVERIFY(reactivate(s));
+    QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 10)));
+    QVERIFY(s->dateBox()->hasFocus());
+    pickDay({Qt::Key_Right});
+    QTRY_COMPARE(shownRows(), QStringList{"2|佐藤商会|現金|7,000|"});
+    boxes.seen.clear();
+    boxes.queue(Qt::Key_Y);
+    key(Qt::Key_F6);
+    QCOMPARE(boxes.seen.size(), size_t(2));
+    QCOMPARE(boxes.seen[0].text, QString("伝票 04/05/11 を削除します。よろしいですか"));
+    {
+        Db db = fx->data();
+        QCOMPARE(dayRows(db, "2004/05/10"), QStringList{"1|0|21|現金|5000"});
+        QVERIFY(dayRows(db, "2004/05/11").isEmpty());
+    }
+    checkBook();
+}
+
+void TestNden::commandsActOnTheDayRead_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("giveUp");  // the answer to the question: はい (Y) or Enter
+    QTest::newRow("登録, nothing typed in the grid") << int(Qt::Key_F5) << false << false;
+    QTest::newRow("削除, nothing typed in the grid") << int(Qt::Key_F6) << false << false;
+    QTest::newRow("登録, the input kept (Enter)") << int(Qt::Key_F5) << true << false;
+    QTest::newRow("削除, the input kept (Enter)") << int(Qt::Key_F6) << true << false;
+    QTest::newRow("登録, the input given up (はい)") << int(Qt::Key_F5) << true << true;
+}
+
+// 登録 and 削除 with another day in the date box than the grid holds (typed,
+// not yet taken) write nothing: they read that day, asking first, with いいえ
+// preselected, when the grid holds unsaved input. Kept, the input stays, the
+// box shows the grid's day again, and the command then acts on that day.
+void TestNden::commandsActOnTheDayRead()
+{
+    QFETCH(int, command);
+    QFETCH(bool, edited);
+    QFETCH(bool, giveUp);
+    storeTwoDays();
+    KeyedMessageBoxes boxes;
+    s = open();
+    readDay("04/05/11");
+    if (edited) retypeAmount(0, "8000");
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    s->dateBox()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(s->dateBox(), Qt::Key_A, Qt::ControlModifier);
+    type("04/05/10");
+    if (giveUp) boxes.queue(Qt::Key_Y);
+    key(Qt::Key(command));
+    QVERIFY(reactivate(s));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+
+    const QString question("入力した内容は登録されていません。04/05/10 の入金伝票を読み込みます。よろしいですか");
+    if (!edited) {
+        QVERIFY(boxes.seen.empty());
+    } else {
+        QCOMPARE(boxes.seen.size(), size_t(1));
+        QCOMPARE(boxes.seen[0].text, question);
+        QCOMPARE(boxes.seen[0].preselected, noCaption());
+    }
+    if (!edited || giveUp) {
+        QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 10)));
+        QCOMPARE(shownRows(), QStringList{"1|山田商店|現金|5,000|"});
+        QVERIFY(grid()->hasFocus());
+        return;
+    }
+    QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 11)));
+    QCOMPARE(s->dateBox()->text(), QString("04/05/11"));
+    QCOMPARE(shownRows(), QStringList{"2|佐藤商会|現金|8,000|"});
+
+    // Now on the day held: the command runs on it (はい to its question).
+    QVERIFY(grid()->hasFocus());
+    boxes.seen.clear();
+    boxes.queue(Qt::Key_Y);
+    key(Qt::Key(command));
+    QCOMPARE(boxes.seen.size(), size_t(2));
+    Db db = fx->data();
+    QCOMPARE(dayRows(db, "2004/05/10"), QStringList{"1|0|21|現金|5000"});
+    QCOMPARE(dayRows(db, "2004/05/11"),
+             command == Qt::Key_F5 ? QStringList{"2|0|21|現金|8000"} : QStringList());
 }
 
 void TestNden::lookupsIntoTheRow_data()

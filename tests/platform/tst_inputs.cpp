@@ -113,6 +113,24 @@ bool imeEnabled(QWidget* w)
 
 std::optional<Currency> cur(const QString& s) { return Currency::parse(s); }
 
+// Counts the times a box is left as a screen's leave rule sees it: the focus
+// going elsewhere, not to a popup of the box or another window.
+class LeaveWatch : public QObject {
+public:
+    explicit LeaveWatch(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) ++count;
+        }
+        return false;
+    }
+};
+
 // Filter of the kind a screen installs to see keys before its controls.
 class KeyPreview : public QObject {
 public:
@@ -499,9 +517,11 @@ private slots:
         box->setDate(QDate(2024, 5, 1));
         QSignalSpy spy(box, &DateBox::dateChanged);
         focusOn(box);
+        LeaveWatch leaves(box);
 
         press(Qt::Key_F4);
         QTRY_VERIFY(box->isCalendarVisible());
+        QCOMPARE(leaves.count, 0);  // the calendar taking the focus is no leaving
         auto* title = box->calendarPopup()->findChild<QLabel*>("calendarTitle");
         QVERIFY(title);
         QCOMPARE(title->text(), QString("令和 06年 05月"));
@@ -524,7 +544,9 @@ private slots:
         QCOMPARE(box->date(), std::optional<QDate>(QDate(2024, 6, 20)));
         QCOMPARE(box->text(), QString("令和 06年06月20日"));
         QCOMPARE(spy.count(), 1);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+        // The pick leaves the box as Enter does: a screen sees it left.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->number));
+        QCOMPARE(leaves.count, 1);
     }
 
     void calendarByKeyboard()
@@ -548,8 +570,12 @@ private slots:
         QTRY_VERIFY(!box->isCalendarVisible());
         QCOMPARE(box->date(), std::optional<QDate>(QDate(2024, 7, 8)));
         QCOMPARE(spy.count(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->number));
 
-        // Esc closes it without a change; an empty box opens on today.
+        // Esc closes it without a change and keeps the focus in the box; an
+        // empty box opens on today.
+        focusOn(box);
+        LeaveWatch leaves(box);
         box->clear();
         press(Qt::Key_F4);
         QTRY_VERIFY(box->isCalendarVisible());
@@ -559,6 +585,8 @@ private slots:
         QTRY_VERIFY(!box->isCalendarVisible());
         QVERIFY(!box->date());
         QCOMPARE(spy.count(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+        QCOMPARE(leaves.count, 0);
 
         // The button opens it too.
         QTest::mouseClick(box->findChild<QToolButton*>("dropButton"), Qt::LeftButton);

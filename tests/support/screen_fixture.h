@@ -19,6 +19,7 @@
 #include "component.h"
 #include "fixture.h"
 #include "inputs.h"
+#include "message_boxes.h"
 #include "message_seam.h"
 #include "modal_driver.h"
 #include "postal_fixture.h"
@@ -28,8 +29,53 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <deque>
+
+// The program's real message boxes, answered with keys as the operator
+// presses them: each box that comes up gets the next key queued (Enter when
+// none is), after its text and the caption of its preselected button are
+// noted. Replaces the fixture's scripted answers for the rest of the test.
+class KeyedMessageBoxes {
+public:
+    struct Seen {
+        QString text;
+        QString preselected;
+    };
+
+    KeyedMessageBoxes()
+    {
+        installMessageBoxes();
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            // A button's accelerator clicks it a moment after the key: one key a box.
+            if (!box || !box->isVisible() || box == answered_) return;
+            answered_ = box;
+            seen.push_back({box->text(), box->defaultButton() ? box->defaultButton()->text() : QString()});
+            const Qt::Key k = keys_.empty() ? Qt::Key_Return : keys_.front();
+            if (!keys_.empty()) keys_.pop_front();
+            QTest::keyClick(box, k);
+        });
+        poll_.start(10);
+    }
+    ~KeyedMessageBoxes() { setMessageSeam({}); }
+    KeyedMessageBoxes(const KeyedMessageBoxes&) = delete;
+    KeyedMessageBoxes& operator=(const KeyedMessageBoxes&) = delete;
+
+    void queue(Qt::Key k) { keys_.push_back(k); }
+
+    std::vector<Seen> seen;
+
+private:
+    QTimer poll_;
+    std::deque<Qt::Key> keys_;
+    QPointer<QMessageBox> answered_;
+};
 
 class ScreenFixture : public DataFolderFixture {
 public:

@@ -93,6 +93,12 @@ private:
     // nden_commands.cpp
     void connectButtons();
     void dateLeft();
+    // Whether the date box names the day the grid holds, the day 登録 and
+    // 削除 act on. When it names another (typed and not yet taken, or put
+    // there without leaving the box), that day is read instead, after asking
+    // when the grid holds unsaved input; kept, the input stays and the box
+    // shows its day again. False in both cases: the command does not run.
+    bool dayIsHeld();
     void stepDay(int days);
     void focusResult(const PaymentResult& r);
     void lookUpCustomer(bool byKana);
@@ -115,6 +121,8 @@ private:
     // date box reads a day only when it names another one, so that edits
     // are not lost by passing through the box.
     std::optional<QDate> readDate_;
+    // The grid was edited since its day was read or cleared.
+    bool edited_ = false;
     // A cell whose value was refused: the cursor goes back to it.
     std::optional<std::pair<int, int>> goBack_;
 };

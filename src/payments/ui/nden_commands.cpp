@@ -89,6 +89,7 @@ void PaymentSlipScreen::Clear入金伝票()
     Calc入金伝票();
     txt合計->setValue(std::nullopt);
     readDate_.reset();
+    edited_ = false;
     goBack_.reset();
 }
 
@@ -108,6 +109,7 @@ void PaymentSlipScreen::Read入金伝票()
     // A day that cannot be read leaves the grid as it was; the operator has been told.
     if (!::Read入金伝票(*date)) return;
     readDate_ = *date;
+    edited_ = false;
     goBack_.reset();
     Grid入金->refresh();
     Calc入金伝票();
@@ -136,6 +138,7 @@ std::optional<入金伝票> PaymentSlipScreen::gatherSlip()
 void PaymentSlipScreen::Entry入金伝票()
 {
     Grid入金->commitPendingEdit();
+    if (!dayIsHeld()) return;
     const std::optional<入金伝票> slip = gatherSlip();
     if (!slip) return;
     const PaymentResult r = ::Entry入金伝票(*slip);
@@ -150,6 +153,7 @@ void PaymentSlipScreen::Entry入金伝票()
 void PaymentSlipScreen::Delete入金伝票()
 {
     Grid入金->commitPendingEdit();
+    if (!dayIsHeld()) return;
     const std::optional<入金伝票> slip = gatherSlip();
     if (!slip) return;
     const PaymentResult r = ::Delete入金伝票(*slip);
@@ -195,6 +199,23 @@ void PaymentSlipScreen::dateLeft()
         Grid入金->setCurrentCell(0, k名称);
         Grid入金->setFocus();
     }
+}
+
+bool PaymentSlipScreen::dayIsHeld()
+{
+    if (!txt日付->takeInput()) return false;  // text that is no date: the box has beeped
+    const auto date = txt日付->date();
+    // An empty box: the commands themselves do nothing.
+    if (!date || date == readDate_) return true;
+    if (edited_
+        && !AskNo(QStringLiteral("読込の確認"), QStringLiteral("入力した内容は登録されていません。") + 入金日表示(*date)
+                                                  + QStringLiteral(" の入金伝票を読み込みます。よろしいですか"))) {
+        if (readDate_) txt日付->setDate(*readDate_);
+        Grid入金->setFocus();
+        return false;
+    }
+    dateLeft();
+    return false;
 }
 
 void PaymentSlipScreen::cmdMonBef() { stepDay(-1); }

@@ -55,7 +55,10 @@ void PaymentSlipScreen::buildGrid()
     Grid入金->installEventFilter(this);
     Grid入金->beforeColUpdate = [this](int row, int col, QVariant& v) { return cellBeforeUpdate(row, col, v); };
     Grid入金->afterColUpdate = [this](int row, int col) { cellChanged(row, col); };
-    Grid入金->afterUpdate = [this](int) { Calc入金伝票(); };
+    Grid入金->afterUpdate = [this](int) {
+        edited_ = true;
+        Calc入金伝票();
+    };
     Grid入金->keyDown = [this](QKeyEvent* e) { return gridKey(e); };
     Grid入金->keyPress = [this](const QString& text) { return gridChar(text); };
     connect(Grid入金, &BoundGrid::rowColChange, this, [this](int, int) {
@@ -246,6 +249,7 @@ void PaymentSlipScreen::DeleteLine()
             Delete入金伝票WorkRow(work, id);
         }))
         return;
+    edited_ = true;
     g->refresh();
     g->setCurrentCell(std::min(row, g->rowCount()), k名称);
     g->setFocus();

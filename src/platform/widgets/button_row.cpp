@@ -1,8 +1,10 @@
 #include "button_row.h"
 
+#include "inputs.h"
 #include "picture_button.h"
 #include "twips.h"
 
+#include <QApplication>
 #include <QLabel>
 
 QList<PictureButton*> addButtonRow(QWidget* parent, const QList<ButtonDef>& defs, int x, int y, int w, int h, int step)
@@ -26,6 +28,12 @@ QList<PictureButton*> addButtonRow(QWidget* parent, const QList<ButtonDef>& defs
 
 bool pressButton(QWidget* screen, const QString& name)
 {
+    // A key acts as a click, which takes the focus from the box being
+    // edited: the box takes what was typed in it first, so that the command
+    // acts on what the box shows. A box that refuses it has told the
+    // operator, and the command does not run.
+    if (auto* box = qobject_cast<EditBox*>(QApplication::focusWidget()); box && screen->isAncestorOf(box))
+        if (!box->takeInput()) return true;
     if (auto* b = screen->findChild<PictureButton*>(name); b && b->isEnabled()) b->click();
     return true;
 }

@@ -18,6 +18,8 @@ struct ButtonDef {
 // Lays the buttons out from (x, y) in twips, each w × h, one step apart.
 QList<PictureButton*> addButtonRow(QWidget* parent, const QList<ButtonDef>& defs, int x, int y, int w, int h, int step);
 
-// Clicks the named button of the screen when it is enabled; always true, so
-// that the key that asked for it is taken.
+// Clicks the named button of the screen when it is enabled, after the box
+// of the screen being edited has taken what was typed in it (as a click on
+// the button would make it do); always true, so that the key that asked for
+// it is taken.
 bool pressButton(QWidget* screen, const QString& name);

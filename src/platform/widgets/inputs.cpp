@@ -698,6 +698,9 @@ void DateBox::pick(const QDate& d)
     showDate();
     selectAll();
     if (changed) emit dateChanged();
+    // The pick is the operator's entry, finished as Enter finishes a typed
+    // one: the box is left (the screens' leave rules run on the focus going).
+    if (hasFocus()) moveFocus(this, 1);
 }
 
 // --- ComboBox --------------------------------------------------------------

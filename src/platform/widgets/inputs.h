@@ -82,6 +82,11 @@ public:
     void setSideArrowNavigation(bool on) { sideArrowNavigation_ = on; }
     bool sideArrowNavigation() const { return sideArrowNavigation_; }
 
+    // Takes what the operator has typed as the box's value, as leaving the
+    // box does, while the focus stays: a command that acts on the box's value
+    // calls it first. False when the text was refused (the box has beeped).
+    bool takeInput() { return acceptInput(); }
+
 protected:
     explicit EditBox(QWidget* parent);
 
@@ -219,7 +224,10 @@ private:
 // range hook with the box's field name; the focus stays in (or comes back
 // to) the box. Alt+Down, F4 or the button opens the calendar, which offers
 // only the days of the range; a day picked there (click, or Enter on the
-// chosen day) closes it and sets the date; Esc closes it without a change.
+// chosen day) closes it, sets the date and leaves the box for the next
+// control as Enter does, so that what a screen does when the box is left
+// (reading that day, ...) follows a pick as it follows a typed date. Esc
+// closes the calendar without a change and keeps the focus in the box.
 class DateBox : public EditBox {
     Q_OBJECT
 public:
