@@ -13,6 +13,7 @@
 #include "estimate_work.h"
 #include "form_layout.h"
 #include "inputs.h"
+#include "line_grid.h"
 #include "lookups.h"
 #include "messages.h"
 #include "navigation.h"
@@ -207,6 +208,8 @@ bool EstimateScreen::save()
     }
     if (!result.done) {
         focusField(result.focus);
+        // A line's number beyond its limit: the cursor on that cell.
+        if (result.beyond && result.beyond->line >= 0) lines_->showCell(result.beyond->line, result.beyond->column);
         return false;
     }
     Clear見積書(true);

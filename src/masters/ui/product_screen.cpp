@@ -7,6 +7,7 @@
 #include "inputs.h"
 #include "master_screens.h"
 #include "messages.h"
+#include "money_limits.h"
 #include "navigation.h"
 #include "picture_button.h"
 #include "shared_state.h"
@@ -21,8 +22,6 @@ namespace {
 std::function<void(bool)> g_listPrinter;
 
 enum Col { kTick = 0, kCode = 1, kName = 2, kUnit = 3, kPrice = 4, kFree = 5 };
-
-const Currency kPriceLimit = Currency::fromRaw(9999999999900LL);  // 999,999,999.99
 
 }  // namespace
 
@@ -116,7 +115,7 @@ void ProductScreen::FormInit()
     unit.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w商品マスタ単位"), {}, QStringLiteral("sname")};
     GridColumn price = GridColumn::of(QStringLiteral("単価"), QStringLiteral("単　価"), 1800);
     price.currency = true;
-    price.limit = kPriceLimit;  // beyond it the price becomes 0, however it was entered
+    price.limit = MoneyLimits::kProductPrice;  // beyond it the price is refused, however it was entered
     price.numberFormat = G.g自社chk小数点 ? QStringLiteral("Standard") : QStringLiteral("#,###");
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
     price.japaneseInput = false;

@@ -37,6 +37,7 @@ enum class DbFault {
     Missing,      // the file does not exist
     WrongKind,    // a database, but not the kind of file expected
     Unreadable,   // the file exists but cannot be opened
+    OutOfRange,   // an amount, a sum or a running balance beyond what the program computes exactly (money_limits.h)
 };
 
 class DbError : public std::runtime_error {

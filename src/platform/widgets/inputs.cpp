@@ -42,6 +42,20 @@ std::function<void(const QString&)>& rangeRefusalHook()
     return hook;
 }
 
+// A box's value outside its range is told once the key or focus change
+// that asked for it is over; the focus then goes back to the box.
+void reportOutOfRangeLater(QLineEdit* box, const QString& fieldName)
+{
+    QTimer::singleShot(0, box, [box, fieldName] {
+        if (rangeRefusalHook()) rangeRefusalHook()(fieldName);
+        if (box->isVisible() && box->isEnabled()) {
+            box->activateWindow();
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        }
+    });
+}
+
 // Answers the input method's question whether a widget takes it: "no" for
 // the widgets switched to half-width input. (A line edit answers from its
 // enabled and read-only state alone, so the widget attribute by itself would
@@ -149,6 +163,11 @@ void inputBeep()
 void setInputBeepHook(std::function<void()> hook) { beepHook() = std::move(hook); }
 
 void setRangeRefusalHook(std::function<void(const QString&)> hook) { rangeRefusalHook() = std::move(hook); }
+
+void reportOutOfRange(const QString& fieldName)
+{
+    if (rangeRefusalHook()) rangeRefusalHook()(fieldName);
+}
 
 void OnOffIme(QWidget* widget, bool open)
 {
@@ -427,10 +446,12 @@ bool NumberBox::acceptInput()
     std::optional<Currency> v;
     if (!t.isEmpty()) {
         v = isTypable(t) ? Currency::parse(t) : std::nullopt;
-        if (!v || (min_ && *v < *min_) || (max_ && *v > *max_)) {
+        const bool outside = v && ((min_ && *v < *min_) || (max_ && *v > *max_));
+        if (!v || outside) {
             inputBeep();
             showValue();
             selectAll();
+            if (outside && !fieldName_.isEmpty()) reportOutOfRangeLater(this, fieldName_);
             return false;
         }
     }
@@ -548,16 +569,7 @@ void DateBox::refuseOutOfRange()
     inputBeep();
     showDate();
     selectAll();
-    // The message comes once the key or focus change that asked for the
-    // date is over; the focus then goes back to the box.
-    QTimer::singleShot(0, this, [this] {
-        if (rangeRefusalHook()) rangeRefusalHook()(fieldName_);
-        if (isVisible() && isEnabled()) {
-            activateWindow();
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-        }
-    });
+    reportOutOfRangeLater(this, fieldName_);
 }
 
 QString DateBox::fitInput(const QString& input, bool*) const

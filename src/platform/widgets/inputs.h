@@ -62,10 +62,13 @@ enum class CharClass {
 // Number of characters of a text (a pair of surrogates counts as one).
 int charCount(QStringView text);
 
-// How a box tells the operator that a value lies outside its range (a date
-// box's range): with the box's field name ("日付"). The screens' kit installs
-// the input check's "範囲外" message; without a hook the box only beeps.
+// How a box or a grid cell tells the operator that a value lies outside its
+// range (a date box's range, a number's limit): with the field's name
+// ("日付", "単価"). The screens' kit installs the input check's "範囲外"
+// message; without a hook the box only beeps.
 void setRangeRefusalHook(std::function<void(const QString& fieldName)> hook);
+// Tells the operator through that hook (nothing without one).
+void reportOutOfRange(const QString& fieldName);
 
 // The line boxes' common part: focus movement by keys and the check of what
 // the operator inserts.
@@ -148,7 +151,9 @@ private:
 // allowed) and ','. The typed number is taken on Enter, on the arrow keys that
 // move the focus and when the focus leaves; a number outside the bounds, or a
 // text that is no number ("-"), is refused with a beep and the previous value
-// comes back. Emptying the box makes it Null.
+// comes back; a box with a field name also reports a number outside its
+// bounds through the range hook and takes the focus back. Emptying the box
+// makes it Null.
 class NumberBox : public EditBox {
     Q_OBJECT
 public:
@@ -173,6 +178,9 @@ public:
     // Whether '-' may be typed (default yes).
     void setNegativeAllowed(bool on) { negativeAllowed_ = on; }
     bool negativeAllowed() const { return negativeAllowed_; }
+    // The name of the field in the range message (none: a beep only).
+    void setFieldName(const QString& name) { fieldName_ = name; }
+    QString fieldName() const { return fieldName_; }
 
     // The value in the display format, whether or not the box is being edited.
     QString formattedText() const;
@@ -195,6 +203,7 @@ private:
 
     std::optional<Currency> value_;
     std::optional<Currency> min_, max_;
+    QString fieldName_;
     QString format_;
     QString editText_;  // the text put in for editing, to see whether it was changed
     int decimals_ = 0;

@@ -215,6 +215,8 @@ std::optional<QString> SalesSlipScreen::saveSlip(売上伝票& slip)
     }
     if (!result.done) {
         focusField(result.focus);
+        // A line's number beyond its limit: the cursor on that cell.
+        if (result.beyond && result.beyond->line >= 0) lines_->showCell(result.beyond->line, result.beyond->column);
         return std::nullopt;
     }
     return result.nextNumber;
@@ -334,6 +336,7 @@ void SalesSlipScreen::focusField(SlipField f)
         Grid明細->scrollToTop();
         Grid明細->setFocus();
         break;
+    case SlipField::Payment: txt入金->setFocus(); break;
     }
 }
 
