@@ -93,6 +93,7 @@ private slots:
     void enterOnStaleQuestionKeepsBoth();
     void unreadProductsAreNeverSavedOver();
     void priceBeyondBoundIsRefused();
+    void newRowPastTheLastCodeIsRefused();
     void editsMeetChangesElsewhere_data();
     void editsMeetChangesElsewhere();
 
@@ -450,6 +451,33 @@ void TestProductScreen::priceBeyondBoundIsRefused()
     key(Qt::Key_F5);
     setInputBeepHook({});
     QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "X", "", "250", 0}}));
+}
+
+// A new row whose code would pass 2147483647 gets none: 登録 then stores
+// nothing, tells why and puts the cursor on that row (as the customer
+// screen refuses a new customer then).
+void TestProductScreen::newRowPastTheLastCodeIsRefused()
+{
+    seed({{2147483647, "A", "個", 5}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    const QString exhausted = "商品コードが上限の 2147483647 に達しているため、新しい商品を登録できません。";
+    g->setCurrentCell(1, 2);
+    type("B");
+    key(Qt::Key_Return);
+    QCOMPARE(msgs->shown.back().text, exhausted);
+    QCOMPARE(g->value(1, "code").toLongLong(), 0);
+    g->setCurrentCell(0, 2);
+    msgs->clear();
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].text, exhausted);
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{2147483647, "A", "個", "5", 0}}));
+    QCOMPARE(g->row(), 1);
+    QCOMPARE(g->col(), 1);
+    QCOMPARE(QApplication::focusWidget(), g);
 }
 
 void TestProductScreen::editsMeetChangesElsewhere_data()

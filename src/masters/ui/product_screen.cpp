@@ -275,9 +275,32 @@ bool ProductScreen::refuseUnreadSave()
     return true;
 }
 
+// A named row added here without a code gets the next one now; when none
+// is left (past 2147483647) the save is refused: told, the cursor on the
+// row, nothing written.
+bool ProductScreen::refuseRowWithoutCode()
+{
+    BoundGrid* g = Grid商品マスタ;
+    for (;;) {
+        std::optional<qint64> rowId;
+        if (!RunRead(QStringLiteral("商品情報"), [&] { rowId = FirstNewProductRowWithoutCode(); })) return true;
+        if (!rowId) return false;
+        const int row = g->rowOf(*rowId);
+        const auto next = GetNew商品コード();  // tells the operator when no code is left
+        if (!next || row < 0) {
+            if (row >= 0) g->setCurrentCell(row, kCode);
+            g->setFocus();
+            return true;
+        }
+        g->setValue(row, QStringLiteral("code"), static_cast<qlonglong>(*next));
+    }
+}
+
 bool ProductScreen::Entry商品マスタ(bool ask)
 {
     if (refuseUnreadSave()) return false;
+    Grid商品マスタ->commitPendingEdit();
+    if (refuseRowWithoutCode()) return false;
     if (ask && !ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("商品マスタ"))) return false;
     Grid商品マスタ->commitPendingEdit();
     SaveMode mode = SaveMode::Overwrite;
