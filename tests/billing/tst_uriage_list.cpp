@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QPrinter>
+#include <limits>
 
 using namespace payfx;
 
@@ -86,6 +87,8 @@ private slots:
     void invoiceOfTheList();
     void printChoice();
     void readFailureIsTold();
+    void sumsBeyondTheStoredFormAreTold_data();
+    void sumsBeyondTheStoredFormAreTold();
 
 private:
     L* open() { return fx->open<L>(ScreenName::UriageList); }
@@ -607,6 +610,42 @@ void TestUriageList::readFailureIsTold()
     fx->click("cmd請求書印刷_1");
     QCOMPARE(fx->messages.shown.size(), size_t(2));
     QVERIFY(fx->messages.shown[1].text.startsWith("繰越額 が数値ではないため"));
+}
+
+void TestUriageList::sumsBeyondTheStoredFormAreTold_data()
+{
+    QTest::addColumn<bool>("oneCustomer");
+    // Two customers' sales of June past what 64 bits hold: the database's
+    // sum of all customers cannot be formed. Customer 1's sales and period
+    // tax each fit, their closing figure does not.
+    QTest::newRow("the sum of all customers") << false;
+    QTest::newRow("one customer's closing figure") << true;
+}
+
+// A list whose sums cannot be formed exactly tells the operator in
+// Japanese and shows no figures; nothing is thrown past the screen.
+void TestUriageList::sumsBeyondTheStoredFormAreTold()
+{
+    QFETCH(bool, oneCustomer);
+    const qint64 big = std::numeric_limits<qint64>::max() / 2 + 1;
+    {
+        Db db = fx->data();
+        for (const auto& [customer, kind] : {std::pair{1, 1}, std::pair{oneCustomer ? 1 : 2, oneCustomer ? 15 : 1}})
+            db.exec(R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額", "税区分")
+                       VALUES (NULL, ?, '2004/06/05 10:00:00', 0, ?, 'x', ?, '外税'))",
+                    {customer, kind, big});
+    }
+    s = open();
+    if (oneCustomer) pickName(2);
+    s->startBox()->setDate(QDate(2004, 6, 1));
+    s->endBox()->setDate(QDate(2004, 6, 30));
+    fx->click("cmd_ENT");
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    const QString told = fx->messages.shown[0].text;
+    QVERIFY2(told.startsWith("顧客元帳 を読み込めませんでした。"), qPrintable(told));
+    QVERIFY2(told.contains("金額または合計が、このプログラムで正確に計算できる範囲を超えます。"), qPrintable(told));
+    QCOMPARE(s->grid()->rowCount(), 0);
+    QCOMPARE(figures(), QString("||||||"));
 }
 
 QTEST_MAIN(TestUriageList)

@@ -85,6 +85,7 @@ private slots:
     void productRegistration();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
+    void valuesBeyondLimitsWriteNothing();
     void entryCheckNamesTheField_data();
     void entryCheckNamesTheField();
     void deleteAndTheCounter();
@@ -338,6 +339,34 @@ void TestEstimate::refusalsWriteNothing()
     QCOMPARE(rowCount(db, "顧客マスタ"), 0);
     QCOMPARE(rowCount(db, "商品マスタ"), 0);
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+}
+
+// An estimate whose line or sums lie beyond the limits where its
+// arithmetic is exact is refused, naming what lies beyond, before anything
+// is written.
+void TestEstimate::valuesBeyondLimitsWriteNothing()
+{
+    Db db = fx->data();
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    const std::pair<std::vector<見積明細>, QString> cases[] = {
+        {{item("箱", 100, 99999999), item("箱", 100, 99999999)}, "税抜計"},
+        {{item("りんご", 1, 100), item("箱", 1000000, 1)}, "2行目の数量"},
+    };
+    for (const auto& [lines, subject] : cases) {
+        見積書 e = estimate(1, "2024/05/10", "山田商店", lines);
+        QCOMPARE(CheckEstimateLimits(e)->subject, subject);
+        QCOMPARE(Entry見積書(db, e), EstimateRefusal::AmountOutOfRange);
+        msgs->clear();
+        const EstimateResult r = Entry見積書(e);
+        QVERIFY(!r.done);
+        QCOMPARE(r.beyond->subject, subject);
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        QCOMPARE(msgs->shown[0].text, subject + "が指定範囲外です。確認してください");
+    }
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    // One line of 9,999,999,900 with its tax is beyond as well (合計).
+    見積書 taxed = estimate(1, "2024/05/10", "山田商店", {item("箱", 100, 99999999)});
+    QCOMPARE(CheckEstimateLimits(taxed)->subject, QString("合計"));
 }
 
 void TestEstimate::entryCheckNamesTheField_data()

@@ -65,6 +65,7 @@ private slots:
     void lookupsMemoAndDeletedLine();
     void saveRefusalsAndThePanel_data();
     void saveRefusalsAndThePanel();
+    void valuesBeyondLimits();
     void stepsAndTheNumberBox();
     void failedReadIsNotSavedOver();
     void printAndPreview();
@@ -355,6 +356,32 @@ void TestMitumori::saveRefusalsAndThePanel()
     QVERIFY(s->savePanel()->isVisible());
     QVERIFY(!Driver::openPreview());
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書ヘッダ")").toInt(), 0);
+}
+
+// The estimate's lines refuse a number beyond its limit with the range
+// message, keeping what the cell held; an estimate whose sums lie beyond
+// ±9,999,999,999 is not saved.
+void TestMitumori::valuesBeyondLimits()
+{
+    EstimateScreen* s = d->open();
+    Driver::retypeBox(s->combo("cmb顧客名"), "山田商店", true);
+    d->cell(0, k商品名, "箱", true);
+    d->cell(0, k数量, "4");
+    d->cell(0, k数量, "1000000");
+    QCoreApplication::processEvents();
+    QCOMPARE(d->lastMessage(), QString("数量が指定範囲外です。確認してください"));
+    QCOMPARE(s->grid()->currencyValue(0, "数量"), std::optional(Currency::fromInt(4)));
+    QCOMPARE(s->grid()->col(), int(k数量));
+    d->cell(0, k金額, "9999999999");
+    d->cell(1, k商品名, "箱", true);
+    d->cell(1, k金額, "9999999999");
+    key(Qt::Key_F5);
+    d->press("Command1_2");
+    QCOMPARE(d->lastMessage(), QString("税抜計が指定範囲外です。確認してください"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Grid明細"));
+    Db db = d->data();
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書ヘッダ")").toInt(), 0);
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書")").toInt(), 0);
 }
 
 // 前伝票 and 次伝票 read the number below and above; a number left empty

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QtTest>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -120,6 +121,8 @@ private slots:
     void openingRefusals_data();
     void openingRefusals();
     void recalculationMatchesWalk();
+    void recalculationBeyondTheLimit_data();
+    void recalculationBeyondTheLimit();
 };
 
 void TestDataUpkeep::bulkDeletion_data()
@@ -448,6 +451,44 @@ void TestDataUpkeep::recalculationMatchesWalk()
     const qint64 before = totalChanges(db);
     Recalc残高(db);
     QCOMPARE(totalChanges(db), before);
+}
+
+void TestDataUpkeep::recalculationBeyondTheLimit_data()
+{
+    QTest::addColumn<qint64>("first");   // raw amounts of customer 2's two sales lines
+    QTest::addColumn<qint64>("second");
+    const qint64 top = std::numeric_limits<qint64>::max();
+    // Just past ±999,999,999,999 yen, and past what 64 bits hold (where the
+    // sum wrapped around to a large negative balance).
+    QTest::newRow("past the limit") << qint64(yen(999'999'999'999).raw()) << qint64(yen(1).raw());
+    QTest::newRow("below the limit") << qint64(yen(-999'999'999'999).raw()) << qint64(yen(-1).raw());
+    QTest::newRow("past 64 bits") << top - 10 << top - 10;
+}
+
+// The recalculation sums exactly: a balance beyond the limit is refused
+// whole, naming the customer, and no balance is written (none wraps).
+void TestDataUpkeep::recalculationBeyondTheLimit()
+{
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    DataFolderFixture fx;
+    Db db = fx.data();
+    addCustomer(db, 1, QStringLiteral("甲"));
+    addCustomer(db, 2, QStringLiteral("乙"));
+    addRow(db, 1, QStringLiteral("2001/03/01 10:00:00"), 1, 1, 0, 1000, {}, 5);
+    for (const auto& [line, raw] : {std::pair{0, first}, std::pair{1, second}})
+        db.exec(QStringLiteral(R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額")
+                                  VALUES (2, 2, '2001/03/02 10:00:00', ?, 1, 'x', ?))"),
+                {line, raw});
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    try {
+        Recalc残高(db);
+        QFAIL("recalculated");
+    } catch (const DbError& e) {
+        QCOMPARE(e.fault(), DbFault::OutOfRange);
+        QCOMPARE(e.reason(), QString("顧客コード 2 の残高が ±999,999,999,999 円の範囲を超えます。"));
+    }
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 
 QTEST_GUILESS_MAIN(TestDataUpkeep)

@@ -209,16 +209,19 @@ void TestHosyu::openingBalancesTypedSavedAndReloaded()
     type("-700");
     key(Qt::Key_Return);
     QCOMPARE(s->totalBox()->text(), QString("4,300"));
-    // Beyond the limit: emptied.
+    // Beyond the limit: refused with the range message, the cell keeping
+    // what it held, the cursor on it.
     g->setCurrentCell(2, 2);
     g->setCurrentCell(1, 3);
     type("1000000000");
     key(Qt::Key_Return);
     QTest::qWait(10);
-    QCOMPARE(cell(g, 1, 3), QString());
-    g->setCurrentCell(1, 3);
-    type("-700");
-    key(Qt::Key_Return);
+    QCOMPARE(cell(g, 1, 3), QString("-700"));
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QCOMPARE(fx->messages.shown[0].text, QString("残高が指定範囲外です。確認してください"));
+    QCOMPARE(g->row(), 1);
+    QCOMPARE(g->col(), 3);
+    fx->messages.clear();
     if (const QString dir = qEnvironmentVariable("OZK_DOCS_DIR"); !dir.isEmpty())
         QVERIFY(ScreenFixture::saveShot(s, dir + "/Hosyu-opening.png"));
 

@@ -8,6 +8,7 @@
 #include "message_seam.h"
 #include "picture_button.h"
 #include "product_screen.h"
+#include "screen_kit.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -91,7 +92,8 @@ private slots:
     void keptRowsSurviveLaterSaves();
     void enterOnStaleQuestionKeepsBoth();
     void unreadProductsAreNeverSavedOver();
-    void priceBeyondBoundBecomesZero();
+    void priceBeyondBoundIsRefused();
+    void newRowPastTheLastCodeIsRefused();
     void editsMeetChangesElsewhere_data();
     void editsMeetChangesElsewhere();
 
@@ -117,6 +119,7 @@ void TestProductScreen::init()
 {
     fx = std::make_unique<DataFolderFixture>();
     msgs = std::make_unique<ScriptedMessages>();
+    installScreenKit();  // the range messages, as the program installs them at start-up
 }
 
 void TestProductScreen::cleanup()
@@ -171,7 +174,9 @@ void TestProductScreen::priceBoundAndFormat()
     g->setCurrentCell(0, 4);
     type("1000000000");
     key(Qt::Key_Return);
-    QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency()));
+    QCoreApplication::processEvents();
+    QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency::fromInt(5)));  // refused: kept
+    QCOMPARE(msgs->shown.back().text, QString("単価が指定範囲外です。確認してください"));
     g->setCurrentCell(0, 4);
     type("1234.56");
     key(Qt::Key_Return);
@@ -410,7 +415,10 @@ void TestProductScreen::unreadProductsAreNeverSavedOver()
     QCOMPARE(storedCount(fx->data()), 10);
 }
 
-void TestProductScreen::priceBeyondBoundBecomesZero()
+// A price of 24 digits, or beyond ±999,999,999.99, is refused with the
+// range message as letters are refused with a beep: the cell keeps what it
+// held and the cursor stays on it; 0 is never stored in its place.
+void TestProductScreen::priceBeyondBoundIsRefused()
 {
     int beeps = 0;
     setInputBeepHook([&] { ++beeps; });
@@ -422,16 +430,54 @@ void TestProductScreen::priceBeyondBoundBecomesZero()
     key(Qt::Key_Return);
     type("999999999999999999999999");
     key(Qt::Key_Return);
-    QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency()));
-    g->setCurrentCell(0, 4);
-    type("abc");
+    QCoreApplication::processEvents();
+    QVERIFY(g->currencyValue(0, "単価") == std::nullopt);
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].text, QString("単価が指定範囲外です。確認してください"));
+    QCOMPARE(g->row(), 0);
+    QCOMPARE(g->col(), 4);
+    type("250");
     key(Qt::Key_Return);
-    QCOMPARE(beeps, 1);
-    QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency()));
+    for (const char* typed : {"999999999999999999999999", "-1000000000", "abc"}) {
+        g->setCurrentCell(0, 4);
+        type(typed);
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->currencyValue(0, "単価"), std::optional<Currency>(Currency::fromInt(250)));
+    }
+    QCOMPARE(beeps, 4);
+    QCOMPARE(msgs->shown.size(), size_t(3));
+    msgs->clear();
     key(Qt::Key_F5);
     setInputBeepHook({});
-    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "X", "", "0", 0}}));
-    QVERIFY(!fx->data().scalar(R"(SELECT "単価" FROM "商品マスタ")").isNull());
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "X", "", "250", 0}}));
+}
+
+// A new row whose code would pass 2147483647 gets none: 登録 then stores
+// nothing, tells why and puts the cursor on that row (as the customer
+// screen refuses a new customer then).
+void TestProductScreen::newRowPastTheLastCodeIsRefused()
+{
+    seed({{2147483647, "A", "個", 5}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    const QString exhausted = "商品コードが上限の 2147483647 に達しているため、新しい商品を登録できません。";
+    g->setCurrentCell(1, 2);
+    type("B");
+    key(Qt::Key_Return);
+    QCOMPARE(msgs->shown.back().text, exhausted);
+    QCOMPARE(g->value(1, "code").toLongLong(), 0);
+    g->setCurrentCell(0, 2);
+    msgs->clear();
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].text, exhausted);
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{2147483647, "A", "個", "5", 0}}));
+    QCOMPARE(g->row(), 1);
+    QCOMPARE(g->col(), 1);
+    QCOMPARE(QApplication::focusWidget(), g);
 }
 
 void TestProductScreen::editsMeetChangesElsewhere_data()

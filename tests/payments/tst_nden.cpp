@@ -261,28 +261,35 @@ void TestNden::dayTypedSavedReadBackChangedAndDeleted()
 
 void TestNden::amountRules_data()
 {
+    QTest::addColumn<QString>("before");  // the amount the cell holds first ("": none)
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("zerosShown");
-    QTest::addColumn<QString>("kept");   // "空" for an emptied cell
-    QTest::addColumn<bool>("stays");     // the cursor stays in the amount
-    QTest::newRow("1000000000 emptied") << "1000000000" << true << "空" << true;
-    QTest::newRow("-1000000000 emptied") << "-1000000000" << true << "空" << true;
-    QTest::newRow("999999999 kept") << "999999999" << true << "999999999" << false;
-    QTest::newRow("-999999999 kept") << "-999999999" << true << "-999999999" << false;
-    QTest::newRow("yen fractions rounded") << "1234.5" << true << "1235" << false;
-    QTest::newRow("0 kept with zeros shown") << "0" << true << "0" << false;
-    QTest::newRow("0 emptied with zeros not shown") << "0" << false << "空" << false;
+    QTest::addColumn<QString>("kept");    // "空" for an emptied cell
+    QTest::addColumn<bool>("stays");      // the cursor stays in the amount
+    QTest::addColumn<bool>("told");       // "入金額が指定範囲外です。確認してください"
+    // Beyond ±999,999,999: refused, the cell keeping what it held.
+    QTest::newRow("1000000000 refused") << "5000" << "1000000000" << true << "5000" << true << true;
+    QTest::newRow("-1000000000 refused") << "" << "-1000000000" << true << "空" << true << true;
+    QTest::newRow("999999999.5 refused") << "5000" << "999999999.5" << true << "5000" << true << true;
+    QTest::newRow("24 digits refused") << "5000" << "999999999999999999999999" << true << "5000" << true << true;
+    QTest::newRow("999999999 kept") << "" << "999999999" << true << "999999999" << false << false;
+    QTest::newRow("-999999999 kept") << "" << "-999999999" << true << "-999999999" << false << false;
+    QTest::newRow("yen fractions rounded") << "" << "1234.5" << true << "1235" << false << false;
+    QTest::newRow("0 kept with zeros shown") << "" << "0" << true << "0" << false << false;
+    QTest::newRow("0 emptied with zeros not shown") << "" << "0" << false << "空" << false << false;
 }
 
 // The amount cell: its bounds, whole yen, and 0 under the company's zero
-// setting. An emptied amount keeps the cursor in its cell or lets Enter go
-// on to the tick; a kept one moves to the next row.
+// setting. A refused amount keeps the cursor in its cell; an emptied one
+// lets Enter go on to the tick; a kept one moves to the next row.
 void TestNden::amountRules()
 {
+    QFETCH(QString, before);
     QFETCH(QString, typed);
     QFETCH(bool, zerosShown);
     QFETCH(QString, kept);
     QFETCH(bool, stays);
+    QFETCH(bool, told);
     G.g自社単価数量ゼロ表示 = zerosShown;
     s = open();
     intoGrid(0, C::k名称);
@@ -290,10 +297,17 @@ void TestNden::amountRules()
     key(Qt::Key_Return);
     key(Qt::Key_Return);  // the kind: the first payment kind goes in
     QCOMPARE(grid()->value(0, "金種").toString(), QString("現金"));
+    if (!before.isEmpty()) {
+        type(before);
+        key(Qt::Key_Return);
+        grid()->setCurrentCell(0, C::k入金額);
+    }
     type(typed);
     key(Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(amount(grid()->currencyValue(0, "入金額")), kept);
+    QCOMPARE(fx->messages.shown.size(), size_t(told ? 1 : 0));
+    if (told) QCOMPARE(fx->messages.shown[0].text, QString("入金額が指定範囲外です。確認してください"));
     if (stays) {
         QCOMPARE(grid()->row(), 0);
         QCOMPARE(grid()->col(), int(C::k入金額));

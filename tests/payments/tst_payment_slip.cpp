@@ -73,6 +73,7 @@ private slots:
     void commandMessages();
     void deleteDay();
     void deleteCommand();
+    void balanceBeyondTheLimit();
     void failureLeavesFileAsItWas_data();
     void failureLeavesFileAsItWas();
     void paymentKindsRegistered_data();
@@ -419,6 +420,41 @@ void TestPaymentSlip::deleteCommand()
     Db db = fx.data();
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "伝票区分" IN (21, 23))").toInt(), 0);
     QCOMPARE(lastBalance(db, 3), yen(36300));
+}
+
+// A payment saved or deleted that would leave a running balance beyond
+// ±999,999,999,999 is refused: the operator is told whose balance, the
+// file stays as it was.
+void TestPaymentSlip::balanceBeyondTheLimit()
+{
+    DataFolderFixture fx;
+    G.g自社年号 = "西暦";
+    {
+        Db db = fx.data();
+        addCustomer(db, 1, "山田商店");
+        addRow(db, 1, "2004/05/01 00:00:01", 0, 0, 0, "売上期首", yen(999'999'999'000), {});
+        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 1000)})).why, PaymentRefusal::None);
+        addRow(db, 1, "2004/05/11 10:00:00", 1, 1, 0, "りんご", yen(1500), {});
+        Calc残高(db, 1, "2004/05/11 10:00:00");
+        QCOMPARE(lastBalance(db, 1), yen(999'999'999'500));
+    }
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    const QString told = "顧客コード 1 の残高が ±999,999,999,999 円の範囲を超えます。";
+    ScriptedMessages msgs;
+    // A refund of 500 on the 12th.
+    msgs.queue(MsgAnswer::Yes);
+    QVERIFY(!Entry入金伝票(day("2004/05/12", {pay(1, "返金", -500)})).done);
+    QCOMPARE(msgs.shown.size(), size_t(2));
+    QCOMPARE(msgs.shown[1].title, QString("書込みエラー"));
+    QVERIFY2(msgs.shown[1].text.startsWith("入金伝票 を保存できませんでした。"), qPrintable(msgs.shown[1].text));
+    QVERIFY2(msgs.shown[1].text.contains(told), qPrintable(msgs.shown[1].text));
+    // Deleting the 10th's payment: the 11th's sale would then pass the limit.
+    msgs.clear();
+    msgs.queue(MsgAnswer::Yes);
+    QVERIFY(!Delete入金伝票(day("2004/05/10", {pay(1, "現金", 1000)})).done);
+    QCOMPARE(msgs.shown.size(), size_t(2));
+    QVERIFY2(msgs.shown[1].text.contains(told), qPrintable(msgs.shown[1].text));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 
 void TestPaymentSlip::failureLeavesFileAsItWas_data()

@@ -331,21 +331,27 @@ void TestBoundGrid::limitsHoldOnEveryRoute_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");  // empty: the cell keeps what it held
     QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("told");      // the name the range message gives; empty: none
 
+    // Beyond the bound, or too large to hold: refused with the range message,
+    // the cell keeping what it held (never 0 in its place).
     const QString huge = "999999999999999999999999";
-    QTest::newRow("keys, in bound") << "keys" << "単価" << "1234" << "1234" << 0;
-    QTest::newRow("keys, the bound") << "keys" << "単価" << "999999999.99" << "999999999.99" << 0;
-    QTest::newRow("keys, above") << "keys" << "単価" << "1000000000" << "0" << 0;
-    QTest::newRow("keys, too large to hold") << "keys" << "単価" << huge << "0" << 0;
-    QTest::newRow("keys, too small to hold") << "keys" << "単価" << "-" + huge << "0" << 0;
-    QTest::newRow("keys, no number") << "keys" << "単価" << "abc" << "" << 1;
-    QTest::newRow("keys, five decimals") << "keys" << "単価" << "1.23456" << "" << 1;
-    QTest::newRow("input method, too large") << "input method" << "単価" << "９９９９９９９９９９９９９９９９９９９９" << "0" << 0;
-    QTest::newRow("input method, no number") << "input method" << "単価" << "ａｂｃ" << "" << 1;
-    QTest::newRow("tab, too large") << "tab" << "単価" << huge << "0" << 0;
-    QTest::newRow("click away, too large") << "click away" << "単価" << huge << "0" << 0;
-    QTest::newRow("click away, no number") << "click away" << "単価" << "abc" << "" << 1;
-    QTest::newRow("pick, too long") << "pick" << "単位" << QString(45, QChar(u'箱')) << QString(40, QChar(u'箱')) << 1;
+    QTest::newRow("keys, in bound") << "keys" << "単価" << "1234" << "1234" << 0 << "";
+    QTest::newRow("keys, the bound") << "keys" << "単価" << "999999999.99" << "999999999.99" << 0 << "";
+    QTest::newRow("keys, above") << "keys" << "単価" << "1000000000" << "" << 1 << "単価";
+    QTest::newRow("keys, below") << "keys" << "単価" << "-1000000000" << "" << 1 << "単価";
+    QTest::newRow("keys, too large to hold") << "keys" << "単価" << huge << "" << 1 << "単価";
+    QTest::newRow("keys, too small to hold") << "keys" << "単価" << "-" + huge << "" << 1 << "単価";
+    QTest::newRow("keys, no number") << "keys" << "単価" << "abc" << "" << 1 << "";
+    QTest::newRow("keys, five decimals") << "keys" << "単価" << "1.23456" << "" << 1 << "";
+    QTest::newRow("input method, too large") << "input method" << "単価" << "９９９９９９９９９９９９９９９９９９９９" << ""
+                                             << 1 << "単価";
+    QTest::newRow("input method, no number") << "input method" << "単価" << "ａｂｃ" << "" << 1 << "";
+    QTest::newRow("tab, too large") << "tab" << "単価" << huge << "" << 1 << "単価";
+    QTest::newRow("click away, too large") << "click away" << "単価" << huge << "" << 1 << "単価";
+    QTest::newRow("click away, no number") << "click away" << "単価" << "abc" << "" << 1 << "";
+    QTest::newRow("pick, too long") << "pick" << "単位" << QString(45, QChar(u'箱')) << QString(40, QChar(u'箱')) << 1
+                                    << "";
 }
 
 void TestBoundGrid::limitsHoldOnEveryRoute()
@@ -355,6 +361,7 @@ void TestBoundGrid::limitsHoldOnEveryRoute()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QFETCH(int, beeps);
+    QFETCH(QString, told);
 
     fill(2);
     {
@@ -375,6 +382,8 @@ void TestBoundGrid::limitsHoldOnEveryRoute()
     grid->setFocus();
     int beeped = 0;
     setInputBeepHook([&] { ++beeped; });
+    QStringList refused;
+    setRangeRefusalHook([&](const QString& name) { refused << name; });
     const QVariant before = stored(grid->rowId(0), field);
 
     grid->setCurrentCell(0, grid->columnIndex(field));
@@ -393,7 +402,15 @@ void TestBoundGrid::limitsHoldOnEveryRoute()
         QTest::keyClick(box, Qt::Key_Down);  // the list's first item
         enter();
     }
+    QCoreApplication::processEvents();  // the range message comes once the key is over
     setInputBeepHook({});
+    setRangeRefusalHook({});
+    QCOMPARE(refused, told.isEmpty() ? QStringList() : QStringList{told});
+    if (!told.isEmpty()) {
+        // The cursor is back on the refused cell.
+        QCOMPARE(grid->row(), 0);
+        QCOMPARE(grid->col(), grid->columnIndex(field));
+    }
 
     const QVariant now = stored(grid->rowId(0), field);
     if (expected.isEmpty()) QCOMPARE(now, before);

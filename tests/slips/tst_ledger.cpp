@@ -6,6 +6,8 @@
 #include "slip_fixture.h"
 
 #include <QtTest>
+#include <functional>
+#include <limits>
 #include <random>
 
 using namespace slipfx;
@@ -155,6 +157,9 @@ private slots:
     void closingDayIsTheStoredOne();
     void closingDayChangeThroughSlip();
     void ledgerDateRange();
+    void balanceLimit();
+    void walkPast64Bits();
+    void periodTaxBeyondRounding();
 };
 
 void TestLedger::bookBalances_data()
@@ -567,6 +572,102 @@ void TestLedger::ledgerDateRange()
         QCOMPARE(Entry売上伝票(db, s), SlipRefusal::DateOutOfRange);
     }
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+}
+
+namespace {
+
+// Runs a write that must be refused for an amount beyond its limit.
+void expectOutOfRange(const std::function<void()>& write, const QString& reason)
+{
+    try {
+        write();
+        QFAIL("written");
+    } catch (const DbError& e) {
+        QCOMPARE(e.fault(), DbFault::OutOfRange);
+        QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
+        QVERIFY(e.explained().startsWith("金額または合計が、このプログラムで正確に計算できる範囲を超えます。"));
+    }
+}
+
+}  // namespace
+
+// A running balance stays within ±999,999,999,999: a save that would leave
+// one beyond it, on any row of the walk, is refused with the file as it
+// was; one that reaches the limit exactly is saved.
+void TestLedger::balanceLimit()
+{
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    flatRate(10);
+    Db db = fx.data();
+    addCustomer(db, 1, QStringLiteral("山田商店"));
+    addCustomer(db, 2, QStringLiteral("佐藤商会"));
+    addRow(db, 1, "2001/03/01 00:00:01", 0, 0, 0, "売上期首", yen(999'999'999'998), {});
+    addRow(db, 2, "2001/03/01 00:00:01", 0, 0, 0, "売上期首", yen(-999'999'999'999), {});
+    addRow(db, 2, "2001/03/20 23:59:59", 入金伝票番号, 21, 0, "現金", {}, yen(-5));  // a refund, later
+    Calc残高(db, 2, "2001/03/01 00:00:01", Currency());
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+
+    // 2 yen (no tax on it) past 999,999,999,998.
+    auto over = slip(1, "2001/03/05", "山田商店", {item("りんご", 1, 2)});
+    expectOutOfRange([&] { Entry売上伝票(db, over); }, "顧客コード 1 の残高が ±999,999,999,999 円の範囲を超えます。");
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    // A credit note of 1 yen takes customer 2 below the limit before its refund.
+    auto credit = slip(2, "2001/03/05", "佐藤商会", {item("返品", -1, 1)});
+    expectOutOfRange([&] { Entry売上伝票(db, credit); }, "顧客コード 2 の残高");
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    // Exactly at the limit: saved.
+    auto at = slip(1, "2001/03/05", "山田商店", {item("りんご", 1, 1)});
+    QCOMPARE(Entry売上伝票(db, at), SlipRefusal::None);
+    QCOMPARE(*Currency::fromDb(db.scalar(R"(SELECT "残高" FROM "顧客元帳" WHERE "伝票番号" = 1 AND "伝票区分" = 1)")),
+             yen(999'999'999'999));
+    QString why;
+    QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+}
+
+// A walk whose sum would leave the 64-bit stored form (a book written
+// before the limits) fails whole: no balance is ever stored as a floating
+// value, none wraps around.
+void TestLedger::walkPast64Bits()
+{
+    DataFolderFixture fx;
+    Db db = fx.data();
+    addCustomer(db, 1, QStringLiteral("山田商店"));
+    addRow(db, 1, "2001/03/01 00:00:01", 0, 0, 0, "売上期首", Currency::fromRaw(std::numeric_limits<qint64>::max() - 10), {});
+    addRow(db, 1, "2001/03/05 10:00:00", 1, 1, 0, "りんご", Currency::fromRaw(100), {});
+    expectOutOfRange([&] { Calc残高(db, 1, "2001/03/05 10:00:00"); }, "顧客コード 1 の残高");
+    QCOMPARE(db.scalar(R"(SELECT count(*) FROM "顧客元帳" WHERE typeof("残高") = 'real')").toInt(), 0);
+    QVERIFY(db.scalar(R"(SELECT "残高" FROM "顧客元帳" WHERE "伝票区分" = 1)").isNull());
+    // The sum of the changes alone past 64 bits: refused as well.
+    addRow(db, 1, "2001/03/06 10:00:00", 2, 1, 0, "みかん", Currency::fromRaw(std::numeric_limits<qint64>::max() - 10), {});
+    expectOutOfRange([&] { Calc残高(db, 1, "2001/03/01 00:00:01", Currency()); }, "");
+    QCOMPARE(db.scalar(R"(SELECT count(*) FROM "顧客元帳" WHERE typeof("残高") = 'real')").toInt(), 0);
+}
+
+// The tax of a billing period is rounded exactly or not at all: a period
+// whose tax lies beyond the rounding's range (where it would be 0) refuses
+// the write, and its tax row stays as it was.
+void TestLedger::periodTaxBeyondRounding()
+{
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    flatRate(10);
+    Db db = fx.data();
+    addCustomer(db, 1, QStringLiteral("山田商店"), 20);
+    saveInvoiceSlip(db, 1, "2001/03/05", "山田商店", 20);
+    using Taxes = std::map<QString, QString>;
+    const Taxes taxes{{"2001/03/20 23:59:50", "100"}};
+    QCOMPARE(periodTaxRows(db, 1), taxes);
+    // Eleven lines of 9,999,999,999 taxed on the invoice, as a book written
+    // before the slip limits may hold them.
+    for (int i = 0; i < 11; ++i)
+        db.exec(R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額", "メモ",
+                                           "非課税", "税区分", "税処理")
+                   VALUES (2, 1, '2001/03/06 10:00:00', ?, 1, '箱', ?, 0, 0, '外税', '請求書'))",
+                {i, yen(9'999'999'999).toDb()});
+    expectOutOfRange([&] { Calc消費税(db, 1, "2001/03/06 10:00:00", 20, "切り捨て"); },
+                     "顧客コード 1 の請求期間 2001/02/21～2001/03/20 の消費税");
+    QCOMPARE(periodTaxRows(db, 1), taxes);
 }
 
 QTEST_GUILESS_MAIN(TestLedger)

@@ -11,6 +11,7 @@
 using namespace slipfx;
 
 Q_DECLARE_METATYPE(SlipField)
+Q_DECLARE_METATYPE(std::vector<売上明細>)
 
 namespace {
 
@@ -82,6 +83,8 @@ private slots:
     void refusals();
     void entryCheck_data();
     void entryCheck();
+    void valuesBeyondLimits_data();
+    void valuesBeyondLimits();
     void paymentNumberRefusedNoPaymentLost();
     void failureLeavesFileAsItWas_data();
     void failureLeavesFileAsItWas();
@@ -282,6 +285,73 @@ void TestSalesSlip::entryCheck()
     QCOMPARE(EntryCheck(s), focus);
     QCOMPARE(msgs.shown.size(), size_t(message.isEmpty() ? 0 : 1));
     if (!message.isEmpty()) QCOMPARE(msgs.shown[0].text, message);
+}
+
+void TestSalesSlip::valuesBeyondLimits_data()
+{
+    QTest::addColumn<std::vector<売上明細>>("lines");
+    QTest::addColumn<qint64>("payment");
+    QTest::addColumn<QString>("subject");  // "" when the slip is saved
+    QTest::addColumn<int>("line");         // the line pointed to, -1 for none
+    auto amount = [](const QString& name, const QString& yen, bool exempt = false) {
+        売上明細 l = bare(name);
+        l.金額 = Currency::parse(yen);
+        l.非課税 = exempt;
+        return l;
+    };
+    const QString top = "9999999999";
+    // Eleven lines at the amount's limit: 税抜計 beyond ±9,999,999,999, where
+    // a tax of 10 percent would no longer round (it was stored as 0).
+    QTest::newRow("eleven lines at the limit") << std::vector<売上明細>(11, amount("箱", top)) << qint64(0) << "税抜計" << -1;
+    QTest::newRow("two lines at the limit") << std::vector{amount("箱", top), amount("箱", top)} << qint64(0) << "税抜計" << -1;
+    QTest::newRow("taxable sum beyond, total 0")
+        << std::vector{amount("箱", top), amount("箱", top), amount("値引", "-" + top, true), amount("値引", "-" + top, true)}
+        << qint64(0) << "課税対象の合計" << -1;
+    QTest::newRow("total with tax beyond") << std::vector{amount("箱", "9090909091")} << qint64(0) << "合計" << -1;
+    QTest::newRow("a line's amount beyond") << std::vector{item("りんご", 1, 100), amount("箱", "10000000000")} << qint64(0)
+                                            << "2行目の金額" << 1;
+    QTest::newRow("a quantity beyond") << std::vector{item("りんご", 1000000, 1)} << qint64(0) << "1行目の数量" << 0;
+    QTest::newRow("a price beyond") << std::vector{item("りんご", 1, 100000000)} << qint64(0) << "1行目の単価" << 0;
+    QTest::newRow("payment beyond") << std::vector{item("りんご", 1, 100)} << qint64(10000000000) << "入金" << -1;
+    // At the limits: 9,090,909,090 and 10 percent tax make 9,999,999,999.
+    QTest::newRow("at the limits") << std::vector{amount("箱", "9090909090")} << qint64(-9999999999) << "" << -1;
+}
+
+// A line, a sum or the payment beyond the limits where the arithmetic is
+// exact is refused, naming it, before anything is written.
+void TestSalesSlip::valuesBeyondLimits()
+{
+    QFETCH(std::vector<売上明細>, lines);
+    QFETCH(qint64, payment);
+    QFETCH(QString, subject);
+    QFETCH(int, line);
+    DataFolderFixture fx;
+    ScriptedMessages msgs;
+    G.g自社顧客登録 = true;
+    G.g自社税率 = G.g自社税率2 = yen(10);
+    G.g自社税実施 = QDate(2000, 1, 1);
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    auto s = slip(5, "2001/03/05", "山田商店", lines);
+    if (payment) s.入金 = yen(payment);
+    {
+        Db db = fx.data();
+        auto copy = s;
+        QCOMPARE(Entry売上伝票(db, copy), subject.isEmpty() ? SlipRefusal::None : SlipRefusal::AmountOutOfRange);
+    }
+    if (subject.isEmpty()) {
+        QCOMPARE(*s.合計, yen(9999999999));
+        return;
+    }
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    const SlipResult r = Entry売上伝票(s);
+    QVERIFY(!r.done);
+    QVERIFY(r.beyond);
+    QCOMPARE(r.beyond->subject, subject);
+    QCOMPARE(r.beyond->line, line);
+    QCOMPARE(r.focus, subject == "入金" ? SlipField::Payment : SlipField::Lines);
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QCOMPARE(msgs.shown[0].text, subject + "が指定範囲外です。確認してください");
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 
 // 9999999 is the number of every payment row: neither a save nor a delete

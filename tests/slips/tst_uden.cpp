@@ -107,6 +107,8 @@ private slots:
     void staffAndHonorificRegistration();
     void saveRefusals_data();
     void saveRefusals();
+    void valuesBeyondLimitsRefused_data();
+    void valuesBeyondLimitsRefused();
     void anotherNumberIsReadNotOverwritten();
     void failedReadIsNotSavedOver();
     void steppingThroughSlips();
@@ -571,6 +573,64 @@ void TestUden::saveRefusals()
     QCOMPARE(d->msgs->shown.back().text, message);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(d->fx->data().scalar(R"(SELECT count(*) FROM "顧客元帳")").toInt(), 0);
+}
+
+void TestUden::valuesBeyondLimitsRefused_data()
+{
+    QTest::addColumn<QString>("case_");
+    QTest::addColumn<QString>("told");   // the message, or what it holds
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("eleven lines at the amount's limit") << "lines" << "税抜計が指定範囲外です。確認してください" << "Grid明細";
+    QTest::newRow("a balance beyond its limit") << "balance" << "顧客コード 1 の残高が ±999,999,999,999 円の範囲を超えます。"
+                                                << "";
+    QTest::newRow("a payment beyond its limit") << "payment" << "入金が指定範囲外です。確認してください" << "txt入金";
+}
+
+// A slip whose sums, payment or resulting running balance lie beyond the
+// limits where the arithmetic is exact is not saved: the operator is told
+// what lies beyond, nothing is written.
+void TestUden::valuesBeyondLimitsRefused()
+{
+    QFETCH(QString, case_);
+    QFETCH(QString, told);
+    QFETCH(QString, focus);
+    d->customer(1, "山田商店");
+    // The customer's balance stands at the limit.
+    if (case_ == "balance")
+        d->fx->data().exec(R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額", "残高")
+                              VALUES (0, 1, '2024/01/01 00:00:01', 0, 0, '売上期首', ?, ?))",
+                           {Currency::fromInt(999999999999).toDb(), Currency::fromInt(999999999999).toDb()});
+    SalesSlipScreen* s = d->open();
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("山田商店");
+    if (case_ == "lines") {
+        for (int row = 0; row < 11; ++row) {
+            d->cell(row, k商品名, "箱", true);
+            d->cell(row, k金額, "9999999999");
+        }
+        QCOMPARE(d->totals().section('/', 0, 0), QString("109999999989"));
+    } else {
+        d->cell(0, k商品名, "箱", true);
+        d->cell(0, k金額, "100");
+    }
+    if (case_ == "payment") {
+        d->focus(s->numberBoxNamed("txt入金"));
+        type("10000000000");
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(d->msgs->shown.size(), size_t(1));
+        QCOMPARE(d->msgs->shown[0].text, told);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(s->numberBoxNamed("txt入金")->isNull());
+        return;
+    }
+    d->save();
+    QVERIFY(!s->savePanel()->isVisible());
+    QCOMPARE(d->msgs->shown.size(), size_t(1));
+    QVERIFY2(d->msgs->shown[0].text.contains(told), qPrintable(d->msgs->shown[0].text));
+    if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(d->fx->data().scalar(R"(SELECT count(*) FROM "顧客元帳" WHERE "伝票区分" <> 0)").toInt(), 0);
+    QCOMPARE(d->fx->data().scalar(R"(SELECT count(*) FROM "顧客元帳ヘッダ")").toInt(), 0);
 }
 
 void TestUden::anotherNumberIsReadNotOverwritten()

@@ -34,6 +34,8 @@ private slots:
     void namelessLineIsRefused_data();
     void namelessLineIsRefused();
     void memoLineTakesNoProduct();
+    void beyondLimitKeepsTheValue_data();
+    void beyondLimitKeepsTheValue();
 
 private:
     std::unique_ptr<Driver> d;
@@ -104,7 +106,9 @@ void TestUdenLines::cellRules_data()
     QTest::newRow("quantity alone") << true << false << QStringList{"3=4"} << "空|4|空|空|空" << "0,4";
     QTest::newRow("then its price") << true << false << QStringList{"3=4", "5=25"} << "空|4|空|25|100" << "0,6";
     QTest::newRow("decimals to two places") << true << false << QStringList{"3=1.005", "5=1000"} << "空|1.01|空|1000|1010" << "0,6";
-    // Limits: a value beyond them is emptied and the cursor stays.
+    // Limits: a value beyond them is refused (the cell keeps what it held)
+    // and the cursor stays; so is a quantity or price whose amount would be
+    // beyond the amount's limit.
     QTest::newRow("quantity 1000000") << true << false << QStringList{"5=2", "3=1000000"} << "空|空|空|2|空" << "0,3";
     QTest::newRow("quantity 999999.99") << true << false << QStringList{"3=999999.99"} << "空|999999.99|空|空|空" << "0,4";
     QTest::newRow("quantity -1000000") << true << false << QStringList{"3=-1000000"} << "空|空|空|空|空" << "0,3";
@@ -112,10 +116,10 @@ void TestUdenLines::cellRules_data()
     QTest::newRow("price 99999999.99") << true << false << QStringList{"5=99999999.99"} << "空|空|空|99999999.99|空" << "0,6";
     QTest::newRow("amount 10000000000") << true << false << QStringList{"6=10000000000"} << "空|空|空|空|空" << "0,6";
     QTest::newRow("amount 9999999999") << true << false << QStringList{"6=9999999999"} << "空|空|空|空|9999999999" << "1,2";
-    QTest::newRow("amount beyond: empty, not 0") << true << false << QStringList{"3=999999.99", "5=99999999.99"}
-                                                 << "空|999999.99|空|99999999.99|空" << "0,5";
+    QTest::newRow("amount beyond: the price refused") << true << false << QStringList{"3=999999.99", "5=99999999.99"}
+                                                      << "空|999999.99|空|空|空" << "0,5";
     QTest::newRow("amount just beyond") << false << false << QStringList{"3=100000", "5=100000"}
-                                        << "空|100000|空|100000|空" << "0,5";
+                                        << "空|100000|空|空|空" << "0,5";
     QTest::newRow("amount at the bound") << false << false << QStringList{"3=99999", "5=100001"}
                                          << "空|99999|空|100001|9999999999" << "0,6";
     // Zeros.
@@ -142,7 +146,9 @@ void TestUdenLines::cellRules_data()
     QTest::newRow("product price as shown") << false << false << QStringList{"2=端数品", "3=3"} << "5|3|個|11|33" << "0,4";
     QTest::newRow("product price with decimals") << true << false << QStringList{"2=端数品", "3=3"} << "5|3|個|10.51|32"
                                                  << "0,4";
-    QTest::newRow("product price beyond") << true << false << QStringList{"2=高価品", "3=1"} << "6|1|台|空|空" << "0,4";
+    // A product's price beyond the line's limit is not taken: told, the
+    // cursor on the price.
+    QTest::newRow("product price beyond") << true << false << QStringList{"2=高価品", "3=1"} << "6|1|台|空|空" << "0,5";
 }
 
 void TestUdenLines::cellRules()
@@ -392,6 +398,45 @@ void TestUdenLines::memoLineTakesNoProduct()
     QVERIFY(q.value(0).isNull() && q.value(1).isNull() && q.value(2).isNull());
     QCOMPARE(q.value(3).toInt(), 0);
     QCOMPARE(q.value(4).toInt(), 1);
+}
+
+void TestUdenLines::beyondLimitKeepsTheValue_data()
+{
+    QTest::addColumn<QStringList>("steps");   // "column=typed" into the first line, each taken with Enter
+    QTest::addColumn<QString>("expected");    // 数量|単価|金額 as stored
+    QTest::addColumn<QString>("told");        // the name in the range message
+    QTest::addColumn<int>("column");          // where the cursor stays
+    QTest::newRow("quantity") << QStringList{"3=4", "3=1000000"} << "4|空|空" << "数量" << int(k数量);
+    QTest::newRow("price") << QStringList{"5=25", "5=-100000000"} << "空|25|空" << "単価" << int(k単価);
+    QTest::newRow("amount") << QStringList{"6=500", "6=10000000000"} << "空|空|500" << "金額" << int(k金額);
+    QTest::newRow("24-digit amount") << QStringList{"6=500", "6=999999999999999999999999"} << "空|空|500" << "金額"
+                                     << int(k金額);
+    QTest::newRow("24-digit price") << QStringList{"5=25", "5=999999999999999999999999"} << "空|25|空" << "単価"
+                                    << int(k単価);
+    QTest::newRow("quantity making the amount beyond") << QStringList{"5=100000", "3=99999", "3=100000"}
+                                                       << "99999|100000|9999900000" << "金額" << int(k数量);
+}
+
+// A number beyond its column's limit is refused with the range message, as
+// letters are refused: the cell keeps what it held (never emptied, never
+// 0), the amount stays that of the kept numbers, the cursor stays on it.
+void TestUdenLines::beyondLimitKeepsTheValue()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
+    QFETCH(QString, told);
+    QFETCH(int, column);
+    G.g自社chk小数点 = true;
+    SalesSlipScreen* s = d->open();
+    BoundGrid* g = s->grid();
+    for (const QString& step : steps) d->cell(0, step.section('=', 0, 0).toInt(), step.section('=', 1));
+    QCoreApplication::processEvents();
+    auto amount = [&](const char* field) { return Driver::show(g->currencyValue(0, field)); };
+    QCOMPARE(QStringList({amount("数量"), amount("単価"), amount("金額")}).join('|'), expected);
+    QCOMPARE(d->msgs->shown.size(), size_t(1));
+    QCOMPARE(d->msgs->shown[0].text, told + "が指定範囲外です。確認してください");
+    QCOMPARE(g->row(), 0);
+    QCOMPARE(g->col(), column);
 }
 
 QTEST_MAIN(TestUdenLines)

@@ -147,12 +147,21 @@ FROM "顧客元帳" AS l WHERE %1)")
         r.売伝数 = q.value(4).toInt();
         opening = Currency::fromDb(q.value(5)).value_or(Currency());
     }
+    // Every figure exact: a sum that does not fit the stored form is told,
+    // never wrapped around.
+    auto sum = [](std::optional<Currency> v) {
+        if (!v) throw DbError(DbFault::OutOfRange, QStringLiteral("売上一覧の合計が計算できる範囲を超えます。"));
+        return *v;
+    };
     if (query.顧客コード) {
         // An opening balance dated inside the period is carried forward,
         // not sold: the closing figure then equals the ledger's balance.
-        r.繰越 = Get前回残高(db, *query.顧客コード, QDateTime(query.開始日, QTime(0, 0, 0))) + opening;
+        r.繰越 = sum(checkedSum(Get前回残高(db, *query.顧客コード, QDateTime(query.開始日, QTime(0, 0, 0))), opening));
     }
-    r.残高 = r.繰越.value_or(Currency()) + r.売上計 + r.税計 - r.入金額 - r.入金値引;
+    Currency closing = r.繰越.value_or(Currency());
+    for (const Currency& v : {r.売上計, r.税計}) closing = sum(checkedSum(closing, v));
+    for (const Currency& v : {r.入金額, r.入金値引}) closing = sum(checkedDifference(closing, v));
+    r.残高 = closing;
     return r;
 }
 

@@ -71,7 +71,8 @@ struct SalesListFigures {
 };
 // Computes the figures from the ledger (data file attached to work as "d",
 // or work being the data file itself) in one pass over the period's rows of
-// the customer's index. Throws DbError.
+// the customer's index. Throws DbError; with the fault DbFault::OutOfRange
+// when a figure cannot be formed exactly (a sum past the stored form).
 SalesListFigures Calc売上一覧集計(Db& db, const SalesListQuery& query);
 
 // Empties w売上一覧. Throws DbError.

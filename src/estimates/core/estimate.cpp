@@ -95,6 +95,8 @@ EstimateField tellRefusal(EstimateRefusal r)
     case EstimateRefusal::NoProductCodeLeft:
         ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
         return EstimateField::Lines;
+    case EstimateRefusal::AmountOutOfRange:
+        return EstimateField::Lines;
     }
     return EstimateField::None;
 }
@@ -176,6 +178,13 @@ void Calc明細(見積書& e)
     e.合計 = t.合計;
 }
 
+std::optional<LimitBreach> CheckEstimateLimits(const 見積書& e)
+{
+    見積書 computed = e;
+    Calc明細(computed);
+    return CheckLineLimits(computed.明細, computed.税抜計, computed.税計, computed.合計);
+}
+
 EstimateField 見積書EntryCheck(const 見積書& e)
 {
     EstimateRefusal r = precheck(e);
@@ -247,6 +256,7 @@ EstimateRefusal Entry見積書(Db& db, 見積書& e)
 {
     const EstimateRefusal r = precheck(e);
     if (r != EstimateRefusal::None) return r;
+    if (CheckEstimateLimits(e)) return EstimateRefusal::AmountOutOfRange;
     const std::int32_t number = *estimateNumber(e.伝票番号);
     // The estimate changes (codes, totals) only once the save holds.
     見積書 saving = e;
@@ -266,6 +276,12 @@ EstimateResult Entry見積書(見積書& e)
     EstimateResult result;
     EstimateRefusal refusal = precheck(e);
     if (refusal == EstimateRefusal::None) {
+        if (auto beyond = CheckEstimateLimits(e)) {
+            ShowMsg入力(QStringLiteral("範囲外"), beyond->subject);
+            result.focus = EstimateField::Lines;
+            result.beyond = beyond;
+            return result;
+        }
         const bool written = RunWrite(QStringLiteral("見積書"), [&] {
             Db db = Db::open(G.gDataFile, DbKind::Data);
             refusal = Entry見積書(db, e);

@@ -13,6 +13,7 @@
 // written whole or not at all. The completion message follows the commit; a
 // failure shows the failed-write message and leaves the file as it was.
 #include "currency.h"
+#include "line_work.h"
 
 #include <QDate>
 #include <QString>
@@ -101,6 +102,7 @@ enum class EstimateRefusal {
     NamelessLine,        // a line without a name holds a quantity, price or amount
     NoCustomerCodeLeft,  // a new customer would need a code past 2147483647
     NoProductCodeLeft,   // a new product would need a code past 2147483647
+    AmountOutOfRange,    // a line or a sum beyond its limit (CheckEstimateLimits)
 };
 
 // The outcome of a command for the screen.
@@ -108,6 +110,7 @@ struct EstimateResult {
     bool done = false;                        // written and committed
     EstimateField focus = EstimateField::None;  // where the focus goes after a refusal
     QString nextNumber;                       // after a save or delete: the next free estimate number
+    std::optional<LimitBreach> beyond;        // a value beyond its limit: the line (and column) to focus
 };
 
 // The estimate number of a text: a whole number from 1 to 9999998, blanks
@@ -124,6 +127,11 @@ std::optional<std::int32_t> estimateNumber(const QString& text);
 // decimals), 税抜計 the sum less it, 合計 the sum; any other kind: 税抜計
 // and 合計 the sum, no tax.
 void Calc明細(見積書& e);
+
+// The first value of the estimate beyond the limits where its arithmetic is
+// exact (money_limits.h): a line's number, or a sum of the totals computed
+// again from the lines (CheckLineLimits).
+std::optional<LimitBreach> CheckEstimateLimits(const 見積書& e);
 
 // The input check before saving (and before a transfer). Shows the message
 // of the first fault and names the field to focus: an empty number
@@ -173,14 +181,16 @@ void Del見積書ヘッダ(Db& db, std::int32_t number);
 // grid order numbered 0, 1, 2 ... (blank lines between them are skipped,
 // the line's text without its indent), the tax line " 消費税" (kind 5, line
 // 1) when tax calculation is on and 税計 has a value, the header, and the
-// estimate counter (見積書番号MAX raised to the number). Refusals write
+// estimate counter (見積書番号MAX raised to the number). A line or a sum
+// beyond its limit is refused with AmountOutOfRange. Refusals write
 // nothing. On success the estimate carries its customer code, the new
 // product codes and its totals. Throws DbError when the file cannot be
 // written (nothing written).
 EstimateRefusal Entry見積書(Db& db, 見積書& e);
 // The save command: the same on the current data file, then "データ  " + " "
 // + name + " を登録しました。" after the commit and the next free number in
-// the result; a refusal shows its message, a failure the failed-write
+// the result; a refusal shows its message (a value beyond its limit:
+// "範囲外" naming it, the breach in the result), a failure the failed-write
 // message.
 EstimateResult Entry見積書(見積書& e);
 

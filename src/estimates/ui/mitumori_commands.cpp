@@ -217,6 +217,8 @@ bool EstimateScreen::save()
     }
     if (!result.done) {
         focusField(result.focus);
+        // A line's number beyond its limit: the cursor on that cell.
+        if (result.beyond && result.beyond->line >= 0) lines_->showCell(result.beyond->line, result.beyond->column);
         return false;
     }
     Clear見積書(true);

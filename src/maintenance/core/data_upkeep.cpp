@@ -5,10 +5,12 @@
 #include "dates.h"
 #include "db.h"
 #include "ledger.h"
+#include "money_limits.h"
 
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -285,6 +287,8 @@ int Recalc残高(Db& db, const RecalcProgress& progress)
                           auto take = [&](int col, bool negate) {
                               r.hasChange = !row.isNull(col);
                               const std::int64_t v = row.int64(col);
+                              if (negate && v == std::numeric_limits<std::int64_t>::min())
+                                  throw DbError(DbFault::OutOfRange, MoneyLimits::balanceBeyondReason(r.customer));
                               r.amount = negate ? -v : v;
                           };
                           switch (row.int64(2)) {
@@ -363,7 +367,11 @@ int Recalc残高(Db& db, const RecalcProgress& progress)
             if (i == 0 || r.customer != rows[at[i - 1]].customer) balance = 0;
             std::optional<std::int64_t> now;
             if (r.hasChange) {
-                balance += r.amount;
+                // Exact: a balance beyond the limit (or past 64 bits) refuses
+                // the whole recalculation instead of wrapping around.
+                if (__builtin_add_overflow(balance, r.amount, &balance) || balance > MoneyLimits::kBalance.raw()
+                    || balance < -MoneyLimits::kBalance.raw())
+                    throw DbError(DbFault::OutOfRange, MoneyLimits::balanceBeyondReason(r.customer));
                 now = balance;
             }
             const std::optional<std::int64_t> stored = r.storedNull ? std::nullopt : std::optional(r.stored);

@@ -6,6 +6,7 @@
 // data file and runs inside the caller's transaction when there is one,
 // else in one of its own: whole or nothing. Throws DbError.
 #include "currency.h"
+#include "money_limits.h"
 
 #include <QDate>
 #include <QString>
@@ -41,7 +42,7 @@ bool DelSiteiKokyaku(Db& db, std::int32_t customer);
 // ---- Opening balances ---------------------------------------------------
 
 // The largest opening amount the grid takes, either sign.
-inline constexpr std::int64_t 最大期首残高 = 999'999'999;
+inline constexpr std::int64_t 最大期首残高 = MoneyLimits::kOpeningBalance.wholePart();
 
 // One row of the opening-balance grid.
 struct OpeningRow {
@@ -97,5 +98,7 @@ using RecalcProgress = std::function<void(int done, int total, std::int32_t cust
 // Walks every customer of the ledger from the start of its rows at 0 with
 // the balance rule of Calc残高, in one pass over the whole ledger in ledger
 // order (customer by customer), summing in 64 bits and writing only the rows
-// whose 残高 changes. Returns the number of customers walked.
+// whose 残高 changes. Returns the number of customers walked. A balance
+// beyond MoneyLimits::kBalance (money_limits.h) throws DbError
+// (DbFault::OutOfRange) naming the customer, and nothing is written.
 int Recalc残高(Db& db, const RecalcProgress& progress = {});

@@ -104,7 +104,6 @@ private:
     bool openingCellBeforeUpdate(int row, int col, QVariant& v);
     void openingCellChanged(int row, int col);
     bool openingGridKey(QKeyEvent* e);
-    void applyGoBack();
 
     QTabWidget* SSTab1 = nullptr;
     QWidget* backupPage_ = nullptr;
@@ -138,5 +137,4 @@ private:
     // what it never showed, so it is refused until the screen is opened again.
     bool openingUnread_ = false;
     bool recalculating_ = false;
-    std::optional<std::pair<int, int>> goBack_;
 };

@@ -8,6 +8,7 @@
 #include "button_row.h"
 #include "inputs.h"
 #include "ledger.h"
+#include "money_limits.h"
 #include "picture_button.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -175,6 +176,7 @@ void Hosyu::setOpeningColumns()
     name.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w売上期首名称"), {}, QStringLiteral("名称")};
     GridColumn amount = GridColumn::of(QStringLiteral("残高"), QStringLiteral("残    高"), 1500);
     amount.currency = true;
+    amount.limit = MoneyLimits::kOpeningBalance;
     amount.numberFormat = QStringLiteral("#,###");
     amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
     amount.japaneseInput = false;

@@ -11,6 +11,7 @@
 #include "lookups.h"
 #include "maintenance_work.h"
 #include "messages.h"
+#include "money_limits.h"
 #include "shared_state.h"
 #include "twips.h"
 #include "write_guard.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 #include <map>
 #include <set>
 
@@ -247,20 +247,18 @@ void Hosyu::pickCustomer()
 }
 
 // Before a cell is taken: an amount is kept in whole yen; one beyond
-// ±999,999,999 is emptied (the cursor goes back to it); 0 is emptied while
-// the company does not show zeros.
+// ±999,999,999 is refused with a message (the cell keeps what it held, the
+// cursor goes back to it); 0 is emptied while the company does not show
+// zeros.
 bool Hosyu::openingCellBeforeUpdate(int row, int col, QVariant& v)
 {
     if (col != kAmount) return true;
     const auto value = Currency::fromDb(v);
     if (!value) return true;
     const Currency kept = wholeYen(*value);
-    const Currency limit = Currency::fromInt(最大期首残高);
-    if (kept > limit || kept < -limit) {
-        v = dbNullInt();
-        goBack_ = std::make_pair(row, kAmount);
-        QTimer::singleShot(0, this, [this] { applyGoBack(); });
-        return true;
+    if (!MoneyLimits::within(kept, MoneyLimits::kOpeningBalance)) {
+        Grid明細->refuseOutOfRange(row, kAmount);
+        return false;
     }
     v = kept.isZero() && !G.g自社単価数量ゼロ表示 ? dbNullInt() : kept.toDb();
     return true;
@@ -285,15 +283,6 @@ void Hosyu::openingCellChanged(int row, int col)
     Grid明細->setValue(row, f顧客コード, code ? QVariant(qlonglong(*code)) : dbNullInt());
 }
 
-void Hosyu::applyGoBack()
-{
-    if (!goBack_) return;
-    const auto [row, col] = *goBack_;
-    goBack_.reset();
-    Grid明細->setCurrentCell(row, col);
-    Grid明細->setFocus();
-}
-
 // Enter after an amount goes to the next row's name; past the last row the
 // row after it takes a new customer.
 bool Hosyu::openingGridKey(QKeyEvent* e)
@@ -302,10 +291,7 @@ bool Hosyu::openingGridKey(QKeyEvent* e)
     const int row = Grid明細->row();
     if (row < 0 || row >= Grid明細->rowCount()) return false;
     Grid明細->commitPendingEdit();
-    if (goBack_) {
-        applyGoBack();
-        return true;
-    }
+    if (Grid明細->refusalPending()) return true;  // the cursor goes back to the refused cell
     if (!Grid明細->currencyValue(row, f残高)) return false;
     Grid明細->setCurrentCell(std::min(row + 1, Grid明細->rowCount()), kName);
     return true;

@@ -308,3 +308,15 @@ void DeleteTickedProductRows()
     Db work = Db::open(G.gWorkFile, DbKind::Work);
     work.transaction([&] { work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ" WHERE "チェック" <> 0)")); });
 }
+
+std::optional<qint64> FirstNewProductRowWithoutCode()
+{
+    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    const QVariant id = work.scalar(QStringLiteral(
+        R"(SELECT x.rowid FROM "w商品マスタ" AS x
+           WHERE x."名称" IS NOT NULL AND ifnull(x."code", 0) = 0
+             AND NOT EXISTS (SELECT 1 FROM "LoadedProducts" AS s WHERE s."storedRowid" = x.rowid)
+           ORDER BY x.rowid LIMIT 1)"));
+    if (!id.isValid()) return std::nullopt;
+    return id.toLongLong();
+}

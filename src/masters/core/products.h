@@ -14,6 +14,7 @@
 // others open the current files themselves. All throw DbError.
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class Db;
 
@@ -73,3 +74,7 @@ int Count商品マスタWork();
 bool AnyProductRowTicked();
 // Deletes the ticked rows of the work table.
 void DeleteTickedProductRows();
+// The first row of the work table added on the screen (not loaded) that has
+// a name but still no code (0): its rowid. Such a row got no code when its
+// name was typed (none was left past 2147483647); it is never saved so.
+std::optional<qint64> FirstNewProductRowWithoutCode();

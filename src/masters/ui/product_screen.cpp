@@ -7,6 +7,7 @@
 #include "inputs.h"
 #include "master_screens.h"
 #include "messages.h"
+#include "money_limits.h"
 #include "navigation.h"
 #include "picture_button.h"
 #include "shared_state.h"
@@ -21,8 +22,6 @@ namespace {
 std::function<void(bool)> g_listPrinter;
 
 enum Col { kTick = 0, kCode = 1, kName = 2, kUnit = 3, kPrice = 4, kFree = 5 };
-
-const Currency kPriceLimit = Currency::fromRaw(9999999999900LL);  // 999,999,999.99
 
 }  // namespace
 
@@ -116,7 +115,7 @@ void ProductScreen::FormInit()
     unit.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w商品マスタ単位"), {}, QStringLiteral("sname")};
     GridColumn price = GridColumn::of(QStringLiteral("単価"), QStringLiteral("単　価"), 1800);
     price.currency = true;
-    price.limit = kPriceLimit;  // beyond it the price becomes 0, however it was entered
+    price.limit = MoneyLimits::kProductPrice;  // beyond it the price is refused, however it was entered
     price.numberFormat = G.g自社chk小数点 ? QStringLiteral("Standard") : QStringLiteral("#,###");
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
     price.japaneseInput = false;
@@ -276,9 +275,32 @@ bool ProductScreen::refuseUnreadSave()
     return true;
 }
 
+// A named row added here without a code gets the next one now; when none
+// is left (past 2147483647) the save is refused: told, the cursor on the
+// row, nothing written.
+bool ProductScreen::refuseRowWithoutCode()
+{
+    BoundGrid* g = Grid商品マスタ;
+    for (;;) {
+        std::optional<qint64> rowId;
+        if (!RunRead(QStringLiteral("商品情報"), [&] { rowId = FirstNewProductRowWithoutCode(); })) return true;
+        if (!rowId) return false;
+        const int row = g->rowOf(*rowId);
+        const auto next = GetNew商品コード();  // tells the operator when no code is left
+        if (!next || row < 0) {
+            if (row >= 0) g->setCurrentCell(row, kCode);
+            g->setFocus();
+            return true;
+        }
+        g->setValue(row, QStringLiteral("code"), static_cast<qlonglong>(*next));
+    }
+}
+
 bool ProductScreen::Entry商品マスタ(bool ask)
 {
     if (refuseUnreadSave()) return false;
+    Grid商品マスタ->commitPendingEdit();
+    if (refuseRowWithoutCode()) return false;
     if (ask && !ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("商品マスタ"))) return false;
     Grid商品マスタ->commitPendingEdit();
     SaveMode mode = SaveMode::Overwrite;

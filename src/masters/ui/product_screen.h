@@ -54,6 +54,9 @@ private:
     bool guardSaveCondition();
     // True (the operator told) while the products could not be read.
     bool refuseUnreadSave();
+    // True (the operator told, the cursor on the row) while a named row
+    // added here has no code and none is left to give it.
+    bool refuseRowWithoutCode();
 
     BoundGrid* Grid商品マスタ = nullptr;
     NumberBox* txt商品数 = nullptr;

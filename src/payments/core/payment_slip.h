@@ -21,6 +21,7 @@
 // written whole or not at all. The completion message follows the commit; a
 // failure shows the failed-write message and leaves the file as it was.
 #include "currency.h"
+#include "money_limits.h"
 
 #include <QDate>
 #include <QString>
@@ -33,7 +34,7 @@ class Db;
 // The payment kind a ticked discount row carries (the grid puts it there).
 inline constexpr const char16_t* 入金値引き金種 = u"入金値引き";
 // The largest amount a grid row takes, either way.
-inline constexpr std::int64_t 最大入金額 = 999999999;
+inline constexpr std::int64_t 最大入金額 = MoneyLimits::kPayment.wholePart();
 
 // One row of the grid (w入金伝票).
 struct 入金明細 {

@@ -6,6 +6,7 @@
 
 #include "bound_grid.h"
 #include "inputs.h"
+#include "money_limits.h"
 #include "shared_state.h"
 #include "twips.h"
 #include "write_guard.h"
@@ -87,6 +88,7 @@ void PaymentSlipScreen::setGridColumns()
     kind.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w入金金種"), {}, QStringLiteral("sname")};
     GridColumn amount = GridColumn::of(f入金額, QStringLiteral("入金額"), 1680);
     amount.currency = true;
+    amount.limit = MoneyLimits::kPayment;
     amount.numberFormat = QStringLiteral("#,###");
     amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
     amount.japaneseInput = false;
@@ -98,19 +100,18 @@ void PaymentSlipScreen::setGridColumns()
 }
 
 // Before a cell is taken: an amount is kept in whole yen; one beyond
-// ±999,999,999 is emptied (the cursor goes back to it); 0 is emptied while
-// the company does not show zeros.
+// ±999,999,999 is refused with a message (the cell keeps what it held, the
+// cursor goes back to it); 0 is emptied while the company does not show
+// zeros.
 bool PaymentSlipScreen::cellBeforeUpdate(int row, int col, QVariant& v)
 {
     if (col != k入金額) return true;
     const auto value = Currency::fromDb(v);
     if (!value) return true;  // emptied: no amount
     const Currency kept = wholeYen(*value);
-    const Currency limit = Currency::fromInt(最大入金額);
-    if (kept > limit || kept < -limit) {
-        v = dbNullInt();
-        goBack_ = std::make_pair(row, col);
-        return true;
+    if (!MoneyLimits::within(kept, MoneyLimits::kPayment)) {
+        Grid入金->refuseOutOfRange(row, col);
+        return false;
     }
     v = kept.isZero() && !G.g自社単価数量ゼロ表示 ? dbNullInt() : kept.toDb();
     return true;
@@ -178,6 +179,7 @@ bool PaymentSlipScreen::gridKey(QKeyEvent* e)
     // The other columns take Enter as the grid does: the cell, then the next one.
     if (row < 0 || (col != k顧客コード && col != k金種 && col != k入金額 && col != k値引き)) return false;
     g->commitPendingEdit();
+    if (g->refusalPending()) return true;  // the cursor goes back to the refused cell
     if (goBack_) {
         applyGoBack();
         return true;

@@ -98,7 +98,9 @@ std::optional<Currency> Currency::fromDb(const QVariant& v)
     case QMetaType::Double: {
         // Stored values are whole scaled integers; a computed column may come
         // back as a floating value of the same scale.
+        // Beyond ±2^63 (an overflowed sum) there is no such integer.
         const double d = v.toDouble();
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::nullopt;
         if (d != static_cast<double>(static_cast<qint64>(d))) return std::nullopt;
         return fromRaw(static_cast<qint64>(d));
     }
@@ -118,6 +120,20 @@ QString Currency::toString() const { return scaledToString(raw_, 4); }
 QVariant toDb(const std::optional<Currency>& v)
 {
     return v ? v->toDb() : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+std::optional<Currency> checkedSum(const Currency& a, const Currency& b)
+{
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a.raw(), b.raw(), &r)) return std::nullopt;
+    return Currency::fromRaw(r);
+}
+
+std::optional<Currency> checkedDifference(const Currency& a, const Currency& b)
+{
+    std::int64_t r = 0;
+    if (__builtin_sub_overflow(a.raw(), b.raw(), &r)) return std::nullopt;
+    return Currency::fromRaw(r);
 }
 
 std::optional<Exact> Exact::parse(QStringView text)

@@ -34,7 +34,8 @@ public:
     // four decimals. Empty text or anything else gives no value.
     static std::optional<Currency> parse(QStringView text);
 
-    // A database value: NULL gives no value; integers are the scaled raw form.
+    // A database value: NULL gives no value; integers are the scaled raw form
+    // (a floating value only when it is a whole number of that form).
     static std::optional<Currency> fromDb(const QVariant& v);
     QVariant toDb() const { return QVariant(static_cast<qlonglong>(raw_)); }
 
@@ -60,6 +61,10 @@ private:
 
 // Values of a database column that may be NULL.
 QVariant toDb(const std::optional<Currency>& v);
+
+// a + b and a - b; no value when the result does not fit the 64-bit form.
+std::optional<Currency> checkedSum(const Currency& a, const Currency& b);
+std::optional<Currency> checkedDifference(const Currency& a, const Currency& b);
 
 class Exact {
 public:

@@ -1,6 +1,7 @@
 #include "db.h"
 
 #include "kana.h"
+#include "money_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,9 +89,33 @@ sqlite3* rawHandle(QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(v.data());
 }
 
+// OZK_BALANCE(balance, customer): a running balance as it is stored: NULL
+// stays NULL, a whole number within ±MoneyLimits::kBalance comes back as it
+// is; anything else (beyond the limit, or a floating value that an
+// overflowing sum gave) fails the statement, naming the customer.
+void balanceFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::int64_t limit = MoneyLimits::kBalance.raw();
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+        if (v <= limit && v >= -limit) {
+            sqlite3_result_int64(ctx, v);
+            return;
+        }
+    }
+    const QByteArray reason = MoneyLimits::balanceBeyondReason(sqlite3_value_int64(argv[1])).toUtf8();
+    sqlite3_result_error(ctx, reason.constData(), int(reason.size()));
+}
+
 // Sets up a new connection: a double-quoted name must name a table or
 // column (never silently becomes a text), and the reading collation "KANA"
-// and the function KANA_FOLD(text) are registered.
+// and the functions KANA_FOLD(text) and OZK_BALANCE(balance, customer) are
+// registered.
 void configureConnection(QSqlDatabase& db)
 {
     sqlite3* h = rawHandle(db);
@@ -100,6 +125,8 @@ void configureConnection(QSqlDatabase& db)
     sqlite3_create_collation_v2(h, "KANA", SQLITE_UTF8, nullptr, kanaCollate, nullptr);
     sqlite3_create_function_v2(h, "KANA_FOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                kanaFoldFn, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "OZK_BALANCE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, balanceFn, nullptr,
+                               nullptr, nullptr);
 }
 
 // Refuses what is not an SQLite file, before SQLite sees it.
@@ -151,6 +178,9 @@ DbFault dbFaultOf(const QString& reason)
         return DbFault::Unreadable;
     if (r.contains(QLatin1String("no such table")) || r.contains(QLatin1String("no such column")))
         return DbFault::MissingTable;
+    // SQLite's SUM beyond 64 bits, and the balance check of OZK_BALANCE.
+    if (r.contains(QLatin1String("integer overflow")) || reason.contains(QStringView(MoneyLimits::kBeyondWords)))
+        return DbFault::OutOfRange;
     return DbFault::Other;
 }
 
@@ -176,6 +206,8 @@ QString dbFaultText(DbFault fault)
     case DbFault::MissingTable:
         return QStringLiteral("ファイルに必要な表または項目がありません。ほかのプログラムのファイルか、表の名前が変えられています。"
                               "正しいファイルを使うか、バックアップから復元してください。");
+    case DbFault::OutOfRange:
+        return QStringLiteral("金額または合計が、このプログラムで正確に計算できる範囲を超えます。金額を確認してください。");
     case DbFault::Other:
         break;
     }

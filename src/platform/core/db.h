@@ -38,6 +38,7 @@ enum class DbFault {
     WrongKind,    // a database, but not the kind of file expected
     Unreadable,   // the file exists but cannot be opened
     MissingTable, // a table (or a column of one) the program reads is not in the file
+    OutOfRange,   // an amount, a sum or a running balance beyond what the program computes exactly (money_limits.h)
 };
 
 class DbError : public std::runtime_error {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 constexpr int kPageSize = 256;
@@ -190,8 +191,12 @@ public:
                 const auto cur = Currency::parse(t);
                 if (t.isEmpty()) v = dbNullInt();
                 else if (cur && !(c.limit && (*cur > *c.limit || *cur < -*c.limit))) v = cur->toDb();
-                else if (c.limit && (cur || isNumberText(t))) v = Currency().toDb();  // beyond the column's bound: 0
-                else {
+                else if (cur || isNumberText(t)) {
+                    // Beyond the column's limit, or too large to hold: refused,
+                    // never stored as something else.
+                    if (!readFailed_) grid_->refuseOutOfRange(idx.row(), idx.column());
+                    return false;
+                } else {
                     inputBeep();
                     return false;
                 }
@@ -536,6 +541,28 @@ void BoundGrid::reportReadFailure(const QString& what, const DbError& e)
 }
 
 bool BoundGrid::readFailed() const { return model_->readFailed_; }
+
+void BoundGrid::refuseOutOfRange(int row, int col, const QString& name)
+{
+    inputBeep();
+    QString shown = name;
+    if (shown.isEmpty() && col >= 0 && col < model_->columns_.size()) {
+        shown = model_->columns_[col].caption;
+        shown.remove(QLatin1Char(' '));
+        shown.remove(QChar(0x3000));
+    }
+    refusalPending_ = true;
+    refusalMovesBack_ = true;
+    QTimer::singleShot(0, this, [this, row, col, shown] {
+        refusalPending_ = false;
+        reportOutOfRange(shown);
+        if (refusalMovesBack_ && isVisible() && isEnabled()) {
+            activateWindow();
+            setCurrentCell(row, col);
+            setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
 
 BoundGrid::BoundGrid(QWidget* parent) : QTableView(parent), model_(std::make_unique<BoundGridModel>(this))
 {

@@ -54,8 +54,9 @@ struct GridColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::optional<GridDropDown> dropDown;
     int maxChars = 0;            // longest text the operator can enter (0: no limit)
-    // Currency columns: a value the operator enters beyond ±limit (a number
-    // too large to hold included) becomes 0.
+    // Currency columns: a value the operator enters beyond ±limit, or a
+    // number too large to hold (limit or none), is refused
+    // (BoundGrid::refuseOutOfRange): the cell keeps what it held.
     std::optional<Currency> limit;
     bool japaneseInput = true;   // the input method is allowed in this column's editor
 
@@ -119,6 +120,19 @@ public:
     void moveToNextCell();
     // A cell is being edited.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Refuses the value being entered into a cell as outside its limit: a
+    // beep, the cell keeps what it held, and once the key or focus change
+    // that entered it is over, the operator is told through the range hook
+    // (inputs.h: "範囲外" with the name, by default the column's caption
+    // without its blanks) and the cursor goes back to the cell. A
+    // beforeColUpdate handler that refuses a value for its limit calls this
+    // and returns false.
+    void refuseOutOfRange(int row, int col, const QString& name = {});
+    // A refusal is waiting to be told (the cursor is going back to its cell).
+    bool refusalPending() const { return refusalPending_; }
+    // The waiting refusal is still told, but the cursor stays where it is
+    // (the grid was emptied meanwhile).
+    void keepCursorAfterRefusal() { refusalMovesBack_ = false; }
 
     // --- Modes ---
     // A new row can be added after the last one (the empty row at the end).
@@ -170,5 +184,7 @@ private:
     friend class BoundGridModel;
     std::unique_ptr<BoundGridModel> model_;
     bool clickTogglesTicks_ = true;
+    bool refusalPending_ = false;
+    bool refusalMovesBack_ = false;
     QString writeSubject_ = QStringLiteral("入力した内容");
 };

@@ -165,6 +165,11 @@ void setInputBeepHook(std::function<void()> hook) { beepHook() = std::move(hook)
 
 void setRangeRefusalHook(std::function<void(const QString&)> hook) { rangeRefusalHook() = std::move(hook); }
 
+void reportOutOfRange(const QString& fieldName)
+{
+    if (rangeRefusalHook()) rangeRefusalHook()(fieldName);
+}
+
 void OnOffIme(QWidget* widget, bool open)
 {
     if (!widget) return;

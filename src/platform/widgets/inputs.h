@@ -62,10 +62,13 @@ enum class CharClass {
 // Number of characters of a text (a pair of surrogates counts as one).
 int charCount(QStringView text);
 
-// How a box tells the operator that a value lies outside its range (a date
-// box's range): with the box's field name ("日付"). The screens' kit installs
-// the input check's "範囲外" message; without a hook the box only beeps.
+// How a box or a grid cell tells the operator that a value lies outside its
+// range (a date box's range, a number's limit): with the field's name
+// ("日付", "単価"). The screens' kit installs the input check's "範囲外"
+// message; without a hook the box only beeps.
 void setRangeRefusalHook(std::function<void(const QString& fieldName)> hook);
+// Tells the operator through that hook (nothing without one).
+void reportOutOfRange(const QString& fieldName);
 
 // The line boxes' common part: focus movement by keys and the check of what
 // the operator inserts.

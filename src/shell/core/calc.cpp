@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "code_words.h"
 #include "dates.h"
+#include "money_limits.h"
 #include "shared_state.h"
 
 #include <algorithm>
@@ -35,11 +36,7 @@ Currency awayFromZero(const Exact& value)
     return Currency::fromInt((value > Exact() ? value + kNearlyOne : value - kNearlyOne).truncToInt());
 }
 
-bool inRange(const Exact& value)
-{
-    static constexpr Exact kLimit = Exact::fromDecimal(999999999999, 2);
-    return value <= kLimit && value >= -kLimit;
-}
+bool inRange(const Exact& value) { return MoneyLimits::within(value, MoneyLimits::kRounding); }
 
 }  // namespace
 

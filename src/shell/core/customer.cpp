@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "db.h"
+#include "money_limits.h"
 #include "shared_state.h"
 #include "write_guard.h"
 
@@ -56,7 +57,12 @@ Currency Get前回残高(Db& db, std::int32_t customerCode, const QDateTime& mom
         R"(SELECT "残高" FROM "顧客元帳" WHERE "顧客コード" = ? AND "日付" < ? AND "残高" IS NOT NULL
            ORDER BY "日付" DESC, "伝票番号" DESC, "伝票区分" DESC, "行番号" DESC LIMIT 1)"),
         {customerCode, dateTimeText(moment)});
-    return Currency::fromDb(v).value_or(Currency());
+    if (!v.isValid() || v.isNull()) return Currency();
+    // A balance that is no whole number of the stored form (a floating value
+    // an overflowing sum once left) is not taken for 0.
+    const auto balance = Currency::fromDb(v);
+    if (!balance) throw DbError(DbFault::OutOfRange, MoneyLimits::balanceBeyondReason(customerCode));
+    return *balance;
 }
 
 std::optional<Currency> Get前回残高(std::int32_t customerCode, const QDateTime& moment)

@@ -23,5 +23,6 @@ bool Read顧客情報(const QString& key);
 // one; 0 when there is none. Rows stamped exactly at moment do not count.
 // An unreadable data file tells the operator and gives no value.
 std::optional<Currency> Get前回残高(std::int32_t customerCode, const QDateTime& moment);
-// The same on an open data file; throws DbError when the file cannot be read.
+// The same on an open data file; throws DbError when the file cannot be
+// read, or (DbFault::OutOfRange) when that 残高 is no whole amount.
 Currency Get前回残高(Db& db, std::int32_t customerCode, const QDateTime& moment);

@@ -2,16 +2,11 @@
 
 #include "calc.h"
 #include "code_words.h"
+#include "money_limits.h"
 #include "shared_state.h"
 
 namespace {
 
-// Limits of a line's numbers; a value beyond them is not kept.
-const Currency kQuantityLimit = Currency::fromRaw(9999999900LL);  // 999,999.99
-const Currency kPriceLimit = Currency::fromRaw(999999999900LL);   // 99,999,999.99
-const Currency kAmountLimit = Currency::fromInt(9999999999LL);    // 9,999,999,999
-
-bool beyond(const Currency& v, const Currency& limit) { return v > limit || v < -limit; }
 
 // Rounds half away from zero to the given decimals (0 to 4).
 Currency roundTo(const Currency& v, int decimals)
@@ -34,22 +29,56 @@ QString LineNameOf(const QString& typed)
     return typed.mid(from, to - from);
 }
 
+Currency LineNumberLimit(LineNumber column)
+{
+    switch (column) {
+    case LineNumber::Quantity: return MoneyLimits::kQuantity;
+    case LineNumber::Price: return MoneyLimits::kUnitPrice;
+    case LineNumber::Amount: break;
+    }
+    return MoneyLimits::kLineAmount;
+}
+
+QString LineNumberName(LineNumber column)
+{
+    switch (column) {
+    case LineNumber::Quantity: return QStringLiteral("数量");
+    case LineNumber::Price: return QStringLiteral("単価");
+    case LineNumber::Amount: break;
+    }
+    return QStringLiteral("金額");
+}
+
 std::optional<Currency> KeptLineNumber(LineNumber column, const Currency& v, bool decimals)
 {
     const int shownDecimals = column == LineNumber::Amount ? 0 : (decimals ? 2 : 0);
-    const Currency& limit = column == LineNumber::Quantity ? kQuantityLimit
-                            : column == LineNumber::Price  ? kPriceLimit
-                                                           : kAmountLimit;
     const Currency shown = roundTo(v, shownDecimals);
-    if (beyond(shown, limit)) return std::nullopt;
+    if (!MoneyLimits::within(shown, LineNumberLimit(column))) return std::nullopt;
     return shown;
 }
 
 std::optional<Currency> LineAmountOf(const Currency& quantity, const Currency& price)
 {
     const Exact product = Exact(quantity) * Exact(price);
-    if (product > Exact(kAmountLimit) || product < Exact(-kAmountLimit)) return std::nullopt;
+    if (!MoneyLimits::within(product, Exact(MoneyLimits::kLineAmount))) return std::nullopt;
     return Calc端数(product, 1);
+}
+
+std::optional<LimitBreach> LineLimitBreach(int line, LineNumber column, const std::optional<Currency>& v)
+{
+    if (!v || MoneyLimits::within(*v, LineNumberLimit(column))) return std::nullopt;
+    return LimitBreach{line, column, QStringLiteral("%1行目の%2").arg(line + 1).arg(LineNumberName(column))};
+}
+
+std::optional<LimitBreach> TotalLimitBreach(const LineSums& sums, const std::optional<Currency>& 税抜計,
+                                            const std::optional<Currency>& 税計, const std::optional<Currency>& 合計)
+{
+    const std::pair<std::optional<Currency>, const char16_t*> totals[] = {
+        {税抜計, u"税抜計"}, {sums.total, u"税抜計"}, {sums.taxable, u"課税対象の合計"}, {税計, u"税"}, {合計, u"合計"}};
+    for (const auto& [v, name] : totals)
+        if (v && !MoneyLimits::within(*v, MoneyLimits::kSlipTotal))
+            return LimitBreach{-1, LineNumber::Amount, QString::fromUtf16(name)};
+    return std::nullopt;
 }
 
 LineTotals TaxedLineTotals(const LineSums& sums, const Exact& rate, const QString& kind, const QString& rounding)

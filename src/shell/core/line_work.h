@@ -21,12 +21,17 @@ QString LineNameOf(const QString& typed);
 // The number columns of a line.
 enum class LineNumber { Quantity, Price, Amount };
 
+// The limit of a number column (money_limits.h): 999,999.99; 99,999,999.99;
+// 9,999,999,999.
+Currency LineNumberLimit(LineNumber column);
+// The column's name in the "範囲外" message: 数量, 単価, 金額.
+QString LineNumberName(LineNumber column);
+
 // A quantity, price or amount as its column keeps it: rounded half away
 // from zero to what the column shows (quantity and price to two decimals
 // when the company shows decimals, else whole; the amount whole), so what
 // is stored is what is shown and what the amount is computed from; none
-// when it is beyond the column's limit (999,999.99; 99,999,999.99;
-// 9,999,999,999).
+// when it is beyond the column's limit (LineNumberLimit).
 std::optional<Currency> KeptLineNumber(LineNumber column, const Currency& v, bool decimals);
 
 // A line's amount: quantity × price rounded away from zero to whole yen;
@@ -75,6 +80,33 @@ struct LineTotals {
     std::optional<Currency> 合計;
 };
 LineTotals TaxedLineTotals(const LineSums& sums, const Exact& rate, const QString& kind, const QString& rounding);
+
+// The first value of a slip or an estimate beyond the limits where its
+// arithmetic is exact (money_limits.h): a line's 数量, 単価 or 金額 (memo
+// lines aside), in line order, then the sums: 税抜計, the taxable sum, 税,
+// 合計 (each within ±9,999,999,999, so that the tax rounds exactly).
+struct LimitBreach {
+    int line = -1;                      // index into the lines; -1 for a sum
+    LineNumber column = LineNumber::Amount;
+    QString subject;                    // for "範囲外": "3行目の金額", "税抜計"
+    bool operator==(const LimitBreach&) const = default;
+};
+std::optional<LimitBreach> LineLimitBreach(int line, LineNumber column, const std::optional<Currency>& v);
+std::optional<LimitBreach> TotalLimitBreach(const LineSums& sums, const std::optional<Currency>& 税抜計,
+                                            const std::optional<Currency>& 税計, const std::optional<Currency>& 合計);
+template <class Line>
+std::optional<LimitBreach> CheckLineLimits(const std::vector<Line>& lines, const std::optional<Currency>& 税抜計,
+                                           const std::optional<Currency>& 税計, const std::optional<Currency>& 合計)
+{
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const Line& l = lines[size_t(i)];
+        if (l.メモ) continue;
+        for (const auto& [column, v] : {std::pair{LineNumber::Quantity, l.数量}, std::pair{LineNumber::Price, l.単価},
+                                        std::pair{LineNumber::Amount, l.金額}})
+            if (auto b = LineLimitBreach(i, column, v)) return b;
+    }
+    return TotalLimitBreach(SumLineAmounts(lines), 税抜計, 税計, 合計);
+}
 
 // The lines of a work table in grid order.
 template <class Line>

@@ -9,7 +9,6 @@
 #include "write_guard.h"
 
 #include <QKeyEvent>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -29,12 +28,13 @@ const QString fメモ = QStringLiteral("メモ");
 // The longest product name or unit, in characters.
 constexpr int kTextChars = 40;
 
-// A quantity, price or amount cell's value as its column keeps it.
-std::optional<Currency> asKept(int col, const Currency& v)
+LineNumber numberOf(int col)
 {
-    const LineNumber column = col == k数量 ? LineNumber::Quantity : col == k単価 ? LineNumber::Price : LineNumber::Amount;
-    return KeptLineNumber(column, v, G.g自社chk小数点);
+    return col == k数量 ? LineNumber::Quantity : col == k単価 ? LineNumber::Price : LineNumber::Amount;
 }
+
+// A quantity, price or amount cell's value as its column keeps it.
+std::optional<Currency> asKept(int col, const Currency& v) { return KeptLineNumber(numberOf(col), v, G.g自社chk小数点); }
 
 QString indent(int blanks) { return QString(std::max(0, blanks), QLatin1Char(' ')); }
 
@@ -66,9 +66,10 @@ LineGrid::LineGrid(QWidget* screen, const QString& writeSubject, Hooks hooks)
 void LineGrid::setColumns(const LineGridTables& tables)
 {
     const QString quantityFormat = G.g自社chk小数点 ? QStringLiteral("Standard") : QStringLiteral("#,###");
-    auto number = [](const QString& field, const QString& caption, int width, const QString& format) {
+    auto number = [](const QString& field, const QString& caption, int width, const QString& format, LineNumber n) {
         GridColumn c = GridColumn::of(field, caption, width);
         c.currency = true;
+        c.limit = LineNumberLimit(n);
         c.numberFormat = format;
         c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         c.japaneseInput = false;
@@ -97,18 +98,28 @@ void LineGrid::setColumns(const LineGridTables& tables)
     unit.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, tables.units, {}, QStringLiteral("sname")};
     linesTable_ = tables.lines;
     grid_->bind(G.gWorkFile, DbKind::Work, tables.lines);
-    grid_->setColumns({no, code, name, number(f数量, QStringLiteral("数  量"), 1140, quantityFormat), unit,
-                       number(f単価, QStringLiteral("単  価"), 1380, quantityFormat),
-                       number(f金額, QStringLiteral("金  額"), 1500, QStringLiteral("#,###")), tick(f非課税, 630, false),
+    grid_->setColumns({no, code, name, number(f数量, QStringLiteral("数  量"), 1140, quantityFormat, LineNumber::Quantity),
+                       unit, number(f単価, QStringLiteral("単  価"), 1380, quantityFormat, LineNumber::Price),
+                       number(f金額, QStringLiteral("金  額"), 1500, QStringLiteral("#,###"), LineNumber::Amount),
+                       tick(f非課税, 630, false),
                        tick(fメモ, 540, true), tick(QStringLiteral("Bold"), 540, true)});
+}
+
+void LineGrid::forgetGoBack() { grid_->keepCursorAfterRefusal(); }
+
+void LineGrid::showCell(int line, LineNumber column)
+{
+    grid_->setCurrentCell(line, column == LineNumber::Quantity ? k数量 : column == LineNumber::Price ? k単価 : k金額);
+    grid_->setFocus();
 }
 
 bool LineGrid::isMemoLine(int row) const { return dbOn(grid_->value(row, fメモ)); }
 
 // Before a cell is taken: a memo line takes nothing but its text; a name
-// picked from the list gets the product indent; a quantity, price or
-// amount is kept as its column shows it, and a value beyond its limit is
-// emptied (the cursor goes back to it).
+// picked from the list gets the product indent; a quantity, price or amount
+// is kept as its column shows it. A value beyond its limit, or a quantity or
+// price whose line amount would be beyond the amount's limit, is refused with
+// a message: the cell keeps what it held and the cursor goes back to it.
 bool LineGrid::cellBeforeUpdate(int row, int col, QVariant& v)
 {
     skipCellRule_ = false;
@@ -128,9 +139,29 @@ bool LineGrid::cellBeforeUpdate(int row, int col, QVariant& v)
         return true;
     }
     const auto kept = asKept(col, *value);
-    v = toDb(kept);
-    if (!kept) goBack_ = std::make_pair(row, col);
+    if (!kept) {
+        grid_->refuseOutOfRange(row, col, LineNumberName(numberOf(col)));
+        return false;
+    }
+    if (col == k数量 || col == k単価) {
+        const auto other = grid_->currencyValue(row, col == k数量 ? f単価 : f数量);
+        if (other && !LineAmountOf(*kept, *other)) {
+            grid_->refuseOutOfRange(row, col, LineNumberName(LineNumber::Amount));
+            return false;
+        }
+    }
+    v = kept->toDb();
     return true;
+}
+
+// A product's price as a line takes it; none (the operator told, the
+// cursor on the price) when it is beyond the line's price limit.
+QVariant LineGrid::productPrice(int row, const std::optional<Currency>& price)
+{
+    if (!price) return dbNullInt();
+    const auto kept = asKept(k単価, *price);
+    if (!kept) grid_->refuseOutOfRange(row, k単価, LineNumberName(LineNumber::Price));
+    return toDb(kept);
 }
 
 // After a cell was taken: the rule of its column, then the totals.
@@ -146,11 +177,11 @@ void LineGrid::cellChanged(int row, int col)
         if (RunRead(QStringLiteral("商品マスタ"), [&] { p = FindProductByName(name); })) {
             g->setValue(row, f商品コード, qlonglong(p.code));
             g->setValue(row, f単位, textOrNull(p.unit));
-            g->setValue(row, f単価, p.price ? toDb(asKept(k単価, *p.price)) : dbNullInt());
+            g->setValue(row, f単価, productPrice(row, p.price));
             g->setValue(row, f非課税, dbBool(p.exempt));
         }
     } else if (col == k数量 || col == k単価) {
-        lineAmount(row, col);
+        lineAmount(row);
     } else if (col == k単位) {
         const QString unit = g->value(row, f単位).toString();
         if (!unit.isEmpty()) {
@@ -165,33 +196,19 @@ void LineGrid::cellChanged(int row, int col)
         const auto v = g->currencyValue(row, field);
         if (v && v->isZero()) g->setValue(row, field, dbNullInt());
     }
-    if (goBack_) QTimer::singleShot(0, this, [this] { applyGoBack(); });
     hooks_.cellTaken();
 }
 
-// The line amount: empty without both quantity and price, and empty (the
-// cursor kept in the cell) when it would be beyond the amount's limit.
-void LineGrid::lineAmount(int row, int col)
+// The line amount: empty without both quantity and price (the cell rules
+// keep their product within the amount's limit).
+void LineGrid::lineAmount(int row)
 {
     BoundGrid* g = grid_;
     const auto qty = g->currencyValue(row, f数量);
     const auto price = g->currencyValue(row, f単価);
     QVariant amount = dbNullInt();
-    if (qty && price) {
-        const auto a = LineAmountOf(*qty, *price);
-        if (!a) goBack_ = std::make_pair(row, col);
-        else amount = a->toDb();
-    }
+    if (qty && price) amount = toDb(LineAmountOf(*qty, *price));
     g->setValue(row, f金額, amount);
-}
-
-void LineGrid::applyGoBack()
-{
-    if (!goBack_) return;
-    const auto [row, col] = *goBack_;
-    goBack_.reset();
-    grid_->setCurrentCell(row, col);
-    grid_->setFocus();
 }
 
 // Enter: the cell is taken; from the amount (or the name of a memo line)
@@ -205,10 +222,7 @@ bool LineGrid::gridKey(QKeyEvent* e)
     const int row = g->row(), col = g->col();
     if (row < 0) return false;
     g->commitPendingEdit();
-    if (goBack_) {
-        applyGoBack();
-        return true;
-    }
+    if (g->refusalPending()) return true;  // the cursor goes back to the refused cell
     if (col == k金額 || (col == k商品名 && isMemoLine(row))) {
         g->setCurrentCell(std::min(row + 1, g->rowCount() - 1), k商品名);
         return true;
@@ -264,7 +278,7 @@ bool LineGrid::placeProduct(const LineProduct& p)
     g->setValue(row, f商品コード, qlonglong(p.code));
     g->setValue(row, f商品名, indent(G.g自社商品インデント数) + p.name.left(kTextChars));
     g->setValue(row, f単位, textOrNull(p.unit.left(kTextChars)));
-    g->setValue(row, f単価, p.price ? toDb(asKept(k単価, *p.price)) : dbNullInt());
+    g->setValue(row, f単価, productPrice(row, p.price));
     g->setValue(row, f非課税, dbBool(p.exempt));
     g->setValue(row, fメモ, dbBool(false));
     return true;

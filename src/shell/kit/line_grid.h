@@ -6,6 +6,7 @@
 // brings in. The screen keeps its totals and its own state; the grid tells
 // it through the hooks.
 #include "currency.h"
+#include "line_work.h"
 
 #include <QObject>
 #include <QString>
@@ -49,11 +50,14 @@ public:
     LineGrid(QWidget* screen, const QString& writeSubject, Hooks hooks);
 
     BoundGrid* grid() const { return grid_; }
+    // A cell refused for its limit keeps the cursor where it is now (a
+    // cleared screen); the operator is still told.
+    void forgetGoBack();
+    // Puts the cursor on a line's number cell (a save refused for it).
+    void showCell(int line, LineNumber column);
     // The columns, bound to the work tables (the number forms follow the
     // company's decimals setting).
     void setColumns(const LineGridTables& tables);
-    // Forgets a cell waiting for the cursor to go back to it (a cleared screen).
-    void forgetGoBack() { goBack_.reset(); }
 
     // Deletes the current line from the lines table (not a blank line: one
     // without a name, quantity, price or amount); true when it was deleted.
@@ -68,9 +72,9 @@ private:
     bool isMemoLine(int row) const;
     bool cellBeforeUpdate(int row, int col, QVariant& v);
     void cellChanged(int row, int col);
-    void lineAmount(int row, int col);
+    void lineAmount(int row);
+    QVariant productPrice(int row, const std::optional<Currency>& price);
     bool gridKey(QKeyEvent* e);
-    void applyGoBack();
 
     BoundGrid* grid_ = nullptr;
     QString writeSubject_;
@@ -78,8 +82,6 @@ private:
     Hooks hooks_;
     // A product name picked from the drop-down, indented when it is taken.
     QString pickedProductName_;
-    // A cell whose value was out of range: the cursor goes back to it.
-    std::optional<std::pair<int, int>> goBack_;
     // The cell's new value was emptied as not a number: no line rule runs.
     bool skipCellRule_ = false;
 };

@@ -4,6 +4,7 @@
 #include "customer.h"
 #include "dates.h"
 #include "db.h"
+#include "money_limits.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -21,7 +22,9 @@ const QString kInvoiceTaxed = QStringLiteral(R"("伝票区分" = 1 AND "非課�
 // The walk as one statement: each row's change of the balance by its kind,
 // summed in ledger order from the start balance. SUM skips the empty
 // changes, so a row without an amount gets an empty 残高 and the balance
-// goes on past it. rowid orders rows that share every ledger key.
+// goes on past it. rowid orders rows that share every ledger key. Every
+// balance of the walk passes OZK_BALANCE (db.h): one beyond the balance
+// limit, or a sum past 64 bits, fails the statement and so the write.
 const QString kWalkSql = QStringLiteral(R"(
 WITH "変動" AS (
   SELECT rowid AS "行", "日付", "伝票番号", "伝票区分", "行番号",
@@ -41,8 +44,8 @@ WITH "変動" AS (
 "新残高" AS (
   SELECT "行",
     CASE WHEN "差" IS NULL THEN NULL
-      ELSE ? + SUM("差") OVER (ORDER BY "日付", "伝票番号", "伝票区分", "行番号", "行"
-                              ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)
+      ELSE OZK_BALANCE(? + SUM("差") OVER (ORDER BY "日付", "伝票番号", "伝票区分", "行番号", "行"
+                                          ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW), ?)
     END AS "残"
   FROM "変動"
 )
@@ -79,7 +82,7 @@ void Calc残高(Db& db, std::int32_t customer, const QString& from, std::optiona
     const auto moment = readMoment(from);
     if (!moment) return;
     const Currency opening = start ? *start : Get前回残高(db, customer, *moment);
-    db.exec(kWalkSql, {customer, dateTimeText(*moment), static_cast<qlonglong>(opening.raw())});
+    db.exec(kWalkSql, {customer, dateTimeText(*moment), static_cast<qlonglong>(opening.raw()), customer});
 }
 
 void Calc期間消費税(Db& db, std::int32_t customer, const BillingPeriod& period, const QString& mode)
@@ -100,6 +103,12 @@ void Calc期間消費税(Db& db, std::int32_t customer, const BillingPeriod& per
         if (!amount) continue;
         taxable = taxable + Exact(*amount) * GetZeiPer(sums.value(0).toString());
     }
+    // Beyond the rounding's range the tax would be 0: refused instead.
+    if (!MoneyLimits::within(taxable, MoneyLimits::kRounding))
+        throw DbError(DbFault::OutOfRange,
+                      QStringLiteral("顧客コード %1 の請求期間 %2～%3 の消費税が計算できる範囲を超えます。")
+                          .arg(customer)
+                          .arg(dateText(period.from), dateText(period.to)));
     const Currency tax = Calc端数(taxable, mode);
 
     if (tax.isZero()) {

@@ -62,7 +62,9 @@ bool isLedgerDate(const QDate& date);
 // A row whose amount is empty gets an empty 残高 and the balance goes on
 // past it unchanged. Balances are exact 64-bit sums. Only rows whose 残高
 // changes are written. Runs as one statement on the caller's open data file
-// (inside the caller's transaction); throws DbError.
+// (inside the caller's transaction); throws DbError, with the fault
+// DbFault::OutOfRange when a balance of the walk would lie beyond
+// MoneyLimits::kBalance (money_limits.h): the caller's write is then refused.
 void Calc残高(Db& db, std::int32_t customer, const QString& from,
              std::optional<Currency> start = std::nullopt);
 
@@ -74,7 +76,8 @@ void Calc残高(Db& db, std::int32_t customer, const QString& from,
 // of 0 deletes the period's kind-15 row; any other tax writes it (added or
 // updated) at period.to 23:59:50: 伝票番号 empty, 行番号 1, 商品名 "消費税",
 // 税区分 "外税", 税処理 "請求書", 金額 the tax. 残高 is left to Calc残高.
-// Works on the caller's open data file; throws DbError.
+// Works on the caller's open data file; throws DbError (DbFault::OutOfRange
+// when the tax lies beyond the range Calc端数 rounds, where it would be 0).
 void Calc期間消費税(Db& db, std::int32_t customer, const BillingPeriod& period, const QString& mode);
 // The same for the period of closing day closingDay that holds the moment at
 // (a ledger time or a date). Returns the period's end as a ledger time

@@ -13,6 +13,7 @@
 #include "line_work.h"
 #include "ledger.h"
 #include "messages.h"
+#include "money_limits.h"
 #include "shared_state.h"
 #include "write_guard.h"
 
@@ -118,10 +119,21 @@ SlipField tellRefusal(SlipRefusal r)
     case SlipRefusal::NoProductCodeLeft:
         ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
         return SlipField::Lines;
+    case SlipRefusal::AmountOutOfRange:
     case SlipRefusal::ClosingDayChangeUnconfirmed:
         return SlipField::None;
     }
     return SlipField::None;
+}
+
+// The subject of a payment beyond its limit.
+const QString kPaymentSubject = QStringLiteral("入金");
+
+// The message of a value beyond its limit; the field to focus.
+SlipField tellBreach(const LimitBreach& b)
+{
+    ShowMsg入力(QStringLiteral("範囲外"), b.subject);
+    return b.subject == kPaymentSubject ? SlipField::Payment : SlipField::Lines;
 }
 
 // A customer and a time at which the slip's rows were or are now: their
@@ -317,6 +329,14 @@ void Calc明細(売上伝票& slip)
     slip.合計 = t.合計;
 }
 
+std::optional<LimitBreach> CheckSlipLimits(const 売上伝票& slip)
+{
+    if (auto b = CheckLineLimits(slip.明細, slip.税抜計, slip.税計, slip.合計)) return b;
+    if (slip.入金 && !MoneyLimits::within(*slip.入金, MoneyLimits::kSlipPayment))
+        return LimitBreach{-1, LineNumber::Amount, kPaymentSubject};
+    return std::nullopt;
+}
+
 SlipField EntryCheck(const 売上伝票& slip)
 {
     SlipRefusal r = precheck(slip);
@@ -387,6 +407,7 @@ SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeC
 {
     const SlipRefusal r = precheck(slip);
     if (r != SlipRefusal::None) return r;
+    if (CheckSlipLimits(slip)) return SlipRefusal::AmountOutOfRange;
     const std::int32_t number = *slipNumber(slip.伝票番号);
     // The slip changes (customer and product codes, time) only once the save holds.
     売上伝票 saving = slip;
@@ -407,6 +428,11 @@ SlipResult Entry売上伝票(売上伝票& slip, bool closingDayChangeConfirmed)
     SlipResult result;
     SlipRefusal refusal = precheck(slip);
     if (refusal == SlipRefusal::None) {
+        if (auto beyond = CheckSlipLimits(slip)) {
+            result.focus = tellBreach(*beyond);
+            result.beyond = beyond;
+            return result;
+        }
         const bool written = RunWrite(QStringLiteral("売上伝票"), [&] {
             Db db = Db::open(G.gDataFile, DbKind::Data);
             refusal = Entry売上伝票(db, slip, closingDayChangeConfirmed);

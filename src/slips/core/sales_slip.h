@@ -15,6 +15,7 @@
 // The completion message follows the commit; a failure shows the failed-write
 // message and leaves the file as it was.
 #include "currency.h"
+#include "line_work.h"
 
 #include <QDate>
 #include <QString>
@@ -76,7 +77,7 @@ struct 売上伝票 {
 // The field a refused slip points the operator to.
 // NamelessLine: the first line without a name that holds a quantity, price
 // or amount (FirstNamelessLineWithNumbers, line_work.h).
-enum class SlipField { None, Number, Date, CustomerName, Lines, NamelessLine };
+enum class SlipField { None, Number, Date, CustomerName, Lines, NamelessLine, Payment };
 
 // Why the domain refused a slip before writing anything.
 enum class SlipRefusal {
@@ -91,6 +92,7 @@ enum class SlipRefusal {
     UnknownCustomer,   // the name is not in 顧客マスタ and automatic registration is off
     NoCustomerCodeLeft,  // a new customer would need a code past 2147483647
     NoProductCodeLeft,   // a new product would need a code past 2147483647
+    AmountOutOfRange,    // a line, a sum or the payment beyond its limit (CheckSlipLimits)
     // The automatic registration would change the billing periods of a
     // customer who has ledger rows: the operator must confirm first
     // (ClosingDayChangeQuestion(), customer_table.h), then the save is called
@@ -107,6 +109,8 @@ struct SlipResult {
     // and, on Yes, calls the save again with closingDayChangeConfirmed.
     bool needsConfirmation = false;
     QString question;
+    // A value beyond its limit: the line (and its column) to focus.
+    std::optional<LimitBreach> beyond;
 };
 
 // The slip number of a text: a whole number from 1 to 9999998, blanks
@@ -121,6 +125,11 @@ std::optional<std::int32_t> slipNumber(const QString& text);
 // sum divided by 1 + rate, to four decimals), 税抜計 = sum − tax, 合計 =
 // sum; otherwise no tax and 合計 = 税抜計.
 void Calc明細(売上伝票& slip);
+
+// The first value of the slip beyond the limits where its arithmetic is
+// exact (money_limits.h): a line's number or a sum (CheckLineLimits), then
+// the payment 入金 (±9,999,999,999; subject "入金", no line).
+std::optional<LimitBreach> CheckSlipLimits(const 売上伝票& slip);
 
 // The input check before printing or saving. Shows the message of the first
 // fault and names the field to focus: an empty slip number, date or customer
@@ -176,7 +185,10 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number);
 // has ledger rows and closingDayChangeConfirmed is false, nothing is written
 // and ClosingDayChangeUnconfirmed comes back; called again with true, the
 // save also computes every period-tax row of that customer again under the
-// new closing day. Refusals write nothing. On success the slip carries its
+// new closing day. A line, a sum or the payment beyond its limit
+// (CheckSlipLimits) is refused with AmountOutOfRange; a running balance the
+// save would leave beyond MoneyLimits::kBalance throws DbError
+// (DbFault::OutOfRange). Refusals write nothing. On success the slip carries its
 // customer code, the new product codes and its first-save time (never later
 // than 23:59:49). Throws DbError when the file cannot be written (nothing
 // written).
@@ -186,6 +198,9 @@ SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeC
 // number in the result; a refusal shows its message, a failure the
 // failed-write message. ClosingDayChangeUnconfirmed shows nothing: the
 // result carries needsConfirmation and the question for the screen to ask.
+// A value beyond its limit shows "範囲外" naming it ("3行目の金額", "税抜計",
+// "入金") and comes back in beyond; a running balance beyond its limit shows
+// the failed-write message naming the customer's balance.
 SlipResult Entry売上伝票(売上伝票& slip, bool closingDayChangeConfirmed = false);
 
 // Deletes the stored slip of the number in one transaction: its rows, its

@@ -218,6 +218,8 @@ std::optional<QString> SalesSlipScreen::saveSlip(売上伝票& slip)
     }
     if (!result.done) {
         focusField(result.focus);
+        // A line's number beyond its limit: the cursor on that cell.
+        if (result.beyond && result.beyond->line >= 0) lines_->showCell(result.beyond->line, result.beyond->column);
         return std::nullopt;
     }
     return result.nextNumber;
@@ -344,6 +346,7 @@ void SalesSlipScreen::focusField(SlipField f)
         lines_->focusLine(slip ? static_cast<int>(FirstNamelessLineWithNumbers(slip->明細).value_or(0)) : 0);
         break;
     }
+    case SlipField::Payment: txt入金->setFocus(); break;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "busy_panel.h"
 #include "inputs.h"
 #include "ledger.h"
+#include "money_limits.h"
 #include "picture_button.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -200,7 +201,8 @@ void SalesSlipScreen::buildTaxAndPayment()
     txt入金 = new NumberBox(payment);
     txt入金->setObjectName(QStringLiteral("txt入金"));
     txt入金->setDisplayFormat(QStringLiteral("#,###"));
-    txt入金->setRange(Currency::fromInt(-9999999999LL), Currency::fromInt(9999999999LL));
+    txt入金->setRange(-MoneyLimits::kSlipPayment, MoneyLimits::kSlipPayment);
+    txt入金->setFieldName(QStringLiteral("入金"));
     txt入金->setGeometry(twRect(120, 810, 1680, 360));
     connect(txt入金, &NumberBox::valueChanged, this, [this] { dirty_ = true; });
 
