@@ -54,7 +54,6 @@ QJsonArray readRows(const QString& file)
     return doc.array();
 }
 
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
 
 }  // namespace
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
 QString startOf(const QDate& d) { return dateText(d) + QStringLiteral(" 00:00:00"); }
 QString endOf(const QDate& d) { return dateText(d) + QStringLiteral(" 23:59:59"); }
 

@@ -8,12 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
-
-}  // namespace
-
 void SetPrnHeader請求書_売上伝票(const 売上伝票& slip, bool dated, InvoicePaper paper)
 {
     ClearPrnData請求書();

@@ -20,18 +20,11 @@
 
 namespace {
 
-// A text column: an empty text is stored as NULL.
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
 template <class T>
 QVariant intOrNull(const std::optional<T>& v) { return v ? QVariant(qlonglong(*v)) : dbNullInt(); }
 
 // A stored text: Null stays a null QString, anything else its text.
 QString storedText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-std::optional<std::int32_t> intOf(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return static_cast<std::int32_t>(v.toLongLong());
-}
 
 // A statement prepared once and run for many rows (the lines).
 class Statement {

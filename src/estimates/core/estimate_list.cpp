@@ -12,13 +12,6 @@ namespace {
 QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
-QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
-std::optional<std::int32_t> intOf(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return static_cast<std::int32_t>(v.toLongLong());
-}
-
 // The list's order; the number and then rowid last, so that rows equal in
 // the chosen field keep a fixed order.
 QString orderOf(const QString& order)

@@ -4,6 +4,7 @@
 // back nothing.
 #include "component_server.h"
 #include "currency.h"
+#include "db.h"
 #include "message_boxes.h"
 #include "sansyo.h"
 #include "sansyo_dialog.h"
@@ -32,7 +33,6 @@ void requireScreen()
     installMessageBoxes();
 }
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString(QLatin1String("")) : v.toString(); }
 
 class ClsKokyakuSansyo final : public ComponentObjectImpl<_ClsKokyakuSansyo> {
 public:

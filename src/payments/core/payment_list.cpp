@@ -16,8 +16,6 @@
 
 namespace {
 
-QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
-
 QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 

@@ -19,9 +19,6 @@ namespace {
 
 const QString kInputKind = QStringLiteral("入金金種");
 
-// A text column: an empty text is stored as NULL.
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
-QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
 std::optional<std::int32_t> codeOf(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include "nden.h"
 
 #include "bound_grid.h"
+#include "db.h"
 #include "inputs.h"
 #include "money_limits.h"
 #include "shared_state.h"
@@ -24,8 +25,6 @@ const QString f値引き = QStringLiteral("値引き");
 
 // The longest customer name or payment kind, in characters.
 constexpr int kTextChars = 40;
-
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
 
 // An amount rounded half away from zero to whole yen: the grid shows whole
 // yen, and what is stored is what is shown.

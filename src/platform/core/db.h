@@ -226,6 +226,16 @@ inline QVariant dbNullInt() { return QVariant(QMetaType::fromType<qlonglong>());
 inline QVariant dbText(const QString& s) { return s.isNull() ? dbNullText() : QVariant(s); }
 // Text that is never NULL: a null QString binds as the empty text.
 inline QVariant dbStr(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+// A text column's value for binding: the empty text binds as NULL.
+inline QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
+// A text column read back: NULL reads as the empty text.
+inline QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
+// A whole-number column read back: no value for NULL.
+inline std::optional<std::int32_t> intOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return static_cast<std::int32_t>(v.toLongLong());
+}
 inline QVariant dbBool(bool b) { return QVariant(static_cast<int>(b ? 1 : 0)); }
 // A yes/no column: on when the value is non-zero; NULL is off.
 inline bool dbOn(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }

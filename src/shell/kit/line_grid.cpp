@@ -2,6 +2,7 @@
 
 #include "bound_grid.h"
 #include "code_helpers.h"
+#include "db.h"
 #include "inputs.h"
 #include "line_work.h"
 #include "shared_state.h"
@@ -37,8 +38,6 @@ LineNumber numberOf(int col)
 std::optional<Currency> asKept(int col, const Currency& v) { return KeptLineNumber(numberOf(col), v, G.g自社chk小数点); }
 
 QString indent(int blanks) { return QString(std::max(0, blanks), QLatin1Char(' ')); }
-
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
 
 }  // namespace
 

@@ -44,17 +44,8 @@ private:
     QString sql_;
 };
 
-// A text column: an empty text is stored as NULL.
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
 template <class T>
 QVariant intOrNull(const std::optional<T>& v) { return v ? QVariant(qlonglong(*v)) : dbNullInt(); }
-
-QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
-std::optional<std::int32_t> intOf(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return static_cast<std::int32_t>(v.toLongLong());
-}
 
 // The first-save time: the clock's, at most 23:59:49 so that the slip lies
 // before its closing date's period-tax row.

@@ -9,7 +9,6 @@
 
 namespace {
 
-QString textOf(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
 QString orCompany(const QString& v, const QString& company) { return v.isEmpty() ? company : v; }
 
 }  // namespace

@@ -20,7 +20,6 @@ const QString kPrintData = QStringLiteral("納品書の印刷データ");
 // The paper setting that chooses the pre-printed form.
 const QString k専用伝票 = QStringLiteral("専用伝票");
 
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? dbNullText() : QVariant(s); }
 
 // The decimal digits of a value, or Null when the company prints none or
 // the line has no value.
