@@ -23,7 +23,7 @@
 #include "fixture.h"
 #include "ledger.h"
 
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
 namespace billfx {

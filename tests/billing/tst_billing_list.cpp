@@ -22,7 +22,7 @@
 #include <QApplication>
 #include <QPrinter>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 using namespace billfx;
 

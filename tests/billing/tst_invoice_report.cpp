@@ -22,7 +22,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPrinter>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include "shared_state.h"
 
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "sales_list.h"
 #include "sales_list_report.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace payfx;
 

@@ -26,7 +26,7 @@
 #include <QFrame>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace billfx;
 

@@ -6,7 +6,7 @@
 #include "db.h"
 
 #include <QList>
-#include <QtTest>
+#include <QTest>
 
 namespace companyfx {
 

@@ -11,7 +11,7 @@
 #include "slip_paper.h"
 #include "slip_paper_texts.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace companyfx;
 

@@ -36,7 +36,7 @@
 #include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace companyfx;
 

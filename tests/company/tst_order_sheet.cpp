@@ -17,7 +17,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

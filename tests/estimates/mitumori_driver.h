@@ -19,7 +19,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace mitumori {

@@ -14,7 +14,7 @@
 #include "shared_state.h"
 #include "slip_from_estimate.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace estfx;
 

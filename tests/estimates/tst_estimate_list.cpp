@@ -7,7 +7,7 @@
 #include "estimate_list.h"
 #include "shared_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace estfx;
 

@@ -13,7 +13,7 @@
 #include "picture_button.h"
 #include "typing.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestEstimateMenu : public QObject {
     Q_OBJECT

@@ -12,7 +12,7 @@
 #include "estimate_work.h"
 #include "shared_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "registry.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 class TestDataFiles : public QObject {
     Q_OBJECT

@@ -7,7 +7,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <limits>
 #include <map>

@@ -11,7 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QInputMethodEvent>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

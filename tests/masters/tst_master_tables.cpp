@@ -8,7 +8,7 @@
 #include "product_table.h"
 #include "../slips/slip_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace slipfx;
 

@@ -6,7 +6,7 @@
 #include "product_table.h"
 #include "products.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "slip_screens.h"
 
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 namespace payfx {
 

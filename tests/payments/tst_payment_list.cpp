@@ -5,7 +5,7 @@
 #include "message_seam.h"
 #include "payment_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace payfx;
 

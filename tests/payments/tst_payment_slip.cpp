@@ -7,7 +7,7 @@
 #include "message_seam.h"
 #include "payment_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace payfx;
 

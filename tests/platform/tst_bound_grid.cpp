@@ -8,7 +8,7 @@
 
 #include <QHeaderView>
 #include <QInputMethodEvent>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Exact decimal numbers: reading, writing, database values and arithmetic.
 #include "currency.h"
 
-#include <QtTest>
+#include <QTest>
 #include <limits>
 
 class TestCurrency : public QObject {

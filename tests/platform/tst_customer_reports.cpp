@@ -14,7 +14,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QPrinter>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "dates.h"
 #include "numfmt.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QDate ymd(int y, int m, int d) { return QDate(y, m, d); }

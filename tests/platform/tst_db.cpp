@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(DbKind)
 

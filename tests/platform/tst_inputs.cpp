@@ -17,9 +17,9 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtTest>
 #include <memory>
 
 Q_DECLARE_METATYPE(CharClass)

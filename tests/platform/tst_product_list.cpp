@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPrinter>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>

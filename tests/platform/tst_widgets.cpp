@@ -18,9 +18,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QtTest>
 
 #include <functional>
 #include <stdexcept>

@@ -15,7 +15,7 @@
 #include <QStyle>
 #include <QLineEdit>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <QLineEdit>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 class TestPostalReal : public QObject {
     Q_OBJECT

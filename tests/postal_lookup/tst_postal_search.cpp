@@ -7,7 +7,7 @@
 #include "postal_fixture.h"
 #include "postal_search.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestPostalSearch : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include "code_words.h"
 #include "shared_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestCalc : public QObject {
     Q_OBJECT

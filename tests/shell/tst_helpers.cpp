@@ -9,7 +9,7 @@
 #include "text_control.h"
 #include "write_guard.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "code_words.h"
 #include "line_work.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

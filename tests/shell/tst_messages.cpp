@@ -3,7 +3,7 @@
 #include "messages.h"
 
 #include <QDate>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <map>
 

@@ -19,8 +19,8 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include <fcntl.h>
 #include <sys/file.h>

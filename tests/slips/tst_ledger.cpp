@@ -5,7 +5,7 @@
 #include "message_seam.h"
 #include "slip_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <limits>
 #include <random>

@@ -6,7 +6,7 @@
 #include "message_seam.h"
 #include "slip_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace slipfx;
 

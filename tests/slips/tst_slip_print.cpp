@@ -16,7 +16,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPrinter>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

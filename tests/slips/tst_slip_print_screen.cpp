@@ -8,7 +8,7 @@
 
 #include <QPointer>
 #include <QPrinter>
-#include <QtTest>
+#include <QTest>
 
 #include "report_pdf.h"
 

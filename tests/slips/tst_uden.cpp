@@ -8,7 +8,7 @@
 
 #include <QPrinter>
 #include <QSqlRecord>
-#include <QtTest>
+#include <QTest>
 
 using namespace uden;
 

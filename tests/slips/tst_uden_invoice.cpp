@@ -16,7 +16,7 @@
 #include <QPrinter>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QtTest>
+#include <QTest>
 
 #include "report_pdf.h"
 

@@ -10,7 +10,7 @@
 #include <QPrinter>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace uden;
 

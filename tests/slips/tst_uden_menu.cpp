@@ -16,7 +16,7 @@
 #include "typing.h"
 #include "uden.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestUdenMenu : public QObject {
     Q_OBJECT

@@ -14,7 +14,7 @@
 #include "typing.h"
 #include "uden.h"
 
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace uden {

@@ -7,7 +7,7 @@
 #include "shared_state.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class DataFolderFixture {
 public:

@@ -10,8 +10,8 @@
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <functional>
 
 using Drive = std::function<void(QDialog*)>;

@@ -34,7 +34,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 #include <deque>
 
 // The program's real message boxes, answered with keys as the operator

@@ -3,7 +3,7 @@
 // input method commits it, letters and digits as key presses.
 #include <QApplication>
 #include <QInputMethodEvent>
-#include <QtTest>
+#include <QTest>
 
 inline void typeJapanese(const QString& text)
 {
