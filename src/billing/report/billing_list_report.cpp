@@ -7,12 +7,6 @@
 #include "messages.h"
 #include "shared_state.h"
 
-namespace {
-
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-
-}  // namespace
-
 rpt請求一覧::rpt請求一覧()
 {
     setDefaultFont(ReportFont{kMincho, 11.0});

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-
 enum class Form { F101, F102 };
 
 // Room between a whole part and the decimal digits beside it.

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 const QString kWestern = QStringLiteral("西暦");
 

@@ -7,12 +7,6 @@
 #include "messages.h"
 #include "shared_state.h"
 
-namespace {
-
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-
-}  // namespace
-
 rpt売上一覧::rpt売上一覧()
 {
     setDefaultFont(ReportFont{kMincho, 12.0});

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kMincho = QStringLiteral("ＭＳ 明朝");
+const QString kFixedMincho = QStringLiteral("ＭＳ 明朝");
 const QString kPMincho = QStringLiteral("ＭＳ Ｐ明朝");
 const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
@@ -82,7 +82,7 @@ void rpt伝票発注用紙::build(const Settings& s)
 
     ReportSection& d = detail();
     d.setHeight(s.detailHeight);
-    const ReportFont mincho{kMincho, 12.0};
+    const ReportFont mincho{kFixedMincho, 12.0};
     d.addField(QStringLiteral("txt品名"), 360, 0, 3600, 270).bind(QStringLiteral("品名")).setFont(mincho).wordWrap(false);
     for (const auto& [name, column, left] : {std::tuple{u"txt数量", u"数量", 4050}, std::tuple{u"txt単価", u"単価", 5580},
                                              std::tuple{u"txt金額", u"金額", 7110}})

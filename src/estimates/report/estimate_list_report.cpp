@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-
 // The column titles as one text, spaced with ordinary and ideographic blanks.
 const QString kTitles = QStringLiteral("  日　付　　　伝票番号　　  　　　　　　名　　　   称　　   　　　　　　　　  　担　当　　　　    金　　額　　ランク");
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kTotalFormat = QStringLiteral("###,###,###,###");
 

@@ -83,6 +83,12 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
+    // The longest name, honorific or staff text, in characters.
+    static constexpr int kNameChars = 40;
+    // Whether two texts of the number box name the same estimate: as
+    // numbers when both are numbers, as texts otherwise.
+    static bool sameNumber(const QString& a, const QString& b);
+
     // mitumori_layout.cpp
     void buildHeader();
     void buildTaxAndTotals();

@@ -39,13 +39,6 @@ const SaveChoiceDef kSaveChoices[] = {
     {u"登録＋印刷", "print"}, {u"登録なし印刷", "print"}, {u"印刷なし登録", "save"}, {u"印刷プレビュー", "search"}, {u"キャンセル", "close"},
 };
 
-bool sameNumber(const QString& a, const QString& b)
-{
-    const auto na = estimateNumber(a), nb = estimateNumber(b);
-    if (na && nb) return *na == *nb;
-    return a.trimmed() == b.trimmed();
-}
-
 }  // namespace
 
 void EstimateScreen::buildButtons()

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kNameChars = 40;
-
 QStringList taxKinds() { return {税区分::外税.toString(), 税区分::内税.toString(), 税区分::非課税.toString()}; }
 QStringList taxRoundings() { return {税端数::切り捨て.toString(), 税端数::四捨五入.toString(), 税端数::切り上げ.toString()}; }
 
@@ -36,13 +34,6 @@ std::optional<std::int32_t> wholeNumber(const QString& text)
     return static_cast<std::int32_t>(n);
 }
 
-bool sameNumber(const QString& a, const QString& b)
-{
-    const auto na = estimateNumber(a), nb = estimateNumber(b);
-    if (na && nb) return *na == *nb;
-    return a.trimmed() == b.trimmed();
-}
-
 // A condition's box: its first entry when the list has one (a stored Null
 // or a new estimate), else it keeps its text.
 void firstEntry(ComboBox* c)
@@ -51,6 +42,13 @@ void firstEntry(ComboBox* c)
 }
 
 }  // namespace
+
+bool EstimateScreen::sameNumber(const QString& a, const QString& b)
+{
+    const auto na = estimateNumber(a), nb = estimateNumber(b);
+    if (na && nb) return *na == *nb;
+    return a.trimmed() == b.trimmed();
+}
 
 void EstimateScreen::FormInit()
 {

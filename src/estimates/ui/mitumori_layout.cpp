@@ -16,9 +16,6 @@
 
 namespace {
 
-// The longest name, honorific or staff text, in characters.
-constexpr int kNameChars = 40;
-
 QStringList quickListChoices() { return {QStringLiteral("する"), QStringLiteral("しない")}; }
 
 }  // namespace

@@ -26,7 +26,9 @@
 namespace {
 
 // The print choice's buttons, by index.
-enum PrintChoice { kPrint = 0, kPreview = 1, kCancel = 2 };
+struct PrintChoice {
+    enum : int { kPrint = 0, kPreview = 1, kCancel = 2 };
+};
 
 }  // namespace
 
@@ -325,8 +327,8 @@ void EstimateListScreen::showPrintChoice()
 void EstimateListScreen::printChoice(int index)
 {
     SelEnt->hide();
-    if (index == kPrint) Prn見積一覧(false);
-    else if (index == kPreview) Prn見積一覧(true);
+    if (index == PrintChoice::kPrint) Prn見積一覧(false);
+    else if (index == PrintChoice::kPreview) Prn見積一覧(true);
     cmb顧客名->setFocus();
 }
 

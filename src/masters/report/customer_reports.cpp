@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-
 // The list's head over its two lines per customer, spaced out to stand over
 // the columns of the list.
 const QString kListHeads = QStringLiteral(

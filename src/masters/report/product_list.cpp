@@ -4,12 +4,6 @@
 #include "dates.h"
 #include "shared_state.h"
 
-namespace {
-
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-
-}  // namespace
-
 rpt商品リスト::rpt商品リスト()
 {
     setDefaultFont(ReportFont{kMincho, 12.0});

@@ -18,8 +18,11 @@
 #include <QScopedValueRollback>
 
 namespace {
-enum Col { kRowNo = 0, kTick = 1, kCode = 2, kName = 3 };
-}
+// The columns of the code grid.
+struct CodeCol {
+    enum : int { kRowNo = 0, kTick = 1, kCode = 2, kName = 3 };
+};
+}  // namespace
 
 CodeScreen::CodeScreen() : Screen(QStringLiteral("CodeMaster"))
 {
@@ -100,17 +103,17 @@ void CodeScreen::wireGrid()
 {
     BoundGrid* g = Gridコードマスタ;
     g->afterUpdate = [this, g](int row) { edited_.insert(g->value(row, QStringLiteral("code")).toString()); };
-    g->keyPress = [g](const QString&) { return g->col() == kCode || g->col() == kRowNo; };
+    g->keyPress = [g](const QString&) { return g->col() == CodeCol::kCode || g->col() == CodeCol::kRowNo; };
     g->keyDown = [g](QKeyEvent* e) {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && g->col() == kName) {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && g->col() == CodeCol::kName) {
             g->commitPendingEdit();
-            if (g->row() + 1 < g->rowCount()) g->setCurrentCell(g->row() + 1, kName);
+            if (g->row() + 1 < g->rowCount()) g->setCurrentCell(g->row() + 1, CodeCol::kName);
             return true;
         }
         return false;
     };
-    connect(g, &BoundGrid::cellDoubleClicked, this, [g](int row, int) { g->toggleTick(row, kTick); });
-    connect(g, &BoundGrid::rowColChange, this, [g](int, int) { OnOffIme(g, g->col() == kName); });
+    connect(g, &BoundGrid::cellDoubleClicked, this, [g](int row, int) { g->toggleTick(row, CodeCol::kTick); });
+    connect(g, &BoundGrid::rowColChange, this, [g](int, int) { OnOffIme(g, g->col() == CodeCol::kName); });
 }
 
 void CodeScreen::onLoad()
@@ -207,7 +210,7 @@ void CodeScreen::Readコードマスタ()
     edited_.clear();
     Gridコードマスタ->refresh();
     if (any) {
-        Gridコードマスタ->setCurrentCell(0, kName);
+        Gridコードマスタ->setCurrentCell(0, CodeCol::kName);
         Gridコードマスタ->setFocus();
     }
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-
 // The column heads, spaced out over the detail's fields as they always were.
 QString columnHeads()
 {

@@ -18,12 +18,6 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-namespace {
-
-const QString kReading = QStringLiteral("読み込み中です･････");
-
-}  // namespace
-
 void PaymentSlipScreen::connectButtons()
 {
     auto on = [this](const QString& name, auto f) { connect(button(name), &PictureButton::clicked, this, f); };
@@ -119,7 +113,7 @@ void PaymentSlipScreen::Read入金伝票()
 
 void PaymentSlipScreen::cmd読込()
 {
-    BusyScope busy(*lblMsg, kReading);
+    BusyScope busy(*lblMsg, kBusyReading);
     Read入金伝票();
 }
 
@@ -229,7 +223,7 @@ void PaymentSlipScreen::stepDay(int days)
     if (!date) return;
     const QDate d = date->addDays(days);
     if (d < txt日付->minimum() || d > txt日付->maximum()) return;
-    BusyScope busy(*lblMsg, kReading);
+    BusyScope busy(*lblMsg, kBusyReading);
     txt日付->setDate(d);
     txt合計->setValue(std::nullopt);
     Read入金伝票();

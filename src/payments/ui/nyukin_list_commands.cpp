@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kReading = QStringLiteral("読み込み中です･････");
 const QString kByDate = QStringLiteral("日付順");
 const QString kByCustomer = QStringLiteral("顧客順");
 
@@ -193,7 +192,7 @@ void PaymentListScreen::Read入金一覧()
 
 void PaymentListScreen::cmd読込()
 {
-    BusyScope busy(*lblMsg, kReading);
+    BusyScope busy(*lblMsg, kBusyReading);
     Read入金一覧();
 }
 
@@ -215,7 +214,7 @@ void PaymentListScreen::stepMonth(int n)
     if (!txt開始->date() || !txt終了->date()) return;
     const auto p = Step入金一覧期間(*txt開始->date(), n);
     if (!p) return;
-    BusyScope busy(*lblMsg, kReading);
+    BusyScope busy(*lblMsg, kBusyReading);
     showPeriod(p->開始日, p->終了日);
     txt合計->setValue(std::nullopt);
     Read入金一覧();

@@ -30,6 +30,10 @@ public:
 // or pages for a database copy). Answering false stops the work.
 using ProgressFn = std::function<bool(qint64 done, qint64 total)>;
 
+// The block files are read and written in (64 KiB): short enough that
+// progress is reported often.
+constexpr qint64 kArchiveBlock = 1 << 16;
+
 // Hands progress on to a ProgressFn at most once per interval (and always for
 // the first and the last report), so that a caller serving its event loop from
 // the callback is called often without being flooded. The work between two

@@ -8,9 +8,9 @@ namespace {
 
 constexpr int kDictBits = 13;
 constexpr std::size_t kDictSize = std::size_t(1) << kDictBits;  // 8 KiB
-constexpr int kMaxMatch = 256;
-constexpr int kMinMatch = 3;
-constexpr int kLitLenSymbols = 256 + kMaxMatch - kMinMatch + 1;  // 510
+constexpr int kMaxMatchLength = 256;
+constexpr int kMinMatchLength = 3;
+constexpr int kLitLenSymbols = 256 + kMaxMatchLength - kMinMatchLength + 1;  // 510
 constexpr int kLitLenCountBits = 9;
 constexpr int kLenCodeSymbols = 19;  // code lengths 0 … 16 and three run codes
 constexpr int kLenCodeCountBits = 5;
@@ -18,7 +18,7 @@ constexpr int kDistSymbols = kDictBits + 1;  // 14
 constexpr int kDistCountBits = 4;
 constexpr int kMaxCodeLength = 16;
 
-constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kOutputChunk = 1 << 16;
 constexpr std::size_t kInputSize = 1 << 18;
 // Bytes past the data that a truncated stream may be read into (as zero
 // bits) before it counts as ended early: a code table read at the very end
@@ -106,7 +106,7 @@ struct Lh5Decoder::Impl {
     int count = 0;
 
     // Output: the dictionary (the last 8 KiB) followed by the chunk being decoded.
-    std::vector<unsigned char> out = std::vector<unsigned char>(kDictSize + kChunk + kMaxMatch + 16, ' ');
+    std::vector<unsigned char> out = std::vector<unsigned char>(kDictSize + kOutputChunk + kMaxMatchLength + 16, ' ');
     std::size_t pos = kDictSize;
     bool started = false;
 
@@ -276,7 +276,7 @@ struct Lh5Decoder::Impl {
         }
         started = true;
         unsigned char* const o = out.data();
-        const std::size_t limit = kDictSize + static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, remaining));
+        const std::size_t limit = kDictSize + static_cast<std::size_t>(std::min<std::uint64_t>(kOutputChunk, remaining));
         std::size_t at = pos;
         while (at < limit) {
             while (blockLeft == 0) readBlockHeader();
@@ -287,7 +287,7 @@ struct Lh5Decoder::Impl {
                 o[at++] = static_cast<unsigned char>(c);
                 continue;
             }
-            const std::size_t length = static_cast<std::size_t>(c - 256 + kMinMatch);
+            const std::size_t length = static_cast<std::size_t>(c - 256 + kMinMatchLength);
             int d = decode(dist);
             if (d > 1) {
                 const int extra = d - 1;

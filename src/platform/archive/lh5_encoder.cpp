@@ -346,7 +346,7 @@ struct Lh5Encoder::Impl {
     // The literal-and-length code lengths, coded with the code-length tree
     // (symbols 0, 1 and 2 stand for runs of zero lengths).
     template <class Emit>
-    static void walkCLen(const std::uint8_t* clen, Emit&& emit)
+    static void walkCLen(const std::uint8_t* clen, Emit&& visit)
     {
         int n = kNC;
         while (n > 0 && clen[n - 1] == 0) --n;
@@ -360,17 +360,17 @@ struct Lh5Encoder::Impl {
                     ++count;
                 }
                 if (count <= 2) {
-                    for (int j = 0; j < count; ++j) emit(0, 0, 0);
+                    for (int j = 0; j < count; ++j) visit(0, 0, 0);
                 } else if (count <= 18) {
-                    emit(1, 4, count - 3);
+                    visit(1, 4, count - 3);
                 } else if (count == 19) {
-                    emit(0, 0, 0);
-                    emit(1, 4, 15);
+                    visit(0, 0, 0);
+                    visit(1, 4, 15);
                 } else {
-                    emit(2, kCBit, count - 20);
+                    visit(2, kCBit, count - 20);
                 }
             } else {
-                emit(k + 2, 0, 0);
+                visit(k + 2, 0, 0);
             }
         }
     }

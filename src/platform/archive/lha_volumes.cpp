@@ -7,12 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-constexpr qint64 kChunk = 1 << 16;
-
-}  // namespace
-
 QString volumePartName(int k) { return QStringLiteral("kt_d%1").arg(k, 3, 10, QLatin1Char('0')); }
 
 bool isVolumeFileName(const QString& fileName)
@@ -64,11 +58,11 @@ void writeVolumePart(QFile& archive, int k, int n, const QString& targetPath, Pr
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throwFileFailure(QStringLiteral("作成できません"), out);
     try {
         if (!archive.seek(std::min(part.offset, size))) throwFileFailure(QStringLiteral("読み込めません"), archive);
-        std::vector<char> buf(kChunk);
+        std::vector<char> buf(kArchiveBlock);
         qint64 done = 0;
         const qint64 fromArchive = std::clamp<qint64>(size - part.offset, 0, part.length);
         while (done < part.length) {
-            const qint64 c = std::min(kChunk, part.length - done);
+            const qint64 c = std::min(kArchiveBlock, part.length - done);
             const qint64 real = std::clamp<qint64>(fromArchive - done, 0, c);
             if (real > 0) readExactly(archive, buf.data(), real);
             std::fill(buf.begin() + real, buf.begin() + c, '\0');
@@ -124,10 +118,10 @@ void appendVolumePart(const QString& partPath, int k, int n, QFile& joined, Prog
                                .arg(k)
                                .arg(QDir::toNativeSeparators(partPath)));
     const qint64 take = k < n ? kVolumePartLength : size;
-    std::vector<char> buf(kChunk);
+    std::vector<char> buf(kArchiveBlock);
     qint64 done = 0;
     while (done < take) {
-        const qint64 c = std::min(kChunk, take - done);
+        const qint64 c = std::min(kArchiveBlock, take - done);
         readExactly(in, buf.data(), c);
         writeAll(joined, buf.data(), c);
         done += c;

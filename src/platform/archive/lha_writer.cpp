@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr qint64 kChunk = 1 << 16;
 constexpr int kFixedHeader = 26;  // up to and with the size of the first extended header
 
 void put16(QByteArray& b, int at, unsigned v)
@@ -116,7 +115,7 @@ void LhaWriter::addFile(const QString& sourcePath, const QString& nameInArchive,
 
     ProgressPacer pacer(progress, size);
     pacer.report(0);
-    std::vector<char> chunk(kChunk);
+    std::vector<char> chunk(kArchiveBlock);
     Crc16 crc;
     QByteArray method("-lh5-");
     qint64 packed = 0;
@@ -130,7 +129,7 @@ void LhaWriter::addFile(const QString& sourcePath, const QString& nameInArchive,
         });
         qint64 done = 0;
         while (done < size && packed < size) {
-            const qint64 n = std::min<qint64>(kChunk, size - done);
+            const qint64 n = std::min<qint64>(kArchiveBlock, size - done);
             readExactly(src, chunk.data(), n);
             crc.update(chunk.data(), static_cast<std::size_t>(n));
             enc.write(chunk.data(), static_cast<std::size_t>(n));
@@ -147,7 +146,7 @@ void LhaWriter::addFile(const QString& sourcePath, const QString& nameInArchive,
         if (!file_.seek(dataAt) || !file_.resize(dataAt)) throwFileFailure(QStringLiteral("書き込めません"), file_);
         qint64 done = 0;
         while (done < size) {
-            const qint64 n = std::min<qint64>(kChunk, size - done);
+            const qint64 n = std::min<qint64>(kArchiveBlock, size - done);
             readExactly(src, chunk.data(), n);
             crc.update(chunk.data(), static_cast<std::size_t>(n));
             writeAll(file_, chunk.data(), n);

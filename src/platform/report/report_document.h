@@ -27,6 +27,9 @@ enum class ReportOrientation { Portrait, Landscape };
 // A font by its name in the layouts ("ＭＳ Ｐ明朝", "ＭＳ ゴシック", ...) and
 // its size in points. The names map to the installed IPA faces:
 // proportional names to the P families, fixed-pitch names to the fixed ones.
+// The proportional Mincho the layouts print in unless they say otherwise.
+const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
+
 struct ReportFont {
     QString name = QStringLiteral("ＭＳ Ｐ明朝");
     double points = 12.0;

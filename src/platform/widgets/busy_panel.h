@@ -14,8 +14,12 @@
 // cursor while the panel is up.
 #include <QFrame>
 #include <QPointer>
+#include <QString>
 
 class QLabel;
+
+// The panel's words while a screen reads.
+const QString kBusyReading = QStringLiteral("読み込み中です･････");
 
 class BusyPanel : public QFrame {
     Q_OBJECT

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-
 // Names longer than this many Shift-JIS bytes are cut and set smaller.
 constexpr int kNameBytes = 40;
 constexpr double kNamePoints = 12.0;

@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 const QString kFixedMincho = QStringLiteral("ＭＳ 明朝");
 
 // A copy: its header, six line places and the totals' band below them.
