@@ -77,3 +77,5 @@ void PaperView::SetContents(const QString& model)
     if (!tiers.isEmpty()) text += QStringLiteral("\n\n数量と単価\n") + PriceTierText(tiers);
     txtContents->setPlainText(text);
 }
+
+#include "moc_paper_view.cpp"

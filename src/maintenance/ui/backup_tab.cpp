@@ -471,3 +471,5 @@ void reloadAfterDataFileReplaced(const QString& keepFormName)
     if (auto* m = dynamic_cast<MainMenu*>(ScreenRegistry::find(menu))) m->reactivate();
     else Load自社情報();
 }
+
+#include "moc_backup_tab.cpp"

@@ -125,3 +125,5 @@ void ShowTackForm2601(QWidget* owner)
 }
 
 TackForm2601* openTackForm2601() { return g_form; }
+
+#include "moc_tack_form.cpp"

@@ -323,3 +323,5 @@ void ReportPreview::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     applyFit();
 }
+
+#include "moc_report_preview.cpp"

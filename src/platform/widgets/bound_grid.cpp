@@ -804,3 +804,5 @@ void BoundGrid::mouseDoubleClickEvent(QMouseEvent* e)
     if (idx.isValid()) emit cellDoubleClicked(idx.row(), idx.column());
     QTableView::mouseDoubleClickEvent(e);
 }
+
+#include "moc_bound_grid.cpp"

@@ -124,3 +124,5 @@ bool BusyPanel::eventFilter(QObject* watched, QEvent* event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+#include "moc_busy_panel.cpp"

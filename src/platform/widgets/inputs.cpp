@@ -866,3 +866,5 @@ void BoxTextControl::takeFocus()
 {
     if (box_) box_->setFocus(Qt::OtherFocusReason);
 }
+
+#include "moc_inputs.cpp"

@@ -609,3 +609,5 @@ void PictureButton::keyPressEvent(QKeyEvent* event)
     }
     QAbstractButton::keyPressEvent(event);
 }
+
+#include "moc_picture_button.cpp"

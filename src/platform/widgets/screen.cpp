@@ -202,3 +202,5 @@ void ScreenRegistry::unloadAll()
 }
 
 Screen* ScreenRegistry::activeScreen() { return reg().active.data(); }
+
+#include "moc_screen.cpp"

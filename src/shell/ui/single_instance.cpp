@@ -125,3 +125,5 @@ void SingleInstance::listen(std::function<void()> onActivate)
         }
     });
 }
+
+#include "moc_single_instance.cpp"
