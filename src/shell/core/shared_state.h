@@ -3,6 +3,7 @@
 // procedure reads and writes directly. One instance, G; resetSharedState()
 // returns every value to its start (empty texts, zero numbers, no dates,
 // False) as at program start.
+#include "book.h"
 #include "currency.h"
 
 #include <QDate>
@@ -14,63 +15,10 @@
 #define OZK_EDITION "KT"
 #endif
 
-struct SharedState {
-    // --- Build constant ---
-    QString gEdition = QStringLiteral(OZK_EDITION);
-
-    // --- Folders, files and the current data file ---
-    QString gDataDir;
-    QString gAppDir;
-    QString gMainFile;
-    QString gDataFile;
-    QString gCopyDataFile;
-    QString gHintDataFile;
-    QString gWorkFile;
-    QString gOrgDataFile;
-    QString gYubinFile;
-    QString gCurrentDbName;
-    QString gCurrentDbTitle;
-    bool gSkipChangeDB = false;
-    QString gCrLf;
-
-    // --- Screen stack: places 0 to 6, 0 the top ---
-    std::array<QString, 7> gFormStack;
-
-    // --- Values of one subsystem each ---
-    std::int16_t gTackStart = 0;
-    QString gPaper型番;  // null QString = Null
-    bool gHddSaveMode = false;
-
-    // --- Hand-over values ---
-    QString gOpen売伝番号;
-    QDate gOpen入金日;  // null date = 0 (none)
-    QString gOpen見積書番号;
-    QString gList顧客コード;
-    QString gList顧客名;
-    QDate gList基準日;
-    QDate gList開始日;
-    QDate gList終了日;
-    std::int16_t gList締日 = 0;
-    bool g見積転記Flag = false;
-    QString g見積転記売伝番号;
-    QString g見積転記見積番号;
-
-    // --- Current customer ---
-    std::int32_t g顧客コード = 0;
-    QString g顧客名称;
-    QString g顧客ふりがな;
-    QString g顧客郵便番号;
-    QString g顧客住所1;
-    QString g顧客住所2;
-    QString g顧客電話番号;
-    QString g顧客税区分;
-    QString g顧客税端数;
-    QString g顧客税処理;
-    QString g顧客敬称;
-    std::int16_t g顧客締日 = 0;
-    QString g顧客クイック読込;
-
-    // --- Company settings (Load自社情報) ---
+// The company settings of the current data file (Load自社情報 fills them
+// in the shared state). The widget-free libraries take them as one value,
+// `const CompanySettings&`; a screen passes G, which is one.
+struct CompanySettings {
     // True once the settings of the current data file have been read; false
     // at start, after a load that failed and after a change of data file.
     // While false nothing that computes tax or takes numbers may be saved.
@@ -132,6 +80,63 @@ struct SharedState {
     std::int32_t g自社売伝TopMargin = 0;
     QString g自社請求書タイトル;
     QString g自社クイック読込;
+};
+
+struct SharedState : CompanySettings {
+    // --- Build constant ---
+    QString gEdition = QStringLiteral(OZK_EDITION);
+
+    // --- Folders, files and the current data file ---
+    QString gDataDir;
+    QString gAppDir;
+    QString gMainFile;
+    QString gDataFile;
+    QString gCopyDataFile;
+    QString gHintDataFile;
+    QString gWorkFile;
+    QString gOrgDataFile;
+    QString gYubinFile;
+    QString gCurrentDbName;
+    QString gCurrentDbTitle;
+    bool gSkipChangeDB = false;
+    QString gCrLf;
+
+    // --- Screen stack: places 0 to 6, 0 the top ---
+    std::array<QString, 7> gFormStack;
+
+    // --- Values of one subsystem each ---
+    std::int16_t gTackStart = 0;
+    QString gPaper型番;  // null QString = Null
+    bool gHddSaveMode = false;
+
+    // --- Hand-over values ---
+    QString gOpen売伝番号;
+    QDate gOpen入金日;  // null date = 0 (none)
+    QString gOpen見積書番号;
+    QString gList顧客コード;
+    QString gList顧客名;
+    QDate gList基準日;
+    QDate gList開始日;
+    QDate gList終了日;
+    std::int16_t gList締日 = 0;
+    bool g見積転記Flag = false;
+    QString g見積転記売伝番号;
+    QString g見積転記見積番号;
+
+    // --- Current customer ---
+    std::int32_t g顧客コード = 0;
+    QString g顧客名称;
+    QString g顧客ふりがな;
+    QString g顧客郵便番号;
+    QString g顧客住所1;
+    QString g顧客住所2;
+    QString g顧客電話番号;
+    QString g顧客税区分;
+    QString g顧客税端数;
+    QString g顧客税処理;
+    QString g顧客敬称;
+    std::int16_t g顧客締日 = 0;
+    QString g顧客クイック読込;
 
     // --- Product found by name ---
     QString gSeek商品名称;
@@ -198,6 +203,10 @@ struct SharedState {
     QString gHintCtlName;
     QString gHintFormTitle;
 };
+
+// The files of the current book, as one handle for the widget-free
+// libraries: they open what they need from it and read no shared state.
+inline Book bookOf(const SharedState& s) { return Book{s.gMainFile, s.gDataFile, s.gWorkFile}; }
 
 // The one instance.
 extern SharedState G;
