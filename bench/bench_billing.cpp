@@ -23,7 +23,7 @@ using namespace ledgerbook;
 void list(benchmark::State& state, std::optional<int> day, int atLeast)
 {
     book();
-    Db work = OpenSalesListWork();
+    Db work = OpenSalesListWork(bookOf(G));
     BillingListQuery q;
     q.締日 = day;
     q.終了日 = QDate(2024, 11, 20);

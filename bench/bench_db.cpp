@@ -35,7 +35,7 @@ void BM_CodeListRegistration(benchmark::State& state)
 {
     Folder f;
     G.g自社単位登録 = true;
-    for (auto _ : state) benchmark::DoNotOptimize(AutoEntryコードマスタ(QStringLiteral("単位"), QStringLiteral("箱")));
+    for (auto _ : state) benchmark::DoNotOptimize(AutoEntryコードマスタ(bookOf(G), G, QStringLiteral("単位"), QStringLiteral("箱")));
 }
 BENCHMARK(BM_CodeListRegistration)->Unit(benchmark::kMicrosecond);
 

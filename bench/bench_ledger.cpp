@@ -57,7 +57,7 @@ using namespace ledgerbook;
         }
         s.明細.push_back(l);
     }
-    Calc明細(s);
+    Calc明細(s, G);
     return s;
 }
 
@@ -67,7 +67,7 @@ const QDate kYearBack(2023, 12, 10);
 void save(const QDate& date)
 {
     auto s = hundredLines(date);
-    if (!Entry売上伝票(s).done) throw std::runtime_error("save failed");
+    if (!Entry売上伝票(bookOf(G), G, s).done) throw std::runtime_error("save failed");
 }
 
 void BM_Save100Lines(benchmark::State& state)
@@ -97,7 +97,7 @@ void BM_Delete(benchmark::State& state)
         save(kRecent);
         state.ResumeTiming();
         Db db = Db::open(G.gDataFile, DbKind::Data);
-        DeleteUden(db, kSlipNumber);
+        DeleteUden(db, G, kSlipNumber);
     }
 }
 BENCHMARK(BM_Delete)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -108,7 +108,7 @@ void BM_Open(benchmark::State& state)
     save(kRecent);
     const QString number = QString::number(kSlipNumber);
     for (auto _ : state) {
-        auto s = Read売上伝票(number);
+        auto s = Read売上伝票(bookOf(G), G, number);
         if (!s || s->明細.size() != 100) throw std::runtime_error("open failed");
         benchmark::DoNotOptimize(s);
     }
@@ -125,7 +125,7 @@ void BM_ClosingDayChange(benchmark::State& state)
     auto c = *ReadCustomer(db, 1);
     for (auto _ : state) {
         c.締日 = c.締日 == 20 ? 25 : 20;
-        SaveCustomer(db, c, false);
+        SaveCustomer(db, G, c, false);
     }
 }
 BENCHMARK(BM_ClosingDayChange)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -167,8 +167,8 @@ void BM_SalesList10000Rows(benchmark::State& state)
     book();
     const SalesListQuery q{QDate(2015, 1, 1), QDate(2024, 12, 31), 1};
     for (auto _ : state) {
-        Db work = OpenSalesListWork();
-        const int rows = Read売上一覧(work, q);
+        Db work = OpenSalesListWork(bookOf(G));
+        const int rows = Read売上一覧(work, G, q);
         if (rows < 9000) throw std::runtime_error("sales list too short");
         benchmark::DoNotOptimize(Calc売上一覧集計(work, q));
     }

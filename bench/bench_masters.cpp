@@ -43,7 +43,7 @@ Book& book()
 // The screen's save: what is stored now, then the save in one transaction.
 void save(ProductCopy& copy)
 {
-    Db data = OpenDataWithWork();
+    Db data = OpenDataWithWork(bookOf(G));
     const qint64 counter = ProductsCounter(data);
     ProductCopy after = copy;
     const SaveOutcome outcome = data.transaction([&] { return SaveProducts(data, after, SaveMode::Overwrite, counter); });
@@ -68,7 +68,7 @@ void BM_OpenProducts(benchmark::State& state)
                      GridColumn::of(QStringLiteral("名称"), QStringLiteral("名称"), 3000)});
     for (auto _ : state) {
         ProductCopy copy;
-        benchmark::DoNotOptimize(Read商品マスタ(copy));
+        benchmark::DoNotOptimize(Read商品マスタ(bookOf(G), copy));
         grid.refresh();
         benchmark::DoNotOptimize(grid.value(0, QStringLiteral("名称")));
     }
@@ -79,7 +79,7 @@ void BM_SaveProductsUnedited(benchmark::State& state)
 {
     book();
     ProductCopy copy;
-    Read商品マスタ(copy);
+    Read商品マスタ(bookOf(G), copy);
     for (auto _ : state) save(copy);
 }
 BENCHMARK(BM_SaveProductsUnedited)->Unit(benchmark::kMillisecond);
@@ -88,7 +88,7 @@ void BM_SaveProductsTypicalEdits(benchmark::State& state)
 {
     book();
     ProductCopy copy;
-    Read商品マスタ(copy);
+    Read商品マスタ(bookOf(G), copy);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -106,7 +106,7 @@ void BM_SaveProductsAllPricesChanged(benchmark::State& state)
 {
     book();
     ProductCopy copy;
-    Read商品マスタ(copy);
+    Read商品マスタ(bookOf(G), copy);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,7 +122,7 @@ void BM_ScrollProducts(benchmark::State& state)
 {
     book();
     ProductCopy copy;
-    Read商品マスタ(copy);
+    Read商品マスタ(bookOf(G), copy);
     BoundGrid grid;
     grid.bind(G.gWorkFile, DbKind::Work, QStringLiteral("w商品マスタ"));
     grid.setColumns({GridColumn::of(QStringLiteral("名称"), QStringLiteral("名称"), 3000)});

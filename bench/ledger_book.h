@@ -131,7 +131,7 @@ inline Book& book()
                        '外税', MIN("税処理"), '切り捨て', 'する', CASE WHEN MIN("顧客コード") % 10 = 1 THEN 20 END
                 FROM "顧客元帳" WHERE "伝票区分" = 1 GROUP BY "伝票番号")"));
             for (int c = 1; c <= kCustomers; ++c) Calc残高(db, c, QStringLiteral("1990/01/01 00:00:00"), Currency());
-            Exec採番(db, QStringLiteral("売伝番号"), QStringLiteral("Set"), 5000999);
+            Exec採番(db, G, QStringLiteral("売伝番号"), QStringLiteral("Set"), 5000999);
         });
         bk->rows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳")")).toLongLong();
         bk->bigRows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 1)")).toLongLong();

@@ -180,7 +180,7 @@ void TestBillingList::customersOfAClosingDay()
     QFETCH(std::optional<int>, day);
     QFETCH(QDate, end);
     QFETCH(QStringList, rows);
-    Db work = OpenSalesListWork();
+    Db work = OpenSalesListWork(bookOf(G));
     // A list shown before is replaced, also by an empty one.
     QCOMPARE(Calc請求一覧(work, query(std::nullopt, QDate(2024, 3, 31))), 9);
     QCOMPARE(Calc請求一覧(work, query(day, end)), int(rows.size()));
@@ -256,7 +256,7 @@ void TestBillingList::periodDefaults()
 
 void TestBillingList::ticks()
 {
-    Db work = OpenSalesListWork();
+    Db work = OpenSalesListWork(bookOf(G));
     Calc請求一覧(work, query(31, QDate(2024, 3, 31)));
     QVERIFY(Ticked請求一覧(work).empty());
     OnOff請求一覧Work(work, true);
@@ -276,7 +276,7 @@ void TestBillingList::bulkRunBillsTheListedAmounts()
 {
     std::vector<BillingListRow> rows;
     {
-        Db work = OpenSalesListWork();
+        Db work = OpenSalesListWork(bookOf(G));
         Calc請求一覧(work, query(std::nullopt, QDate(2024, 3, 31)));
         work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 1 WHERE "code" IN (1, 2, 11))"));
         rows = Read請求一覧Work(work);

@@ -728,12 +728,12 @@ private slots:
         G.g顧客郵便番号 = QStringLiteral("980-0811");
         G.g顧客住所1 = QStringLiteral("宮城県仙台市青葉区一番町2-4-1");
         G.g顧客住所2 = QStringLiteral("青葉ビル5階");
-        Db work = OpenSalesListWork();
+        Db work = OpenSalesListWork(bookOf(G));
         SalesListQuery q;
         q.顧客コード = 7;
         q.開始日 = QDate(2024, 2, 21);
         q.終了日 = QDate(2024, 3, 20);
-        Read売上一覧(work, q);
+        Read売上一覧(work, G, q);
         const SalesListFigures f = Calc売上一覧集計(work, q);
         const InvoicePaper chosen = CurrentInvoicePaper();
         if (chosen == InvoicePaper::A4) SetPrnData請求書A4_売上一覧(work, q, f);

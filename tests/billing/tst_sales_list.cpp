@@ -140,9 +140,9 @@ void TestSalesList::oneCustomer()
         buildLedger(db);
     }
     companySettings();
-    Db work = OpenSalesListWork();
+    Db work = OpenSalesListWork(bookOf(G));
     const SalesListQuery q = query(1, QDate(2024, 2, 21), QDate(2024, 3, 20));
-    QCOMPARE(Read売上一覧(work, q), 11);
+    QCOMPARE(Read売上一覧(work, G, q), 11);
     QCOMPARE(listed(work), (QStringList{
                                "2024/02/25|-|売上期首|-|-|10000|13300|入金伝票",
                                "2024/03/05|2| みかん|2|500|1000|14300|売上伝票",
@@ -170,7 +170,7 @@ void TestSalesList::oneCustomer()
     QCOMPARE(Get前回残高(data, 1, QDateTime(QDate(2024, 3, 21), QTime(0, 0))), want.残高);
 
     // Another customer's rows never enter, whatever their name.
-    QCOMPARE(Read売上一覧(work, query(2, QDate(2024, 2, 21), QDate(2024, 3, 20))), 2);
+    QCOMPARE(Read売上一覧(work, G, query(2, QDate(2024, 2, 21), QDate(2024, 3, 20))), 2);
     Clear売上一覧Work(work);
     QVERIFY(listed(work).isEmpty());
 }
@@ -188,16 +188,16 @@ void TestSalesList::eraDatesAndZeros()
     G.g自社年号 = QStringLiteral("和暦");
     G.g自社単価数量ゼロ表示 = true;
     G.g自社商品インデント数 = 0;
-    Db work = OpenSalesListWork();
-    QCOMPARE(Read売上一覧(work, query(1, QDate(2024, 3, 5), QDate(2024, 3, 5))), 7);
+    Db work = OpenSalesListWork(bookOf(G));
+    QCOMPARE(Read売上一覧(work, G, query(1, QDate(2024, 3, 5), QDate(2024, 3, 5))), 7);
     const QStringList rows = listed(work);
     QCOMPARE(rows.at(0), QString("2024/03/05|2|みかん|2|500|1000|14300|売上伝票"));
     QCOMPARE(rows.at(2), QString("|-|箱|0|0|0|14300|売上伝票"));
-    QCOMPARE(Show売上一覧日付("2024/03/05"), QString("R06/03/05"));
-    QCOMPARE(Show売上一覧日付("1989/01/07"), QString("S64/01/07"));
-    QCOMPARE(Show売上一覧日付(""), QString());
+    QCOMPARE(Show売上一覧日付("2024/03/05", G), QString("R06/03/05"));
+    QCOMPARE(Show売上一覧日付("1989/01/07", G), QString("S64/01/07"));
+    QCOMPARE(Show売上一覧日付("", G), QString());
     G.g自社年号 = QStringLiteral("西暦");
-    QCOMPARE(Show売上一覧日付("2024/03/05"), QString("2024/03/05"));
+    QCOMPARE(Show売上一覧日付("2024/03/05", G), QString("2024/03/05"));
 }
 
 // All customers: rows of both interleaved in ledger order, no balance, no
@@ -210,9 +210,9 @@ void TestSalesList::allCustomers()
         buildLedger(db);
     }
     companySettings();
-    Db work = OpenSalesListWork();
+    Db work = OpenSalesListWork(bookOf(G));
     const SalesListQuery q = query(std::nullopt, QDate(2024, 3, 5), QDate(2024, 3, 5));
-    QCOMPARE(Read売上一覧(work, q), 9);
+    QCOMPARE(Read売上一覧(work, G, q), 9);
     QCOMPARE(listed(work), (QStringList{
                                "2024/03/05|5| 鉛筆|2|100|200|-|売上伝票",
                                "|-|　消費税|-|-|20|-|売上伝票",
@@ -246,7 +246,7 @@ void TestSalesList::periodsMeetTheLedger()
         buildLedger(db);
     }
     companySettings();
-    Db work = OpenSalesListWork();
+    Db work = OpenSalesListWork(bookOf(G));
     Db data = fx.data();
     QString from = QStringLiteral("2024/01/21"), to = QStringLiteral("2024/02/20");
     std::optional<Currency> before = yen(0);
@@ -278,9 +278,9 @@ void TestSalesList::emptyPeriod()
         buildLedger(db);
     }
     companySettings();
-    Db work = OpenSalesListWork();
+    Db work = OpenSalesListWork(bookOf(G));
     const SalesListQuery q = query(1, QDate(2024, 2, 11), QDate(2024, 2, 20));
-    QCOMPARE(Read売上一覧(work, q), 0);
+    QCOMPARE(Read売上一覧(work, G, q), 0);
     const SalesListFigures f = Calc売上一覧集計(work, q);
     QCOMPARE(f.繰越, std::optional(yen(3300)));
     QCOMPARE(f.残高, yen(3300));
@@ -306,9 +306,9 @@ void TestSalesList::tenThousandRows()
         });
     }
     companySettings();
-    Db work = OpenSalesListWork();
+    Db work = OpenSalesListWork(bookOf(G));
     const SalesListQuery q = query(1, QDate(2024, 3, 1), QDate(2024, 3, 31));
-    QCOMPARE(Read売上一覧(work, q), 10000);
+    QCOMPARE(Read売上一覧(work, G, q), 10000);
     const SalesListFigures f = Calc売上一覧集計(work, q);
     QCOMPARE(f.売上計, yen(1000000));
     QCOMPARE(f.残高, yen(1000000));
@@ -329,9 +329,9 @@ void TestSalesList::invoiceOfTheList()
     companySettings();
     Clock::setFixed(QDateTime(QDate(2024, 3, 25), QTime(9, 0)));
     G.g顧客名称 = QStringLiteral("山田商店");
-    Db work = OpenSalesListWork();
+    Db work = OpenSalesListWork(bookOf(G));
     const SalesListQuery q = query(1, QDate(2024, 2, 21), QDate(2024, 3, 20));
-    QCOMPARE(Read売上一覧(work, q), 11);
+    QCOMPARE(Read売上一覧(work, G, q), 11);
     const SalesListFigures f = Calc売上一覧集計(work, q);
 
     SetPrnData請求書A4_売上一覧(work, q, f);

@@ -29,10 +29,10 @@ void readWorkedList(DataFolderFixture& fx)
         Db db = fx.data();
         for (const 入金伝票& d : {day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000)}),
                                   day("2004/05/11", {pay(1, "現金", 700)})})
-            QCOMPARE(Entry入金伝票(db, d).why, PaymentRefusal::None);
+            QCOMPARE(Entry入金伝票(db, G, d).why, PaymentRefusal::None);
     }
-    Db work = OpenSalesListWork();
-    QCOMPARE(Read売上一覧(work, {QDate(2004, 4, 21), QDate(2004, 5, 20), 1}), 8);
+    Db work = OpenSalesListWork(bookOf(G));
+    QCOMPARE(Read売上一覧(work, G, {QDate(2004, 4, 21), QDate(2004, 5, 20), 1}), 8);
     G.gPrnList顧客名 = "山田商店";
     G.gPrnList開始日 = "2004/04/21";
     G.gPrnList終了日 = "2004/05/20";

@@ -35,7 +35,7 @@ void buildPaidBook(DataFolderFixture& fx)
         day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000), pay(2, "現金", 10000), discount(std::nullopt, 100)}),
         day("2004/05/11", {pay(1, "現金", 700)}),
     };
-    for (const 入金伝票& d : days) QCOMPARE(Entry入金伝票(db, d).why, PaymentRefusal::None);
+    for (const 入金伝票& d : days) QCOMPARE(Entry入金伝票(db, G, d).why, PaymentRefusal::None);
 }
 
 QList<ReportPreview*> previews()
@@ -268,7 +268,7 @@ void TestUriageList::customerByCode()
     {
         Db db = fx->data();
         addCustomer(db, 4, "山田商店", "やまだ", 5);
-        QCOMPARE(Entry入金伝票(db, day("2004/05/12", {pay(4, "振込", 40)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/12", {pay(4, "振込", 40)})).why, PaymentRefusal::None);
     }
     s = open();
     QCOMPARE(s->customerBox()->items(), (QStringList{"佐藤商会", "鈴木工業", "山田商店", "山田商店"}));

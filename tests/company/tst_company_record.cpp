@@ -267,7 +267,7 @@ void TestCompanyRecord::deleteSetsCountersToTheHighestStored()
         setCounter(db, "顧客番号MAX", 50);
         setCounter(db, "仕入先番号MAX", 7);
         setCounter(db, "発注伺番号MAX", 8);
-        Delete自社情報(db);
+        Delete自社情報(db, G);
         QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "自社情報")").toInt(), 1);
         QCOMPARE(storedField(db, "売上伝票番号MAX").toInt(), 17);
         QCOMPARE(storedField(db, "見積書番号MAX").toInt(), 3);
@@ -285,18 +285,18 @@ void TestCompanyRecord::deleteSetsCountersToTheHighestStored()
             QVERIFY2(storedField(db, empty).isNull(), empty);
     }
     // The next slip and estimate numbers lie above those in use.
-    QCOMPARE(Exec採番("売伝番号", "Get").toLongLong(), 18);
-    QCOMPARE(Exec採番("見積書番号", "Get").toLongLong(), 4);
+    QCOMPARE(Exec採番(bookOf(G), G, "売伝番号", "Get").toLongLong(), 18);
+    QCOMPARE(Exec採番(bookOf(G), G, "見積書番号", "Get").toLongLong(), 4);
 }
 
 void TestCompanyRecord::deleteWithoutDocumentsEmptiesTheCounters()
 {
     Db db = fx->data();
     setCounter(db, "売上伝票番号MAX", 30);
-    Delete自社情報(db);
+    Delete自社情報(db, G);
     QVERIFY(storedField(db, "売上伝票番号MAX").isNull());
     QVERIFY(storedField(db, "顧客番号MAX").isNull());
-    QCOMPARE(Exec採番(db, "売伝番号", "Get").toLongLong(), 1);
+    QCOMPARE(Exec採番(db, G, "売伝番号", "Get").toLongLong(), 1);
 }
 
 void TestCompanyRecord::deleteRefusedWhileSettingsAreNotLoaded()
@@ -308,7 +308,7 @@ void TestCompanyRecord::deleteRefusedWhileSettingsAreNotLoaded()
     G.g自社情報Loaded = false;
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     Db db = fx->data();
-    QVERIFY_THROWS_EXCEPTION(DbError, Delete自社情報(db));
+    QVERIFY_THROWS_EXCEPTION(DbError, Delete自社情報(db, G));
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 

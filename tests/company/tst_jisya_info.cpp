@@ -331,8 +331,8 @@ void TestJisyaInfo::everyFieldTypedIsSavedAndLoadedBack()
     QCOMPARE(G.g自社請求書LeftMargin, 240);
     QCOMPARE(G.g自社請求書TopMargin, 180);
     // The counters go to the numbering.
-    QCOMPARE(Exec採番("売伝番号", "Get").toLongLong(), 501);
-    QCOMPARE(Exec採番("見積書番号", "Get").toLongLong(), 71);
+    QCOMPARE(Exec採番(bookOf(G), G, "売伝番号", "Get").toLongLong(), 501);
+    QCOMPARE(Exec採番(bookOf(G), G, "見積書番号", "Get").toLongLong(), 71);
 
     // Opened again, the screen shows what was saved, the tax date in the era form.
     reopen();
@@ -423,8 +423,8 @@ void TestJisyaInfo::deleteKeepsNumberingAboveStoredSlips()
     QVERIFY(s->numberBox("txt売上伝票番号MAX")->isNull());
     QVERIFY(s->check("chk入金金種")->isChecked());
     // The stored counters stay at the numbers in use: the next slip is 36.
-    QCOMPARE(Exec採番("売伝番号", "Get").toLongLong(), 36);
-    QCOMPARE(Exec採番("見積書番号", "Get").toLongLong(), 9);
+    QCOMPARE(Exec採番(bookOf(G), G, "売伝番号", "Get").toLongLong(), 36);
+    QCOMPARE(Exec採番(bookOf(G), G, "見積書番号", "Get").toLongLong(), 9);
     {
         Db db = fx->data();
         QVERIFY(storedField(db, "顧客名").isNull());
@@ -437,7 +437,7 @@ void TestJisyaInfo::deleteKeepsNumberingAboveStoredSlips()
     msgs->clear();
     key(Qt::Key_F5);
     QCOMPARE(shownTexts(), QStringList{"売上伝票最大番号（35～9999997）が指定範囲外です。確認してください"});
-    QCOMPARE(Exec採番("売伝番号", "Get").toLongLong(), 36);
+    QCOMPARE(Exec採番(bookOf(G), G, "売伝番号", "Get").toLongLong(), 36);
 }
 
 void TestJisyaInfo::deleteAnsweredNoChangesNothing()

@@ -57,7 +57,7 @@ inline 見積書 estimate(int number, const QString& date, const QString& custom
     e.税区分 = taxMode;
     e.税端数 = 税端数::切り捨て.toString();
     e.明細 = std::move(lines);
-    Calc明細(e);
+    Calc明細(e, G);
     return e;
 }
 

@@ -7,7 +7,7 @@
 #include "company.h"
 #include "counters.h"
 #include "estimate_fixture.h"
-#include "estimate_transfer.h"
+#include "estimate_handover.h"
 #include "estimate_work.h"
 #include "message_seam.h"
 #include "sales_slip.h"
@@ -142,7 +142,7 @@ void TestEstimate::totals()
     lines.push_back(memo("  ご注文ありがとうございます"));
     見積書 e = estimate(1, date, "山田商店", lines, kind);
     e.税端数 = rounding;
-    Calc明細(e);
+    Calc明細(e, G);
     QCOMPARE(totalsOf(e), expected);
 }
 
@@ -167,7 +167,7 @@ void TestEstimate::savedLinesTaxLineAndHeader()
     e.支払条件 = "月末締翌月末払";
     e.受渡場所 = "貴社指定場所";
     e.有効期限 = "1ヶ月";
-    QCOMPARE(Entry見積書(db, e), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
     QCOMPARE(estimateRows(db, 12),
              (QStringList{"1|0|1|2024/05/10|鈴木|1|りんご|個|100|3|300|0|0",
                           "1|1|1|2024/05/10|鈴木|NULL|お届け物|NULL|NULL|NULL|NULL|0|1",
@@ -190,11 +190,11 @@ void TestEstimate::readBackShowsWhatWasSaved()
     G.g自社メモ太字 = true;
     G.g自社顧客登録 = false;
     見積書 e = estimate(3, "2019/09/30", "見込客", {item("りんご", 10, 100), memo("お届け物")});
-    QCOMPARE(Entry見積書(db, e), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
     // The stored tax line is not read: the tax is computed again, under the
     // rate of the stored date, from the header's tax kind.
     db.exec(R"(UPDATE "見積書" SET "金額" = 99990000 WHERE "伝票区分" = 5)");
-    const auto back = Read見積書(db, 3);
+    const auto back = Read見積書(db, G, 3);
     QVERIFY(back);
     QCOMPARE(back->日付, QDate(2019, 9, 30));
     QVERIFY(!back->顧客コード);
@@ -209,7 +209,7 @@ void TestEstimate::readBackShowsWhatWasSaved()
     QVERIFY(back->ランク.isNull());
     QVERIFY(!back->納期.isValid());
     QVERIFY(!back->売上伝票番号);
-    QVERIFY(!Read見積書(db, 4));
+    QVERIFY(!Read見積書(db, G, 4));
 }
 
 void TestEstimate::noTaxLineWithoutTax_data()
@@ -229,7 +229,7 @@ void TestEstimate::noTaxLineWithoutTax()
     G.g自社税計算 = taxOn;
     Db db = fx->data();
     見積書 e = estimate(5, "2024/05/10", "山田商店", {item("りんご", 10, 100)}, kind);
-    QCOMPARE(Entry見積書(db, e), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書" WHERE "伝票区分" = 5)").toInt(), 0);
     QCOMPARE(headerOf(db, 5, R"("消費税", "金額")"), "NULL|" + total);
 }
@@ -250,14 +250,14 @@ void TestEstimate::customerRegistrationKeepsTaxPlaceAndClosingDay()
     e.郵便番号 = "5300001";
     e.敬称 = "御中";
     e.クイック読込 = "する";
-    QCOMPARE(Entry見積書(db, e), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
     QCOMPARE(e.顧客コード, std::optional<std::int32_t>(3));
     QCOMPARE(customerOf(db, 3, R"("名称", "ふりがな", "住所1", "電話番号", "郵便番号", "敬称", "クイック読込", "税区分", "税端数",
                                   "税処理", "締日", "支払日", "支払月")"),
              QString("山田商店|やまだしょうてん|大阪府|06-0000-0000|5300001|御中|する|外税|切り捨て|請求書|20|10|翌月"));
 
     見積書 fresh = estimate(2, "2024/05/10", "新規商事", {item("みかん", 1, 50)});
-    QCOMPARE(Entry見積書(db, fresh), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, fresh), EstimateRefusal::None);
     QCOMPARE(fresh.顧客コード, std::optional<std::int32_t>(4));
     QCOMPARE(customerOf(db, 4, R"("名称", "税区分", "税処理", "締日")"), QString("新規商事|外税|NULL|NULL"));
     QCOMPARE(headerOf(db, 2, R"("顧客コード")"), QString("4"));
@@ -273,12 +273,12 @@ void TestEstimate::registrationOffStoresTheCodeOfTheName()
     Db db = fx->data();
     addCustomer(db, 7, "山田商店");
     見積書 known = estimate(1, "2024/05/10", "山田商店", {item("新製品", 2, 500)});
-    QCOMPARE(Entry見積書(db, known), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, known), EstimateRefusal::None);
     QCOMPARE(headerOf(db, 1, R"("顧客コード")"), QString("7"));
 
     見積書 prospect = estimate(2, "2024/05/10", "見込客", {item("新製品", 2, 500)});
     prospect.顧客コード = 7;  // the customer shown before the name was typed
-    QCOMPARE(Entry見積書(db, prospect), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, prospect), EstimateRefusal::None);
     QCOMPARE(headerOf(db, 2, R"("顧客コード", "名称")"), QString("NULL|見込客"));
     QCOMPARE(estimateRows(db, 2),
              (QStringList{"1|0|NULL|2024/05/10|NULL|NULL|新製品|個|500|2|1000|0|0",
@@ -296,7 +296,7 @@ void TestEstimate::productRegistration()
     見積書 e = estimate(1, "2024/05/10", "山田商店",
                         {item(" りんご", 2, 120), memo("みかん"), bare("ぶどう"), bare(""), item("新品種", 1, 300, true)});
     e.明細[4].単位 = "房";
-    QCOMPARE(Entry見積書(db, e), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
     QSqlQuery q = db.exec(R"(SELECT "code", "名称", "単位", "単価", "非課税" FROM "商品マスタ" ORDER BY "code")");
     QStringList products;
     while (q.next()) products << QStringList{text(q.value(0)), text(q.value(1)), text(q.value(2)), money(q.value(3)), text(q.value(4))}.join('|');
@@ -334,7 +334,7 @@ void TestEstimate::refusalsWriteNothing()
     e.伝票番号 = number;
     if (!dated) e.日付 = QDate();
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
-    QCOMPARE(Entry見積書(db, e), why);
+    QCOMPARE(Entry見積書(db, G, e), why);
     QCOMPARE(rowCount(db, "見積書ヘッダ"), 0);
     QCOMPARE(rowCount(db, "顧客マスタ"), 0);
     QCOMPARE(rowCount(db, "商品マスタ"), 0);
@@ -354,10 +354,10 @@ void TestEstimate::valuesBeyondLimitsWriteNothing()
     };
     for (const auto& [lines, subject] : cases) {
         見積書 e = estimate(1, "2024/05/10", "山田商店", lines);
-        QCOMPARE(CheckEstimateLimits(e)->subject, subject);
-        QCOMPARE(Entry見積書(db, e), EstimateRefusal::AmountOutOfRange);
+        QCOMPARE(CheckEstimateLimits(e, G)->subject, subject);
+        QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::AmountOutOfRange);
         msgs->clear();
-        const EstimateResult r = Entry見積書(e);
+        const EstimateResult r = Entry見積書(bookOf(G), G, e);
         QVERIFY(!r.done);
         QCOMPARE(r.beyond->subject, subject);
         QCOMPARE(msgs->shown.size(), size_t(1));
@@ -366,7 +366,7 @@ void TestEstimate::valuesBeyondLimitsWriteNothing()
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     // One line of 9,999,999,900 with its tax is beyond as well (合計).
     見積書 taxed = estimate(1, "2024/05/10", "山田商店", {item("箱", 100, 99999999)});
-    QCOMPARE(CheckEstimateLimits(taxed)->subject, QString("合計"));
+    QCOMPARE(CheckEstimateLimits(taxed, G)->subject, QString("合計"));
 }
 
 void TestEstimate::entryCheckNamesTheField_data()
@@ -404,23 +404,23 @@ void TestEstimate::deleteAndTheCounter()
     Db db = fx->data();
     見積書 a = estimate(8, "2024/05/10", "山田商店", {item("りんご", 1, 100)});
     見積書 b = estimate(3, "2024/05/10", "山田商店", {item("みかん", 1, 100)});
-    QCOMPARE(Entry見積書(db, a), EstimateRefusal::None);
-    QCOMPARE(Entry見積書(db, b), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, a), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, b), EstimateRefusal::None);
     // A lower number leaves the counter as it was.
-    QCOMPARE(Exec採番(db, "見積書番号", "Get").toInt(), 9);
+    QCOMPARE(Exec採番(db, G, "見積書番号", "Get").toInt(), 9);
     Delete見積書(db, 8);
     QCOMPARE(estimateRows(db, 8), QStringList());
     QCOMPARE(headerOf(db, 8, "\"名称\""), QString("none"));
     QCOMPARE(headerOf(db, 3, "\"名称\""), QString("山田商店"));
-    QCOMPARE(Exec採番(db, "見積書番号", "Get").toInt(), 9);  // not lowered
+    QCOMPARE(Exec採番(db, G, "見積書番号", "Get").toInt(), 9);  // not lowered
 
     // The command asks "n  を削除します。よろしいですか" and does nothing on No.
     msgs->queue(MsgAnswer::No);
-    QVERIFY(!Delete見積書(QStringLiteral("3")).done);
+    QVERIFY(!Delete見積書(bookOf(G), G, QStringLiteral("3")).done);
     QCOMPARE(msgs->shown.back().text, QString("3  を削除します。よろしいですか"));
     QCOMPARE(headerOf(db, 3, "\"名称\""), QString("山田商店"));
     msgs->queue(MsgAnswer::Yes);
-    const EstimateResult done = Delete見積書(QStringLiteral("3"));
+    const EstimateResult done = Delete見積書(bookOf(G), G, QStringLiteral("3"));
     QVERIFY(done.done);
     QCOMPARE(done.nextNumber, QString("9"));
     QCOMPARE(headerOf(db, 3, "\"名称\""), QString("none"));
@@ -449,7 +449,7 @@ void TestEstimate::failureLeavesFileAsItWas()
     {
         Db db = fx->data();
         見積書 old = estimate(5, "2024/05/01", "前の顧客", {item("前の品", 1, 100)});
-        QCOMPARE(Entry見積書(db, old), EstimateRefusal::None);
+        QCOMPARE(Entry見積書(db, G, old), EstimateRefusal::None);
         db.exec(R"(UPDATE "自社情報" SET "見積書番号MAX" = 1)");  // so that the save raises it
         db.exec("CREATE TRIGGER \"試験用の失敗\" " + trigger + " BEGIN SELECT RAISE(ABORT, '試験用の失敗'); END");
     }
@@ -457,7 +457,7 @@ void TestEstimate::failureLeavesFileAsItWas()
     const 見積書 copy = e;
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     msgs->queue(MsgAnswer::Yes);
-    const EstimateResult r = remove ? Delete見積書(QStringLiteral("5")) : Entry見積書(e);
+    const EstimateResult r = remove ? Delete見積書(bookOf(G), G, QStringLiteral("5")) : Entry見積書(bookOf(G), G, e);
     QVERIFY(!r.done);
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     QCOMPARE(msgs->shown.back().title, QString("書込みエラー"));
@@ -473,11 +473,11 @@ void TestEstimate::resaveKeepsTheSlipLink()
 {
     Db db = fx->data();
     見積書 e = estimate(4, "2024/05/10", "山田商店", {item("りんご", 1, 100)});
-    QCOMPARE(Entry見積書(db, e), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
     db.exec(R"(UPDATE "見積書ヘッダ" SET "売上伝票番号" = 31 WHERE "伝票番号" = 4)");
-    auto back = Read見積書(db, 4);
+    auto back = Read見積書(db, G, 4);
     QCOMPARE(back->売上伝票番号, std::optional<std::int32_t>(31));
-    QCOMPARE(Entry見積書(db, *back), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, *back), EstimateRefusal::None);
     QCOMPARE(headerOf(db, 4, "\"売上伝票番号\""), QString("31"));
     QCOMPARE(estimateRows(db, 4).first().section('|', 6, 6), QString("りんご"));  // the indent is not stored
 }
@@ -497,8 +497,8 @@ void TestEstimate::transferHandsOverHeaderAndLines()
     Db data = fx->data();
     addCustomer(data, 2, "山田商店", {{"締日", 20}, {"税処理", "請求書"}, {"クイック読込", "しない"}});
     見積明細 bold = memo("  お届け物");
-    Write見積明細({item(" りんご", 3, 100), bare(""), bold, item("箱", 1, 200, true)});
-    見積書 e = estimate(9, "2024/05/01", "山田商店", Read見積明細());
+    Write見積明細(bookOf(G), {item(" りんご", 3, 100), bare(""), bold, item("箱", 1, 200, true)});
+    見積書 e = estimate(9, "2024/05/01", "山田商店", Read見積明細(bookOf(G)));
     e.顧客コード = 2;
     e.担当者 = "鈴木";
     e.住所1 = "東京都";
@@ -511,7 +511,7 @@ void TestEstimate::transferHandsOverHeaderAndLines()
              QStringList{"15|2024/05/01|2|山田商店|鈴木|||東京都|||切り捨て|||NULL|NULL"});
 
     G.g自社税処理 = "伝票";
-    const 売上伝票 s = Read見積転記(work, data, "15", "9");
+    const 売上伝票 s = Read見積転記(work, data, G, "15", "9");
     QCOMPARE(tableRows(work, "w売伝明細"), tableRows(work, "w見積明細"));
     QCOMPARE(tableRows(work, "w売伝明細").size(), 100);
     QCOMPARE(tableRows(work, "w売伝明細").at(2).section('|', 2, 2), QString("  お届け物"));
@@ -527,7 +527,7 @@ void TestEstimate::transferHandsOverHeaderAndLines()
     e.顧客コード.reset();
     e.顧客名 = "見込客";
     Write見積転記ヘッダ(work, e, 16);
-    const 売上伝票 p = Read見積転記(work, data, "16", "9");
+    const 売上伝票 p = Read見積転記(work, data, G, "16", "9");
     QVERIFY(!p.顧客コード);
     QVERIFY(!p.締日);
     QCOMPARE(p.税処理 + "|" + p.クイック読込, QString("伝票|する"));
@@ -538,8 +538,8 @@ void TestEstimate::transferAnsweredNoChangesNothing()
 {
     Db data = fx->data();
     data.exec(R"(UPDATE "自社情報" SET "売上伝票番号MAX" = 40)");
-    Write見積明細({item("りんご", 1, 100)});
-    見積書 e = estimate(9, "2024/05/01", "山田商店", Read見積明細());
+    Write見積明細(bookOf(G), {item("りんご", 1, 100)});
+    見積書 e = estimate(9, "2024/05/01", "山田商店", Read見積明細(bookOf(G)));
     msgs->queue(MsgAnswer::No);
     QVERIFY(!Trans売上伝票(e).done);
     QCOMPARE(msgs->shown.back().text, QString("見積書を売上伝票 に転記します。よろしいですか"));
@@ -573,19 +573,19 @@ void TestEstimate::savedSlipLinksTheEstimate()
 {
     Db data = fx->data();
     見積書 e = estimate(6, "2024/05/01", "山田商店", {item("りんご", 3, 100)});
-    QCOMPARE(Entry見積書(data, e), EstimateRefusal::None);
-    Write見積明細(e.明細);
+    QCOMPARE(Entry見積書(data, G, e), EstimateRefusal::None);
+    Write見積明細(bookOf(G), e.明細);
     Db work = fx->work();
     Write見積転記ヘッダ(work, e, 1);
-    売上伝票 s = Read見積転記(work, data, "1", "6");
+    売上伝票 s = Read見積転記(work, data, G, "1", "6");
     売上明細 l;
     l.商品名 = e.明細[0].商品名;
     l.数量 = e.明細[0].数量;
     l.単価 = e.明細[0].単価;
     l.金額 = e.明細[0].金額;
     s.明細.push_back(l);
-    Calc明細(s);
-    QCOMPARE(Entry売上伝票(data, s), SlipRefusal::None);
+    Calc明細(s, G);
+    QCOMPARE(Entry売上伝票(data, G, s), SlipRefusal::None);
     QCOMPARE(headerOf(data, 6, "\"売上伝票番号\""), QString("1"));
     QCOMPARE(data.scalar(R"(SELECT "見積番号" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 1)").toInt(), 6);
 }

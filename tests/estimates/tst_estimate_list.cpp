@@ -4,7 +4,7 @@
 // estimate screen, ticking and deleting.
 #include "clock.h"
 #include "estimate_fixture.h"
-#include "estimate_list.h"
+#include "estimate_handover.h"
 #include "shared_state.h"
 
 #include <QTest>
@@ -80,13 +80,13 @@ private slots:
 private:
     int read(const QString& name, const QString& from, const QString& to, const QString& order = QStringLiteral("日付順"))
     {
-        Db work = OpenEstimateListWork();
+        Db work = OpenEstimateListWork(bookOf(G));
         EstimateListQuery q;
         q.名称 = name;
         if (!from.isEmpty()) q.開始日 = *dateFromText(from);
         if (!to.isEmpty()) q.終了日 = *dateFromText(to);
         q.表示順 = order;
-        return Read見積一覧(work, q);
+        return Read見積一覧(work, G, q);
     }
     std::unique_ptr<DataFolderFixture> fx;
 };

@@ -135,8 +135,8 @@ private:
         e.支払条件 = "月末締翌月末払";
         e.受渡場所 = "貴社指定場所";
         e.納期 = QDate(2024, 6, 1);
-        Write見積明細(e.明細);
-        SetPrn見積書(e, GetLineNum見積明細());
+        Write見積明細(bookOf(G), e.明細);
+        SetPrn見積書(e, GetLineNum見積明細(bookOf(G)));
         return e;
     }
     QString pdf(const Report& r, const QString& name)
@@ -240,9 +240,9 @@ void TestEstimateReports::pagesByLines()
     QFETCH(int, pages);
     std::vector<見積明細> l;
     for (int i = 0; i < lines; ++i) l.push_back(item(QStringLiteral("品%1").arg(i + 1), 1, 10));
-    if (l.size() < 100) Write見積明細(l);
+    if (l.size() < 100) Write見積明細(bookOf(G), l);
     else QFAIL("too many lines");
-    SetPrn見積書(estimate(1, "2024/05/10", "山田商店", l), GetLineNum見積明細());
+    SetPrn見積書(estimate(1, "2024/05/10", "山田商店", l), GetLineNum見積明細(bookOf(G)));
     Rpt見積書A401 r;
     r.run();
     QCOMPARE(r.producedPages(), pages);
@@ -287,8 +287,8 @@ void TestEstimateReports::formatsBoldAndLongNames()
     z.単価 = yen(0);
     z.金額 = yen(0);
     見積明細 big = item("大口", 1500, 10);
-    Write見積明細({a, m, z, big});
-    SetPrn見積書(estimate(1, "2024/05/10", "山田商店", {a, m, z, big}), GetLineNum見積明細());
+    Write見積明細(bookOf(G), {a, m, z, big});
+    SetPrn見積書(estimate(1, "2024/05/10", "山田商店", {a, m, z, big}), GetLineNum見積明細(bookOf(G)));
     Rpt見積書A401 r;
     r.run();
     const ReportPage& p = r.document().page(0);
@@ -343,13 +343,13 @@ void TestEstimateReports::listAsPrinted()
                           {i, dateText(QDate(2024, 5, 1).addDays(i / 3)), i == 2 ? QVariant(0) : yen(i * 1000).toDb(),
                            i % 2 ? "A" : "B"});
         });
-        Db work = OpenEstimateListWork();
+        Db work = OpenEstimateListWork(bookOf(G));
         EstimateListQuery q;
         q.名称 = "山田商店";
         q.開始日 = QDate(2024, 5, 1);
         q.終了日 = QDate(2024, 5, 31);
         q.表示順 = "日付順";
-        QCOMPARE(Read見積一覧(work, q), 60);
+        QCOMPARE(Read見積一覧(work, G, q), 60);
         work.exec(R"(UPDATE "w見積一覧" SET "チェック" = 1 WHERE "伝票番号" = 3)");
         work.exec(R"(UPDATE "w見積一覧" SET "金額" = NULL WHERE "伝票番号" = 4)");
     }

@@ -392,7 +392,7 @@ void TestMitumori::stepsAndTheNumberBox()
     Db db = d->data();
     for (int n : {4, 5}) {
         見積書 e = estimate(n, "2024/05/0" + QString::number(n), n == 4 ? "山田商店" : "佐藤商会", {item("りんご", n, 100)});
-        QCOMPARE(Entry見積書(db, e), EstimateRefusal::None);
+        QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
     }
     EstimateScreen* s = d->open();
     QCOMPARE(s->numberBox()->text(), QString("6"));
@@ -430,7 +430,7 @@ void TestMitumori::failedReadIsNotSavedOver()
 {
     Db db = d->data();
     見積書 stored = estimate(1, "2024/05/01", "山田商店", {item("りんご", 1, 100)});
-    QCOMPARE(Entry見積書(db, stored), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, stored), EstimateRefusal::None);
     EstimateScreen* s = d->open();
     const QString dataFile = G.gDataFile;
     QVERIFY(QFile::rename(dataFile, dataFile + ".away"));
@@ -496,7 +496,7 @@ void TestMitumori::transferIntoASlipAndTheLink()
     見積書 stored = estimate(3, "2024/05/01", "山田商店", {item("りんご", 3, 100), bare(""), item("箱", 1, 200, true)});
     stored.住所1 = "東京都千代田区";
     stored.クイック読込 = "しない";
-    QCOMPARE(Entry見積書(db, stored), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, stored), EstimateRefusal::None);
 
     // The slip screen showed another slip with a payment.
     auto* slip = d->fx->open<SalesSlipScreen>(ScreenName::Uden);
@@ -630,7 +630,7 @@ void TestMitumori::commandsActOnTheLoadedEstimate()
     const auto k = Qt::Key(command);
     Db db = d->data();
     見積書 stored = estimate(3, "2024/05/01", "山田商店", {item("りんご", 3, 100)});
-    QCOMPARE(Entry見積書(db, stored), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, stored), EstimateRefusal::None);
     EstimateScreen* s = d->open();
     QCOMPARE(s->numberBox()->text(), QString("4"));
     Driver::retypeBox(s->combo("cmb顧客名"), "佐藤商会", true);
@@ -764,7 +764,7 @@ void TestMitumori::renamedCustomerKeepsItsEstimates()
     QFETCH(bool, registration);
     Db db = d->data();
     見積書 stored = estimate(3, "2024/05/01", "山田商店", {item("りんご", 1, 100)});
-    QCOMPARE(Entry見積書(db, stored), EstimateRefusal::None);
+    QCOMPARE(Entry見積書(db, G, stored), EstimateRefusal::None);
     QCOMPARE(headerOf(db, 3, "\"顧客コード\""), QString("1"));
     db.exec(R"(UPDATE "顧客マスタ" SET "名称" = '山田商店本店' WHERE "code" = 1)");
     G.g自社顧客登録 = registration;

@@ -66,7 +66,7 @@ private slots:
             見積書 e = estimate(s.number, s.date, s.name, {item("品物", 1, s.price)});
             e.ランク = s.rank;
             e.担当者 = "鈴木";
-            QCOMPARE(Entry見積書(db, e), EstimateRefusal::None);
+            QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
         }
     }
     void cleanup() { d.reset(); }

@@ -265,7 +265,7 @@ void TestDataUpkeep::openingBalances()
         {std::nullopt, QString(), yen(7)},                    // no name: not saved
     };
     QCOMPARE(Chk売上期首(day, rows).refusal, OpeningRefusal::None);
-    const auto walked = Entry売上期首(db, day, rows, {});
+    const auto walked = Entry売上期首(db, G, day, rows, {});
     QCOMPARE(walked, (std::vector<std::int32_t>{1, 3}));
     QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 3)")).toString(),
              QStringLiteral("新顧客"));
@@ -278,7 +278,7 @@ void TestDataUpkeep::openingBalances()
     QCOMPARE(loaded.rows, stored);
 
     // Saved again unchanged: nothing walked, and a recalculation then writes no row.
-    QVERIFY(Entry売上期首(db, day, loaded.rows, loaded).empty());
+    QVERIFY(Entry売上期首(db, G, day, loaded.rows, loaded).empty());
     qint64 before = totalChanges(db);
     Recalc残高(db);
     QCOMPARE(totalChanges(db), before);
@@ -286,7 +286,7 @@ void TestDataUpkeep::openingBalances()
 
     // The operator removes 新顧客's row and changes 山田商店's: both walked.
     std::vector<OpeningRow> edited = {{1, QStringLiteral("山田商店"), yen(6000)}};
-    QCOMPARE(Entry売上期首(db, day, edited, loaded), (std::vector<std::int32_t>{1, 3}));
+    QCOMPARE(Entry売上期首(db, G, day, edited, loaded), (std::vector<std::int32_t>{1, 3}));
     QCOMPARE(Read売上期首(db).rows, edited);
     QCOMPARE(storedBalances(db), expectedBalances(db));
     before = totalChanges(db);
@@ -294,7 +294,7 @@ void TestDataUpkeep::openingBalances()
     QCOMPARE(totalChanges(db), before);
 
     // A save from an empty grid without a loaded set removes nothing stored.
-    QVERIFY(Entry売上期首(db, day, {}, {}).empty());
+    QVERIFY(Entry売上期首(db, G, day, {}, {}).empty());
     QCOMPARE(Read売上期首(db).rows, edited);
 
     // 行削除: the opening rows go, the customer's rows are walked from 0.
@@ -314,12 +314,12 @@ void TestDataUpkeep::openingAddsToEarlierRows()
         addRow(db, 1, QStringLiteral("2001/01/10 10:00:00"), 1, 1, 1, 1000, {}, 1000);
         addRow(db, 1, QStringLiteral("2001/03/10 10:00:00"), 2, 1, 1, 200, {}, 1200);
     });
-    Entry売上期首(db, QDate(2001, 2, 1), {{1, QStringLiteral("山田商店"), yen(500)}}, {});
+    Entry売上期首(db, G, QDate(2001, 2, 1), {{1, QStringLiteral("山田商店"), yen(500)}}, {});
     QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "残高" FROM "顧客元帳" WHERE "伝票区分" = 0)")), yen(1500).toDb());
     QCOMPARE(storedBalances(db), expectedBalances(db));
 
     const OpeningSet loaded = Read売上期首(db);
-    Entry売上期首(db, QDate(2000, 12, 1), loaded.rows, loaded);
+    Entry売上期首(db, G, QDate(2000, 12, 1), loaded.rows, loaded);
     QCOMPARE(storedBalances(db), expectedBalances(db));
     QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "残高" FROM "顧客元帳" WHERE "伝票番号" = 2)")), yen(1700).toDb());
     const qint64 before = totalChanges(db);
@@ -329,7 +329,7 @@ void TestDataUpkeep::openingAddsToEarlierRows()
     // The row renamed to a name that is no customer loses its old code: the
     // name is registered and takes the balance; the old customer's goes.
     const OpeningSet again = Read売上期首(db);
-    Entry売上期首(db, QDate(2000, 12, 1), {{1, QStringLiteral("改名商店"), yen(500)}}, again);
+    Entry売上期首(db, G, QDate(2000, 12, 1), {{1, QStringLiteral("改名商店"), yen(500)}}, again);
     const std::vector<OpeningRow> renamed = {{2, QStringLiteral("改名商店"), yen(500)}};
     QCOMPARE(Read売上期首(db).rows, renamed);
     QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "残高" FROM "顧客元帳" WHERE "伝票番号" = 2)")), yen(1200).toDb());

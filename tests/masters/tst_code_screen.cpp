@@ -201,7 +201,7 @@ void TestCodeScreen::registrationsElsewhereAreKept()
     CodeScreen* s = open();
     setName(s, 0, "個");
     G.g自社単位登録 = true;
-    QCOMPARE(AutoEntryコードマスタ("単位", "箱"), std::optional<bool>(true));  // a slip registers a unit meanwhile
+    QCOMPARE(AutoEntryコードマスタ(bookOf(G), G, "単位", "箱"), std::optional<bool>(true));  // a slip registers a unit meanwhile
     key(Qt::Key_F5);  // save? Enter: yes. Overwrite what changed elsewhere? Enter: no, keep both
     QCOMPARE(msgs->shown.size(), size_t(3));
     QCOMPARE(msgs->shown[1].text, QString("単位 は他の画面で変更されています。この画面の内容で上書きします。よろしいですか"));

@@ -66,9 +66,9 @@ void TestMasterTables::readAndSaveCustomer()
     QVERIFY(!ReadCustomer(db, 3));
     CustomerRecord c = record(3, "山田商店", 20);
     c.税端数 = QString();  // the screen stores an empty box as an empty text
-    QCOMPARE(SaveCustomer(db, c, true), CustomerSaveOutcome::Saved);
+    QCOMPARE(SaveCustomer(db, G, c, true), CustomerSaveOutcome::Saved);
     QCOMPARE(customerRow(db, 3), QString("3|山田商店|やまだ||東京都||||外税||請求書||20|25|翌月"));
-    QCOMPARE(Exec採番(db, "顧客コード", "Get").toInt(), 4);
+    QCOMPARE(Exec採番(db, G, "顧客コード", "Get").toInt(), 4);
     const auto read = ReadCustomer(db, 3);
     QVERIFY(read);
     QVERIFY(!read->クイック読込.isNull() && read->クイック読込.isEmpty());
@@ -80,14 +80,14 @@ void TestMasterTables::readAndSaveCustomer()
     c.名称 = "山田商事";
     c.締日.reset();
     c.支払月 = QString();
-    QCOMPARE(SaveCustomer(db, c, false), CustomerSaveOutcome::Saved);
+    QCOMPARE(SaveCustomer(db, G, c, false), CustomerSaveOutcome::Saved);
     QCOMPARE(customerRow(db, 3), QString("3|山田商事|やまだ||東京都||||外税||請求書||NULL|25|NULL"));
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客マスタ" WHERE "code" = 3)").toInt(), 1);
 
     // The wrappers on the current data file.
     c.名称 = "山田商店";
-    QCOMPARE(SaveCustomer(c, false), CustomerSaveOutcome::Saved);
-    QCOMPARE(ReadCustomer(3)->名称, QString("山田商店"));
+    QCOMPARE(SaveCustomer(bookOf(G), G, c, false), CustomerSaveOutcome::Saved);
+    QCOMPARE(ReadCustomer(bookOf(G), 3)->名称, QString("山田商店"));
 }
 
 // A new customer under a code another customer took meanwhile writes nothing.
@@ -96,10 +96,10 @@ void TestMasterTables::takenCodeRefused()
     DataFolderFixture fx;
     {
         Db db = fx.data();
-        QCOMPARE(SaveCustomer(db, record(3, "佐藤商会"), true), CustomerSaveOutcome::Saved);
+        QCOMPARE(SaveCustomer(db, G, record(3, "佐藤商会"), true), CustomerSaveOutcome::Saved);
     }
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
-    QCOMPARE(SaveCustomer(record(3, "山田商店"), true), CustomerSaveOutcome::CodeTaken);
+    QCOMPARE(SaveCustomer(bookOf(G), G, record(3, "山田商店"), true), CustomerSaveOutcome::CodeTaken);
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     Db db = fx.data();
     QCOMPARE(ReadCustomer(db, 3)->名称, QString("佐藤商会"));
@@ -136,7 +136,7 @@ void TestMasterTables::closingDayChangeTouchesLedger()
     if (ledger) addRow(db, 1, "2001/03/05 00:00:01", 0, 伝票区分::期首残高, 0, "売上期首", yen(100), {});
     const std::optional<int> day = newDay < 0 ? std::nullopt : std::optional(newDay);
     QCOMPARE(ClosingDayChangeTouchesLedger(db, 1, day), touches);
-    QCOMPARE(ClosingDayChangeTouchesLedger(1, day), touches);
+    QCOMPARE(ClosingDayChangeTouchesLedger(bookOf(G), 1, day), touches);
     QVERIFY(!ClosingDayChangeTouchesLedger(db, 2, day));  // no such customer
 }
 
@@ -149,7 +149,7 @@ void TestMasterTables::closingDayChangeRecomputesPeriods()
     Db db = fx.data();
     for (const auto& [number, date] : {std::pair{1, "2001/03/10"}, {2, "2001/03/25"}, {3, "2001/04/25"}}) {
         auto s = slip(number, date, "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書", 20);
-        QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+        QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
     }
     db.transaction([&] {
         addRow(db, 1, "2001/04/30 23:59:59", 入金伝票番号, 伝票区分::入金, 0, "現金", {}, yen(500));
@@ -162,14 +162,14 @@ void TestMasterTables::closingDayChangeRecomputesPeriods()
     CustomerRecord c = *ReadCustomer(db, 1);
     c.締日 = 31;
     QVERIFY(ClosingDayChangeTouchesLedger(db, 1, c.締日));
-    QCOMPARE(SaveCustomer(db, c, false), CustomerSaveOutcome::Saved);
+    QCOMPARE(SaveCustomer(db, G, c, false), CustomerSaveOutcome::Saved);
     QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/03/31 23:59:50", "100"}, {"2001/04/30 23:59:50", "50"}}));
     QString why;
     QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
 
     // Back to 20: the rows of month end go, those of the 20th come back.
     c.締日 = 20;
-    QCOMPARE(SaveCustomer(db, c, false), CustomerSaveOutcome::Saved);
+    QCOMPARE(SaveCustomer(db, G, c, false), CustomerSaveOutcome::Saved);
     QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/03/20 23:59:50", "50"},
                                           {"2001/04/20 23:59:50", "50"},
                                           {"2001/05/20 23:59:50", "50"}}));
@@ -208,22 +208,22 @@ void TestMasterTables::registerCustomerWritesItsFields()
 {
     DataFolderFixture fx;
     Db db = fx.data();
-    QCOMPARE(SaveCustomer(db, record(1, "山田商店", 20), true), CustomerSaveOutcome::Saved);
+    QCOMPARE(SaveCustomer(db, G, record(1, "山田商店", 20), true), CustomerSaveOutcome::Saved);
     CustomerRecord fromSlip;
     fromSlip.名称 = "山田商店";
     fromSlip.住所1 = "大阪府";
     fromSlip.ふりがな = "ヤマダ";
     fromSlip.締日 = 20;
-    CustomerRegistration r = RegisterCustomer(db, fromSlip, CustomerField::住所1);
+    CustomerRegistration r = RegisterCustomer(db, G, fromSlip, CustomerField::住所1);
     QCOMPARE(r.outcome, CustomerRegistrationOutcome::Updated);
     QCOMPARE(r.code, 1);
     QCOMPARE(customerRow(db, 1), QString("1|山田商店|やまだ||大阪府||||外税|切り捨て|請求書||20|25|翌月"));
 
-    r = RegisterCustomer(db, fromSlip, CustomerField::売上伝票);
+    r = RegisterCustomer(db, G, fromSlip, CustomerField::売上伝票);
     QCOMPARE(customerRow(db, 1), QString("1|山田商店|ヤマダ||大阪府||||||||20|25|翌月"));
 
     fromSlip.名称 = "新井商店";
-    r = RegisterCustomer(db, fromSlip, CustomerField::住所1 | CustomerField::締日);
+    r = RegisterCustomer(db, G, fromSlip, CustomerField::住所1 | CustomerField::締日);
     QCOMPARE(r.outcome, CustomerRegistrationOutcome::Added);
     QCOMPARE(r.code, 2);
     QCOMPARE(customerRow(db, 2), QString("2|新井商店|NULL|NULL|大阪府|NULL|NULL|NULL|NULL|NULL|NULL|NULL|20|NULL|NULL"));
@@ -231,7 +231,7 @@ void TestMasterTables::registerCustomerWritesItsFields()
     // No code left: nothing is written.
     addCustomer(db, 2147483647, "最後");
     fromSlip.名称 = "三番目";
-    r = RegisterCustomer(db, fromSlip, CustomerField::売上伝票);
+    r = RegisterCustomer(db, G, fromSlip, CustomerField::売上伝票);
     QCOMPARE(r.outcome, CustomerRegistrationOutcome::NoCodeLeft);
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客マスタ" WHERE "名称" = '三番目')").toInt(), 0);
 }

@@ -25,7 +25,7 @@ QString stored(Db& db)
 // The save as the screen runs it: the counter read now, then one transaction.
 SaveOutcome save(ProductCopy& copy)
 {
-    Db data = OpenDataWithWork();
+    Db data = OpenDataWithWork(bookOf(G));
     const qint64 counter = ProductsCounter(data);
     ProductCopy after = copy;
     const SaveOutcome outcome = data.transaction([&] { return SaveProducts(data, after, SaveMode::Overwrite, counter); });
@@ -35,7 +35,7 @@ SaveOutcome save(ProductCopy& copy)
 
 qint64 counter()
 {
-    Db data = OpenDataWithWork();
+    Db data = OpenDataWithWork(bookOf(G));
     return ProductsCounter(data);
 }
 
@@ -93,7 +93,7 @@ void TestProductSave::counterMovesOncePerSave()
     QFETCH(QString, expected);
     QFETCH(int, moves);
     ProductCopy copy;
-    QCOMPARE(Read商品マスタ(copy), 5);
+    QCOMPARE(Read商品マスタ(bookOf(G), copy), 5);
     const qint64 before = counter();
     QCOMPARE(copy.counter, before);
     {
@@ -118,7 +118,7 @@ void TestProductSave::counterMovesOncePerSave()
 void TestProductSave::failedSaveLeavesTableAndCounter()
 {
     ProductCopy copy;
-    Read商品マスタ(copy);
+    Read商品マスタ(bookOf(G), copy);
     Db d = fx->data();
     const QString before = stored(d);
     const qint64 counted = counter();
@@ -140,7 +140,7 @@ void TestProductSave::failedSaveLeavesTableAndCounter()
     RegisterProduct(d, ProductLine{"すいか", "玉", Currency::fromInt(1)}, ProductField::売上明細);
     QCOMPARE(counter(), counted + 1);
     ProductCopy again;
-    Read商品マスタ(again);
+    Read商品マスタ(bookOf(G), again);
     {
         Db work = fx->work();
         work.exec(R"(UPDATE "w商品マスタ" SET "単価" = "単価" + 1)");

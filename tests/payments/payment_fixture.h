@@ -124,7 +124,7 @@ inline void buildBook(DataFolderFixture& fx)
                           invoiced ? std::optional(20) : std::nullopt);
             s.時刻 = QTime(9 + c, 0);
             if (number == 1) s.入金 = yen(300);
-            QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+            QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
             ++number;
         }
     }

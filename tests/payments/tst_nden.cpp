@@ -143,8 +143,8 @@ private:
     void storeTwoDays()
     {
         Db db = fx->data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000)})).why, PaymentRefusal::None);
-        QCOMPARE(Entry入金伝票(db, day("2004/05/11", {pay(2, "現金", 7000)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/10", {pay(1, "現金", 5000)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/11", {pay(2, "現金", 7000)})).why, PaymentRefusal::None);
     }
     // Picks a day in the date box's calendar with keys: opened with
     // Alt+Down, the cursor moved by the arrow keys, Enter.
@@ -444,7 +444,7 @@ void TestNden::daySteps()
     const bool paid = QTest::currentDataTag() == QByteArray("次伝票 onto a day with payments");
     if (paid) {
         Db db = fx->data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000)})).why,
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000)})).why,
                  PaymentRefusal::None);
     }
     s = open();
@@ -463,7 +463,7 @@ void TestNden::leavingTheDateReadsAnotherDayOnly()
 {
     {
         Db db = fx->data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/10", {pay(1, "現金", 5000)})).why, PaymentRefusal::None);
     }
     s = open();
     // An empty box takes today, whose slip is read.
@@ -654,7 +654,7 @@ void TestNden::handOverToThePaymentList()
 {
     {
         Db db = fx->data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000), pay(2, "現金", 10000)})).why,
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000), pay(2, "現金", 10000)})).why,
                  PaymentRefusal::None);
     }
     s = open();
@@ -691,7 +691,7 @@ void TestNden::dayHandedOverIsReadAtActivation()
 {
     {
         Db db = fx->data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/03", {pay(2, "振込", 800)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/03", {pay(2, "振込", 800)})).why, PaymentRefusal::None);
     }
     G.gOpen入金日 = QDate(2004, 5, 3);
     s = open();
@@ -739,7 +739,7 @@ void TestNden::salesListHandOverOnceTheListExists()
     ScreenRegistry::registerScreen(ScreenName::UriageList, [] { return new Screen(ScreenName::UriageList); });
     {
         Db db = fx->data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000)})).why, PaymentRefusal::None);
     }
     s = open();
     QVERIFY(s->button("cmd元帳")->isEnabled());

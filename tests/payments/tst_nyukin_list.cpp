@@ -33,7 +33,7 @@ void buildPaidBook(DataFolderFixture& fx)
         day("2004/04/30", {pay(2, "現金", 1)}),
         day("2004/06/01", {pay(3, "現金", 1)}),
     };
-    for (const 入金伝票& d : days) QCOMPARE(Entry入金伝票(db, d).why, PaymentRefusal::None);
+    for (const 入金伝票& d : days) QCOMPARE(Entry入金伝票(db, G, d).why, PaymentRefusal::None);
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ void TestNyukinList::customerChosenByCode()
     {
         Db db = fx->data();
         addCustomer(db, 4, "山田商店", "やまだ");
-        QCOMPARE(Entry入金伝票(db, day("2004/05/12", {pay(4, "振込", 40)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/12", {pay(4, "振込", 40)})).why, PaymentRefusal::None);
     }
     s = open();
     QCOMPARE(s->customerBox()->items(), (QStringList{"佐藤商会", "鈴木工業", "山田商店", "山田商店"}));

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "message_seam.h"
 #include "payment_fixture.h"
+#include "payment_handover.h"
 
 #include <QTest>
 
@@ -25,7 +26,7 @@ void buildPaidBook(DataFolderFixture& fx)
         day("2004/04/30", {pay(2, "現金", 1)}),
         day("2004/06/01", {pay(3, "現金", 1)}),
     };
-    for (const 入金伝票& d : days) QCOMPARE(Entry入金伝票(db, d).why, PaymentRefusal::None);
+    for (const 入金伝票& d : days) QCOMPARE(Entry入金伝票(db, G, d).why, PaymentRefusal::None);
 }
 
 // A listed row as "shown date|name|kind|amount|balance|slip kind|number".
@@ -91,8 +92,8 @@ void TestPaymentList::bothOrders()
     DataFolderFixture fx;
     buildPaidBook(fx);
     G.g自社年号 = "西暦";
-    Db work = OpenPaymentWork();
-    PaymentListResult r = Read入金一覧(work, may());
+    Db work = OpenPaymentWork(bookOf(G));
+    PaymentListResult r = Read入金一覧(work, G, may());
     QCOMPARE(r.件数, 7);
     QVERIFY(!r.cut);
     QCOMPARE(r.合計, yen(300 + 20100 + 700));
@@ -106,7 +107,7 @@ void TestPaymentList::bothOrders()
                                "2004/05/11|山田商店|現金|700|3000|入金伝票|9999999",
                            }));
 
-    r = Read入金一覧(work, may(std::nullopt, PaymentListOrder::ByCustomer));
+    r = Read入金一覧(work, G, may(std::nullopt, PaymentListOrder::ByCustomer));
     QCOMPARE(r.件数, 7);
     QCOMPARE(listed(work), (QStringList{
                                "2004/05/10|佐藤商会|現金|10000|12099|入金伝票|9999999",
@@ -131,17 +132,17 @@ void TestPaymentList::oneCustomerByCode()
     {
         Db db = fx.data();
         addCustomer(db, 4, "山田商店", "やまだ");
-        QCOMPARE(Entry入金伝票(db, day("2004/05/11", {pay(1, "現金", 700), pay(4, "振込", 40)})).why,
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/11", {pay(1, "現金", 700), pay(4, "振込", 40)})).why,
                  PaymentRefusal::None);
     }
-    Db work = OpenPaymentWork();
-    PaymentListResult r = Read入金一覧(work, may(1));
+    Db work = OpenPaymentWork(bookOf(G));
+    PaymentListResult r = Read入金一覧(work, G, may(1));
     QCOMPARE(r.件数, 4);
     QCOMPARE(r.合計, yen(8000));
-    r = Read入金一覧(work, may(4));
+    r = Read入金一覧(work, G, may(4));
     QCOMPARE(r.件数, 1);
     QCOMPARE(r.合計, yen(40));
-    r = Read入金一覧(work, may(0));
+    r = Read入金一覧(work, G, may(0));
     QCOMPARE(r.件数, 0);
     QCOMPARE(r.合計, yen(0));
     QVERIFY(listed(work).isEmpty());
@@ -171,8 +172,8 @@ void TestPaymentList::shownDates()
         for (const QDate& d : days) addPayment(db, 9, dateText(d) + " 23:59:59", 伝票区分::入金, 1);
     }
     G.g自社年号 = yearSetting;
-    Db work = OpenPaymentWork();
-    QCOMPARE(Read入金一覧(work, {}).件数, days.size());
+    Db work = OpenPaymentWork(bookOf(G));
+    QCOMPARE(Read入金一覧(work, G, {}).件数, days.size());
     const auto rows = Read入金一覧Work(work);
     for (qsizetype i = 0; i < days.size(); ++i) {
         QCOMPARE(rows[i].表示日付, formatDate(days[i], form));
@@ -215,8 +216,8 @@ void TestPaymentList::periodBounds()
     PaymentListQuery q;
     q.開始日 = from.isEmpty() ? QDate() : *dateFromText(from);
     q.終了日 = to.isEmpty() ? QDate() : *dateFromText(to);
-    Db work = OpenPaymentWork();
-    Read入金一覧(work, q);
+    Db work = OpenPaymentWork(bookOf(G));
+    Read入金一覧(work, G, q);
     QStringList amounts;
     for (const PaymentListRow& r : Read入金一覧Work(work)) amounts << r.入金額->toString();
     QCOMPARE(amounts.join(','), listedAmounts);
@@ -243,8 +244,8 @@ void TestPaymentList::zeroAmounts()
         addPayment(db, 1, "2004/05/10 23:59:59", 伝票区分::入金, 5, 1);
     }
     G.g自社単価数量ゼロ表示 = zeroShownEmpty;
-    Db work = OpenPaymentWork();
-    QCOMPARE(Read入金一覧(work, may()).合計, yen(5));
+    Db work = OpenPaymentWork(bookOf(G));
+    QCOMPARE(Read入金一覧(work, G, may()).合計, yen(5));
     QStringList got;
     for (const PaymentListRow& r : Read入金一覧Work(work)) got << (r.入金額 ? r.入金額->toString() : "-");
     QCOMPARE(got.join(','), amounts);
@@ -275,8 +276,8 @@ void TestPaymentList::cutAtTheBound()
                    FROM n)",
                 {payments, 入金伝票番号, payments});
     }
-    Db work = OpenPaymentWork();
-    const PaymentListResult r = Read入金一覧(work, {});
+    Db work = OpenPaymentWork(bookOf(G));
+    const PaymentListResult r = Read入金一覧(work, G, {});
     QCOMPARE(r.件数, 1000);
     QCOMPARE(r.cut, cut);
     QCOMPARE(r.合計, yen(cut ? 1000 : 999 + 1000));
@@ -284,7 +285,7 @@ void TestPaymentList::cutAtTheBound()
     QCOMPARE(rows.back().日付, dateText(QDate(2001, 1, 1).addDays(999)) + " 23:59:59");
 
     ScriptedMessages msgs;
-    const auto viaCommand = Read入金一覧(PaymentListQuery{});
+    const auto viaCommand = Read入金一覧(bookOf(G), G, PaymentListQuery{});
     QVERIFY(viaCommand);
     QCOMPARE(viaCommand->cut, cut);
     QCOMPARE(msgs.shown.size(), size_t(cut ? 1 : 0));
@@ -339,8 +340,8 @@ void TestPaymentList::handOverFromPaymentScreen()
     QVERIFY(G.gList顧客コード.isEmpty());
     QVERIFY(!G.gList基準日.isValid());
     QVERIFY(!Take入金一覧HandOver());
-    Db work = OpenPaymentWork();
-    QCOMPARE(Read入金一覧(work, h->query).件数, rows);
+    Db work = OpenPaymentWork(bookOf(G));
+    QCOMPARE(Read入金一覧(work, G, h->query).件数, rows);
 
     // Without a 基準日 the handed period stands; a code that is no number lists nothing.
     G.gList顧客コード = "abc";
@@ -378,8 +379,8 @@ void TestPaymentList::readUnreadableTellsOperator()
     DataFolderFixture fx;
     buildPaidBook(fx);
     {
-        Db work = OpenPaymentWork();
-        QCOMPARE(Read入金一覧(work, may()).件数, 7);
+        Db work = OpenPaymentWork(bookOf(G));
+        QCOMPARE(Read入金一覧(work, G, may()).件数, 7);
     }
     G.gDataFile = fx.dataDir + "壊れた.mdb";
     QFile f(G.gDataFile);
@@ -387,7 +388,7 @@ void TestPaymentList::readUnreadableTellsOperator()
     f.write("not a database at all, just some bytes that fill the header and more of it");
     f.close();
     ScriptedMessages msgs;
-    QVERIFY(!Read入金一覧(may()));
+    QVERIFY(!Read入金一覧(bookOf(G), G, may()));
     QCOMPARE(msgs.shown.size(), size_t(1));
     QVERIFY2(msgs.shown[0].text.startsWith("入金一覧 を読み込めませんでした。"), qPrintable(msgs.shown[0].text));
     Db work = fx.work();

@@ -186,9 +186,9 @@ void TestPaymentListReport::pageAsPrinted()
             for (const 入金伝票& d : {day("2004/05/10", {pay(1, "現金", 5000), carried("振込", 2000), pay(2, "現金", 10000),
                                                           discount(std::nullopt, 100), pay(3, "振込", 3000)}),
                                       day("2004/05/11", {pay(1, "現金", 700)})})
-                QCOMPARE(Entry入金伝票(db, d).why, PaymentRefusal::None);
-            Db work = OpenPaymentWork();
-            Read入金一覧(work, {QDate(2004, 5, 1), QDate(2004, 5, 31), std::nullopt, PaymentListOrder::ByDate});
+                QCOMPARE(Entry入金伝票(db, G, d).why, PaymentRefusal::None);
+            Db work = OpenPaymentWork(bookOf(G));
+            Read入金一覧(work, G, {QDate(2004, 5, 1), QDate(2004, 5, 31), std::nullopt, PaymentListOrder::ByDate});
         }
         G.gPrnList顧客名.clear();
         G.gPrnList合計 = "21,100";
@@ -320,10 +320,10 @@ void TestPaymentListReport::listOfAReadingInItsOrder()
     buildBook(*fx);
     {
         Db db = fx->data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 5000), pay(2, "現金", 10000), pay(3, "振込", 3000)})).why,
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/10", {pay(1, "現金", 5000), pay(2, "現金", 10000), pay(3, "振込", 3000)})).why,
                  PaymentRefusal::None);
-        Db work = OpenPaymentWork();
-        Read入金一覧(work, {QDate(2004, 5, 1), QDate(2004, 5, 31), std::nullopt, PaymentListOrder::ByCustomer});
+        Db work = OpenPaymentWork(bookOf(G));
+        Read入金一覧(work, G, {QDate(2004, 5, 1), QDate(2004, 5, 31), std::nullopt, PaymentListOrder::ByCustomer});
     }
     rpt入金一覧 r;
     r.run();

@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "message_seam.h"
 #include "payment_fixture.h"
+#include "payment_handover.h"
 
 #include <QTest>
 
@@ -96,7 +97,7 @@ void TestPaymentSlip::workedDaySavedAndReadBack()
     buildBook(fx);
     Db db = fx.data();
     const QStringList others = otherRows(db);
-    QCOMPARE(Entry入金伝票(db, workedDay()).why, PaymentRefusal::None);
+    QCOMPARE(Entry入金伝票(db, G, workedDay()).why, PaymentRefusal::None);
 
     QCOMPARE(dayRows(db, "2004/05/10"), kWorkedRows);
     QCOMPARE(otherRows(db), others);
@@ -116,7 +117,7 @@ void TestPaymentSlip::workedDaySavedAndReadBack()
     QVERIFY(Read入金伝票(db, QDate()).empty());
 
     // The command puts them into the grid's table too.
-    const auto viaCommand = Read入金伝票(QDate(2004, 5, 10));
+    const auto viaCommand = Read入金伝票(bookOf(G), QDate(2004, 5, 10));
     QVERIFY(viaCommand);
     Db work = fx.work();
     QCOMPARE(shownRows(Read入金伝票Work(work)), expected);
@@ -132,13 +133,13 @@ void TestPaymentSlip::resaveUnchanged()
     DataFolderFixture fx;
     buildBook(fx);
     Db db = fx.data();
-    QCOMPARE(Entry入金伝票(db, workedDay()).why, PaymentRefusal::None);
+    QCOMPARE(Entry入金伝票(db, G, workedDay()).why, PaymentRefusal::None);
     const QByteArray balances = db.scalar(R"(SELECT group_concat("残高", ',') FROM "顧客元帳")").toByteArray();
     for (int i = 0; i < 2; ++i) {
         入金伝票 again;
         again.日付 = QDate(2004, 5, 10);
         again.明細 = Read入金伝票(db, again.日付);
-        QCOMPARE(Entry入金伝票(db, again).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, again).why, PaymentRefusal::None);
         QCOMPARE(dayRows(db, "2004/05/10"), kWorkedRows);
     }
     QCOMPARE(db.scalar(R"(SELECT group_concat("残高", ',') FROM "顧客元帳")").toByteArray(), balances);
@@ -153,12 +154,12 @@ void TestPaymentSlip::resaveWithoutACustomer()
     buildBook(fx);
     Db db = fx.data();
     QCOMPARE(lastBalance(db, 3), yen(36300));
-    QCOMPARE(Entry入金伝票(db, workedDay()).why, PaymentRefusal::None);
+    QCOMPARE(Entry入金伝票(db, G, workedDay()).why, PaymentRefusal::None);
     QCOMPARE(lastBalance(db, 3), yen(33300));
 
     入金伝票 edited = workedDay();
     edited.明細.erase(edited.明細.begin() + 4);  // customer 3's row
-    QCOMPARE(Entry入金伝票(db, edited).why, PaymentRefusal::None);
+    QCOMPARE(Entry入金伝票(db, G, edited).why, PaymentRefusal::None);
     QCOMPARE(dayRows(db, "2004/05/10"), kWorkedRows.mid(0, 4));
     QCOMPARE(lastBalance(db, 3), yen(36300));
     QString why;
@@ -166,7 +167,7 @@ void TestPaymentSlip::resaveWithoutACustomer()
 
     // Customer 1 moved to customer 2: both walked.
     edited.明細[0].顧客コード = 2;
-    QCOMPARE(Entry入金伝票(db, edited).why, PaymentRefusal::None);
+    QCOMPARE(Entry入金伝票(db, G, edited).why, PaymentRefusal::None);
     QCOMPARE(dayRows(db, "2004/05/10"),
              (QStringList{"2|0|21|現金|5000", "2|1|21|振込|2000", "2|2|21|現金|10000", "2|3|23|入金値引き|100"}));
     QCOMPARE(lastBalance(db, 1), yen(11800));
@@ -225,8 +226,8 @@ void TestPaymentSlip::carriedCustomer()
                             amount == "-" ? std::nullopt : std::optional(amount.toLongLong()), isDiscount));
     }
     Db db = fx.data();
-    QCOMPARE(Entry入金伝票(db, workedDay()).why, PaymentRefusal::None);
-    const PaymentCheck c = Entry入金伝票(db, s);
+    QCOMPARE(Entry入金伝票(db, G, workedDay()).why, PaymentRefusal::None);
+    const PaymentCheck c = Entry入金伝票(db, G, s);
     QCOMPARE(c.why, refusal);
     QCOMPARE(c.row, row);
     if (refusal != PaymentRefusal::None) {
@@ -292,12 +293,12 @@ void TestPaymentSlip::refusals()
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     {
         Db db = fx.data();
-        const PaymentCheck c = Entry入金伝票(db, s);
+        const PaymentCheck c = Entry入金伝票(db, G, s);
         QCOMPARE(c.why, refusal);
         QCOMPARE(c.row, row);
     }
     ScriptedMessages msgs;
-    const PaymentResult r = Entry入金伝票(s);
+    const PaymentResult r = Entry入金伝票(bookOf(G), G, s);
     QVERIFY(!r.done);
     QCOMPARE(r.focus, focus);
     QCOMPARE(r.row, row);
@@ -313,7 +314,7 @@ void TestPaymentSlip::refusals()
     if (case_.endsWith("big")) {
         s.明細[1].入金額 = yen(case_ == "big" ? 999999999 : -999999999);
         Db db = fx.data();
-        QCOMPARE(Entry入金伝票(db, s).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, s).why, PaymentRefusal::None);
     }
 }
 
@@ -338,13 +339,13 @@ void TestPaymentSlip::commandMessages()
     ScriptedMessages msgs;
     入金伝票 empty = workedDay();
     empty.日付 = QDate();
-    QCOMPARE(Entry入金伝票(empty).focus, PaymentField::None);
-    QVERIFY(Delete入金伝票(empty).focus == PaymentField::None);
+    QCOMPARE(Entry入金伝票(bookOf(G), G, empty).focus, PaymentField::None);
+    QVERIFY(Delete入金伝票(bookOf(G), G, empty).focus == PaymentField::None);
     QVERIFY(msgs.shown.empty());
 
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     msgs.queue(MsgAnswer::No);
-    QVERIFY(!Entry入金伝票(workedDay()).done);
+    QVERIFY(!Entry入金伝票(bookOf(G), G, workedDay()).done);
     QCOMPARE(msgs.shown.size(), size_t(1));
     QCOMPARE(msgs.shown[0].text, " " + shownDate + " の入金伝票 を登録します。よろしいですか");
     QCOMPARE(msgs.shown[0].title, QString("登録の確認"));
@@ -352,7 +353,7 @@ void TestPaymentSlip::commandMessages()
 
     msgs.clear();
     msgs.queue(MsgAnswer::Yes);
-    const PaymentResult r = Entry入金伝票(workedDay());
+    const PaymentResult r = Entry入金伝票(bookOf(G), G, workedDay());
     QVERIFY(r.done);
     QCOMPARE(r.focus, PaymentField::Date);
     QCOMPARE(msgs.shown.size(), size_t(2));
@@ -369,8 +370,8 @@ void TestPaymentSlip::deleteDay()
     buildBook(fx);
     Db db = fx.data();
     const QStringList others = otherRows(db);
-    QCOMPARE(Entry入金伝票(db, workedDay()).why, PaymentRefusal::None);
-    QCOMPARE(Entry入金伝票(db, day("2004/05/11", {pay(1, "現金", 700)})).why, PaymentRefusal::None);
+    QCOMPARE(Entry入金伝票(db, G, workedDay()).why, PaymentRefusal::None);
+    QCOMPARE(Entry入金伝票(db, G, day("2004/05/11", {pay(1, "現金", 700)})).why, PaymentRefusal::None);
     QCOMPARE(Delete入金伝票(db, QDate(2004, 5, 10)), 5);
     QVERIFY(dayRows(db, "2004/05/10").isEmpty());
     QCOMPARE(dayRows(db, "2004/05/11"), QStringList{"1|0|21|現金|700"});
@@ -392,14 +393,14 @@ void TestPaymentSlip::deleteCommand()
     G.g自社年号 = "西暦";
     {
         Db db = fx.data();
-        QCOMPARE(Entry入金伝票(db, workedDay()).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, workedDay()).why, PaymentRefusal::None);
     }
     ScriptedMessages msgs;
-    QVERIFY(!Delete入金伝票(day("2004/05/10", {})).done);
-    QVERIFY(!Delete入金伝票(day("2004/05/10", {{}})).done);
+    QVERIFY(!Delete入金伝票(bookOf(G), G, day("2004/05/10", {})).done);
+    QVERIFY(!Delete入金伝票(bookOf(G), G, day("2004/05/10", {{}})).done);
     QVERIFY(msgs.shown.empty());
 
-    const PaymentResult refused = Delete入金伝票(day("2004/05/10", {carried("現金", 100)}));
+    const PaymentResult refused = Delete入金伝票(bookOf(G), G, day("2004/05/10", {carried("現金", 100)}));
     QVERIFY(!refused.done);
     QCOMPARE(refused.focus, PaymentField::CustomerName);
     QCOMPARE(msgs.shown.back().text, QString("１行目の顧客が指定されていません。確認してください"));
@@ -407,13 +408,13 @@ void TestPaymentSlip::deleteCommand()
     msgs.clear();
     msgs.queue(MsgAnswer::No);
     const 入金伝票 shownNow = day("2004/05/10", {pay(1, "現金", 5000)});
-    QVERIFY(!Delete入金伝票(shownNow).done);
+    QVERIFY(!Delete入金伝票(bookOf(G), G, shownNow).done);
     QCOMPARE(msgs.shown[0].text, QString("伝票 04/05/10 を削除します。よろしいですか"));
     QCOMPARE(fx.data().scalar(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "伝票区分" IN (21, 23))").toInt(), 5);
 
     msgs.clear();
     msgs.queue(MsgAnswer::Yes);
-    const PaymentResult r = Delete入金伝票(shownNow);
+    const PaymentResult r = Delete入金伝票(bookOf(G), G, shownNow);
     QVERIFY(r.done);
     QCOMPARE(r.focus, PaymentField::Date);
     QCOMPARE(msgs.shown[1].text, QString("データ 入金伝票 を削除しました。"));
@@ -433,7 +434,7 @@ void TestPaymentSlip::balanceBeyondTheLimit()
         Db db = fx.data();
         addCustomer(db, 1, "山田商店");
         addRow(db, 1, "2004/05/01 00:00:01", 0, 0, 0, "売上期首", yen(999'999'999'000), {});
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 1000)})).why, PaymentRefusal::None);
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/10", {pay(1, "現金", 1000)})).why, PaymentRefusal::None);
         addRow(db, 1, "2004/05/11 10:00:00", 1, 1, 0, "りんご", yen(1500), {});
         Calc残高(db, 1, "2004/05/11 10:00:00");
         QCOMPARE(lastBalance(db, 1), yen(999'999'999'500));
@@ -443,7 +444,7 @@ void TestPaymentSlip::balanceBeyondTheLimit()
     ScriptedMessages msgs;
     // A refund of 500 on the 12th.
     msgs.queue(MsgAnswer::Yes);
-    QVERIFY(!Entry入金伝票(day("2004/05/12", {pay(1, "返金", -500)})).done);
+    QVERIFY(!Entry入金伝票(bookOf(G), G, day("2004/05/12", {pay(1, "返金", -500)})).done);
     QCOMPARE(msgs.shown.size(), size_t(2));
     QCOMPARE(msgs.shown[1].title, QString("書込みエラー"));
     QVERIFY2(msgs.shown[1].text.startsWith("入金伝票 を保存できませんでした。"), qPrintable(msgs.shown[1].text));
@@ -451,7 +452,7 @@ void TestPaymentSlip::balanceBeyondTheLimit()
     // Deleting the 10th's payment: the 11th's sale would then pass the limit.
     msgs.clear();
     msgs.queue(MsgAnswer::Yes);
-    QVERIFY(!Delete入金伝票(day("2004/05/10", {pay(1, "現金", 1000)})).done);
+    QVERIFY(!Delete入金伝票(bookOf(G), G, day("2004/05/10", {pay(1, "現金", 1000)})).done);
     QCOMPARE(msgs.shown.size(), size_t(2));
     QVERIFY2(msgs.shown[1].text.contains(told), qPrintable(msgs.shown[1].text));
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
@@ -480,7 +481,7 @@ void TestPaymentSlip::failureLeavesFileAsItWas()
     G.g自社入金金種 = true;
     {
         Db db = fx.data();
-        QCOMPARE(Entry入金伝票(db, day("2004/05/10", {pay(1, "現金", 100), pay(2, "現金", 100)})).why,
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/10", {pay(1, "現金", 100), pay(2, "現金", 100)})).why,
                  PaymentRefusal::None);
         db.exec("CREATE TRIGGER \"試験用の失敗\" " + trigger + " BEGIN SELECT RAISE(ABORT, '試験用の失敗'); END");
     }
@@ -489,7 +490,7 @@ void TestPaymentSlip::failureLeavesFileAsItWas()
     msgs.queue(MsgAnswer::Yes);
     入金伝票 s = workedDay();
     s.明細[4].金種 = "手形";  // a kind the code list lacks
-    const PaymentResult r = remove ? Delete入金伝票(s) : Entry入金伝票(s);
+    const PaymentResult r = remove ? Delete入金伝票(bookOf(G), G, s) : Entry入金伝票(bookOf(G), G, s);
     QVERIFY(!r.done);
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     QCOMPARE(msgs.shown.back().title, QString("書込みエラー"));
@@ -519,7 +520,7 @@ void TestPaymentSlip::paymentKindsRegistered()
     s.明細.push_back(pay(3, "手形", 10));
     s.明細.push_back(pay(3, "手形", 20));
     Db db = fx.data();
-    QCOMPARE(Entry入金伝票(db, s).why, PaymentRefusal::None);
+    QCOMPARE(Entry入金伝票(db, G, s).why, PaymentRefusal::None);
     QCOMPARE(db.scalar(R"(SELECT group_concat("sname", ',') FROM
                            (SELECT "sname" FROM "コードマスタ" WHERE "kcode" = '入金金種' AND "sname" IS NOT NULL
                             ORDER BY "code"))").toString(),
@@ -537,14 +538,14 @@ void TestPaymentSlip::readUnreadableTellsOperator()
     }
     breakDataFile(fx);
     ScriptedMessages msgs;
-    QVERIFY(!Read入金伝票(QDate(2004, 5, 10)));
+    QVERIFY(!Read入金伝票(bookOf(G), QDate(2004, 5, 10)));
     QCOMPARE(msgs.shown.size(), size_t(1));
     QVERIFY2(msgs.shown[0].text.startsWith("入金伝票 を読み込めませんでした。"), qPrintable(msgs.shown[0].text));
     Db work = fx.work();
     QCOMPARE(Read入金伝票Work(work).size(), size_t(1));
 
     msgs.clear();
-    QVERIFY(!Seek顧客in入金伝票(QStringLiteral("山田商店")));
+    QVERIFY(!Seek顧客in入金伝票(bookOf(G), QStringLiteral("山田商店")));
     QCOMPARE(msgs.shown.size(), size_t(1));
 }
 
@@ -561,7 +562,7 @@ void TestPaymentSlip::workTables()
         addCustomer(db, 3, "", "あ");
         addCustomer(db, 4, "青木", "あおき");
     }
-    Db work = OpenPaymentWork();
+    Db work = OpenPaymentWork(bookOf(G));
     QCOMPARE(Calc入金伝票(work).件数, 0);
     QVERIFY(!Calc入金伝票(work).合計);
 
@@ -591,7 +592,7 @@ void TestPaymentSlip::balanceBeforeAndNameLookup()
     buildBook(fx);
     Db db = fx.data();
     addCustomer(db, 5, "山田商店", "やまだ");  // a second customer of the same name
-    QCOMPARE(Entry入金伝票(db, workedDay()).why, PaymentRefusal::None);
+    QCOMPARE(Entry入金伝票(db, G, workedDay()).why, PaymentRefusal::None);
     QVERIFY(!Get顧客残高(db, std::nullopt, "2004/05/10 23:59:59"));
     QVERIFY(!Get顧客残高(db, 1, ""));
     QCOMPARE(Get顧客残高(db, 1, "2004/04/30 23:59:59"), yen(0));
@@ -706,7 +707,7 @@ void TestPaymentSlip::workRowDeletion()
     QVERIFY(!IsDeletableRow(入金明細{}));
 
     // The kind Enter puts in: the first slot, none when it is free.
-    Db listWork = OpenPaymentWork();
+    Db listWork = OpenPaymentWork(bookOf(G));
     AddCmdin入金伝票(listWork);
     QCOMPARE(First入金金種(listWork), QString("現金"));
     listWork.exec(R"(UPDATE "w入金金種" SET "sname" = '' WHERE rowid = (SELECT MIN(rowid) FROM "w入金金種"))");
@@ -723,7 +724,7 @@ void TestPaymentSlip::saveWaitsForTheCompanySettings()
     G.g自社情報Loaded = false;
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     ScriptedMessages msgs;
-    const PaymentResult r = Entry入金伝票(workedDay());
+    const PaymentResult r = Entry入金伝票(bookOf(G), G, workedDay());
     QVERIFY(!r.done);
     QCOMPARE(msgs.shown.size(), size_t(1));
     QVERIFY2(msgs.shown[0].text.startsWith("入金伝票 を保存できません。"), qPrintable(msgs.shown[0].text));

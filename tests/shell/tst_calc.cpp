@@ -152,7 +152,7 @@ void TestCalc::taxRate()
     G.g自社税率 = *Currency::parse(rate1);
     G.g自社税率2 = *Currency::parse(rate2);
     G.g自社税実施 = from;
-    QCOMPARE(Get税率(date), *Exact::parse(expected));
+    QCOMPARE(Get税率(date, G), *Exact::parse(expected));
 }
 
 // ---------------------------------------------------------------- Get締日期間

@@ -117,24 +117,24 @@ void TestHelpers::counters()
         Db db = fx.data();
         setCompany(db, Db::ident(field) + " = ?", {stored});
     }
-    const QVariant got = Exec採番(kind, op, value);
+    const QVariant got = Exec採番(bookOf(G), G, kind, op, value);
     QCOMPARE(got.toString(), result.toString());
     QCOMPARE(got.typeId() == QMetaType::QString, result.typeId() == QMetaType::QString);
     const QVariant after = fx.data().scalar(QStringLiteral(R"(SELECT %1 FROM "自社情報")").arg(Db::ident(field)));
     QCOMPARE(after.isNull(), storedAfter.isNull());
     QCOMPARE(after.toLongLong(), storedAfter.toLongLong());
     // "Get" never reserves: asking again gives the same number.
-    if (op == "Get") QCOMPARE(Exec採番(kind, op, value).toString(), result.toString());
+    if (op == "Get") QCOMPARE(Exec採番(bookOf(G), G, kind, op, value).toString(), result.toString());
 }
 
 void TestHelpers::countersWithoutCompanyRow()
 {
     DataFolderFixture fx;
     fx.data().exec(R"(DELETE FROM "自社情報")");
-    QCOMPARE(Exec採番("売伝番号", "Get").toString(), QString(""));
-    QCOMPARE(Exec採番("売伝番号", "Set", 5).toString(), QString(""));
+    QCOMPARE(Exec採番(bookOf(G), G, "売伝番号", "Get").toString(), QString(""));
+    QCOMPARE(Exec採番(bookOf(G), G, "売伝番号", "Set", 5).toString(), QString(""));
     G.gDataFile = fx.dataDir + "ない.mdb";
-    QCOMPARE(Exec採番("売伝番号", "Get").toString(), QString(""));
+    QCOMPARE(Exec採番(bookOf(G), G, "売伝番号", "Get").toString(), QString(""));
 }
 
 void TestHelpers::failedSaveLeavesFileAndTellsOperator()
@@ -145,7 +145,7 @@ void TestHelpers::failedSaveLeavesFileAndTellsOperator()
     const bool saved = RunWrite(QStringLiteral("売上伝票"), [&] {
         Db db = fx.data();
         db.transaction([&] {
-            Exec採番(db, "売伝番号", "Set", 500);
+            Exec採番(db, G, "売伝番号", "Set", 500);
             db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (1, 'A'))");
             db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (1, 'B'))");  // duplicate key
         });
@@ -264,19 +264,19 @@ void TestHelpers::codeListRegistration()
         return fx.data().scalar(R"(SELECT "code" FROM "コードマスタ" WHERE "kcode" = ? AND "sname" = ?)", {kind, name}).toString();
     };
     G.g自社単位登録 = false;
-    QCOMPARE(AutoEntryコードマスタ("単位", "箱"), std::optional<bool>());
+    QCOMPARE(AutoEntryコードマスタ(bookOf(G), G, "単位", "箱"), std::optional<bool>());
     QCOMPARE(slot("単位", "箱"), QString());
     G.g自社単位登録 = true;
-    QCOMPARE(AutoEntryコードマスタ("単位", "箱"), std::optional<bool>(true));
+    QCOMPARE(AutoEntryコードマスタ(bookOf(G), G, "単位", "箱"), std::optional<bool>(true));
     QCOMPARE(slot("単位", "箱"), QString("06"));
-    QCOMPARE(AutoEntryコードマスタ("単位", "箱"), std::optional<bool>(false));
+    QCOMPARE(AutoEntryコードマスタ(bookOf(G), G, "単位", "箱"), std::optional<bool>(false));
     // Width counts: half-width katakana is another name.
-    QCOMPARE(AutoEntryコードマスタ("単位", "ｹｰｽ"), std::optional<bool>(true));
-    QCOMPARE(AutoEntryコードマスタ("単位", "ケース"), std::optional<bool>(true));
+    QCOMPARE(AutoEntryコードマスタ(bookOf(G), G, "単位", "ｹｰｽ"), std::optional<bool>(true));
+    QCOMPARE(AutoEntryコードマスタ(bookOf(G), G, "単位", "ケース"), std::optional<bool>(true));
     G.g自社担当登録 = true;
-    QCOMPARE(AutoEntryコードマスタ("担当", "新人"), std::optional<bool>(false));  // 30 slots full
-    QCOMPARE(AutoEntryコードマスタ("見積ランク", "A"), std::optional<bool>(false));  // kind without rows
-    QCOMPARE(AutoEntryコードマスタ("メモ", "ungated"), std::optional<bool>(true));
+    QCOMPARE(AutoEntryコードマスタ(bookOf(G), G, "担当", "新人"), std::optional<bool>(false));  // 30 slots full
+    QCOMPARE(AutoEntryコードマスタ(bookOf(G), G, "見積ランク", "A"), std::optional<bool>(false));  // kind without rows
+    QCOMPARE(AutoEntryコードマスタ(bookOf(G), G, "メモ", "ungated"), std::optional<bool>(true));
     {
         Db db = fx.data();
         AutoEntry入金金種(db, "手形");
@@ -288,21 +288,21 @@ void TestHelpers::newCodes()
 {
     DataFolderFixture fx;
     // New customer codes come from the customer table (its own tests).
-    QCOMPARE(GetNew商品コード(), std::optional<std::int64_t>(1));
+    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<std::int64_t>(1));
     {
         Db work = fx.work();
         for (int c : {4, 0, 2}) work.exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (?))", {c});
     }
-    QCOMPARE(GetNew商品コード(), std::optional<std::int64_t>(5));
+    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<std::int64_t>(5));
     ScriptedMessages msgs;
     // The last code there can be: no new product code, and the operator is told why.
     fx.work().exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (2147483647))");
-    QCOMPARE(GetNew商品コード(), std::optional<std::int64_t>());
+    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<std::int64_t>());
     QCOMPARE(msgs.shown.size(), size_t(1));
     QCOMPARE(msgs.shown[0].text, QString("商品コードが上限の 2147483647 に達しているため、新しい商品を登録できません。"));
     // An unreadable work file is no empty table: no code, and a message.
     G.gWorkFile = fx.dataDir + "ない.mdb";
-    QCOMPARE(GetNew商品コード(), std::optional<std::int64_t>());
+    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<std::int64_t>());
     QCOMPARE(msgs.shown.size(), size_t(2));
     QVERIFY(msgs.shown[1].text.startsWith("商品マスタ を読み込めませんでした。"));
 }
@@ -310,7 +310,7 @@ void TestHelpers::newCodes()
 void TestHelpers::postalAddress()
 {
     DataFolderFixture fx;
-    QCOMPARE(Seek住所with郵便番号("1000001"), std::optional<QString>());
+    QCOMPARE(Seek住所with郵便番号(G.gYubinFile, "1000001"), std::optional<QString>());
     QVERIFY(!QFile::exists(G.gYubinFile));  // looking never creates the file
     {
         Db y = Db::create(G.gYubinFile, DbKind::Postal);
@@ -318,10 +318,10 @@ void TestHelpers::postalAddress()
                   ('1000001', '東京都', '千代田区', '千代田'), ('1000001', '東京都', '千代田区', '二行目'),
                   ('0600000', '北海道', '札幌市中央区', NULL))");
     }
-    QCOMPARE(Seek住所with郵便番号("1000001"), std::optional<QString>("東京都千代田区千代田"));
-    QCOMPARE(Seek住所with郵便番号("0600000"), std::optional<QString>("北海道札幌市中央区"));
-    QCOMPARE(Seek住所with郵便番号("100-0001"), std::optional<QString>());
-    QCOMPARE(Seek住所with郵便番号("9999999"), std::optional<QString>());
+    QCOMPARE(Seek住所with郵便番号(G.gYubinFile, "1000001"), std::optional<QString>("東京都千代田区千代田"));
+    QCOMPARE(Seek住所with郵便番号(G.gYubinFile, "0600000"), std::optional<QString>("北海道札幌市中央区"));
+    QCOMPARE(Seek住所with郵便番号(G.gYubinFile, "100-0001"), std::optional<QString>());
+    QCOMPARE(Seek住所with郵便番号(G.gYubinFile, "9999999"), std::optional<QString>());
 }
 
 void TestHelpers::formatPostalCode_data()

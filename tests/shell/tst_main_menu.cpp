@@ -368,17 +368,17 @@ void TestMainMenu::lockedCompanySettingsAreReportedAndLaterLoaded()
     // Nothing that takes a number is saved meanwhile.
     {
         Db db = fx->data();
-        QVERIFY_THROWS_EXCEPTION(DbError, db.transaction([&] { Exec採番(db, "売伝番号", "Set", 121); }));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.transaction([&] { Exec採番(db, G, "売伝番号", "Set", 121); }));
     }
     QCOMPARE(fx->data().scalar(R"(SELECT "売上伝票番号MAX" FROM "自社情報")").toInt(), 120);
-    QVERIFY(!Check自社情報Loaded("売上伝票"));
+    QVERIFY(!Check自社情報Loaded(G, "売上伝票"));
     QCOMPARE(msgs->shown.back().title, QString("保存できません"));
     QVERIFY(msgs->shown.back().text.startsWith("売上伝票 を保存できません。"));
     // The next activation reads them and lifts the stop.
     m->reactivate();
     QVERIFY(自社情報Loaded());
     QCOMPARE(G.g自社税率2, Currency::fromInt(10));
-    Exec採番("売伝番号", "Set", 121);
+    Exec採番(bookOf(G), G, "売伝番号", "Set", 121);
     QCOMPARE(fx->data().scalar(R"(SELECT "売上伝票番号MAX" FROM "自社情報")").toInt(), 121);
     // Another data file chosen: the settings held are not its own until read.
     addSecondFile("支店");

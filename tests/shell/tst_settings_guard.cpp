@@ -45,20 +45,20 @@ void TestSettingsGuard::slipSaveWaitsForTheCompanySettings()
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     売上伝票 s = slip(41, QStringLiteral("2024/05/10"), QStringLiteral("山田商店"), {item(QStringLiteral("りんご"), 10, 1000)});
     msgs.clear();
-    QVERIFY(!Entry売上伝票(s).done);
+    QVERIFY(!Entry売上伝票(bookOf(G), G, s).done);
     QCOMPARE(msgs.shown.size(), size_t(1));
     QCOMPARE(msgs.shown[0].title, QStringLiteral("保存できません"));
     QVERIFY(msgs.shown[0].text.startsWith(QStringLiteral("売上伝票 を保存できません。")));
     // Deleting a slip recomputes the period tax: it waits as well, before asking anything.
     msgs.clear();
-    QVERIFY(!DeleteUden(QStringLiteral("41")).done);
+    QVERIFY(!DeleteUden(bookOf(G), G, QStringLiteral("41")).done);
     QCOMPARE(msgs.shown.size(), size_t(1));
     QVERIFY(msgs.shown[0].text.startsWith(QStringLiteral("売上伝票の削除 を保存できません。")));
     // The save on an open file fails whole at the counter.
     {
         Db db = fx.data();
         try {
-            Entry売上伝票(db, s);
+            Entry売上伝票(db, G, s);
             QFAIL("saved without the company settings");
         } catch (const DbError& e) {
             QCOMPARE(e.reason(), counterRefusalReason());
@@ -71,7 +71,7 @@ void TestSettingsGuard::slipSaveWaitsForTheCompanySettings()
     QVERIFY(Load自社情報());
     QVERIFY(自社情報Loaded());
     s = slip(41, QStringLiteral("2024/05/10"), QStringLiteral("山田商店"), {item(QStringLiteral("りんご"), 10, 1000)});
-    QVERIFY(Entry売上伝票(s).done);
+    QVERIFY(Entry売上伝票(bookOf(G), G, s).done);
     Db db = fx.data();
     QCOMPARE(db.scalar(R"(SELECT "金額" FROM "顧客元帳" WHERE "伝票番号" = 41 AND "伝票区分" = 5)").toLongLong(),
              toDb(yen(1000)).toLongLong());
@@ -88,7 +88,7 @@ void TestSettingsGuard::failedCounterReadIsTold()
         f.write(QByteArray(4096, 'x'));
     }
     // No number is offered, and the operator learns why.
-    QCOMPARE(Exec採番(QStringLiteral("売伝番号"), QStringLiteral("Get")).toString(), QString());
+    QCOMPARE(Exec採番(bookOf(G), G, QStringLiteral("売伝番号"), QStringLiteral("Get")).toString(), QString());
     QCOMPARE(msgs.shown.size(), size_t(1));
     QVERIFY(msgs.shown[0].text.startsWith(QStringLiteral("売伝番号 を読み込めませんでした。\r\n理由: ファイルが壊れています。")));
 }

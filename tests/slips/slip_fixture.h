@@ -61,7 +61,7 @@ inline 売上伝票 slip(int number, const QString& date, const QString& custome
     s.税端数 = 税端数::切り捨て.toString();
     s.締日 = closingDay;
     s.明細 = std::move(lines);
-    Calc明細(s);
+    Calc明細(s, G);
     return s;
 }
 

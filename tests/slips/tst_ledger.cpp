@@ -38,7 +38,7 @@ void buildBook(DataFolderFixture& fx)
     s2.時刻 = QTime(11, 0);
     auto s4 = slip(4, "2001/03/10", "佐藤商会", {item("りんご", 1, 100)}, "外税", "伝票", 20);
     s4.時刻 = QTime(11, 0);
-    for (売上伝票* s : {&s3, &s1, &s2, &s4}) QCOMPARE(Entry売上伝票(db, *s), SlipRefusal::None);
+    for (売上伝票* s : {&s3, &s1, &s2, &s4}) QCOMPARE(Entry売上伝票(db, G, *s), SlipRefusal::None);
 
     db.transaction([&] {
         addRow(db, 1, "2001/03/01 00:00:01", 0, 0, 0, "売上期首", yen(10000), {});
@@ -126,7 +126,7 @@ void saveInvoiceSlip(Db& db, int number, const QString& date, const QString& cus
 {
     auto s = slip(number, date, customer, {item("ぶどう", 1, amount)}, "外税", "請求書", closingDay);
     s.時刻 = QTime(9, 0);
-    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
 }
 
 }  // namespace
@@ -271,7 +271,7 @@ void TestLedger::periodTaxClosing()
     Db db = fx.data();
     auto s = slip(1, date, "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書",
                   closingDay ? std::optional(closingDay) : std::nullopt);
-    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
     const std::map<QString, QString> expected{{closing + " 23:59:50", "50"}};
     QCOMPARE(periodTaxRows(db, 1), expected);
     QSqlQuery q = db.exec(R"(SELECT "行番号", "税区分", "税処理", "残高" FROM "顧客元帳" WHERE "伝票区分" = 15)");
@@ -309,8 +309,8 @@ void TestLedger::periodTaxAcrossRateChange()
     auto after = slip(2, "2014/04/05", "山田商店", {item("ぶどう", 1, 1010)}, "外税", "請求書", 20);
     before.税端数 = after.税端数 = mode;
     if (laterSlipFirst) std::swap(before, after);
-    QCOMPARE(Entry売上伝票(db, before), SlipRefusal::None);
-    QCOMPARE(Entry売上伝票(db, after), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, before), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, after), SlipRefusal::None);
     const std::map<QString, QString> expected{{"2014/04/20 23:59:50", QString::number(tax)}};
     QCOMPARE(periodTaxRows(db, 1), expected);
 }
@@ -329,7 +329,7 @@ void TestLedger::slipMovedBetweenPeriodsAndCustomers()
     auto c = slip(3, "2001/03/25", "山田商店", {item("みかん", 1, 400)}, "外税", "請求書", 20);
     for (売上伝票* s : {&a, &b, &c}) {
         s->時刻 = QTime(9, 0);
-        QCOMPARE(Entry売上伝票(db, *s), SlipRefusal::None);
+        QCOMPARE(Entry売上伝票(db, G, *s), SlipRefusal::None);
     }
     db.transaction([&] {
         addRow(db, 1, "2001/03/31 23:59:59", 入金伝票番号, 21, 0, "現金", {}, yen(1000));
@@ -341,19 +341,19 @@ void TestLedger::slipMovedBetweenPeriodsAndCustomers()
     QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
 
     // Into the next period: the earlier period shrinks, the later one grows.
-    auto moved = *Read売上伝票(db, 2);
+    auto moved = *Read売上伝票(db, G, 2);
     QCOMPARE(moved.時刻, QTime(9, 0));
     moved.日付 = QDate(2001, 4, 5);
-    QCOMPARE(Entry売上伝票(db, moved), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, moved), SlipRefusal::None);
     QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/03/20 23:59:50", "50"}, {"2001/04/20 23:59:50", "120"}}));
     QCOMPARE(db.scalar(R"(SELECT DISTINCT "日付" FROM "顧客元帳" WHERE "伝票番号" = 2)").toString(),
              QString("2001/04/05 09:00:00"));
     QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
 
     // To another customer: posted to the customer the slip names.
-    moved = *Read売上伝票(db, 2);
+    moved = *Read売上伝票(db, G, 2);
     moved.顧客名 = "佐藤商会";
-    QCOMPARE(Entry売上伝票(db, moved), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, moved), SlipRefusal::None);
     QCOMPARE(*moved.顧客コード, 2);
     QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/03/20 23:59:50", "50"}, {"2001/04/20 23:59:50", "20"}}));
     QCOMPARE(periodTaxRows(db, 2), (Taxes{{"2001/04/20 23:59:50", "100"}}));
@@ -361,10 +361,10 @@ void TestLedger::slipMovedBetweenPeriodsAndCustomers()
     QVERIFY2(balancesFollowRule(db, 2, &why), qPrintable(why));
 
     // Deleted: the customer, date and closing day come from what is stored.
-    DeleteUden(db, 2);
+    DeleteUden(db, G, 2);
     QCOMPARE(periodTaxRows(db, 2), Taxes{});
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 2)").toInt(), 0);
-    DeleteUden(db, 1);  // the only invoice-taxed slip of its period
+    DeleteUden(db, G, 1);  // the only invoice-taxed slip of its period
     QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2001/04/20 23:59:50", "20"}}));
     QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
     QCOMPARE(*Currency::fromDb(db.scalar(
@@ -433,7 +433,7 @@ void TestLedger::zeroTaxPeriodNotReachedOver()
     saveInvoiceSlip(db, 3, "2019/11/06", "山田商店", 20, 1000);
     using Taxes = std::map<QString, QString>;
     QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2019/11/20 23:59:50", "100"}, {"2019/12/20 23:59:50", "100"}}));
-    DeleteUden(db, 1);
+    DeleteUden(db, G, 1);
     QCOMPARE(periodTaxRows(db, 1), (Taxes{{"2019/11/20 23:59:50", "100"}, {"2019/12/20 23:59:50", "100"}}));
     QString why;
     QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
@@ -453,9 +453,9 @@ void TestLedger::resaveWithinOnePeriod()
     using Taxes = std::map<QString, QString>;
     const Taxes expected{{"2019/08/30 23:59:50", "80"}, {"2019/09/30 23:59:50", "80"}};
     QCOMPARE(periodTaxRows(db, 1), expected);
-    auto moved = *Read売上伝票(db, 2);
+    auto moved = *Read売上伝票(db, G, 2);
     moved.日付 = QDate(2019, 9, 16);
-    QCOMPARE(Entry売上伝票(db, moved), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, moved), SlipRefusal::None);
     QCOMPARE(periodTaxRows(db, 1), expected);
     QString why;
     QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
@@ -493,7 +493,7 @@ void TestLedger::closingDayIsTheStoredOne()
             {stored.isValid() ? stored : dbNullInt()});
     auto s = slip(1, "2001/03/25", "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書",
                   onSlip ? std::optional(onSlip) : std::nullopt);
-    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
     QCOMPARE(periodTaxRows(db, 1), (std::map<QString, QString>{{closing + " 23:59:50", "50"}}));
 }
 
@@ -527,7 +527,7 @@ void TestLedger::closingDayChangeThroughSlip()
         QVERIFY(!ClosingDayChangeTouchesLedger(db, 1, 20));
         QVERIFY(ClosingDayChangeTouchesLedger(db, 1, std::nullopt));
     }
-    SlipResult r = Entry売上伝票(s);
+    SlipResult r = Entry売上伝票(bookOf(G), G, s);
     QVERIFY(!r.done);
     QVERIFY(r.needsConfirmation);
     QCOMPARE(r.question, QString("締日を変更すると、この顧客の請求期間ごとの消費税をすべて計算し直します。よろしいですか"));
@@ -535,7 +535,7 @@ void TestLedger::closingDayChangeThroughSlip()
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     QVERIFY(!s.顧客コード);
 
-    r = Entry売上伝票(s, true);
+    r = Entry売上伝票(bookOf(G), G, s, true);
     QVERIFY(r.done);
     QVERIFY(!r.needsConfirmation);
     Db db = fx.data();
@@ -548,7 +548,7 @@ void TestLedger::closingDayChangeThroughSlip()
 
     // A later slip under the same closing day asks nothing.
     auto again = slip(5, "2001/05/06", "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書", 31);
-    QCOMPARE(Entry売上伝票(db, again), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, again), SlipRefusal::None);
     QCOMPARE(periodTaxRows(db, 1).at("2001/05/31 23:59:50"), QString("100"));
 }
 
@@ -569,7 +569,7 @@ void TestLedger::ledgerDateRange()
     for (const QDate d : {QDate(1989, 12, 31), QDate(999, 5, 1), QDate(9999, 1, 1), QDate(9999, 12, 31)}) {
         auto s = slip(3, "2001/01/01", "山田商店", {item("ぶどう", 1, 1000)}, "外税", "請求書", 20);
         s.日付 = d;
-        QCOMPARE(Entry売上伝票(db, s), SlipRefusal::DateOutOfRange);
+        QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::DateOutOfRange);
     }
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
@@ -610,15 +610,15 @@ void TestLedger::balanceLimit()
 
     // 2 yen (no tax on it) past 999,999,999,998.
     auto over = slip(1, "2001/03/05", "山田商店", {item("りんご", 1, 2)});
-    expectOutOfRange([&] { Entry売上伝票(db, over); }, "顧客コード 1 の残高が ±999,999,999,999 円の範囲を超えます。");
+    expectOutOfRange([&] { Entry売上伝票(db, G, over); }, "顧客コード 1 の残高が ±999,999,999,999 円の範囲を超えます。");
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     // A credit note of 1 yen takes customer 2 below the limit before its refund.
     auto credit = slip(2, "2001/03/05", "佐藤商会", {item("返品", -1, 1)});
-    expectOutOfRange([&] { Entry売上伝票(db, credit); }, "顧客コード 2 の残高");
+    expectOutOfRange([&] { Entry売上伝票(db, G, credit); }, "顧客コード 2 の残高");
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     // Exactly at the limit: saved.
     auto at = slip(1, "2001/03/05", "山田商店", {item("りんご", 1, 1)});
-    QCOMPARE(Entry売上伝票(db, at), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, at), SlipRefusal::None);
     QCOMPARE(*Currency::fromDb(db.scalar(R"(SELECT "残高" FROM "顧客元帳" WHERE "伝票番号" = 1 AND "伝票区分" = 1)")),
              yen(999'999'999'999));
     QString why;
@@ -665,7 +665,7 @@ void TestLedger::periodTaxBeyondRounding()
                                            "非課税", "税区分", "税処理")
                    VALUES (2, 1, '2001/03/06 10:00:00', ?, 1, '箱', ?, 0, 0, '外税', '請求書'))",
                 {i, yen(9'999'999'999).toDb()});
-    expectOutOfRange([&] { Calc消費税(db, 1, "2001/03/06 10:00:00", 20, "切り捨て"); },
+    expectOutOfRange([&] { Calc消費税(db, G, 1, "2001/03/06 10:00:00", 20, "切り捨て"); },
                      "顧客コード 1 の請求期間 2001/02/21～2001/03/20 の消費税");
     QCOMPARE(periodTaxRows(db, 1), taxes);
 }

@@ -5,6 +5,7 @@
 #include "counters.h"
 #include "message_seam.h"
 #include "slip_fixture.h"
+#include "uden_tables.h"
 
 #include <QTest>
 
@@ -109,10 +110,10 @@ void TestSalesSlip::saveWritesRowsAndHeader()
     {
         Db db = fx.data();
         db.exec(R"(INSERT INTO "見積書ヘッダ" ("伝票番号", "日付", "名称") VALUES (12, '2001/03/01', '山田商店'))");
-        Exec採番(db, "売伝番号", "Set", 3);
+        Exec採番(db, G, "売伝番号", "Set", 3);
     }
     auto s = fullSlip();
-    const SlipResult r = Entry売上伝票(s);
+    const SlipResult r = Entry売上伝票(bookOf(G), G, s);
     QVERIFY(r.done);
     QCOMPARE(r.focus, SlipField::None);
     QCOMPARE(r.nextNumber, QString("6"));
@@ -137,7 +138,7 @@ void TestSalesSlip::saveWritesRowsAndHeader()
     QCOMPARE(headerRow(db, 5), QString("5|2001/03/05|1|山田商店|やまだ|鈴木|12|123-4567|東京都|NULL|外税|伝票|切り捨て|"
                                        "03-1234-5678|する|NULL|様|15|500|515"));
     QCOMPARE(db.scalar(R"(SELECT "売上伝票番号" FROM "見積書ヘッダ" WHERE "伝票番号" = 12)").toInt(), 5);
-    QCOMPARE(Exec採番(db, "売伝番号", "Get").toInt(), 6);
+    QCOMPARE(Exec採番(db, G, "売伝番号", "Get").toInt(), 6);
     // The customer was registered from the slip's block.
     QCOMPARE(db.scalar(R"(SELECT "名称" || '/' || "ふりがな" || '/' || "住所1" || '/' || "敬称" FROM "顧客マスタ" WHERE "code" = 1)")
                  .toString(),
@@ -146,7 +147,7 @@ void TestSalesSlip::saveWritesRowsAndHeader()
     // A slip whose estimate no longer exists is saved all the same.
     auto other = slip(7, "2001/03/06", "山田商店", {item("りんご", 1, 100)});
     other.見積番号 = 99;
-    QCOMPARE(Entry売上伝票(db, other), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, other), SlipRefusal::None);
     QCOMPARE(db.scalar(R"(SELECT "見積番号" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 7)").toInt(), 99);
 }
 
@@ -156,23 +157,23 @@ void TestSalesSlip::resaveReplacesAndKeepsTime()
     G.g自社顧客登録 = true;
     Db db = fx.data();
     auto s = fullSlip();
-    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
     auto big = slip(40, "2001/03/07", "山田商店", {item("りんご", 1, 100)});
-    QCOMPARE(Entry売上伝票(db, big), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, big), SlipRefusal::None);
 
     Clock::setFixed(QDateTime(QDate(2001, 3, 9), QTime(16, 0, 0)));
-    auto again = *Read売上伝票(db, 5);
+    auto again = *Read売上伝票(db, G, 5);
     again.明細 = {item("みかん", 2, 50)};
     again.入金.reset();
-    Calc明細(again);
-    QCOMPARE(Entry売上伝票(db, again), SlipRefusal::None);
+    Calc明細(again, G);
+    QCOMPARE(Entry売上伝票(db, G, again), SlipRefusal::None);
     const QStringList expected{
         "5|1|鈴木|2001/03/05 10:15:30|0|1|NULL|個|50|2|100|みかん|0|0|外税|伝票|NULL|100",
         "5|1|NULL|2001/03/05 10:15:30|1|5|NULL|NULL|NULL|NULL|5|\u3000消費税|0|0|外税|伝票|NULL|105",
     };
     QCOMPARE(slipRows(db, 5), expected);
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 5)").toInt(), 1);
-    QCOMPARE(Exec採番(db, "売伝番号", "Get").toInt(), 41);  // never lowered
+    QCOMPARE(Exec採番(db, G, "売伝番号", "Get").toInt(), 41);  // never lowered
     QString why;
     QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
 }
@@ -186,7 +187,7 @@ void TestSalesSlip::lateSaveStampedBeforeClosing()
     Clock::setFixed(QDateTime(QDate(2001, 3, 20), QTime(23, 59, 55)));
     Db db = fx.data();
     auto s = slip(1, "2001/03/20", "山田商店", {item("りんご", 1, 1000)}, "外税", "請求書", 20);
-    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
     QCOMPARE(s.時刻, QTime(23, 59, 49));
     const std::map<QString, QString> taxes{{"2001/03/20 23:59:50", "50"}};
     QCOMPARE(periodTaxRows(db, 1), taxes);
@@ -249,7 +250,7 @@ void TestSalesSlip::refusals()
     s.日付 = date.isEmpty() ? QDate() : QDate::fromString(date, "yyyy/MM/dd");
     QCOMPARE(s.日付.isValid(), !date.isEmpty());
     const 売上伝票 copy = s;
-    const SlipResult r = Entry売上伝票(s);
+    const SlipResult r = Entry売上伝票(bookOf(G), G, s);
     QVERIFY(!r.done);
     QCOMPARE(r.focus, focus);
     QCOMPARE(msgs.shown.size(), size_t(1));
@@ -336,14 +337,14 @@ void TestSalesSlip::valuesBeyondLimits()
     {
         Db db = fx.data();
         auto copy = s;
-        QCOMPARE(Entry売上伝票(db, copy), subject.isEmpty() ? SlipRefusal::None : SlipRefusal::AmountOutOfRange);
+        QCOMPARE(Entry売上伝票(db, G, copy), subject.isEmpty() ? SlipRefusal::None : SlipRefusal::AmountOutOfRange);
     }
     if (subject.isEmpty()) {
         QCOMPARE(*s.合計, yen(9999999999));
         return;
     }
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
-    const SlipResult r = Entry売上伝票(s);
+    const SlipResult r = Entry売上伝票(bookOf(G), G, s);
     QVERIFY(!r.done);
     QVERIFY(r.beyond);
     QCOMPARE(r.beyond->subject, subject);
@@ -370,22 +371,22 @@ void TestSalesSlip::paymentNumberRefusedNoPaymentLost()
     }
     auto s = slip(5, "2001/03/05", "山田商店", {item("りんご", 1, 100)});
     s.伝票番号 = "9999999";
-    QVERIFY(!Entry売上伝票(s).done);
+    QVERIFY(!Entry売上伝票(bookOf(G), G, s).done);
     msgs.queue(MsgAnswer::Yes);
-    const SlipResult r = DeleteUden(QStringLiteral("9999999"));
+    const SlipResult r = DeleteUden(bookOf(G), G, QStringLiteral("9999999"));
     QVERIFY(!r.done);
     QCOMPARE(r.focus, SlipField::Number);
     QCOMPARE(msgs.shown.back().text, QString("伝票番号が指定範囲外です。確認してください"));
     msgs.queue(MsgAnswer::Yes);
-    QVERIFY(!DeleteUden(QStringLiteral("0")).done);  // opening balances carry 0
+    QVERIFY(!DeleteUden(bookOf(G), G, QStringLiteral("0")).done);  // opening balances carry 0
 
     Db db = fx.data();
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "伝票区分" IN (0, 21, 23))").toInt(), 3);
     // A stray row of another kind under a slip's number survives its delete.
     s.伝票番号 = "5";
-    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
     addRow(db, 1, "2001/03/06 23:59:59", 5, 21, 0, "現金", {}, yen(1));
-    DeleteUden(db, 5);
+    DeleteUden(db, G, 5);
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "伝票番号" = 5)").toInt(), 1);
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "伝票区分" IN (0, 21, 23))").toInt(), 4);
 }
@@ -421,18 +422,18 @@ void TestSalesSlip::failureLeavesFileAsItWas()
     {
         Db db = fx.data();
         if (resave || remove) {
-            QCOMPARE(Entry売上伝票(db, first), SlipRefusal::None);
-            QCOMPARE(Entry売上伝票(db, later), SlipRefusal::None);
+            QCOMPARE(Entry売上伝票(db, G, first), SlipRefusal::None);
+            QCOMPARE(Entry売上伝票(db, G, later), SlipRefusal::None);
             first.日付 = QDate(2001, 3, 25);  // moves into the next period
             first.明細.push_back(item("みかん", 2, 300));
-            Calc明細(first);
+            Calc明細(first, G);
         }
         db.exec("CREATE TRIGGER \"試験用の失敗\" " + trigger + " BEGIN SELECT RAISE(ABORT, '試験用の失敗'); END");
     }
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     const 売上伝票 copy = first;
     msgs.queue(MsgAnswer::Yes);
-    const SlipResult r = remove ? DeleteUden(QStringLiteral("5")) : Entry売上伝票(first);
+    const SlipResult r = remove ? DeleteUden(bookOf(G), G, QStringLiteral("5")) : Entry売上伝票(bookOf(G), G, first);
     QVERIFY(!r.done);
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     QCOMPARE(msgs.shown.back().title, QString("書込みエラー"));
@@ -479,7 +480,7 @@ void TestSalesSlip::customerRegistration()
     auto s = slip(5, "2001/03/05", name, {item("りんご", 1, 100)});
     s.住所1 = "新住所";
     if (carried) s.顧客コード = carried;
-    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
     QCOMPARE(*s.顧客コード, postedTo);
     QCOMPARE(db.scalar(R"(SELECT DISTINCT "顧客コード" FROM "顧客元帳" WHERE "伝票番号" = 5)").toInt(), postedTo);
     QCOMPARE(db.scalar(R"(SELECT "顧客コード" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 5)").toInt(), postedTo);
@@ -517,7 +518,7 @@ void TestSalesSlip::productRegistration()
     memoWithQty.数量 = yen(1);
     auto s = slip(5, "2001/03/05", "山田商店",
                   {item("  りんご", 1, 120), noPrice, newOne, twice, memoWithQty, bare("名前だけ")});
-    QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
 
     QStringList got;
     QSqlQuery q = db.exec(R"(SELECT "code", "名称", "単位", "単価", "非課税" FROM "商品マスタ" ORDER BY "code")");
@@ -534,7 +535,7 @@ void TestSalesSlip::productRegistration()
 
     G.g自社商品登録 = false;
     auto off = slip(6, "2001/03/05", "山田商店", {item("柿", 1, 100)});
-    QCOMPARE(Entry売上伝票(db, off), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, off), SlipRefusal::None);
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "商品マスタ")").toInt(), 4);
 }
 
@@ -570,7 +571,7 @@ void TestSalesSlip::noNewCodeLeft()
     }
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     auto s = slip(5, "2001/03/05", "新しい顧客", {item("りんご", 1, 100), item("新しい商品", 1, 100)});
-    const SlipResult r = Entry売上伝票(s);
+    const SlipResult r = Entry売上伝票(bookOf(G), G, s);
     QVERIFY(!r.done);
     QCOMPARE(r.focus, focus);
     QCOMPARE(msgs.shown.size(), size_t(1));
@@ -582,7 +583,7 @@ void TestSalesSlip::noNewCodeLeft()
     // A known name still registers: no new code is needed.
     Db db = fx.data();
     auto known = slip(6, "2001/03/05", customerFull ? "山田商店" : "新しい顧客", {item("りんご", 1, 100)});
-    QCOMPARE(Entry売上伝票(db, known), SlipRefusal::None);
+    QCOMPARE(Entry売上伝票(db, G, known), SlipRefusal::None);
 }
 
 // Opening a saved slip gives what the screen shows: the date, time and
@@ -599,7 +600,7 @@ void TestSalesSlip::openSlip()
     s.締日 = 20;
     {
         Db db = fx.data();
-        QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+        QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
     }
     G.g自社税率 = yen(5);
     G.g自社税率2 = yen(10);
@@ -650,7 +651,7 @@ void TestSalesSlip::openHeaderDefaults()
     Db db = fx.data();
     db.exec(R"(INSERT INTO "顧客元帳ヘッダ" ("伝票番号", "日付", "顧客コード", "名称", "税区分", "税処理", "敬称")
                VALUES (8, '2001/03/05', 1, '山田商店', '', NULL, NULL))");
-    const auto r = Read売上伝票(db, 8);
+    const auto r = Read売上伝票(db, G, 8);
     QVERIFY(r);
     QCOMPARE(r->税区分, QString("内税"));
     QCOMPARE(r->税処理, QString("請求書"));
@@ -673,21 +674,21 @@ void TestSalesSlip::deleteCommand()
         Db db = fx.data();
         auto invoiced = slip(5, "2001/03/05", "山田商店", {item("りんご", 1, 1000)}, "外税", "請求書", 20);
         auto later = slip(6, "2001/03/25", "山田商店", {item("みかん", 1, 100)}, "外税", "伝票", 20);
-        QCOMPARE(Entry売上伝票(db, invoiced), SlipRefusal::None);
-        QCOMPARE(Entry売上伝票(db, later), SlipRefusal::None);
+        QCOMPARE(Entry売上伝票(db, G, invoiced), SlipRefusal::None);
+        QCOMPARE(Entry売上伝票(db, G, later), SlipRefusal::None);
     }
-    QVERIFY(!DeleteUden(QStringLiteral("")).done);  // nothing asked
+    QVERIFY(!DeleteUden(bookOf(G), G, QStringLiteral("")).done);  // nothing asked
     QVERIFY(msgs.shown.empty());
 
     msgs.queue(MsgAnswer::No);
-    QVERIFY(!DeleteUden(QStringLiteral("5")).done);
+    QVERIFY(!DeleteUden(bookOf(G), G, QStringLiteral("5")).done);
     QCOMPARE(msgs.shown.size(), size_t(1));
     QCOMPARE(msgs.shown[0].text, QString("伝票 5 を削除します。よろしいですか"));
     QCOMPARE(fx.data().scalar(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "伝票番号" = 5)").toInt(), 1);
 
     msgs.clear();
     msgs.queue(MsgAnswer::Yes);
-    const SlipResult r = DeleteUden(QStringLiteral("5"));
+    const SlipResult r = DeleteUden(bookOf(G), G, QStringLiteral("5"));
     QVERIFY(r.done);
     QCOMPARE(r.nextNumber, QString("7"));
     QCOMPARE(msgs.shown.size(), size_t(2));
@@ -733,7 +734,7 @@ void TestSalesSlip::totals()
     if (exempt) lines.push_back(item("箱", 1, exempt, true));
     auto s = slip(1, "2001/03/05", "山田商店", lines, mode, place);
     s.税端数 = rounding;
-    Calc明細(s);
+    Calc明細(s, G);
     auto t = [](const std::optional<Currency>& v) { return v ? v->toString() : QString("-"); };
     QCOMPARE(t(s.税抜計) + "/" + t(s.税計) + "/" + t(s.合計), expected);
 }

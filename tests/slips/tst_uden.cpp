@@ -126,7 +126,7 @@ private:
     {
         auto s = slipfx::slip(number, "2024/05/01", customer, {slipfx::item(name, qty, price)});
         Db db = d->fx->data();
-        QCOMPARE(Entry売上伝票(db, s), SlipRefusal::None);
+        QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
     }
     std::unique_ptr<Driver> d;
 };

@@ -38,18 +38,17 @@ Filter filterOf(const SalesListQuery& q)
 
 }  // namespace
 
-QString Show売上一覧日付(const QString& stored)
+QString Show売上一覧日付(const QString& stored, const CompanySettings& company)
 {
     const std::optional<QDate> d = dateFromText(stored);
     if (!d) return stored;
-    return formatDate(*d, G.g自社年号 == QStringLiteral("西暦") ? QStringView(u"yyyy/mm/dd")
-                                                                : QStringView(u"gee/mm/dd"));
+    return formatDate(*d, company.g自社年号 == QStringLiteral("西暦") ? QStringView(u"yyyy/mm/dd")
+                                                                      : QStringView(u"gee/mm/dd"));
 }
 
-Db OpenSalesListWork()
+Db OpenSalesListWork(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
+    Db work = book.openWorkWithData();
     // The work file holds scratch copies only: it is not synced to the disk
     // at each commit (a damaged work file is made again), its freed pages
     // are not overwritten, and the list's passes keep their temporary rows
@@ -63,16 +62,16 @@ Db OpenSalesListWork()
     return work;
 }
 
-int Read売上一覧(Db& work, const SalesListQuery& query)
+int Read売上一覧(Db& work, const CompanySettings& company, const SalesListQuery& query)
 {
     const Filter f = filterOf(query);
     // The values of the first statement, in the order of its marks: the
     // company's settings, then the period's rows. (Bound in the rows'
     // values rather than joined as a row of their own, so that one
     // customer's rows keep the customer index's order without a sort.)
-    const QVariant zeros = dbBool(G.g自社単価数量ゼロ表示);
-    QVariantList params{QString(G.g自社メモインデント数, QLatin1Char(' ')), QString(G.g自社商品インデント数, QLatin1Char(' ')),
-                        zeros, zeros, dbBool(!query.顧客コード)};
+    const QVariant zeros = dbBool(company.g自社単価数量ゼロ表示);
+    QVariantList params{QString(company.g自社メモインデント数, QLatin1Char(' ')),
+                        QString(company.g自社商品インデント数, QLatin1Char(' ')), zeros, zeros, dbBool(!query.顧客コード)};
     params << f.params;
 
     // Two passes, each a plain scan. The first copies the period's rows in
@@ -199,27 +198,4 @@ std::vector<SalesListCustomer> ReadSalesListCustomers(Db& data)
                                               ORDER BY "ふりがな" COLLATE KANA, "code")"));
     while (q.next()) list.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
     return list;
-}
-
-std::optional<SalesListHandOver> Take売上一覧HandOver()
-{
-    if (G.gList顧客コード.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qlonglong code = G.gList顧客コード.trimmed().toLongLong(&ok);
-    SalesListHandOver h;
-    h.顧客名 = G.gList顧客名;
-    h.締日 = G.gList締日;
-    if (G.gList基準日.isValid()) {
-        const BillingPeriod p = BillingPeriodOf(G.gList基準日, h.締日);
-        h.開始日 = p.from;
-        h.終了日 = p.to;
-    } else {
-        h.開始日 = G.gList開始日;
-        h.終了日 = G.gList終了日;
-    }
-    G.gList顧客コード.clear();
-    G.gList基準日 = QDate();
-    if (!ok || code <= 0 || code > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    h.顧客コード = static_cast<std::int32_t>(code);
-    return h;
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 // The list's 伝票名 column: the slip a row opens.
 namespace 売上一覧伝票名 {
@@ -32,10 +34,10 @@ struct SalesListQuery {
 // A stored list date as the list and its printouts show it: "yyyy/mm/dd"
 // under the company's "西暦" setting, else the era initial, the two-digit
 // era year, month and day ("R06/03/05"). An empty text stays empty.
-QString Show売上一覧日付(const QString& stored);
+QString Show売上一覧日付(const QString& stored, const CompanySettings& company);
 
 // The work file with the data file attached as "d".
-Db OpenSalesListWork();
+Db OpenSalesListWork(const Book& book);
 
 // Fills w売上一覧 on work (data file attached as "d"), replacing what it
 // held, with the ledger rows of the period in ledger order (日付, 伝票番号
@@ -54,7 +56,7 @@ Db OpenSalesListWork();
 //   残高      the running balance (0 when empty) in one customer's list,
 //             empty in the all-customers list.
 // Returns the number of rows. One statement; throws DbError.
-int Read売上一覧(Db& work, const SalesListQuery& query);
+int Read売上一覧(Db& work, const CompanySettings& company, const SalesListQuery& query);
 
 // The seven figures beside the list.
 struct SalesListFigures {
@@ -101,7 +103,7 @@ struct SalesListCustomer {
 // Throws DbError.
 std::vector<SalesListCustomer> ReadSalesListCustomers(Db& data);
 
-// ---- Hand-overs ----
+// ---- Hand-over value (the screen takes it: sales_list_handover.h) ----
 
 // What the sales list receives at its activation (Open売上一覧) from the
 // sales-slip screen, the payment screen or the billing list: the customer's
@@ -117,4 +119,3 @@ struct SalesListHandOver {
     int 締日 = 0;
     QDate 開始日, 終了日;
 };
-std::optional<SalesListHandOver> Take売上一覧HandOver();

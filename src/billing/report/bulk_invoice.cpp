@@ -31,7 +31,7 @@ BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvo
     if (request.customers.empty()) return result;
     std::optional<Db> work;
     try {
-        work.emplace(OpenSalesListWork());
+        work.emplace(OpenSalesListWork(bookOf(G)));
     } catch (const DbError& e) {
         ShowMsg読込失敗(kInvoice, e);
         result.failed = true;

@@ -62,15 +62,15 @@ rpt売上一覧::rpt売上一覧()
             .wordWrap(false);
     ph.onFormat = [&ph] {
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(G.gPrnList開始日));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(G.gPrnList終了日));
+        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(G.gPrnList開始日, G));
+        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(G.gPrnList終了日, G));
         ph.field(QStringLiteral("txt繰越")).setText(G.gPrnList繰越);
         ph.field(QStringLiteral("txt売上計")).setText(G.gPrnList合計);
         ph.field(QStringLiteral("txt税計")).setText(G.gPrnList税計);
         ph.field(QStringLiteral("txt入金計")).setText(G.gPrnList入金額);
         ph.field(QStringLiteral("txt残高計")).setText(G.gPrnList残高);
         ph.field(QStringLiteral("txt伝票枚数")).setText(G.gPrnList伝票枚数);
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern()));
+        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(G)));
     };
 
     // One ruled line per listed row, in the list's order.
@@ -107,7 +107,7 @@ rpt売上一覧::rpt売上一覧()
         setPrinterPaper();
         setMargins(1200, 1000, 700, 100);
         setTitle(QStringLiteral("売上一覧"));
-        d.field(QStringLiteral("txt日付")).format(ListRowDatePattern());
+        d.field(QStringLiteral("txt日付")).format(ListRowDatePattern(G));
         // Quantities and prices with their decimals when the company prints
         // them; otherwise whole, a 0 printing nothing.
         const QString amount = G.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");

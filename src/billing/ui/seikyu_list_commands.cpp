@@ -154,7 +154,7 @@ void BillingListScreen::Calc請求書()
     q.終了日 = *to;
     readPeriod_.reset();
     const bool read = RunRead(kList, [&] {
-        Db work = OpenSalesListWork();
+        Db work = OpenSalesListWork(bookOf(G));
         Calc請求一覧(work, q);
     });
     Grid請求一覧->refresh();

@@ -13,6 +13,7 @@
 #include "inputs.h"
 #include "invoice_report.h"
 #include "picture_button.h"
+#include "sales_list_handover.h"
 #include "sales_list_report.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -242,8 +243,8 @@ void SalesListScreen::Read売上一覧()
     int rows = 0;
     SalesListFigures f;
     const bool read = RunRead(QStringLiteral("顧客元帳"), [&] {
-        Db work = OpenSalesListWork();
-        rows = ::Read売上一覧(work, q);
+        Db work = OpenSalesListWork(bookOf(G));
+        rows = ::Read売上一覧(work, G, q);
         f = Calc売上一覧集計(work, q);
     });
     if (!read) {
@@ -456,7 +457,7 @@ void SalesListScreen::cmd請求書印刷(int index)
     const InvoicePaper paper = CurrentInvoicePaper();
     const SalesListQuery period = *listed_;
     if (!RunWrite(QStringLiteral("請求書"), [&] {
-            Db work = OpenSalesListWork();
+            Db work = OpenSalesListWork(bookOf(G));
             if (paper == InvoicePaper::A4) SetPrnData請求書A4_売上一覧(work, period, f);
             else SetPrnData請求書専用伝票_売上一覧(work, period, f);
         }))

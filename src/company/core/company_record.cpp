@@ -353,7 +353,7 @@ void insertResetRecord(Db& db, bool paymentKinds, const QStringList& extraNames 
 
 }  // namespace
 
-void Delete自社情報(Db& db)
+void Delete自社情報(Db& db, const CompanySettings& company)
 {
     db.transaction([&] {
         // The counters of kinds no screen numbers keep their values.
@@ -371,7 +371,7 @@ void Delete自社情報(Db& db)
         const std::pair<const char16_t*, std::int64_t> counters[] = {
             {u"売伝番号", stored.slip}, {u"見積書番号", stored.estimate}, {u"顧客コード", stored.customer}};
         for (const auto& [kind, number] : counters)
-            if (number > 0) Exec採番(db, QString::fromUtf16(kind), QStringLiteral("Set"), QVariant::fromValue<qlonglong>(number));
+            if (number > 0) Exec採番(db, company, QString::fromUtf16(kind), QStringLiteral("Set"), QVariant::fromValue<qlonglong>(number));
     });
 }
 
@@ -380,13 +380,13 @@ void ResetCompanyRecordForNewBook(Db& db)
     db.transaction([&] { insertResetRecord(db, true); });
 }
 
-CompanyResult Entry自社情報(const CompanyRecord& r)
+CompanyResult Entry自社情報(const Book& book, const CompanyRecord& r)
 {
     CompanyResult result;
     // The check comes first, so that a refused record asks nothing.
     CompanyRefusal refused;
     if (!RunRead(kSubject, [&] {
-            Db db = Db::open(G.gDataFile, DbKind::Data);
+            Db db = book.openData();
             refused = CheckCompanyRecord(db, r);
         }))
         return result;
@@ -397,7 +397,7 @@ CompanyResult Entry自社情報(const CompanyRecord& r)
     }
     if (!ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), kSubject)) return result;
     if (!RunWrite(kSubject, [&] {
-            Db db = Db::open(G.gDataFile, DbKind::Data);
+            Db db = book.openData();
             refused = Entry自社情報(db, r);
         }))
         return result;
@@ -409,19 +409,17 @@ CompanyResult Entry自社情報(const CompanyRecord& r)
     }
     result.done = true;
     ShowMsg(QStringLiteral("登録"), QStringLiteral("完了"), kSubject);
-    // Every screen works with the new settings from here on.
-    Load自社情報();
     return result;
 }
 
-CompanyResult Delete自社情報()
+CompanyResult Delete自社情報(const Book& book, const CompanySettings& company)
 {
     CompanyResult result;
-    if (!Check自社情報Loaded(kSubject)) return result;
+    if (!Check自社情報Loaded(company, kSubject)) return result;
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("確認"), kSubject)) return result;
     if (!RunWrite(kSubject, [&] {
-            Db db = Db::open(G.gDataFile, DbKind::Data);
-            Delete自社情報(db);
+            Db db = book.openData();
+            Delete自社情報(db, company);
         }))
         return result;
     result.done = true;

@@ -22,6 +22,8 @@
 #include <optional>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 // The record as the screen shows it. Texts are the boxes' texts (empty: an
 // empty box, stored as empty); optional values are empty when the box is.
@@ -187,7 +189,7 @@ CompanyRefusal Entry自社情報(Db& db, const CompanyRecord& r);
 // Exec採番; 仕入先番号MAX, 発注伺番号MAX and 支払伺番号MAX keep their values.
 // Throws DbError (nothing written), also when the company settings are not
 // loaded (Exec採番 refuses to record numbers then).
-void Delete自社情報(Db& db);
+void Delete自社情報(Db& db, const CompanySettings& company);
 
 // The company record of a book emptied by the bulk deletion of all data
 // (the maintenance screen's reset): every row replaced, in one transaction,
@@ -202,17 +204,18 @@ struct CompanyResult {
     CompanyField focus = CompanyField::None;    // where the focus goes after a refusal
 };
 
-// 登録 on the current data file: the input check (a refusal shows the input
+// 登録 on the book's data file: the input check (a refusal shows the input
 // check's message "…が指定範囲外です。確認してください", naming the range a
 // counter may take), the question "自社情報 を登録します。よろしいですか",
-// the save, the completion message, and then Load自社情報 so that every
-// screen works with the new settings. No (or a refusal, or a failure) writes
-// nothing; a failure shows the failed-write message.
-CompanyResult Entry自社情報(const CompanyRecord& r);
+// the save and the completion message (the screen then loads the settings
+// again, Load自社情報, so that every screen works with them). No (or a
+// refusal, or a failure) writes nothing; a failure shows the failed-write
+// message.
+CompanyResult Entry自社情報(const Book& book, const CompanyRecord& r);
 
-// 削除 on the current data file: refused while the company settings are not
+// 削除 on the book's data file: refused while the company settings are not
 // loaded (Check自社情報Loaded); the question "すべてのデータを削除します。
 // よろしいですか" (No preselected), the reset record, the completion message.
 // The settings are not loaded again (the main menu does at its next
 // activation, 登録 after its save).
-CompanyResult Delete自社情報();
+CompanyResult Delete自社情報(const Book& book, const CompanySettings& company);

@@ -6,6 +6,7 @@
 #include "bound_grid.h"
 #include "button_row.h"
 #include "code_helpers.h"
+#include "company.h"
 #include "db.h"
 #include "focus_chain.h"
 #include "inputs.h"
@@ -239,8 +240,10 @@ void CompanyScreen::Entry自社情報()
         ShowMsg読込失敗保存不可(QStringLiteral("自社情報"));
         return;
     }
-    const CompanyResult result = ::Entry自社情報(gatherRecord());
+    const CompanyResult result = ::Entry自社情報(bookOf(G), gatherRecord());
     if (result.done) {
+        // Every screen works with the new settings from here on.
+        Load自社情報();
         applyDateForm();
         showTab(kIdentityTab, txt顧客名);
     } else {
@@ -251,7 +254,7 @@ void CompanyScreen::Entry自社情報()
 void CompanyScreen::Delete自社情報()
 {
     Grid明細->commitPendingEdit();
-    if (!::Delete自社情報().done) return;
+    if (!::Delete自社情報(bookOf(G), G).done) return;
     recordUnread_ = false;
     Clear自社情報();
 }
@@ -297,7 +300,7 @@ void CompanyScreen::postalBoxLeft()
     // An address already typed is never replaced.
     if (zip.isEmpty() || !txt住所1->text().isEmpty()) return;
     const QString code = CutStr(zip, QStringLiteral("-"), 1).value_or(zip);
-    if (const std::optional<QString> address = Seek住所with郵便番号(code)) txt住所1->setText(*address);
+    if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, code)) txt住所1->setText(*address);
 }
 
 // An indent outside 0 to 6: by the box's value, or by the text being typed

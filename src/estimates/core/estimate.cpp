@@ -100,11 +100,11 @@ struct Refused {
     EstimateRefusal why;
 };
 
-void save(Db& db, 見積書& e, std::int32_t number)
+void save(Db& db, const CompanySettings& company, 見積書& e, std::int32_t number)
 {
-    if (const EstimateRefusal r = AutoEntry顧客マスタin見積書(db, e); r != EstimateRefusal::None) throw Refused{r};
-    if (const EstimateRefusal r = AutoEntry商品in見積書(db, e); r != EstimateRefusal::None) throw Refused{r};
-    Calc明細(e);
+    if (const EstimateRefusal r = AutoEntry顧客マスタin見積書(db, company, e); r != EstimateRefusal::None) throw Refused{r};
+    if (const EstimateRefusal r = AutoEntry商品in見積書(db, company, e); r != EstimateRefusal::None) throw Refused{r};
+    Calc明細(e, company);
     Del見積書(db, number);
     Del見積書ヘッダ(db, number);
 
@@ -121,7 +121,7 @@ void save(Db& db, 見積書& e, std::int32_t number)
                   LineNameOf(l.商品名), textOrNull(l.単位), toDb(l.単価), toDb(l.数量), toDb(l.金額), dbBool(l.非課税),
                   dbBool(l.メモ)});
     }
-    if (G.g自社税計算 && e.税計) {
+    if (company.g自社税計算 && e.税計) {
         db.exec(QStringLiteral(
             R"(INSERT INTO "見積書" ("伝票番号", "顧客コード", "伝票区分", "日付", "行番号", "商品名", "金額", "非課税", "メモ")
                VALUES (?, ?, ?, ?, 1, ?, ?, 0, 0))"),
@@ -137,7 +137,7 @@ void save(Db& db, 見積書& e, std::int32_t number)
          textOrNull(e.敬称), textOrNull(e.クイック読込), textOrNull(e.ランク), toDb(e.税計), toDb(e.税抜計), toDb(e.合計),
          e.納期.isValid() ? QVariant(dateText(e.納期)) : dbNullText(), intOrNull(e.売上伝票番号), textOrNull(e.支払条件),
          textOrNull(e.受渡場所), textOrNull(e.有効期限)});
-    Exec採番(db, QStringLiteral("見積書番号"), QStringLiteral("Set"), qlonglong(number));
+    Exec採番(db, company, QStringLiteral("見積書番号"), QStringLiteral("Set"), qlonglong(number));
 }
 
 }  // namespace
@@ -155,26 +155,26 @@ std::optional<std::int32_t> estimateNumber(const QString& text)
     return static_cast<std::int32_t>(n);
 }
 
-void Calc明細(見積書& e)
+void Calc明細(見積書& e, const CompanySettings& company)
 {
     e.税抜計.reset();
     e.税計.reset();
     e.合計.reset();
     const LineSums sums = SumLineAmounts(e.明細);
-    if (!G.g自社税計算 || sums.total.isZero()) {
+    if (!company.g自社税計算 || sums.total.isZero()) {
         e.合計 = sums.total;
         return;
     }
-    const LineTotals t = TaxedLineTotals(sums, Get税率(dateText(e.日付)), e.税区分, e.税端数);
+    const LineTotals t = TaxedLineTotals(sums, Get税率(dateText(e.日付), company), e.税区分, e.税端数);
     e.税抜計 = t.税抜計;
     e.税計 = t.税計;
     e.合計 = t.合計;
 }
 
-std::optional<LimitBreach> CheckEstimateLimits(const 見積書& e)
+std::optional<LimitBreach> CheckEstimateLimits(const 見積書& e, const CompanySettings& company)
 {
     見積書 computed = e;
-    Calc明細(computed);
+    Calc明細(computed, company);
     return CheckLineLimits(computed.明細, computed.税抜計, computed.税計, computed.合計);
 }
 
@@ -198,9 +198,9 @@ unsigned EstimateCustomerFields()
     return F::ふりがな | F::電話番号 | F::郵便番号 | F::住所1 | F::住所2 | F::税区分 | F::税端数 | F::クイック読込 | F::敬称;
 }
 
-EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, 見積書& e)
+EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, const CompanySettings& company, 見積書& e)
 {
-    if (!G.g自社顧客登録) {
+    if (!company.g自社顧客登録) {
         e.顧客コード = FindDocumentCustomer(db, e.顧客名, e.顧客コード, e.customerHeld);
         return EstimateRefusal::None;
     }
@@ -216,15 +216,15 @@ EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, 見積書& e)
     c.税端数 = e.税端数;
     c.クイック読込 = e.クイック読込;
     c.敬称 = e.敬称;
-    const CustomerRegistration r = RegisterCustomer(db, c, EstimateCustomerFields(), e.顧客コード, e.customerHeld);
+    const CustomerRegistration r = RegisterCustomer(db, company, c, EstimateCustomerFields(), e.顧客コード, e.customerHeld);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return EstimateRefusal::NoCustomerCodeLeft;
     e.顧客コード = r.code;
     return EstimateRefusal::None;
 }
 
-EstimateRefusal AutoEntry商品in見積書(Db& db, 見積書& e)
+EstimateRefusal AutoEntry商品in見積書(Db& db, const CompanySettings& company, 見積書& e)
 {
-    if (!G.g自社商品登録) return EstimateRefusal::None;
+    if (!company.g自社商品登録) return EstimateRefusal::None;
     for (見積明細& l : e.明細) {
         if (l.isBlank() || l.メモ || (!l.単価 && !l.数量)) continue;
         const ProductRegistration r =
@@ -245,16 +245,16 @@ void Del見積書ヘッダ(Db& db, std::int32_t number)
     db.exec(QStringLiteral(R"(DELETE FROM "見積書ヘッダ" WHERE "伝票番号" = ?)"), {number});
 }
 
-EstimateRefusal Entry見積書(Db& db, 見積書& e)
+EstimateRefusal Entry見積書(Db& db, const CompanySettings& company, 見積書& e)
 {
     const EstimateRefusal r = precheck(e);
     if (r != EstimateRefusal::None) return r;
-    if (CheckEstimateLimits(e)) return EstimateRefusal::AmountOutOfRange;
+    if (CheckEstimateLimits(e, company)) return EstimateRefusal::AmountOutOfRange;
     const std::int32_t number = *estimateNumber(e.伝票番号);
     // The estimate changes (codes, totals) only once the save holds.
     見積書 saving = e;
     try {
-        db.transaction([&] { save(db, saving, number); });
+        db.transaction([&] { save(db, company, saving, number); });
     } catch (const Refused& refused) {
         return refused.why;
     }
@@ -262,22 +262,22 @@ EstimateRefusal Entry見積書(Db& db, 見積書& e)
     return EstimateRefusal::None;
 }
 
-EstimateResult Entry見積書(見積書& e)
+EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 見積書& e)
 {
     // The tax and the estimate counter come from the company settings.
-    if (!Check自社情報Loaded(QStringLiteral("見積書"))) return EstimateResult{};
+    if (!Check自社情報Loaded(company, QStringLiteral("見積書"))) return EstimateResult{};
     EstimateResult result;
     EstimateRefusal refusal = precheck(e);
     if (refusal == EstimateRefusal::None) {
-        if (auto beyond = CheckEstimateLimits(e)) {
+        if (auto beyond = CheckEstimateLimits(e, company)) {
             ShowMsg入力(QStringLiteral("範囲外"), beyond->subject);
             result.focus = EstimateField::Lines;
             result.beyond = beyond;
             return result;
         }
         const bool written = RunWrite(QStringLiteral("見積書"), [&] {
-            Db db = Db::open(G.gDataFile, DbKind::Data);
-            refusal = Entry見積書(db, e);
+            Db db = book.openData();
+            refusal = Entry見積書(db, company, e);
         });
         if (!written) return result;
     }
@@ -287,7 +287,7 @@ EstimateResult Entry見積書(見積書& e)
     }
     ShowMsg登録(QStringLiteral("完了"), QStringLiteral(" ") + e.顧客名);
     result.done = true;
-    result.nextNumber = Exec採番(QStringLiteral("見積書番号"), QStringLiteral("Get")).toString();
+    result.nextNumber = Exec採番(book, company, QStringLiteral("見積書番号"), QStringLiteral("Get")).toString();
     return result;
 }
 
@@ -299,7 +299,7 @@ void Delete見積書(Db& db, std::int32_t number)
     });
 }
 
-EstimateResult Delete見積書(const QString& number)
+EstimateResult Delete見積書(const Book& book, const CompanySettings& company, const QString& number)
 {
     EstimateResult result;
     if (number.trimmed().isEmpty()) return result;
@@ -311,16 +311,16 @@ EstimateResult Delete見積書(const QString& number)
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QString::number(*n) + QStringLiteral(" ")))
         return result;
     const bool written = RunWrite(QStringLiteral("見積書の削除"), [&] {
-        Db db = Db::open(G.gDataFile, DbKind::Data);
+        Db db = book.openData();
         Delete見積書(db, *n);
     });
     if (!written) return result;
     result.done = true;
-    result.nextNumber = Exec採番(QStringLiteral("見積書番号"), QStringLiteral("Get")).toString();
+    result.nextNumber = Exec採番(book, company, QStringLiteral("見積書番号"), QStringLiteral("Get")).toString();
     return result;
 }
 
-std::optional<見積書> Read見積書(Db& db, std::int32_t number)
+std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, std::int32_t number)
 {
     QSqlQuery h = db.exec(QStringLiteral(
         R"(SELECT "名称", "敬称", "ふりがな", "担当者", "郵便番号", "住所1", "住所2", "税区分", "ランク", "税端数",
@@ -346,7 +346,7 @@ std::optional<見積書> Read見積書(Db& db, std::int32_t number)
     e.受渡場所 = storedText(h.value(13));
     e.有効期限 = storedText(h.value(14));
     e.売上伝票番号 = intOf(h.value(15));
-    e.クイック読込 = h.value(16).isNull() ? G.g自社クイック読込 : h.value(16).toString();
+    e.クイック読込 = h.value(16).isNull() ? company.g自社クイック読込 : h.value(16).toString();
     // Without rows (none are written without a line) the header stands in.
     if (const auto d = dateFromText(h.value(17).toString())) e.日付 = *d;
     e.顧客コード = intOf(h.value(18));
@@ -355,8 +355,8 @@ std::optional<見積書> Read見積書(Db& db, std::int32_t number)
         R"(SELECT "顧客コード", "日付", "伝票区分", "商品コード", "商品名", "数量", "単位", "単価", "金額", "非課税", "メモ"
            FROM "見積書" WHERE "伝票番号" = ? ORDER BY "伝票番号", "伝票区分", "行番号", rowid)"),
         {number});
-    const QString memoIndent(std::max<int>(0, G.g自社メモインデント数), QLatin1Char(' '));
-    const QString productIndent(std::max<int>(0, G.g自社商品インデント数), QLatin1Char(' '));
+    const QString memoIndent(std::max<int>(0, company.g自社メモインデント数), QLatin1Char(' '));
+    const QString productIndent(std::max<int>(0, company.g自社商品インデント数), QLatin1Char(' '));
     bool first = true;
     while (rows.next()) {
         if (first) {
@@ -375,9 +375,9 @@ std::optional<見積書> Read見積書(Db& db, std::int32_t number)
         l.金額 = Currency::fromDb(rows.value(8));
         l.非課税 = dbOn(rows.value(9));
         // Not stored: a memo line is bold as the memo insertion makes it.
-        l.Bold = l.メモ && G.g自社メモ太字;
+        l.Bold = l.メモ && company.g自社メモ太字;
         e.明細.push_back(std::move(l));
     }
-    Calc明細(e);
+    Calc明細(e, company);
     return e;
 }

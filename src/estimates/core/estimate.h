@@ -22,6 +22,8 @@
 #include <vector>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 // The range of estimate numbers.
 inline constexpr std::int32_t 最小見積番号 = 1;
@@ -126,12 +128,12 @@ std::optional<std::int32_t> estimateNumber(const QString& text);
 // in the taxable lines (their sum less that sum divided by 1 + rate, to four
 // decimals), 税抜計 the sum less it, 合計 the sum; any other kind: 税抜計
 // and 合計 the sum, no tax.
-void Calc明細(見積書& e);
+void Calc明細(見積書& e, const CompanySettings& company);
 
 // The first value of the estimate beyond the limits where its arithmetic is
 // exact (money_limits.h): a line's number, or a sum of the totals computed
 // again from the lines (CheckLineLimits).
-std::optional<LimitBreach> CheckEstimateLimits(const 見積書& e);
+std::optional<LimitBreach> CheckEstimateLimits(const 見積書& e, const CompanySettings& company);
 
 // The input check before saving (and before a transfer). Shows the message
 // of the first fault and names the field to focus: an empty number
@@ -162,14 +164,14 @@ unsigned EstimateCustomerFields();
 // name. With registration off nothing is written and the 顧客コード follows
 // the customer found the same way, or none (an estimate for a prospect).
 // NoCustomerCodeLeft when no code is left for a new customer.
-EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, 見積書& e);
+EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, const CompanySettings& company, 見積書& e);
 // The products: with registration on (g自社商品登録), each line that has a
 // name, is not a memo line and has a 単価 or a 数量 is looked up by its name
 // without the surrounding blanks; a product found gets the line's 単位 and
 // 単価 where the line has them; a new name is added under the highest code
 // plus one and the line takes that code. NoProductCodeLeft when a new
 // product would need a code past 2147483647.
-EstimateRefusal AutoEntry商品in見積書(Db& db, 見積書& e);
+EstimateRefusal AutoEntry商品in見積書(Db& db, const CompanySettings& company, 見積書& e);
 
 // Deletes the estimate's rows of 見積書 (lines and tax line), and its header.
 void Del見積書(Db& db, std::int32_t number);
@@ -186,13 +188,13 @@ void Del見積書ヘッダ(Db& db, std::int32_t number);
 // nothing. On success the estimate carries its customer code, the new
 // product codes and its totals. Throws DbError when the file cannot be
 // written (nothing written).
-EstimateRefusal Entry見積書(Db& db, 見積書& e);
+EstimateRefusal Entry見積書(Db& db, const CompanySettings& company, 見積書& e);
 // The save command: the same on the current data file, then "データ  " + " "
 // + name + " を登録しました。" after the commit and the next free number in
 // the result; a refusal shows its message (a value beyond its limit:
 // "範囲外" naming it, the breach in the result), a failure the failed-write
 // message.
-EstimateResult Entry見積書(見積書& e);
+EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 見積書& e);
 
 // Deletes the stored estimate of the number (rows and header) in one
 // transaction. A number that holds nothing changes nothing. Throws DbError.
@@ -202,7 +204,7 @@ void Delete見積書(Db& db, std::int32_t number);
 // "n  を削除します。よろしいですか" (No: nothing); deletes; no message after
 // the deletion, the failed-write message on failure. The counter is not
 // lowered.
-EstimateResult Delete見積書(const QString& number);
+EstimateResult Delete見積書(const Book& book, const CompanySettings& company, const QString& number);
 
 // The stored estimate of the number as the screen shows it after reading
 // it: the header's customer block and conditions (Null fields as null
@@ -213,4 +215,4 @@ EstimateResult Delete見積書(const QString& number);
 // (the tax line left out), its sales-slip number, and the totals computed
 // again from the lines (Calc明細). No value when the number holds no
 // header. Throws DbError.
-std::optional<見積書> Read見積書(Db& db, std::int32_t number);
+std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, std::int32_t number);

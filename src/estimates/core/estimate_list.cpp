@@ -29,6 +29,8 @@ QStringList EstimateListOrders()
     return {見積一覧表示順::日付順.toString(), 見積一覧表示順::ランク順.toString(), 見積一覧表示順::担当者順.toString()};
 }
 
+EstimateListPeriod EstimateListMonth(const QDate& date) { return {monthStart(date), monthEnd(date)}; }
+
 EstimateListPeriod Fill見積一覧期間(const QDate& from, const QDate& to)
 {
     if (!from.isValid() && !to.isValid()) {
@@ -46,14 +48,12 @@ std::optional<EstimateListPeriod> Step見積一覧期間(const QDate& from, cons
     return EstimateListPeriod{monthStart(d), monthEnd(d)};
 }
 
-Db OpenEstimateListWork()
+Db OpenEstimateListWork(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
-    return work;
+    return book.openWorkWithData();
 }
 
-int Read見積一覧(Db& work, const EstimateListQuery& query)
+int Read見積一覧(Db& work, const CompanySettings& company, const EstimateListQuery& query)
 {
     QStringList conditions;
     QVariantList params;
@@ -71,8 +71,8 @@ int Read見積一覧(Db& work, const EstimateListQuery& query)
     }
     const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     params << 見積一覧上限;
-    const QString shownForm = G.g自社年号 == QStringLiteral("和暦") ? QStringLiteral("ee/mm/dd") : QStringLiteral("yy/mm/dd");
-    const bool zeroEmpty = G.g自社単価数量ゼロ表示;
+    const QString shownForm = company.g自社年号 == QStringLiteral("和暦") ? QStringLiteral("ee/mm/dd") : QStringLiteral("yy/mm/dd");
+    const bool zeroEmpty = company.g自社単価数量ゼロ表示;
 
     int count = 0;
     work.transaction([&] {
@@ -143,16 +143,4 @@ std::vector<EstimateListRow> Read見積一覧Work(Db& work)
         rows.push_back(std::move(r));
     }
     return rows;
-}
-
-std::optional<EstimateListHandOver> Take見積一覧HandOver()
-{
-    if (G.gList顧客コード.isEmpty() || !G.gList基準日.isValid()) return std::nullopt;
-    const QDate base = G.gList基準日;
-    EstimateListHandOver h;
-    h.顧客名 = G.gList顧客名;
-    h.period = {monthStart(base), monthEnd(base)};
-    G.gList顧客コード.clear();
-    G.gList基準日 = QDate();
-    return h;
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 // The most rows one list holds; further estimates are not listed.
 inline constexpr int 見積一覧上限 = 1000;
@@ -44,13 +46,15 @@ struct EstimateListPeriod {
 // the current calendar month (the Clock's); otherwise as given (an empty
 // bound stays empty and is not applied).
 EstimateListPeriod Fill見積一覧期間(const QDate& from, const QDate& to);
+// The calendar month that holds date.
+EstimateListPeriod EstimateListMonth(const QDate& date);
 // The month buttons: the whole calendar month before (n = -1) or after
 // (n = 1) the month of from, whatever the end was. No value when either
 // date is null.
 std::optional<EstimateListPeriod> Step見積一覧期間(const QDate& from, const QDate& to, int n);
 
 // The work file with the current data file attached as "d".
-Db OpenEstimateListWork();
+Db OpenEstimateListWork(const Book& book);
 
 // Fills w見積一覧 on work (the data file attached as "d"), replacing what it
 // held, in the list's order (日付順: date then number; ランク順 and
@@ -59,7 +63,7 @@ Db OpenEstimateListWork();
 // company's "和暦" setting, else "yy/mm/dd"), 伝票番号, 顧客コード, 名称,
 // 担当者, 金額 (empty for 0 when the company's 単価数量ゼロ表示 setting is
 // on), ランク. Every row unticked. Returns the rows listed. Throws DbError.
-int Read見積一覧(Db& work, const EstimateListQuery& query);
+int Read見積一覧(Db& work, const CompanySettings& company, const EstimateListQuery& query);
 
 // Empties w見積一覧.
 void Clear見積一覧Work(Db& work);
@@ -85,7 +89,8 @@ struct EstimateListRow {
 };
 std::vector<EstimateListRow> Read見積一覧Work(Db& work);
 
-// What the list receives at its activation from the estimate screen's 一覧
+// What the list receives at its activation (Take見積一覧HandOver,
+// estimate_handover.h) from the estimate screen's 一覧
 // (gList顧客コード, gList顧客名, gList基準日): the name and the calendar
 // month of gList基準日. The code and the 基準日 are consumed (the name
 // stays). No value, and nothing consumed, when the code is empty or no
@@ -94,4 +99,3 @@ struct EstimateListHandOver {
     QString 顧客名;
     EstimateListPeriod period;
 };
-std::optional<EstimateListHandOver> Take見積一覧HandOver();

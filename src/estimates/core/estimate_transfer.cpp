@@ -27,23 +27,22 @@ void Write見積転記ヘッダ(Db& work, const 見積書& e, std::int32_t slipN
     });
 }
 
-TransferResult Trans売上伝票(const 見積書& e)
+TransferResult Trans売上伝票(const Book& book, const CompanySettings& company, const 見積書& e)
 {
     TransferResult result;
     result.focus = 見積書EntryCheck(e);
     if (result.focus != EstimateField::None) return result;
     if (!ShowMsg(QStringLiteral("転記"), QStringLiteral("確認"), QStringLiteral("見積書を売上伝票"))) return result;
     // An unreadable counter has been told and gives no number.
-    const QString slipNumber = Exec採番(QStringLiteral("売伝番号"), QStringLiteral("Get")).toString();
+    const QString slipNumber = Exec採番(book, company, QStringLiteral("売伝番号"), QStringLiteral("Get")).toString();
     if (slipNumber.isEmpty()) return result;
     const bool written = RunWrite(QStringLiteral("見積書の転記"), [&] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        Db work = book.openWork();
         Write見積転記ヘッダ(work, e, slipNumber.toInt());
     });
     if (!written) return result;
-    G.g見積転記Flag = true;
-    G.g見積転記売伝番号 = slipNumber;
-    G.g見積転記見積番号 = QString::number(*estimateNumber(e.伝票番号));
     result.done = true;
+    result.slipNumber = slipNumber;
+    result.estimateNumber = QString::number(*estimateNumber(e.伝票番号));
     return result;
 }

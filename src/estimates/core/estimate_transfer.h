@@ -10,6 +10,8 @@
 #include <cstdint>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 // Empties w見積転記ヘッダ and writes the estimate's header as its one row,
 // under the new slip's number: the date ("yyyy/mm/dd"), the customer code
@@ -21,12 +23,15 @@ void Write見積転記ヘッダ(Db& work, const 見積書& e, std::int32_t slipN
 struct TransferResult {
     bool done = false;  // handed over: the sales-slip screen is shown next
     EstimateField focus = EstimateField::None;
+    QString slipNumber;      // done: the new slip's number
+    QString estimateNumber;  // done: the estimate's number
 };
 
 // The transfer command (転記, F4): the input check of saving (見積書EntryCheck);
 // the question "見積書を売上伝票 に転記します。よろしいですか" (No: nothing
 // changes); the next free slip number (the counter is not raised: it rises
 // when the slip is saved, so a second transfer before that gets the same
-// number); the header row; then the transfer values. A counter or work file
-// that cannot be read or written is told and nothing is handed over.
-TransferResult Trans売上伝票(const 見積書& e);
+// number); the header row; the result carries the slip and estimate numbers
+// for the transfer values. A counter or work file that cannot be read or
+// written is told and nothing is handed over.
+TransferResult Trans売上伝票(const Book& book, const CompanySettings& company, const 見積書& e);

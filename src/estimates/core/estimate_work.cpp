@@ -6,24 +6,17 @@
 
 #include <QSqlQuery>
 
-namespace {
+void Clear見積明細(const Book& book) { Write見積明細(book, {}); }
 
-Db workFile() { return Db::open(G.gWorkFile, DbKind::Work); }
-Db dataFile() { return Db::open(G.gDataFile, DbKind::Data); }
-
-}  // namespace
-
-void Clear見積明細() { Write見積明細({}); }
-
-std::vector<見積明細> Read見積明細()
+std::vector<見積明細> Read見積明細(const Book& book)
 {
-    Db work = workFile();
+    Db work = book.openWork();
     return ReadLineWork<見積明細>(work, QStringLiteral("w見積明細"));
 }
 
-void Write見積明細(const std::vector<見積明細>& lines)
+void Write見積明細(const Book& book, const std::vector<見積明細>& lines)
 {
-    Db work = workFile();
+    Db work = book.openWork();
     WriteLineWork(work, QStringLiteral("w見積明細"), lines, k見積明細行数);
 }
 
@@ -32,20 +25,23 @@ QString NamedEstimateLinesQuery()
     return QStringLiteral(R"(SELECT * FROM "w見積明細" WHERE trim("商品名", ' ') <> '' ORDER BY "行番号", rowid)");
 }
 
-int GetLineNum見積明細()
+int GetLineNum見積明細(const Book& book)
 {
-    Db work = workFile();
+    Db work = book.openWork();
     return work.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "w見積明細" WHERE trim("商品名", ' ') <> '')")).toInt();
 }
 
-void Read商品名in見積() { FillProductPicks(QStringLiteral("w見積商品")); }
+void Read商品名in見積(const Book& book) { FillProductPicks(book, QStringLiteral("w見積商品")); }
 
-void Read単位in見積() { FillUnitPicks(QStringLiteral("w見積単位参照"), ReadEstimateCodeNames(QStringLiteral("単位"))); }
+void Read単位in見積(const Book& book)
+{
+    FillUnitPicks(book, QStringLiteral("w見積単位参照"), ReadEstimateCodeNames(book, QStringLiteral("単位")));
+}
 
-std::vector<EstimateCustomer> ReadEstimateCustomers()
+std::vector<EstimateCustomer> ReadEstimateCustomers(const Book& book)
 {
     std::vector<EstimateCustomer> list;
-    Db data = dataFile();
+    Db data = book.openData();
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE "名称" IS NOT NULL AND "名称" <> ''
            ORDER BY "ふりがな" COLLATE KANA, "code")"));
@@ -53,10 +49,10 @@ std::vector<EstimateCustomer> ReadEstimateCustomers()
     return list;
 }
 
-QStringList ReadEstimateCodeNames(const QString& kind)
+QStringList ReadEstimateCodeNames(const Book& book, const QString& kind)
 {
     QStringList names;
-    Db data = dataFile();
+    Db data = book.openData();
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "sname" FROM "コードマスタ" WHERE "kcode" = ? AND "sname" IS NOT NULL ORDER BY "code")"),
         {kind});

@@ -39,7 +39,7 @@ rpt見積一覧::rpt見積一覧()
     // size keeps each title over its column.
     ph.addLabel(QStringLiteral("Label6"), kTitles, 0, 990, 10260, 270).font(kMincho, 9).wordWrap(false);
     ph.onFormat = [&ph] {
-        const QString p = ListHeaderDatePattern();
+        const QString p = ListHeaderDatePattern(G);
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
         ph.field(QStringLiteral("txt開始日付")).setText(ListDateText(G.gPrnList開始日, p));
         ph.field(QStringLiteral("txt終了日付")).setText(ListDateText(G.gPrnList終了日, p));
@@ -61,7 +61,7 @@ rpt見積一覧::rpt見積一覧()
     d.onFormat = [&d] {
         ReportField& date = d.field(QStringLiteral("txt日付"));
         if (date.text().isEmpty()) return;
-        const QString p = ListRowDatePattern();
+        const QString p = ListRowDatePattern(G);
         date.setText(ListDateText(date.text(), p));
     };
 

@@ -9,7 +9,7 @@
 #include "busy_panel.h"
 #include "button_row.h"
 #include "estimate_report.h"
-#include "estimate_transfer.h"
+#include "estimate_handover.h"
 #include "estimate_work.h"
 #include "form_layout.h"
 #include "inputs.h"
@@ -206,7 +206,7 @@ bool EstimateScreen::save()
     EstimateResult result;
     {
         BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
-        result = Entry見積書(*e);
+        result = Entry見積書(bookOf(G), G, *e);
     }
     if (!result.done) {
         focusField(result.focus);
@@ -229,7 +229,7 @@ void EstimateScreen::print(bool preview)
     if (!e) return;
     if (const EstimateField f = 見積書PrintCheck(*e); f != EstimateField::None) return focusField(f);
     int lines = 0;
-    if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = GetLineNum見積明細(); })) return;
+    if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = GetLineNum見積明細(bookOf(G)); })) return;
     SetPrn見積書(*e, lines);
     Exec見積印刷(preview, this);
 }
@@ -238,7 +238,7 @@ void EstimateScreen::Delete見積書()
 {
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
-    const EstimateResult result = ::Delete見積書(txt伝票番号->text());
+    const EstimateResult result = ::Delete見積書(bookOf(G), G, txt伝票番号->text());
     if (!result.done) {
         focusField(result.focus);
         return;

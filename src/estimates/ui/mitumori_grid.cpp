@@ -12,7 +12,7 @@
 void EstimateScreen::buildGrid()
 {
     LineGrid::Hooks hooks;
-    hooks.unitsChanged = [this] { Read単位in見積(); };
+    hooks.unitsChanged = [this] { Read単位in見積(bookOf(G)); };
     hooks.cellTaken = [this] { recalcTotals(); };
     lines_ = new LineGrid(this, QStringLiteral("見積書の明細"), std::move(hooks));
     Grid明細 = lines_->grid();
@@ -42,7 +42,7 @@ void EstimateScreen::recalcTotals()
 {
     std::optional<見積書> e = gatherEstimate();
     if (!e) return;
-    Calc明細(*e);
+    Calc明細(*e, G);
     showTotals(*e);
 }
 

@@ -76,7 +76,7 @@ void EstimateScreen::Clear見積書(bool full)
         txt日付->setDate(Clock::today());
         for (ComboBox* c : {cmb敬称, cmb顧客名, cmb税区分, cmb税端数, cmb担当, cmbランク}) c->setText(QString(), false);
         cmbQC->setText(G.g自社クイック読込, false);
-        RunWrite(QStringLiteral("見積書の明細"), [] { Clear見積明細(); });
+        RunWrite(QStringLiteral("見積書の明細"), [] { Clear見積明細(bookOf(G)); });
         // The first entries, not the company's settings: a customer brings its own.
         cmb税区分->setItems(taxKinds());
         cmb税区分->setText(税区分::外税.toString(), false);
@@ -115,10 +115,10 @@ void EstimateScreen::resetTaxChoices()
 void EstimateScreen::readLists()
 {
     AddCmd顧客名in見積();
-    RunRead(QStringLiteral("商品マスタ"), [] { Read商品名in見積(); });
+    RunRead(QStringLiteral("商品マスタ"), [] { Read商品名in見積(bookOf(G)); });
     Read担当in見積();
     Read敬称in見積();
-    RunRead(QStringLiteral("単位"), [] { Read単位in見積(); });
+    RunRead(QStringLiteral("単位"), [] { Read単位in見積(bookOf(G)); });
     Readランクin見積();
     Read支払条件();
 }
@@ -126,7 +126,7 @@ void EstimateScreen::readLists()
 void EstimateScreen::AddCmd顧客名in見積()
 {
     std::vector<EstimateCustomer> list;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(); })) return;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(bookOf(G)); })) return;
     // Without customers the list keeps what it held.
     if (list.empty()) return;
     QStringList names;
@@ -138,19 +138,19 @@ void EstimateScreen::AddCmd顧客名in見積()
 void EstimateScreen::Read担当in見積()
 {
     QStringList names;
-    if (RunRead(QStringLiteral("担当"), [&] { names = ReadEstimateCodeNames(QStringLiteral("担当")); })) cmb担当->setItems(names);
+    if (RunRead(QStringLiteral("担当"), [&] { names = ReadEstimateCodeNames(bookOf(G), QStringLiteral("担当")); })) cmb担当->setItems(names);
 }
 
 void EstimateScreen::Read敬称in見積()
 {
     QStringList names;
-    if (RunRead(QStringLiteral("敬称"), [&] { names = ReadEstimateCodeNames(QStringLiteral("敬称")); })) cmb敬称->setItems(names);
+    if (RunRead(QStringLiteral("敬称"), [&] { names = ReadEstimateCodeNames(bookOf(G), QStringLiteral("敬称")); })) cmb敬称->setItems(names);
 }
 
 void EstimateScreen::Readランクin見積()
 {
     QStringList names;
-    if (RunRead(QStringLiteral("見積ランク"), [&] { names = ReadEstimateCodeNames(QStringLiteral("見積ランク")); }))
+    if (RunRead(QStringLiteral("見積ランク"), [&] { names = ReadEstimateCodeNames(bookOf(G), QStringLiteral("見積ランク")); }))
         cmbランク->setItems(names);
 }
 
@@ -160,7 +160,7 @@ void EstimateScreen::Read支払条件()
         {cmb有効期限, u"有効期限"}, {cmb支払条件, u"支払条件"}, {cmb受渡場所, u"受渡場所"}};
     for (const auto& [box, kind] : kinds) {
         QStringList names;
-        if (!RunRead(QString::fromUtf16(kind), [&] { names = ReadEstimateCodeNames(QString::fromUtf16(kind)); })) continue;
+        if (!RunRead(QString::fromUtf16(kind), [&] { names = ReadEstimateCodeNames(bookOf(G), QString::fromUtf16(kind)); })) continue;
         // A kind without entries keeps the list it had.
         if (!names.isEmpty()) box->setItems(names);
     }
@@ -206,7 +206,7 @@ void EstimateScreen::customerPicked(int index)
 void EstimateScreen::loadCustomer(std::int32_t code)
 {
     std::optional<CustomerRecord> found;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(code); })) return;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(bookOf(G), code); })) return;
     if (!found) return;  // deleted meanwhile: nothing changes
     if (cmb顧客名->text() != found->名称) cmb顧客名->setText(found->名称, false);
     showCustomer(*found);
@@ -242,7 +242,7 @@ void EstimateScreen::codeListLeft(ComboBox* box, const QString& kind)
     const bool registers = kind == QStringLiteral("敬称") ? G.g自社敬称登録 : G.g自社担当登録;
     if (t.isEmpty() || !registers) return;
     RunWrite(kind, [&] {
-        if (!AutoEntryコードマスタ(kind, t).value_or(false)) return;
+        if (!AutoEntryコードマスタ(bookOf(G), G, kind, t).value_or(false)) return;
         if (box == cmb敬称) Read敬称in見積();
         else Read担当in見積();
         box->setText(t, false);
@@ -253,7 +253,7 @@ void EstimateScreen::codeListLeft(ComboBox* box, const QString& kind)
 
 void EstimateScreen::setNewNumber()
 {
-    txt伝票番号->setText(Exec採番(QStringLiteral("見積書番号"), QStringLiteral("Get")).toString());
+    txt伝票番号->setText(Exec採番(bookOf(G), G, QStringLiteral("見積書番号"), QStringLiteral("Get")).toString());
     heldNumber_ = txt伝票番号->text();
     unread_ = false;
 }
@@ -308,7 +308,7 @@ void EstimateScreen::postalBoxLeft()
 {
     const QString zip = txt郵便番号->text();
     if (zip.isEmpty() || !txt住所1->text().isEmpty()) return;
-    if (const std::optional<QString> address = Seek住所with郵便番号(zip)) txt住所1->setText(*address);
+    if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, zip)) txt住所1->setText(*address);
 }
 
 // --- Reading and gathering an estimate ---------------------------------------------
@@ -327,7 +327,7 @@ void EstimateScreen::Read見積書()
         BusyScope busy(*FrmEntryMsg, QStringLiteral("読込中です･･･"));
         read = RunRead(QStringLiteral("見積書"), [&] {
             Db db = Db::open(G.gDataFile, DbKind::Data);
-            e = ::Read見積書(db, *n);
+            e = ::Read見積書(db, G, *n);
         });
     }
     unread_ = !read;
@@ -368,7 +368,7 @@ void EstimateScreen::showEstimate(const 見積書& e)
     }
     txt売上伝票番号->setText(e.売上伝票番号 ? QString::number(*e.売上伝票番号) : QString());
     cmbQC->setText(e.クイック読込, false);
-    RunWrite(QStringLiteral("見積書の明細"), [&] { Write見積明細(e.明細); });
+    RunWrite(QStringLiteral("見積書の明細"), [&] { Write見積明細(bookOf(G), e.明細); });
     Grid明細->refresh();
     showTotals(e);
     if (e.顧客コード) {
@@ -381,7 +381,7 @@ void EstimateScreen::showEstimate(const 見積書& e)
 std::optional<見積書> EstimateScreen::gatherEstimate()
 {
     std::vector<見積明細> lines;
-    if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = Read見積明細(); })) return std::nullopt;
+    if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = Read見積明細(bookOf(G)); })) return std::nullopt;
     見積書 e;
     e.伝票番号 = txt伝票番号->text();
     e.日付 = txt日付->date().value_or(QDate());

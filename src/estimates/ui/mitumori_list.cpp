@@ -5,7 +5,7 @@
 #include "button_row.h"
 #include "calc.h"
 #include "dates.h"
-#include "estimate_list.h"
+#include "estimate_handover.h"
 #include "estimate_list_report.h"
 #include "estimate_work.h"
 #include "form_layout.h"
@@ -215,8 +215,8 @@ void EstimateListScreen::Read見積一覧()
         BusyScope busy(*lblMsg, QStringLiteral("読み込み中です･････"));
         // On failure the list shows what the work table holds.
         RunRead(QStringLiteral("見積一覧"), [&] {
-            Db work = OpenEstimateListWork();
-            count = ::Read見積一覧(work, query);
+            Db work = OpenEstimateListWork(bookOf(G));
+            count = ::Read見積一覧(work, G, query);
         });
         Grid見積一覧->refresh();
     }
@@ -241,7 +241,7 @@ void EstimateListScreen::Clear見積一覧()
 void EstimateListScreen::AddCmd顧客名in見積一覧()
 {
     std::vector<EstimateCustomer> list;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(); })) return;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(bookOf(G)); })) return;
     // Without customers the box keeps its list and its text.
     if (list.empty()) return;
     QStringList names;

@@ -180,8 +180,8 @@ OpeningCheck Chk売上期首(const QDate& date, const std::vector<OpeningRow>& r
     return {};
 }
 
-std::vector<std::int32_t> Entry売上期首(Db& db, const QDate& date, const std::vector<OpeningRow>& rows,
-                                        const OpeningSet& loaded)
+std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& company, const QDate& date,
+                                        const std::vector<OpeningRow>& rows, const OpeningSet& loaded)
 {
     return db.transaction([&] {
         const QString at = openingTime(date);
@@ -208,7 +208,7 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const QDate& date, const std
             if (!code) {
                 CustomerRecord c;
                 c.名称 = r.name;
-                const CustomerRegistration reg = RegisterCustomer(db, c, 0);
+                const CustomerRegistration reg = RegisterCustomer(db, company, c, 0);
                 if (reg.outcome == CustomerRegistrationOutcome::NoCodeLeft)
                     throw DbError(QStringLiteral("顧客コードに空きがありません"));
                 code = reg.code;

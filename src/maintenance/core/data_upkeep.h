@@ -16,6 +16,7 @@
 #include <vector>
 
 class Db;
+struct CompanySettings;
 
 // What one bulk deletion empties. Clearing slips, estimates or customers
 // also empties the matching counter of the company record, so that
@@ -82,8 +83,8 @@ OpeningCheck Chk売上期首(const QDate& date, const std::vector<OpeningRow>& r
 // next code. Every customer whose opening rows changed is walked (Calc残高)
 // from the earlier of its old and new opening time, from the balance before
 // it. Returns the codes walked.
-std::vector<std::int32_t> Entry売上期首(Db& db, const QDate& date, const std::vector<OpeningRow>& rows,
-                                        const OpeningSet& loaded);
+std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& company, const QDate& date,
+                                        const std::vector<OpeningRow>& rows, const OpeningSet& loaded);
 
 // Removes every opening row of each code and walks that customer's rows
 // from their start at 0.

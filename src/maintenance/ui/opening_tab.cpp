@@ -169,7 +169,7 @@ void Hosyu::Entry売上期首()
         BusyScope busy(*EntryMsg, QStringLiteral("登録中です･･･"));
         saved = RunWrite(kOpeningSubject, [&] {
             Db data = Db::open(G.gDataFile, DbKind::Data);
-            ::Entry売上期首(data, date, rows, loaded_);
+            ::Entry売上期首(data, G, date, rows, loaded_);
         });
     }
     if (!saved) return;  // the grid keeps what the operator entered

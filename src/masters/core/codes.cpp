@@ -49,9 +49,9 @@ void ClearCodeSlots(Db& db)
                                 SELECT printf('%02d', i), 0 FROM n ORDER BY i)"));
 }
 
-void Clearコード明細()
+void Clearコード明細(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.transaction([&] { ClearCodeSlots(work); });
 }
 
@@ -77,9 +77,9 @@ bool LoadCodeKind(Db& data, const QString& kind, CodeKindCopy& copy)
     return any;
 }
 
-bool Readコードマスタ(const QString& kind, CodeKindCopy& copy)
+bool Readコードマスタ(const Book& book, const QString& kind, CodeKindCopy& copy)
 {
-    Db data = OpenDataWithWork();
+    Db data = OpenDataWithWork(book);
     CodeKindCopy read;
     const bool any = data.transaction([&] { return LoadCodeKind(data, kind, read); });
     copy = read;
@@ -128,21 +128,21 @@ SaveOutcome SaveCodeKind(Db& data, const CodeKindCopy& copy, SaveMode mode, qint
     return SaveOutcome::Saved;
 }
 
-bool AnyCodeSlotNamed()
+bool AnyCodeSlotNamed(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     return work.scalar(QStringLiteral(R"(SELECT 1 FROM "wコードマスタ" WHERE "sname" IS NOT NULL AND "sname" <> '' LIMIT 1)")).isValid();
 }
 
-bool AnyCodeSlotTicked()
+bool AnyCodeSlotTicked(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     return work.scalar(QStringLiteral(R"(SELECT 1 FROM "wコードマスタ" WHERE "チェック" <> 0 LIMIT 1)")).isValid();
 }
 
-QSet<QString> EmptyTickedCodeSlots()
+QSet<QString> EmptyTickedCodeSlots(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     QSet<QString> codes;
     work.transaction([&] {
         QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code" FROM "wコードマスタ" WHERE "チェック" <> 0)"));

@@ -26,7 +26,7 @@ struct CodeKindCopy {
 };
 
 // Makes the work table hold the 30 empty slots "01" to "30".
-void Clearコード明細();
+void Clearコード明細(const Book& book);
 void ClearCodeSlots(Db& db);   // on the work file, or the data file with the work file attached
 
 // The kind's change counter as stored now (0 for a kind never counted).
@@ -35,7 +35,7 @@ qint64 CodeKindCounter(Db& data, const QString& kind);
 // Loads the kind into the slots (a stored row whose code is not a slot is
 // passed over); true when the kind has stored rows.
 bool LoadCodeKind(Db& data, const QString& kind, CodeKindCopy& copy);
-bool Readコードマスタ(const QString& kind, CodeKindCopy& copy);
+bool Readコードマスタ(const Book& book, const QString& kind, CodeKindCopy& copy);
 
 // Saves the slots as the copy's kind when its counter is still
 // expectedCounter. Overwrite: the kind's rows are replaced by the slots, in
@@ -47,8 +47,8 @@ SaveOutcome SaveCodeKind(Db& data, const CodeKindCopy& copy, SaveMode mode, qint
                          const QSet<QString>& editedSlots);
 
 // True when some slot of the work table has a name.
-bool AnyCodeSlotNamed();
+bool AnyCodeSlotNamed(const Book& book);
 // True when some slot of the work table is ticked.
-bool AnyCodeSlotTicked();
+bool AnyCodeSlotTicked(const Book& book);
 // Empties the ticked slots of the work table; their codes come back.
-QSet<QString> EmptyTickedCodeSlots();
+QSet<QString> EmptyTickedCodeSlots(const Book& book);

@@ -76,14 +76,14 @@ bool periodsChange(const std::optional<int>& before, const std::optional<int>& a
 // After a write that changed the customer's closing day from before: the
 // period tax of every period again, under the stored closing day and the
 // customer's rounding (the company's when the customer has none).
-void followClosingDay(Db& db, std::int32_t code, const std::optional<int>& before)
+void followClosingDay(Db& db, const CompanySettings& company, std::int32_t code, const std::optional<int>& before)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日", "税端数" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
     if (!q.next()) return;
     const std::optional<int> after = storedDay(q.value(0));
     if (!periodsChange(before, after) || !hasLedgerRows(db, code)) return;
     const QString mode = q.value(1).toString();
-    Recalc全期間消費税(db, code, after, mode.isEmpty() ? G.g自社税端数 : mode);
+    Recalc全期間消費税(db, company, code, after, mode.isEmpty() ? company.g自社税端数 : mode);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ std::optional<CustomerRecord> ReadCustomer(Db& db, std::int32_t code)
     return recordOf(q);
 }
 
-CustomerSaveOutcome SaveCustomer(Db& db, const CustomerRecord& c, bool asNew)
+CustomerSaveOutcome SaveCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, bool asNew)
 {
     return db.transaction([&] {
         const auto before = storedClosingDay(db, c.code);
@@ -112,8 +112,8 @@ CustomerSaveOutcome SaveCustomer(Db& db, const CustomerRecord& c, bool asNew)
             {c.code, dbStr(c.名称), dbStr(c.住所1), dbStr(c.住所2), dbStr(c.敬称), dbStr(c.電話番号), dbStr(c.郵便番号),
              dbStr(c.ふりがな), dbStr(c.税区分), dbStr(c.税端数), dbStr(c.税処理), dbStr(c.クイック読込), optInt(c.締日),
              optInt(c.支払日), dbText(c.支払月)});
-        if (before) followClosingDay(db, c.code, *before);
-        Exec採番(db, QStringLiteral("顧客コード"), QStringLiteral("Set"), c.code);
+        if (before) followClosingDay(db, company, c.code, *before);
+        Exec採番(db, company, QStringLiteral("顧客コード"), QStringLiteral("Set"), c.code);
         return CustomerSaveOutcome::Saved;
     });
 }
@@ -156,7 +156,7 @@ std::optional<std::int32_t> FindDocumentCustomer(Db& db, const QString& name, st
     return FindCustomerByName(db, name, code);
 }
 
-CustomerRegistration RegisterCustomer(Db& db, const CustomerRecord& c, unsigned fields,
+CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, unsigned fields,
                                       std::optional<std::int32_t> preferred, bool held)
 {
     return db.transaction([&]() -> CustomerRegistration {
@@ -199,7 +199,7 @@ CustomerRegistration RegisterCustomer(Db& db, const CustomerRecord& c, unsigned 
             if (!sets.isEmpty())
                 db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET %1 WHERE "code" = ?)").arg(sets.join(QStringLiteral(", "))),
                         values);
-            if (before && (fields & CustomerField::締日)) followClosingDay(db, *found, *before);
+            if (before && (fields & CustomerField::締日)) followClosingDay(db, company, *found, *before);
             return {CustomerRegistrationOutcome::Updated, *found};
         }
         const auto code = GetNew顧客コード(db);
@@ -215,20 +215,20 @@ CustomerRegistration RegisterCustomer(Db& db, const CustomerRecord& c, unsigned 
     });
 }
 
-std::optional<CustomerRecord> ReadCustomer(std::int32_t code)
+std::optional<CustomerRecord> ReadCustomer(const Book& book, std::int32_t code)
 {
-    Db db = Db::open(G.gDataFile, DbKind::Data);
+    Db db = book.openData();
     return ReadCustomer(db, code);
 }
 
-CustomerSaveOutcome SaveCustomer(const CustomerRecord& c, bool asNew)
+CustomerSaveOutcome SaveCustomer(const Book& book, const CompanySettings& company, const CustomerRecord& c, bool asNew)
 {
-    Db db = Db::open(G.gDataFile, DbKind::Data);
-    return SaveCustomer(db, c, asNew);
+    Db db = book.openData();
+    return SaveCustomer(db, company, c, asNew);
 }
 
-bool ClosingDayChangeTouchesLedger(std::int32_t code, std::optional<int> newClosingDay)
+bool ClosingDayChangeTouchesLedger(const Book& book, std::int32_t code, std::optional<int> newClosingDay)
 {
-    Db db = Db::open(G.gDataFile, DbKind::Data);
+    Db db = book.openData();
     return db.transaction([&] { return ClosingDayChangeTouchesLedger(db, code, newClosingDay); });
 }

@@ -5,13 +5,17 @@
 // the table (deleting customers is the customer list's, in customers.h).
 //
 // Functions that take Db& work on the caller's open data file and join its
-// transaction; they throw DbError. The wrappers without Db& open the current
-// data file (G.gDataFile) for one transaction and throw DbError too.
+// transaction; they throw DbError. The wrappers that take a Book open its
+// data file for one transaction and throw DbError too. A change of a
+// customer's closing day computes the period tax again at the company's
+// rates and, for a customer without one, the company's rounding.
 #include <QString>
 #include <cstdint>
 #include <optional>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 struct CustomerRecord {
     std::int32_t code = 0;
@@ -34,7 +38,7 @@ enum class CustomerSaveOutcome { Saved, CodeTaken };
 // customer who has ledger rows (see ClosingDayChangeTouchesLedger), every
 // period-tax row of that customer is computed again under the new closing
 // day and the balances are walked, in the same transaction.
-CustomerSaveOutcome SaveCustomer(Db& db, const CustomerRecord& c, bool asNew);
+CustomerSaveOutcome SaveCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, bool asNew);
 
 // True when saving newClosingDay as the 締日 of the customer of code would
 // change the customer's billing periods while the customer has ledger rows;
@@ -98,10 +102,10 @@ struct CustomerRegistration {
 // new name is added under GetNew顧客コード with those fields, the others
 // taking the columns' defaults. No code left: nothing is written
 // (NoCodeLeft). A change of the closing day is handled as in SaveCustomer.
-CustomerRegistration RegisterCustomer(Db& db, const CustomerRecord& c, unsigned fields,
+CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, unsigned fields,
                                       std::optional<std::int32_t> preferred = std::nullopt, bool held = false);
 
-// The same on the current data file, one transaction each.
-std::optional<CustomerRecord> ReadCustomer(std::int32_t code);
-CustomerSaveOutcome SaveCustomer(const CustomerRecord& c, bool asNew);
-bool ClosingDayChangeTouchesLedger(std::int32_t code, std::optional<int> newClosingDay);
+// The same on the book's data file, one transaction each.
+std::optional<CustomerRecord> ReadCustomer(const Book& book, std::int32_t code);
+CustomerSaveOutcome SaveCustomer(const Book& book, const CompanySettings& company, const CustomerRecord& c, bool asNew);
+bool ClosingDayChangeTouchesLedger(const Book& book, std::int32_t code, std::optional<int> newClosingDay);

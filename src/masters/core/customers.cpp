@@ -7,10 +7,9 @@ namespace {
 const QString kListFields = QStringLiteral(R"("code", "名称", "ふりがな", "郵便番号", "住所1", "住所2", "電話番号", "敬称")");
 }  // namespace
 
-int Read顧客一覧(const QString& order)
+int Read顧客一覧(const Book& book, const QString& order)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
+    Db work = book.openWorkWithData();
     const bool byReading = order == QStringLiteral("ふりがな");
     const QString orderBy = byReading ? QStringLiteral(R"("ふりがな" COLLATE KANA, rowid)") : QStringLiteral(R"("code")");
     work.transaction([&] {
@@ -20,24 +19,26 @@ int Read顧客一覧(const QString& order)
     return work.scalar(QStringLiteral(R"(SELECT count(*) FROM "w顧客一覧")")).toInt();
 }
 
-void Clear顧客一覧Work()
+void Clear顧客一覧Work(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.transaction([&] { work.exec(QStringLiteral(R"(DELETE FROM "w顧客一覧")")); });
 }
 
-void OnOff顧客リスト(bool on)
+void OnOff顧客リスト(const Book& book, bool on)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.transaction([&] { work.exec(QStringLiteral(R"(UPDATE "w顧客一覧" SET "チェック" = ?)"), {dbBool(on)}); });
 }
 
-void SaveCustomer(const CustomerRecord& c) { SaveCustomer(c, false); }
-
-CustomerDeletion DeleteTickedCustomers()
+void SaveCustomer(const Book& book, const CompanySettings& company, const CustomerRecord& c)
 {
-    Db data = Db::open(G.gDataFile, DbKind::Data);
-    data.attach(G.gWorkFile, QStringLiteral("w"), DbKind::Work);
+    SaveCustomer(book, company, c, false);
+}
+
+CustomerDeletion DeleteTickedCustomers(const Book& book)
+{
+    Db data = book.openDataWithWork();
     CustomerDeletion out;
     data.transaction([&] {
         QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "名称" FROM w."w顧客一覧" WHERE "チェック" <> 0 ORDER BY rowid)"));

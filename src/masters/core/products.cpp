@@ -179,12 +179,11 @@ void countedOnce(Db& data, F&& writes)
 
 }  // namespace
 
-Db OpenDataWithWork()
+Db OpenDataWithWork(const Book& book)
 {
     // Opening the data file itself (not only attaching it) brings its schema,
     // and so the change counter, up to date.
-    Db data = Db::open(G.gDataFile, DbKind::Data);
-    data.attach(G.gWorkFile, QStringLiteral("w"), DbKind::Work);
+    Db data = book.openDataWithWork();
     // The work file holds scratch copies only: it is not synced to the disk
     // at each commit (a damaged work file is made again), and its freed pages
     // are not overwritten. Both files get room for a whole product list in
@@ -220,9 +219,9 @@ int LoadProducts(Db& data, ProductCopy& copy)
     return rows - data.scalar(QStringLiteral(R"(SELECT count(*) FROM main."商品マスタ" WHERE "名称" IS NULL)")).toInt();
 }
 
-int Read商品マスタ(ProductCopy& copy)
+int Read商品マスタ(const Book& book, ProductCopy& copy)
 {
-    Db data = OpenDataWithWork();
+    Db data = OpenDataWithWork(book);
     ProductCopy read;
     const int n = data.transaction([&] { return LoadProducts(data, read); });
     copy = read;
@@ -267,10 +266,9 @@ SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expe
     return SaveOutcome::Saved;
 }
 
-void Read商品マスタ単位()
+void Read商品マスタ単位(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
+    Db work = book.openWorkWithData();
     work.transaction([&] {
         work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ単位")"));
         work.exec(QStringLiteral(R"(INSERT INTO "w商品マスタ単位" ("sname") SELECT "sname" FROM d."コードマスタ"
@@ -279,39 +277,39 @@ void Read商品マスタ単位()
     });
 }
 
-void Clear商品マスタWork()
+void Clear商品マスタWork(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.transaction([&] { work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ")")); });
 }
 
-void AddNewRec商品情報()
+void AddNewRec商品情報(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.transaction([&] { work.exec(QStringLiteral(R"(INSERT INTO "w商品マスタ" DEFAULT VALUES)")); });
 }
 
-int Count商品マスタWork()
+int Count商品マスタWork(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     return work.scalar(QStringLiteral(R"(SELECT count("名称") FROM "w商品マスタ")")).toInt();
 }
 
-bool AnyProductRowTicked()
+bool AnyProductRowTicked(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     return work.scalar(QStringLiteral(R"(SELECT 1 FROM "w商品マスタ" WHERE "チェック" <> 0 LIMIT 1)")).isValid();
 }
 
-void DeleteTickedProductRows()
+void DeleteTickedProductRows(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.transaction([&] { work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ" WHERE "チェック" <> 0)")); });
 }
 
-std::optional<qint64> FirstNewProductRowWithoutCode()
+std::optional<qint64> FirstNewProductRowWithoutCode(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     const QVariant id = work.scalar(QStringLiteral(
         R"(SELECT x.rowid FROM "w商品マスタ" AS x
            WHERE x."名称" IS NOT NULL AND ifnull(x."code", 0) = 0

@@ -17,6 +17,8 @@
 #include <optional>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 // What the screen holds of 商品マスタ: the change counter read with the copy.
 struct ProductCopy {
@@ -37,7 +39,7 @@ enum class SaveOutcome {
 };
 
 // The current data file, brought up to date, with the work file attached as "w".
-Db OpenDataWithWork();
+Db OpenDataWithWork(const Book& book);
 
 // 商品マスタ's change counter as stored now (0 for a table never counted).
 qint64 ProductsCounter(Db& data);
@@ -45,7 +47,7 @@ qint64 ProductsCounter(Db& data);
 // Copies every product into w商品マスタ (unticked, in stored order) and
 // LoadedProducts; returns the number of named rows.
 int LoadProducts(Db& data, ProductCopy& copy);
-int Read商品マスタ(ProductCopy& copy);
+int Read商品マスタ(const Book& book, ProductCopy& copy);
 
 // True when the work table differs from what was loaded: a row edited,
 // removed or added with a name.
@@ -63,18 +65,18 @@ bool ProductsEdited(Db& data);
 SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expectedCounter);
 
 // Refills the unit list w商品マスタ単位 from the code kind "単位", in slot order.
-void Read商品マスタ単位();
+void Read商品マスタ単位(const Book& book);
 // Empties the work table.
-void Clear商品マスタWork();
+void Clear商品マスタWork(const Book& book);
 // Appends one blank row (code 0, no name) to the work table.
-void AddNewRec商品情報();
+void AddNewRec商品情報(const Book& book);
 // The number of rows of the work table with a name.
-int Count商品マスタWork();
+int Count商品マスタWork(const Book& book);
 // True when some row of the work table is ticked.
-bool AnyProductRowTicked();
+bool AnyProductRowTicked(const Book& book);
 // Deletes the ticked rows of the work table.
-void DeleteTickedProductRows();
+void DeleteTickedProductRows(const Book& book);
 // The first row of the work table added on the screen (not loaded) that has
 // a name but still no code (0): its rowid. Such a row got no code when its
 // name was typed (none was left past 2147483647); it is never saved so.
-std::optional<qint64> FirstNewProductRowWithoutCode();
+std::optional<qint64> FirstNewProductRowWithoutCode(const Book& book);

@@ -185,7 +185,7 @@ bool CodeScreen::loadChosenKind()
 
 void CodeScreen::Clearコード明細()
 {
-    RunWrite(QStringLiteral("コード表"), [] { ::Clearコード明細(); });
+    RunWrite(QStringLiteral("コード表"), [] { ::Clearコード明細(bookOf(G)); });
     Gridコードマスタ->refresh();
     edited_.clear();
     copy_ = CodeKindCopy();  // no kind in the slots
@@ -201,7 +201,7 @@ void CodeScreen::Readコードマスタ()
         return;
     }
     bool any = false;
-    if (!RunRead(QStringLiteral("コードマスタ"), [&] { any = ::Readコードマスタ(kind, copy_); })) {
+    if (!RunRead(QStringLiteral("コードマスタ"), [&] { any = ::Readコードマスタ(bookOf(G), kind, copy_); })) {
         // No kind is loaded: the slots are emptied, and 登録 reads the kind
         // again instead of saving.
         Clearコード明細();
@@ -238,7 +238,7 @@ void CodeScreen::Entryコードマスタ(bool ask)
     }
     if (ask) {
         bool named = false;
-        if (!RunRead(QStringLiteral("コード表"), [&] { named = AnyCodeSlotNamed(); })) return;
+        if (!RunRead(QStringLiteral("コード表"), [&] { named = AnyCodeSlotNamed(bookOf(G)); })) return;
         Gridコードマスタ->setRow(0);
         if (!named) return;
         if (!ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), kind)) return;
@@ -250,7 +250,7 @@ void CodeScreen::Entryコードマスタ(bool ask)
         // default keeps both.
         qint64 counter = 0;
         if (!RunRead(QStringLiteral("コードマスタ"), [&] {
-                Db data = OpenDataWithWork();
+                Db data = OpenDataWithWork(bookOf(G));
                 counter = CodeKindCounter(data, kind);
             }))
             return;
@@ -259,7 +259,7 @@ void CodeScreen::Entryコードマスタ(bool ask)
             mode = !edited_.isEmpty() && AskOverwriteChangedElsewhere(kind) ? SaveMode::Overwrite : SaveMode::KeepBoth;
         SaveOutcome outcome = SaveOutcome::Saved;
         const bool ok = RunWrite(QStringLiteral("コード表"), [&] {
-            Db data = OpenDataWithWork();
+            Db data = OpenDataWithWork(bookOf(G));
             outcome = data.transaction([&] { return SaveCodeKind(data, copy_, mode, counter, edited_); });
         });
         if (!ok) return;
@@ -274,7 +274,7 @@ void CodeScreen::Deleteコードマスタ()
 {
     Gridコードマスタ->commitPendingEdit();
     bool ticked = false;
-    if (!RunRead(QStringLiteral("コード表"), [&] { ticked = AnyCodeSlotTicked(); })) return;
+    if (!RunRead(QStringLiteral("コード表"), [&] { ticked = AnyCodeSlotTicked(bookOf(G)); })) return;
     Gridコードマスタ->setRow(0);
     if (!ticked) {
         cmb区分->setFocus();
@@ -286,7 +286,7 @@ void CodeScreen::Deleteコードマスタ()
     }
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定されたデータ"))) return;
     QSet<QString> emptied;
-    if (!RunWrite(QStringLiteral("コード表"), [&] { emptied = EmptyTickedCodeSlots(); })) return;
+    if (!RunWrite(QStringLiteral("コード表"), [&] { emptied = EmptyTickedCodeSlots(bookOf(G)); })) return;
     edited_.unite(emptied);
     Entryコードマスタ(false);
     Gridコードマスタ->refresh();

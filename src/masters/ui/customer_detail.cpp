@@ -229,7 +229,7 @@ void CustomerDetailPanel::Read顧客詳細()
     }
     std::optional<CustomerRecord> c;
     // A failed read leaves the panel without a key: nothing is saved on its strength.
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { c = ReadCustomer(*code); })) return;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { c = ReadCustomer(bookOf(G), *code); })) return;
     if (c) fill(*c);  // else a new customer under the typed code
     txt顧客コード->setText(QString::number(*code));  // a typed 007 shows as 7
     setKey(code, !c, entries());
@@ -329,7 +329,7 @@ void CustomerDetailPanel::honorificLeft()
     const QString t = cmb敬称->text();
     if (t.isEmpty() || !G.g自社敬称登録) return;
     RunWrite(QStringLiteral("敬称"), [&] {
-        if (AutoEntryコードマスタ(QStringLiteral("敬称"), t).value_or(false)) {
+        if (AutoEntryコードマスタ(bookOf(G), G, QStringLiteral("敬称"), t).value_or(false)) {
             SetComb顧客();
             cmb敬称->setText(t, false);
         }
@@ -341,7 +341,7 @@ void CustomerDetailPanel::postalBoxLeft()
     const QString zip = txt郵便番号->text();
     if (zip.isEmpty() || !txt住所1->text().isEmpty()) return;
     // The address found is the operator's input: the box's limit holds.
-    if (const std::optional<QString> address = Seek住所with郵便番号(zip)) txt住所1->enterText(*address);
+    if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, zip)) txt住所1->enterText(*address);
 }
 
 void CustomerDetailPanel::postal()
@@ -379,11 +379,11 @@ void CustomerDetailPanel::Entry顧客詳細()
     const CustomerRecord c = entries();
     if (!keyIsNew_) {
         bool touches = false;
-        if (!RunRead(QStringLiteral("顧客元帳"), [&] { touches = ClosingDayChangeTouchesLedger(c.code, c.締日); })) return;
+        if (!RunRead(QStringLiteral("顧客元帳"), [&] { touches = ClosingDayChangeTouchesLedger(bookOf(G), c.code, c.締日); })) return;
         if (touches && !AskNo(QStringLiteral("登録の確認"), ClosingDayChangeQuestion())) return;
     }
     CustomerSaveOutcome outcome = CustomerSaveOutcome::Saved;
-    if (!RunWrite(QStringLiteral("顧客情報"), [&] { outcome = SaveCustomer(c, keyIsNew_); })) return;
+    if (!RunWrite(QStringLiteral("顧客情報"), [&] { outcome = SaveCustomer(bookOf(G), G, c, keyIsNew_); })) return;
     if (outcome == CustomerSaveOutcome::CodeTaken) {
         // Another screen or program took the code meanwhile: nothing was written.
         ShowMsg入力(QStringLiteral("重複"), QStringLiteral("コード"));

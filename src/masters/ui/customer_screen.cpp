@@ -180,7 +180,7 @@ void CustomerScreen::Read顧客一覧()
     {
         BusyScope busy(*lblMsg, QStringLiteral("読み込み中です･････"));
         // On failure the list shows what the work table holds, with the count 0.
-        RunRead(QStringLiteral("顧客マスタ"), [&] { count = ::Read顧客一覧(cmb表示順->text()); });
+        RunRead(QStringLiteral("顧客マスタ"), [&] { count = ::Read顧客一覧(bookOf(G), cmb表示順->text()); });
         Grid顧客一覧->refresh();
         txt顧客数->setValue(Currency::fromInt(count));
     }
@@ -189,7 +189,7 @@ void CustomerScreen::Read顧客一覧()
 
 void CustomerScreen::Clear顧客一覧()
 {
-    RunWrite(QStringLiteral("顧客一覧"), [] { Clear顧客一覧Work(); });
+    RunWrite(QStringLiteral("顧客一覧"), [] { Clear顧客一覧Work(bookOf(G)); });
     Grid顧客一覧->refresh();
     Frm顧客詳細->hide();
     setListMode(true);
@@ -197,7 +197,7 @@ void CustomerScreen::Clear顧客一覧()
 
 void CustomerScreen::OnOff顧客リスト(bool on)
 {
-    RunWrite(QStringLiteral("顧客一覧"), [on] { ::OnOff顧客リスト(on); });
+    RunWrite(QStringLiteral("顧客一覧"), [on] { ::OnOff顧客リスト(bookOf(G), on); });
     Grid顧客一覧->refresh();
     Grid顧客一覧->setFocus();
 }
@@ -258,7 +258,7 @@ void CustomerScreen::Delete顧客削除()
     }
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定された顧客"))) return;
     CustomerDeletion result;
-    if (!RunWrite(QStringLiteral("顧客情報"), [&] { result = DeleteTickedCustomers(); })) return;
+    if (!RunWrite(QStringLiteral("顧客情報"), [&] { result = DeleteTickedCustomers(bookOf(G)); })) return;
     for (const QString& name : result.refused)
         ShowMsg(QStringLiteral("削除"), QStringLiteral("削除不可能"), name + QStringLiteral("は売上一覧で登録済みなので"));
     Read顧客一覧();

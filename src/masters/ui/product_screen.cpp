@@ -148,7 +148,7 @@ void ProductScreen::wireGrid()
         dirty_ = true;
         // A named row without a number gets the next one.
         if (!g->value(row, QStringLiteral("名称")).toString().isEmpty() && g->value(row, QStringLiteral("code")).toLongLong() == 0) {
-            if (const auto next = GetNew商品コード()) g->setValue(row, QStringLiteral("code"), static_cast<qlonglong>(*next));
+            if (const auto next = GetNew商品コード(bookOf(G))) g->setValue(row, QStringLiteral("code"), static_cast<qlonglong>(*next));
         }
     };
     g->keyPress = [g](const QString&) { return g->col() == kTick || g->col() == kFree; };
@@ -176,7 +176,7 @@ void ProductScreen::wireGrid()
             const QString unit = g->value(g->row(), QStringLiteral("単位")).toString();
             if (!unit.isEmpty()) {
                 RunWrite(QStringLiteral("単位"), [&] {
-                    if (AutoEntryコードマスタ(QStringLiteral("単位"), unit).value_or(false)) Read商品マスタ単位();
+                    if (AutoEntryコードマスタ(bookOf(G), G, QStringLiteral("単位"), unit).value_or(false)) Read商品マスタ単位();
                 });
             }
         }
@@ -219,7 +219,7 @@ bool ProductScreen::previewKey(QKeyEvent* e)
 
 void ProductScreen::Clear商品マスタ()
 {
-    RunWrite(QStringLiteral("商品情報"), [&] { Clear商品マスタWork(); });
+    RunWrite(QStringLiteral("商品情報"), [&] { Clear商品マスタWork(bookOf(G)); });
     Grid商品マスタ->refresh();
     Read商品マスタ単位();
     txt商品数->setValue(std::nullopt);
@@ -229,12 +229,12 @@ void ProductScreen::Clear商品マスタ()
 void ProductScreen::Read商品マスタ()
 {
     int count = 0;
-    if (!RunRead(QStringLiteral("商品マスタ"), [&] { count = ::Read商品マスタ(copy_); })) {
+    if (!RunRead(QStringLiteral("商品マスタ"), [&] { count = ::Read商品マスタ(bookOf(G), copy_); })) {
         // Nothing is shown that was not read, and nothing is saved until a
         // read succeeds (Entry商品マスタ refuses).
         copy_.loaded = false;
         try {
-            Clear商品マスタWork();
+            Clear商品マスタWork(bookOf(G));
         } catch (const DbError&) {
             // The operator was just told that the products cannot be read;
             // rows left in the work table are never saved while the copy is
@@ -251,18 +251,18 @@ void ProductScreen::Read商品マスタ()
 
 void ProductScreen::Read商品マスタ単位()
 {
-    RunRead(QStringLiteral("単位"), [] { ::Read商品マスタ単位(); });
+    RunRead(QStringLiteral("単位"), [] { ::Read商品マスタ単位(bookOf(G)); });
 }
 
 void ProductScreen::calc商品数()
 {
     int count = 0;
-    if (RunRead(QStringLiteral("商品情報"), [&] { count = Count商品マスタWork(); })) txt商品数->setValue(Currency::fromInt(count));
+    if (RunRead(QStringLiteral("商品情報"), [&] { count = Count商品マスタWork(bookOf(G)); })) txt商品数->setValue(Currency::fromInt(count));
 }
 
 void ProductScreen::AddNewRec商品情報()
 {
-    RunWrite(QStringLiteral("商品情報"), [] { ::AddNewRec商品情報(); });
+    RunWrite(QStringLiteral("商品情報"), [] { ::AddNewRec商品情報(bookOf(G)); });
     Grid商品マスタ->refresh();
     dirty_ = true;
 }
@@ -283,10 +283,10 @@ bool ProductScreen::refuseRowWithoutCode()
     BoundGrid* g = Grid商品マスタ;
     for (;;) {
         std::optional<qint64> rowId;
-        if (!RunRead(QStringLiteral("商品情報"), [&] { rowId = FirstNewProductRowWithoutCode(); })) return true;
+        if (!RunRead(QStringLiteral("商品情報"), [&] { rowId = FirstNewProductRowWithoutCode(bookOf(G)); })) return true;
         if (!rowId) return false;
         const int row = g->rowOf(*rowId);
-        const auto next = GetNew商品コード();  // tells the operator when no code is left
+        const auto next = GetNew商品コード(bookOf(G));  // tells the operator when no code is left
         if (!next || row < 0) {
             if (row >= 0) g->setCurrentCell(row, kCode);
             g->setFocus();
@@ -312,7 +312,7 @@ bool ProductScreen::Entry商品マスタ(bool ask)
         qint64 counter = 0;
         bool edited = false;
         if (!RunRead(QStringLiteral("商品マスタ"), [&] {
-                Db data = OpenDataWithWork();
+                Db data = OpenDataWithWork(bookOf(G));
                 counter = ProductsCounter(data);
                 if (counter != copy_.counter) edited = ProductsEdited(data);
             }))
@@ -324,7 +324,7 @@ bool ProductScreen::Entry商品マスタ(bool ask)
         ProductCopy after = copy_;
         SaveOutcome outcome = SaveOutcome::Saved;
         const bool ok = RunWrite(QStringLiteral("商品マスタ"), [&] {
-            Db data = OpenDataWithWork();
+            Db data = OpenDataWithWork(bookOf(G));
             outcome = data.transaction([&] { return SaveProducts(data, after, mode, counter); });
         });
         if (!ok) return false;
@@ -380,7 +380,7 @@ void ProductScreen::Delete商品マスタ()
     if (!ticked) return;
     if (refuseUnreadSave()) return;
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定されたデータ"))) return;
-    if (!RunWrite(QStringLiteral("商品情報"), [&] { DeleteTickedProductRows(); })) return;
+    if (!RunWrite(QStringLiteral("商品情報"), [&] { DeleteTickedProductRows(bookOf(G)); })) return;
     dirty_ = true;
     Grid商品マスタ->refresh();
     Entry商品マスタ(false);

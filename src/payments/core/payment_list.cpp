@@ -60,9 +60,9 @@ QString orderOf(PaymentListOrder order)
 // year of the day (the year less the year before the era began, eras() the
 // newest first), two digits at least, then "/mm/dd" as formatDate's
 // "ee/mm/dd" gives it.
-QString shownDate(QVariantList& params)
+QString shownDate(const CompanySettings& company, QVariantList& params)
 {
-    if (G.g自社年号 == QStringLiteral("西暦")) return QStringLiteral(R"(substr(l."日付", 1, 10))");
+    if (company.g自社年号 == QStringLiteral("西暦")) return QStringLiteral(R"(substr(l."日付", 1, 10))");
     const QString year = QStringLiteral(R"(CAST(substr(l."日付", 1, 4) AS INTEGER))");
     QString sql = QStringLiteral("CASE");
     const auto& all = eras();
@@ -95,13 +95,13 @@ std::optional<PaymentListPeriod> Step入金一覧期間(const QDate& from, int n
     return PaymentListPeriod{monthStart(d), monthEnd(d)};
 }
 
-PaymentListResult Read入金一覧(Db& work, const PaymentListQuery& query)
+PaymentListResult Read入金一覧(Db& work, const CompanySettings& company, const PaymentListQuery& query)
 {
     const Filter f = filterOf(query);
     const QString order = orderOf(query.order);
     QVariantList params;
-    const QString shown = shownDate(params);
-    params << dbBool(G.g自社単価数量ゼロ表示) << QString::fromUtf16(入金一覧区分::売上伝票)
+    const QString shown = shownDate(company, params);
+    params << dbBool(company.g自社単価数量ゼロ表示) << QString::fromUtf16(入金一覧区分::売上伝票)
            << QString::fromUtf16(入金一覧区分::入金伝票);
     params << f.params << 入金一覧上限;
 
@@ -139,12 +139,13 @@ LIMIT ?)").arg(shown, f.where, order),
     return result;
 }
 
-std::optional<PaymentListResult> Read入金一覧(const PaymentListQuery& query)
+std::optional<PaymentListResult> Read入金一覧(const Book& book, const CompanySettings& company,
+                                              const PaymentListQuery& query)
 {
     PaymentListResult result;
     const bool read = RunRead(QStringLiteral("入金一覧"), [&] {
-        Db work = OpenPaymentWork();
-        result = Read入金一覧(work, query);
+        Db work = OpenPaymentWork(book);
+        result = Read入金一覧(work, company, query);
     });
     if (!read) return std::nullopt;
     if (result.cut)
@@ -192,44 +193,3 @@ std::vector<PaymentListCustomer> ReadPaymentListCustomers(Db& data)
     return list;
 }
 
-std::optional<PaymentListHandOver> Take入金一覧HandOver()
-{
-    if (G.gList顧客コード.isEmpty()) return std::nullopt;
-    PaymentListHandOver h;
-    bool ok = false;
-    const qlonglong code = G.gList顧客コード.trimmed().toLongLong(&ok);
-    // A text that is no customer code lists nothing (code 0 holds no customer).
-    h.query.顧客コード = ok && code > 0 && code <= std::numeric_limits<std::int32_t>::max()
-                           ? static_cast<std::int32_t>(code)
-                           : 0;
-    h.顧客名 = G.gList顧客名;
-    if (G.gList基準日.isValid()) {
-        const BillingPeriod p = BillingPeriodOf(G.gList基準日, int(G.gList締日));
-        h.query.開始日 = p.from;
-        h.query.終了日 = p.to;
-    } else {
-        h.query.開始日 = G.gList開始日;
-        h.query.終了日 = G.gList終了日;
-    }
-    G.gList顧客コード.clear();
-    G.gList基準日 = QDate();
-    return h;
-}
-
-ListSlipTarget Set伝票HandOver(const QString& kind, std::optional<std::int32_t> number, const QString& when)
-{
-    if (kind == QString::fromUtf16(入金一覧区分::売上伝票)) {
-        if (!number) return ListSlipTarget::None;
-        G.gOpen売伝番号 = QString::number(*number);
-        G.gOpen入金日 = QDate();
-        return ListSlipTarget::SalesSlip;
-    }
-    if (kind == QString::fromUtf16(入金一覧区分::入金伝票)) {
-        const auto d = dateFromText(when);
-        if (!d) return ListSlipTarget::None;
-        G.gOpen売伝番号.clear();
-        G.gOpen入金日 = *d;
-        return ListSlipTarget::PaymentSlip;
-    }
-    return ListSlipTarget::None;
-}

@@ -17,6 +17,8 @@
 #include <vector>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 // The most rows one list holds.
 inline constexpr int 入金一覧上限 = 1000;
@@ -75,11 +77,12 @@ std::optional<PaymentListPeriod> Step入金一覧期間(const QDate& from, int n
 //   伝票区分  "売上伝票" for kind 7, "入金伝票" for 21 and 23.
 // The period covers whole days (from 00:00:00 of the start to 23:59:59 of
 // the end). Throws DbError.
-PaymentListResult Read入金一覧(Db& work, const PaymentListQuery& query);
+PaymentListResult Read入金一覧(Db& work, const CompanySettings& company, const PaymentListQuery& query);
 // The same on the current work and data files. When rows were cut the
 // operator is told that the list and its total hold the first 1000 only. A
 // file that cannot be read tells the operator and gives no value.
-std::optional<PaymentListResult> Read入金一覧(const PaymentListQuery& query);
+std::optional<PaymentListResult> Read入金一覧(const Book& book, const CompanySettings& company,
+                                              const PaymentListQuery& query);
 
 // Empties w入金一覧. Throws DbError.
 void Clear入金一覧Work(Db& work);
@@ -109,7 +112,7 @@ struct PaymentListCustomer {
 // list's name choice. Throws DbError.
 std::vector<PaymentListCustomer> ReadPaymentListCustomers(Db& data);
 
-// ---- Hand-overs ----
+// ---- Hand-over values (the screens take and set them: payment_handover.h) ----
 
 // What the payment list receives at its activation from the payment screen
 // or the sales list (gList顧客コード, gList顧客名, gList基準日, gList締日,
@@ -122,13 +125,6 @@ struct PaymentListHandOver {
     PaymentListQuery query;
     QString 顧客名;
 };
-std::optional<PaymentListHandOver> Take入金一覧HandOver();
 
-// Opening the slip of a list row (kind: its 伝票区分 as listed; number and
-// when: its 伝票番号 and 日付): "売上伝票" hands the slip number to the
-// sales-slip screen (gOpen売伝番号, gOpen入金日 none), "入金伝票" the row's
-// date to the payment screen (gOpen入金日, gOpen売伝番号 empty). Returns
-// which screen to show; None (nothing set) for any other text or a row
-// without what it needs.
+// Which screen opens the slip of a list row (Set伝票HandOver).
 enum class ListSlipTarget { None, SalesSlip, PaymentSlip };
-ListSlipTarget Set伝票HandOver(const QString& kind, std::optional<std::int32_t> number, const QString& when);

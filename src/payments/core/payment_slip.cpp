@@ -144,9 +144,9 @@ std::optional<std::int32_t> effectiveCustomer(const std::vector<入金明細>& r
 
 QString 入金時刻(const QDate& date) { return ledgerTime(date, QTime(23, 59, 59)); }
 
-QString 入金日表示(const QDate& date)
+QString 入金日表示(const QDate& date, const CompanySettings& company)
 {
-    return formatDate(date, G.g自社年号 == QStringLiteral("西暦") ? QStringView(u"yy/mm/dd") : QStringView(kEraLongForm));
+    return formatDate(date, company.g自社年号 == QStringLiteral("西暦") ? QStringView(u"yy/mm/dd") : QStringView(kEraLongForm));
 }
 
 PaymentCheck Check入金伝票(const 入金伝票& slip) { return check(slip, true); }
@@ -189,22 +189,22 @@ std::vector<入金明細> Read入金伝票(Db& data, const QDate& date)
     return rows;
 }
 
-std::optional<std::vector<入金明細>> Read入金伝票(const QDate& date)
+std::optional<std::vector<入金明細>> Read入金伝票(const Book& book, const QDate& date)
 {
     std::vector<入金明細> rows;
     const bool read = RunRead(QStringLiteral("入金伝票"), [&] {
         {
-            Db data = Db::open(G.gDataFile, DbKind::Data);
+            Db data = book.openData();
             rows = Read入金伝票(data, date);
         }
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        Db work = book.openWork();
         Write入金伝票Work(work, rows);
     });
     if (!read) return std::nullopt;
     return rows;
 }
 
-PaymentCheck Entry入金伝票(Db& data, const 入金伝票& slip)
+PaymentCheck Entry入金伝票(Db& data, const CompanySettings& company, const 入金伝票& slip)
 {
     const PaymentCheck c = check(slip, true);
     if (c.why != PaymentRefusal::None) return c;
@@ -214,7 +214,7 @@ PaymentCheck Entry入金伝票(Db& data, const 入金伝票& slip)
         // Checked before anything is written.
         if (const PaymentCheck known = checkCustomers(data, rows); known.why != PaymentRefusal::None) return known;
 
-        if (G.g自社入金金種) {
+        if (company.g自社入金金種) {
             for (const 入金明細& r : rows)
                 if (!r.金種.trimmed().isEmpty()) AutoEntry入金金種(data, r.金種);
         }
@@ -238,26 +238,26 @@ PaymentCheck Entry入金伝票(Db& data, const 入金伝票& slip)
     });
 }
 
-PaymentResult Entry入金伝票(const 入金伝票& slip)
+PaymentResult Entry入金伝票(const Book& book, const CompanySettings& company, const 入金伝票& slip)
 {
     if (!slip.日付.isValid()) return {};
-    if (!Check自社情報Loaded(QStringLiteral("入金伝票"))) return {};
+    if (!Check自社情報Loaded(company, QStringLiteral("入金伝票"))) return {};
     PaymentCheck c = check(slip, true);
     if (c.why != PaymentRefusal::None) return tell(c);
     // A customer no longer held is told before the question; the save checks
     // again inside its transaction.
     const bool read = RunRead(QStringLiteral("顧客マスタ"), [&] {
-        Db data = Db::open(G.gDataFile, DbKind::Data);
+        Db data = book.openData();
         c = checkCustomers(data, slip.明細);
     });
     if (!read) return {};
     if (c.why != PaymentRefusal::None) return tell(c);
     if (!ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"),
-                 QStringLiteral(" ") + 入金日表示(slip.日付) + QStringLiteral(" の入金伝票")))
+                 QStringLiteral(" ") + 入金日表示(slip.日付, company) + QStringLiteral(" の入金伝票")))
         return {};
     const bool written = RunWrite(QStringLiteral("入金伝票"), [&] {
-        Db data = Db::open(G.gDataFile, DbKind::Data);
-        c = Entry入金伝票(data, slip);
+        Db data = book.openData();
+        c = Entry入金伝票(data, company, slip);
     });
     if (!written) return {};
     if (c.why != PaymentRefusal::None) return tell(c);
@@ -278,15 +278,15 @@ int Delete入金伝票(Db& data, const QDate& date)
     });
 }
 
-PaymentResult Delete入金伝票(const 入金伝票& slip)
+PaymentResult Delete入金伝票(const Book& book, const CompanySettings& company, const 入金伝票& slip)
 {
     if (!slip.日付.isValid()) return {};
     const PaymentCheck c = check(slip, false);
     if (c.why == PaymentRefusal::NoRows) return {};
     if (c.why != PaymentRefusal::None) return tell(c);
-    if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認"), 入金日表示(slip.日付))) return {};
+    if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認"), 入金日表示(slip.日付, company))) return {};
     const bool written = RunWrite(QStringLiteral("入金伝票の削除"), [&] {
-        Db data = Db::open(G.gDataFile, DbKind::Data);
+        Db data = book.openData();
         Delete入金伝票(data, slip.日付);
     });
     if (!written) return {};
@@ -308,20 +308,19 @@ std::optional<std::int32_t> Seek顧客in入金伝票(Db& data, const QString& na
     return FindCustomerByName(data, name);
 }
 
-std::optional<std::int32_t> Seek顧客in入金伝票(const QString& name)
+std::optional<std::int32_t> Seek顧客in入金伝票(const Book& book, const QString& name)
 {
     std::optional<std::int32_t> code;
     RunRead(QStringLiteral("顧客マスタ"), [&] {
-        Db data = Db::open(G.gDataFile, DbKind::Data);
+        Db data = book.openData();
         code = Seek顧客in入金伝票(data, name);
     });
     return code;
 }
 
-Db OpenPaymentWork()
+Db OpenPaymentWork(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
+    Db work = book.openWorkWithData();
     return work;
 }
 
@@ -426,31 +425,3 @@ void AddCmdin入金伝票(Db& work)
     });
 }
 
-std::optional<QDate> Take入金日HandOver()
-{
-    if (!G.gOpen入金日.isValid()) return std::nullopt;
-    const QDate d = G.gOpen入金日;
-    G.gOpen入金日 = QDate();
-    return d;
-}
-
-bool SetListHandOver(std::optional<std::int32_t> customer, const QString& rowName, const QDate& date)
-{
-    if (customer) {
-        const std::int32_t before = G.g顧客コード;
-        G.g顧客コード = *customer;
-        if (!Read顧客情報(QStringLiteral("code"))) {
-            G.g顧客コード = before;
-            return false;
-        }
-        const bool found = G.g顧客コード != 0;
-        G.gList顧客コード = QString::number(*customer);
-        G.gList顧客名 = found ? G.g顧客名称 : rowName;
-        G.gList締日 = found ? G.g顧客締日 : std::int16_t(0);
-    } else {
-        G.gList顧客コード.clear();
-        G.gList顧客名.clear();
-    }
-    G.gList基準日 = date;
-    return true;
-}

@@ -30,6 +30,8 @@
 #include <vector>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 // The payment kind a ticked discount row carries (the grid puts it there).
 inline constexpr const char16_t* 入金値引き金種 = u"入金値引き";
@@ -66,7 +68,7 @@ QString 入金時刻(const QDate& date);
 // The date as the payment screen's date box shows it: "yy/mm/dd" under the
 // company's "西暦" setting, else the era form "ggg ee年mm月dd日". The
 // confirmation questions name the day this way.
-QString 入金日表示(const QDate& date);
+QString 入金日表示(const QDate& date, const CompanySettings& company);
 
 // The field a refused command points the operator to.
 enum class PaymentField { None, Date, Grid, CustomerName, Amount };
@@ -112,7 +114,7 @@ std::vector<入金明細> Read入金伝票(Db& data, const QDate& date);
 // The same on the current data file, the rows also put into w入金伝票 of the
 // work file for the grid. A file that cannot be read tells the operator (the
 // failed-read message) and gives no value; w入金伝票 then stays as it was.
-std::optional<std::vector<入金明細>> Read入金伝票(const QDate& date);
+std::optional<std::vector<入金明細>> Read入金伝票(const Book& book, const QDate& date);
 
 // Saves the slip as the payments of its date, on the caller's open data
 // file inside its transaction (a savepoint when one is open):
@@ -128,7 +130,7 @@ std::optional<std::vector<入金明細>> Read入金伝票(const QDate& date);
 //     walked once each from the day's 23:59:59 (Calc残高 of ledger.h).
 // A refusal (Check入金伝票, or a customer code 顧客マスタ does not hold)
 // writes nothing. Throws DbError (nothing written).
-PaymentCheck Entry入金伝票(Db& data, const 入金伝票& slip);
+PaymentCheck Entry入金伝票(Db& data, const CompanySettings& company, const 入金伝票& slip);
 // The save command. Nothing for an empty date; nothing, with the operator
 // told, while the company settings are not loaded (the 入金金種 switch and
 // the date form come from them). A refusal shows its message
@@ -137,7 +139,7 @@ PaymentCheck Entry入金伝票(Db& data, const 入金伝票& slip);
 // current data file, and after the commit reports "データ  入金伝票 を登録
 // しました。"; done, focus on the date (the screen clears the slip). A
 // failure shows the failed-write message.
-PaymentResult Entry入金伝票(const 入金伝票& slip);
+PaymentResult Entry入金伝票(const Book& book, const CompanySettings& company, const 入金伝票& slip);
 
 // Deletes the day's payment rows (both kinds) and walks the balances of
 // every customer they belonged to from the day's 23:59:59, inside the
@@ -148,7 +150,7 @@ int Delete入金伝票(Db& data, const QDate& date);
 // "伝票 <date> を削除します。よろしいですか" (No: nothing), deletes the
 // stored day (whatever the grid holds now), and after the commit reports
 // "データ 入金伝票 を削除しました。"; done, focus on the date.
-PaymentResult Delete入金伝票(const 入金伝票& slip);
+PaymentResult Delete入金伝票(const Book& book, const CompanySettings& company, const 入金伝票& slip);
 
 // The balance a customer had just before the ledger time at (a date alone
 // stands for its 00:00:00): Get前回残高 (customer.h). No value when the
@@ -161,13 +163,13 @@ std::optional<Currency> Get顧客残高(Db& data, std::optional<std::int32_t> cu
 std::optional<std::int32_t> Seek顧客in入金伝票(Db& data, const QString& name);
 // The same on the current data file; a file that cannot be read tells the
 // operator and gives no value.
-std::optional<std::int32_t> Seek顧客in入金伝票(const QString& name);
+std::optional<std::int32_t> Seek顧客in入金伝票(const Book& book, const QString& name);
 
 // ---- The work tables of the payment screen (work file) ----
 
 // The work file with the current data file attached as "d", for the
 // statements that fill work tables from the data file. Throws DbError.
-Db OpenPaymentWork();
+Db OpenPaymentWork(const Book& book);
 
 // Replaces the rows of w入金伝票 by rows, in their order. Throws DbError.
 void Write入金伝票Work(Db& work, const std::vector<入金明細>& rows);
@@ -204,19 +206,3 @@ PaymentTotals Calc入金伝票(Db& work);
 // code list 入金金種 in code order, a free slot as an empty text.
 // Throws DbError.
 void AddCmdin入金伝票(Db& work);
-
-// ---- Hand-overs ----
-
-// The payment screen's activation: the date another screen handed over
-// (gOpen入金日), which is then consumed; no value when none waits.
-std::optional<QDate> Take入金日HandOver();
-
-// The payment screen hands a customer and its date to the sales list or the
-// payment list: gList顧客コード (the code as text), gList顧客名 (the
-// customer's stored name; the row's name when the code holds no customer),
-// gList締日 (the customer's closing day, 0 for none) and gList基準日 (the
-// date, null when empty); the customer becomes the current customer
-// (Read顧客情報). Without a customer gList顧客コード and gList顧客名 are
-// emptied, so that the payment list keeps what it shows. False (nothing
-// set) when the data file cannot be read: the operator has been told.
-bool SetListHandOver(std::optional<std::int32_t> customer, const QString& rowName, const QDate& date);

@@ -53,11 +53,11 @@ rpt入金一覧::rpt入金一覧()
     ph.addLabel(QStringLiteral("Label6"), columnHeads(), 90, 1170, 9180, 270).font(kMincho, 10.5, true).wordWrap(false);
     ph.onFormat = [&ph] {
         ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(G.gPrnList開始日));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(G.gPrnList終了日));
+        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(G.gPrnList開始日, G));
+        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(G.gPrnList終了日, G));
         // The yen sign before the total as the screen shows it; alone when the total is empty.
         ph.field(QStringLiteral("txt合計")).setText(QStringLiteral("¥") + G.gPrnList合計);
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern()));
+        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(G)));
     };
 
     // One ruled line per listed payment; every row prints its own date.
@@ -79,7 +79,7 @@ rpt入金一覧::rpt入金一覧()
         setPrinterPaper();
         setMargins(1300, 1440, 700, 500);
         setTitle(QStringLiteral("入金一覧"));
-        d.field(QStringLiteral("txt日付")).format(ListRowDatePattern());
+        d.field(QStringLiteral("txt日付")).format(ListRowDatePattern(G));
         setDataTable(G.gWorkFile, QStringLiteral("w入金一覧"));
     };
 }

@@ -10,6 +10,7 @@
 #include "clock.h"
 #include "customer_table.h"
 #include "inputs.h"
+#include "payment_handover.h"
 #include "picture_button.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -91,7 +92,7 @@ void PaymentSlipScreen::AddCmdin入金伝票()
 {
     // Lists that cannot be filled stay as they were; the operator has been told.
     RunWrite(QStringLiteral("入金伝票の選択リスト"), [] {
-        Db work = OpenPaymentWork();
+        Db work = OpenPaymentWork(bookOf(G));
         ::AddCmdin入金伝票(work);
     });
 }
@@ -101,7 +102,7 @@ void PaymentSlipScreen::Read入金伝票()
     const auto date = txt日付->date();
     if (!date) return;
     // A day that cannot be read leaves the grid as it was; the operator has been told.
-    if (!::Read入金伝票(*date)) return;
+    if (!::Read入金伝票(bookOf(G), *date)) return;
     readDate_ = *date;
     edited_ = false;
     goBack_.reset();
@@ -135,7 +136,7 @@ void PaymentSlipScreen::Entry入金伝票()
     if (!dayIsHeld()) return;
     const std::optional<入金伝票> slip = gatherSlip();
     if (!slip) return;
-    const PaymentResult r = ::Entry入金伝票(*slip);
+    const PaymentResult r = ::Entry入金伝票(bookOf(G), G, *slip);
     if (!r.done) {
         focusResult(r);
         return;
@@ -150,7 +151,7 @@ void PaymentSlipScreen::Delete入金伝票()
     if (!dayIsHeld()) return;
     const std::optional<入金伝票> slip = gatherSlip();
     if (!slip) return;
-    const PaymentResult r = ::Delete入金伝票(*slip);
+    const PaymentResult r = ::Delete入金伝票(bookOf(G), G, *slip);
     if (!r.done) {
         focusResult(r);
         return;
@@ -202,7 +203,7 @@ bool PaymentSlipScreen::dayIsHeld()
     // An empty box: the commands themselves do nothing.
     if (!date || date == readDate_) return true;
     if (edited_
-        && !AskNo(QStringLiteral("読込の確認"), QStringLiteral("入力した内容は登録されていません。") + 入金日表示(*date)
+        && !AskNo(QStringLiteral("読込の確認"), QStringLiteral("入力した内容は登録されていません。") + 入金日表示(*date, G)
                                                   + QStringLiteral(" の入金伝票を読み込みます。よろしいですか"))) {
         if (readDate_) txt日付->setDate(*readDate_);
         Grid入金->setFocus();
@@ -237,7 +238,7 @@ void PaymentSlipScreen::lookUpCustomer(bool byKana)
     const std::optional<std::int32_t> picked = byKana ? PickCustomerByKana() : PickCustomer();
     std::optional<CustomerRecord> customer;
     // The picked code is loaded here as a typed name is: its customer's name.
-    if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(*picked); });
+    if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(bookOf(G), *picked); });
     if (customer) placeCustomer(customer->code, customer->名称);
     else Grid入金->setCurrentCell(std::max(Grid入金->row(), 0), k名称);
     Grid入金->setFocus();

@@ -10,6 +10,7 @@
 #include "customer_table.h"
 #include "dates.h"
 #include "inputs.h"
+#include "payment_handover.h"
 #include "payment_list_report.h"
 #include "picture_button.h"
 #include "screen_kit.h"
@@ -179,7 +180,7 @@ void PaymentListScreen::Read入金一覧()
     q.終了日 = p.終了日;
     q.order = cmb表示順->text() == kByCustomer ? PaymentListOrder::ByCustomer : PaymentListOrder::ByDate;
     if (!customerCode(q.顧客コード)) return;
-    const auto result = ::Read入金一覧(q);
+    const auto result = ::Read入金一覧(bookOf(G), G, q);
     Grid明細->refresh();
     // A list that cannot be read leaves the total as it was; the operator has been told.
     if (!result) return;
@@ -244,7 +245,7 @@ void PaymentListScreen::lookUp(bool byKana)
 {
     const std::optional<std::int32_t> picked = byKana ? PickCustomerByKana() : PickCustomer();
     std::optional<CustomerRecord> customer;
-    if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(*picked); });
+    if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(bookOf(G), *picked); });
     if (customer) {
         cmb顧客名->setText(customer->名称, false);
         chosen_ = PaymentListCustomer{customer->code, customer->名称};

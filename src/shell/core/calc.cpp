@@ -86,14 +86,14 @@ Currency Calc端数(const Exact& value, int /*mode*/)
     return awayFromZero(value);
 }
 
-Exact Get税率(const QString& date)
+Exact Get税率(const QString& date, const CompanySettings& company)
 {
     const Exact standard = Exact::fromDecimal(5, 2);
-    if (date.isNull() || G.g自社税実施.isNull()) return standard;
-    if (G.g自社税率.isZero() && G.g自社税率2.isZero()) return standard;
+    if (date.isNull() || company.g自社税実施.isNull()) return standard;
+    if (company.g自社税率.isZero() && company.g自社税率2.isZero()) return standard;
     const auto d = readDate(date);
     if (!d) return standard;
-    const Currency rate = *d >= G.g自社税実施 ? G.g自社税率2 : G.g自社税率;
+    const Currency rate = *d >= company.g自社税実施 ? company.g自社税率2 : company.g自社税率;
     return rate.isZero() ? standard : Exact(rate) / 100;
 }
 

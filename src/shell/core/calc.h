@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+struct CompanySettings;
+
 // Rounds to whole yen: "切り捨て" toward zero (a positive value less than
 // 0.00000001 below a whole number becomes that number), "四捨五入" halves
 // away from zero, any other mode ("切り上げ", empty text) away from zero, a
@@ -30,7 +32,7 @@ Currency Calc消費税(const Currency& taxable, const Exact& rate, const QString
 // from the company settings: g自社税率 before g自社税実施, g自社税率2 on and
 // after it. 0.05 when the date is Null or unreadable, g自社税実施 is Null,
 // both rates are 0, or the rate that applies is 0.
-Exact Get税率(const QString& date);
+Exact Get税率(const QString& date, const CompanySettings& company);
 
 // Billing periods. A closing day k of 1 to 30 closes every month on day
 // min(k, the month's length); 0, 31, no closing day and any other value close

@@ -26,12 +26,14 @@ bool registerInKind(Db& db, const QString& kind, const QString& name)
 
 }  // namespace
 
-std::optional<bool> AutoEntryコードマスタ(const QString& kind, const QString& name)
+std::optional<bool> AutoEntryコードマスタ(const Book& book, const CompanySettings& company, const QString& kind,
+                                          const QString& name)
 {
-    if ((kind == QStringLiteral("担当") && !G.g自社担当登録) || (kind == QStringLiteral("単位") && !G.g自社単位登録)
-        || (kind == QStringLiteral("敬称") && !G.g自社敬称登録))
+    if ((kind == QStringLiteral("担当") && !company.g自社担当登録)
+        || (kind == QStringLiteral("単位") && !company.g自社単位登録)
+        || (kind == QStringLiteral("敬称") && !company.g自社敬称登録))
         return std::nullopt;
-    Db db = Db::open(G.gDataFile, DbKind::Data);
+    Db db = book.openData();
     return registerInKind(db, kind, name);
 }
 
@@ -51,11 +53,11 @@ std::optional<std::int32_t> nextCodeAbove(const QVariant& highest)
     return static_cast<std::int32_t>(std::max<qlonglong>(top + 1, 1));
 }
 
-std::optional<std::int64_t> GetNew商品コード()
+std::optional<std::int64_t> GetNew商品コード(const Book& book)
 {
     QVariant top;
     const bool read = RunRead(QStringLiteral("商品マスタ"), [&] {
-        Db db = Db::open(G.gWorkFile, DbKind::Work);
+        Db db = book.openWork();
         top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "w商品マスタ")"));
     });
     if (!read) return std::nullopt;
@@ -64,12 +66,12 @@ std::optional<std::int64_t> GetNew商品コード()
     return next;
 }
 
-std::optional<QString> Seek住所with郵便番号(const QString& postalCode)
+std::optional<QString> Seek住所with郵便番号(const QString& postalFile, const QString& postalCode)
 {
-    if (!QFileInfo::exists(G.gYubinFile)) return std::nullopt;
+    if (!QFileInfo::exists(postalFile)) return std::nullopt;
     std::optional<QString> address;
     RunRead(QStringLiteral("郵便番号辞書"), [&] {
-        Db db = Db::openReadOnly(G.gYubinFile, DbKind::Postal);
+        Db db = Db::openReadOnly(postalFile, DbKind::Postal);
         QSqlQuery q = db.exec(QStringLiteral(
             R"(SELECT "県漢字", "市町村漢字", "町名漢字" FROM "郵便番号" WHERE "番号" = ? ORDER BY rowid LIMIT 1)"),
             {postalCode});

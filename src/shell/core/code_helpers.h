@@ -8,13 +8,16 @@
 #include <optional>
 
 class Db;
+struct Book;
+struct CompanySettings;
 class TextControl;
 
 // Writes name into the first free slot (code order) of the code kind.
 // No value when the kind's company switch is off ("担当", "単位", "敬称");
 // true when the name was written; false when it was there already, no slot
 // was free or the kind has no rows. Throws DbError when it cannot write.
-std::optional<bool> AutoEntryコードマスタ(const QString& kind, const QString& name);
+std::optional<bool> AutoEntryコードマスタ(const Book& book, const CompanySettings& company, const QString& kind,
+                                          const QString& name);
 // The same for the kind "入金金種", without a switch, on the caller's open data file.
 void AutoEntry入金金種(Db& db, const QString& name);
 
@@ -31,14 +34,14 @@ std::optional<std::int32_t> nextCodeAbove(const QVariant& highest);
 // The highest code of the product screen's work table plus 1, or 1 when it
 // is empty. No value, after telling the operator why, when the work file
 // cannot be read or the highest code is 最大コード already.
-std::optional<std::int64_t> GetNew商品コード();
+std::optional<std::int64_t> GetNew商品コード(const Book& book);
 
 // The address (prefecture, city and town joined) of a seven-digit postal code
 // without hyphen, from the postal database; no value when the database is
-// missing or no row matches. A database that is there but cannot be read is
+// missing or no row matches. postalFile: the postal database (gYubinFile). A database that is there but cannot be read is
 // no "not found": the operator is told why (読込みエラー), and no value
 // comes back, so that the caller changes nothing.
-std::optional<QString> Seek住所with郵便番号(const QString& postalCode);
+std::optional<QString> Seek住所with郵便番号(const QString& postalFile, const QString& postalCode);
 // "1234567" → "123-4567"; any other text comes back unchanged.
 QString Format郵便番号(const QString& postalCode);
 // A postal code as the printouts show it, after the postal mark: "〒" and

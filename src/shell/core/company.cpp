@@ -175,9 +175,9 @@ bool Load自社情報()
 
 bool 自社情報Loaded() { return G.g自社情報Loaded; }
 
-bool Check自社情報Loaded(const QString& what)
+bool Check自社情報Loaded(const CompanySettings& company, const QString& what)
 {
-    if (G.g自社情報Loaded) return true;
+    if (company.g自社情報Loaded) return true;
     ShowMsg自社情報未読込(what);
     return false;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+struct CompanySettings;
+
 // Every company value back to its default: empty texts, zero numbers, no
 // date, off switches, and the defaults the program reads an empty field as
 // ("外税", "切り捨て", "伝票", "西暦", the slip and invoice titles, "する").
@@ -24,4 +26,4 @@ bool 自社情報Loaded();
 // The check at the start of such a save: true when the settings are loaded;
 // otherwise the operator is told that what cannot be saved
 // (ShowMsg自社情報未読込) and false comes back: the caller writes nothing.
-bool Check自社情報Loaded(const QString& what);
+bool Check自社情報Loaded(const CompanySettings& company, const QString& what);

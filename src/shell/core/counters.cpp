@@ -49,7 +49,7 @@ QString counterRefusalReason()
                           "メインメニューを開き直すと自社情報を読み込み直します。");
 }
 
-QVariant Exec採番(Db& db, const QString& kind, const QString& op, const QVariant& value)
+QVariant Exec採番(Db& db, const CompanySettings& company, const QString& kind, const QString& op, const QVariant& value)
 {
     const QString empty = QStringLiteral("");
     const auto field = counterField(kind);
@@ -58,7 +58,7 @@ QVariant Exec採番(Db& db, const QString& kind, const QString& op, const QVaria
     if (!field || (!get && !set)) return empty;
     // A number is only recorded under the settings of this data file: the
     // save that records it must fail whole while they are not loaded.
-    if (set && !G.g自社情報Loaded) throw DbError(DbFault::Other, counterRefusalReason());
+    if (set && !company.g自社情報Loaded) throw DbError(DbFault::Other, counterRefusalReason());
 
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT rowid, %1 FROM "自社情報" ORDER BY rowid LIMIT 1)").arg(Db::ident(*field)));
     if (!q.next()) return empty;
@@ -79,18 +79,19 @@ QVariant Exec採番(Db& db, const QString& kind, const QString& op, const QVaria
     return empty;
 }
 
-QVariant Exec採番(const QString& kind, const QString& op, const QVariant& value)
+QVariant Exec採番(const Book& book, const CompanySettings& company, const QString& kind, const QString& op,
+                  const QVariant& value)
 {
     if (op == QStringLiteral("Get")) {
         try {
-            Db db = Db::open(G.gDataFile, DbKind::Data);
-            return Exec採番(db, kind, op, value);
+            Db db = book.openData();
+            return Exec採番(db, company, kind, op, value);
         } catch (const DbError& e) {
             // No number is offered: the screen's number box stays empty.
             ShowMsg読込失敗(kind, e);
             return QStringLiteral("");
         }
     }
-    Db db = Db::open(G.gDataFile, DbKind::Data);
-    return Exec採番(db, kind, op, value);
+    Db db = book.openData();
+    return Exec採番(db, company, kind, op, value);
 }

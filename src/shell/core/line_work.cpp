@@ -100,16 +100,16 @@ LineTotals TaxedLineTotals(const LineSums& sums, const Exact& rate, const QStrin
     return t;
 }
 
-void DeleteLineWorkRow(const QString& table, qint64 rowId)
+void DeleteLineWorkRow(const Book& book, const QString& table, qint64 rowId)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Db::ident(table)), {rowId});
 }
 
-NamedProduct FindProductByName(const QString& name)
+NamedProduct FindProductByName(const Book& book, const QString& name)
 {
     NamedProduct p;
-    Db data = Db::open(G.gDataFile, DbKind::Data);
+    Db data = book.openData();
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "単位", "単価", "非課税" FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"),
         {name});
@@ -122,10 +122,9 @@ NamedProduct FindProductByName(const QString& name)
     return p;
 }
 
-void FillProductPicks(const QString& table)
+void FillProductPicks(const Book& book, const QString& table)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
+    Db work = book.openWorkWithData();
     work.transaction([&] {
         work.exec(QStringLiteral("DELETE FROM %1").arg(Db::ident(table)));
         work.exec(QStringLiteral(R"(INSERT INTO %1 ("名称", "単位", "単価", "code")
@@ -134,9 +133,9 @@ void FillProductPicks(const QString& table)
     });
 }
 
-void FillUnitPicks(const QString& table, const QStringList& units)
+void FillUnitPicks(const Book& book, const QString& table, const QStringList& units)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.transaction([&] {
         work.exec(QStringLiteral("DELETE FROM %1").arg(Db::ident(table)));
         for (const QString& u : units)

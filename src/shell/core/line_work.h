@@ -5,6 +5,7 @@
 // 商品名, 数量, 単位, 単価, 金額, 非課税, メモ, Bold), the product drop-down
 // (名称, 単位, 単価, code) and the unit drop-down (sname). A line type is
 // any struct with those fields (売上明細, 見積明細).
+#include "book.h"
 #include "currency.h"
 #include "db.h"
 
@@ -155,22 +156,22 @@ void WriteLineWork(Db& work, const QString& table, const std::vector<Line>& line
     });
 }
 
-// Deletes one row of a line work table (by its rowid); the others keep
-// their numbers. Throws DbError.
-void DeleteLineWorkRow(const QString& table, qint64 rowId);
+// Deletes one row of a line work table of the book's work file (by its
+// rowid); the others keep their numbers. Throws DbError.
+void DeleteLineWorkRow(const Book& book, const QString& table, qint64 rowId);
 
 // The product of a name typed in a line: the first stored product of
-// 商品マスタ in the current data file whose name is exactly it. Throws DbError.
+// 商品マスタ in the book's data file whose name is exactly it. Throws DbError.
 struct NamedProduct {
     std::int32_t code = 0;          // 0: no product has the name
     QString unit;                   // empty when the product has none
     std::optional<Currency> price;  // none when the product has none or 0
     bool exempt = false;
 };
-NamedProduct FindProductByName(const QString& name);
+NamedProduct FindProductByName(const Book& book, const QString& name);
 
 // Refills a product drop-down table of the work file from 商品マスタ of the
-// current data file, in stored order; one transaction. Throws DbError.
-void FillProductPicks(const QString& table);
+// book's data file, in stored order; one transaction. Throws DbError.
+void FillProductPicks(const Book& book, const QString& table);
 // Refills a unit drop-down table with the names given, in order.
-void FillUnitPicks(const QString& table, const QStringList& units);
+void FillUnitPicks(const Book& book, const QString& table, const QStringList& units);

@@ -173,7 +173,7 @@ void LineGrid::cellChanged(int row, int col)
         // The product of the name; a memo line's text names none.
         NamedProduct p;
         const QString name = LineNameOf(g->value(row, f商品名).toString());
-        if (RunRead(QStringLiteral("商品マスタ"), [&] { p = FindProductByName(name); })) {
+        if (RunRead(QStringLiteral("商品マスタ"), [&] { p = FindProductByName(bookOf(G), name); })) {
             g->setValue(row, f商品コード, qlonglong(p.code));
             g->setValue(row, f単位, textOrNull(p.unit));
             g->setValue(row, f単価, productPrice(row, p.price));
@@ -185,7 +185,7 @@ void LineGrid::cellChanged(int row, int col)
         const QString unit = g->value(row, f単位).toString();
         if (!unit.isEmpty()) {
             RunWrite(QStringLiteral("単位"), [&] {
-                if (AutoEntryコードマスタ(QStringLiteral("単位"), unit).value_or(false)) hooks_.unitsChanged();
+                if (AutoEntryコードマスタ(bookOf(G), G, QStringLiteral("単位"), unit).value_or(false)) hooks_.unitsChanged();
             });
         }
     }
@@ -241,7 +241,7 @@ bool LineGrid::deleteLine()
     const bool numbers = !g->value(row, f数量).isNull() || !g->value(row, f単価).isNull() || !g->value(row, f金額).isNull();
     if (g->value(row, f商品名).toString().isEmpty() && !numbers) return false;
     const qint64 id = g->rowId(row);
-    if (!RunWrite(writeSubject_, [&] { DeleteLineWorkRow(linesTable_, id); })) return false;
+    if (!RunWrite(writeSubject_, [&] { DeleteLineWorkRow(bookOf(G), linesTable_, id); })) return false;
     g->refresh();
     g->setFocus();
     return true;

@@ -5,7 +5,6 @@
 #include "code_helpers.h"
 #include "company.h"
 #include "counters.h"
-#include "customer.h"
 #include "customer_table.h"
 #include "product_table.h"
 #include "dates.h"
@@ -168,7 +167,8 @@ std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMod
 // the registration); each touched period is computed once over its own
 // bounds, whichever touched date led to it. The rounding: mode for the
 // customer given, each other customer's own (the company's when empty).
-void settle(Db& db, const std::vector<Touch>& touches, std::int32_t customer, const QString& mode)
+void settle(Db& db, const CompanySettings& company, const std::vector<Touch>& touches, std::int32_t customer,
+            const QString& mode)
 {
     struct Period {
         std::int32_t customer;
@@ -199,7 +199,7 @@ void settle(Db& db, const std::vector<Touch>& touches, std::int32_t customer, co
             const auto& c = customers[p.customer];
             rounding = c ? c->税端数 : QString();
         }
-        Calc期間消費税(db, p.customer, p.period, rounding.isEmpty() ? G.g自社税端数 : rounding);
+        Calc期間消費税(db, company, p.customer, p.period, rounding.isEmpty() ? company.g自社税端数 : rounding);
     }
 
     std::map<std::int32_t, QString> earliest;
@@ -216,15 +216,16 @@ struct Refused {
     SlipRefusal why;
 };
 
-SlipRefusal save(Db& db, 売上伝票& slip, std::int32_t number, bool closingDayChangeConfirmed)
+SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std::int32_t number,
+                 bool closingDayChangeConfirmed)
 {
-    if (G.g自社顧客登録 && !closingDayChangeConfirmed) {
+    if (company.g自社顧客登録 && !closingDayChangeConfirmed) {
         const auto existing = FindDocumentCustomer(db, slip.顧客名, slip.顧客コード, slip.customerHeld);
         if (existing && ClosingDayChangeTouchesLedger(db, *existing, slip.締日))
             return SlipRefusal::ClosingDayChangeUnconfirmed;
     }
-    if (const SlipRefusal r = AutoEntry顧客マスタ(db, slip); r != SlipRefusal::None) return r;
-    if (const SlipRefusal r = AutoEntry商品(db, slip); r != SlipRefusal::None) throw Refused{r};
+    if (const SlipRefusal r = AutoEntry顧客マスタ(db, company, slip); r != SlipRefusal::None) return r;
+    if (const SlipRefusal r = AutoEntry商品(db, company, slip); r != SlipRefusal::None) throw Refused{r};
     const std::int32_t customer = *slip.顧客コード;
 
     std::vector<Touch> touches = storedTouches(db, number);
@@ -283,8 +284,8 @@ SlipRefusal save(Db& db, 売上伝票& slip, std::int32_t number, bool closingDa
                 {number, *slip.見積番号});
 
     touches.push_back({customer, when});
-    settle(db, touches, customer, slip.税端数);
-    Exec採番(db, QStringLiteral("売伝番号"), QStringLiteral("Set"), qlonglong(number));
+    settle(db, company, touches, customer, slip.税端数);
+    Exec採番(db, company, QStringLiteral("売伝番号"), QStringLiteral("Set"), qlonglong(number));
     return SlipRefusal::None;
 }
 
@@ -303,7 +304,7 @@ std::optional<std::int32_t> slipNumber(const QString& text)
     return static_cast<std::int32_t>(n);
 }
 
-void Calc明細(売上伝票& slip)
+void Calc明細(売上伝票& slip, const CompanySettings& company)
 {
     const LineSums sums = SumLineAmounts(slip.明細);
     slip.税抜計 = sums.total;
@@ -314,7 +315,7 @@ void Calc明細(売上伝票& slip)
         slip.合計 = sums.total;
         return;
     }
-    const LineTotals t = TaxedLineTotals(sums, GetZeiPer(dateText(slip.日付)), slip.税区分, slip.税端数);
+    const LineTotals t = TaxedLineTotals(sums, GetZeiPer(dateText(slip.日付), company), slip.税区分, slip.税端数);
     slip.税抜計 = t.税抜計;
     slip.税計 = t.税計;
     slip.合計 = t.合計;
@@ -342,9 +343,9 @@ SlipField PrintCheck(const 売上伝票& slip)
     return tellRefusal(FirstNamelessLineWithNumbers(slip.明細) ? SlipRefusal::NamelessLine : SlipRefusal::None);
 }
 
-SlipRefusal AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
+SlipRefusal AutoEntry顧客マスタ(Db& db, const CompanySettings& company, 売上伝票& slip)
 {
-    if (!G.g自社顧客登録) {
+    if (!company.g自社顧客登録) {
         const auto found = FindDocumentCustomer(db, slip.顧客名, slip.顧客コード, slip.customerHeld);
         if (!found) return SlipRefusal::UnknownCustomer;
         slip.顧客コード = found;
@@ -366,15 +367,15 @@ SlipRefusal AutoEntry顧客マスタ(Db& db, 売上伝票& slip)
     c.クイック読込 = slip.クイック読込;
     c.締日 = slip.締日;
     c.敬称 = slip.敬称;
-    const CustomerRegistration r = RegisterCustomer(db, c, CustomerField::売上伝票, slip.顧客コード, slip.customerHeld);
+    const CustomerRegistration r = RegisterCustomer(db, company, c, CustomerField::売上伝票, slip.顧客コード, slip.customerHeld);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return SlipRefusal::NoCustomerCodeLeft;
     slip.顧客コード = r.code;
     return SlipRefusal::None;
 }
 
-SlipRefusal AutoEntry商品(Db& db, 売上伝票& slip)
+SlipRefusal AutoEntry商品(Db& db, const CompanySettings& company, 売上伝票& slip)
 {
-    if (!G.g自社商品登録) return SlipRefusal::None;
+    if (!company.g自社商品登録) return SlipRefusal::None;
     for (売上明細& l : slip.明細) {
         if (l.isBlank() || l.メモ || (!l.単価 && !l.数量)) continue;
         const ProductRegistration r = RegisterProduct(db, {LineNameOf(l.商品名), l.単位, l.単価}, ProductField::売上明細);
@@ -394,7 +395,7 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number)
     db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ?)"), {number});
 }
 
-SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeConfirmed)
+SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip, bool closingDayChangeConfirmed)
 {
     const SlipRefusal r = precheck(slip);
     if (r != SlipRefusal::None) return r;
@@ -404,7 +405,7 @@ SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeC
     売上伝票 saving = slip;
     SlipRefusal result = SlipRefusal::None;
     try {
-        result = db.transaction([&] { return save(db, saving, number, closingDayChangeConfirmed); });
+        result = db.transaction([&] { return save(db, company, saving, number, closingDayChangeConfirmed); });
     } catch (const Refused& refused) {
         return refused.why;
     }
@@ -412,10 +413,11 @@ SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeC
     return result;
 }
 
-SlipResult Entry売上伝票(売上伝票& slip, bool closingDayChangeConfirmed)
+SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, 売上伝票& slip,
+                          bool closingDayChangeConfirmed)
 {
     // Tax and the slip counter are computed from the company settings.
-    if (!Check自社情報Loaded(QStringLiteral("売上伝票"))) return SlipResult{};
+    if (!Check自社情報Loaded(company, QStringLiteral("売上伝票"))) return SlipResult{};
     SlipResult result;
     SlipRefusal refusal = precheck(slip);
     if (refusal == SlipRefusal::None) {
@@ -425,8 +427,8 @@ SlipResult Entry売上伝票(売上伝票& slip, bool closingDayChangeConfirmed)
             return result;
         }
         const bool written = RunWrite(QStringLiteral("売上伝票"), [&] {
-            Db db = Db::open(G.gDataFile, DbKind::Data);
-            refusal = Entry売上伝票(db, slip, closingDayChangeConfirmed);
+            Db db = book.openData();
+            refusal = Entry売上伝票(db, company, slip, closingDayChangeConfirmed);
         });
         if (!written) return result;
     }
@@ -441,11 +443,11 @@ SlipResult Entry売上伝票(売上伝票& slip, bool closingDayChangeConfirmed)
     }
     ShowMsg登録(QStringLiteral("完了"), QStringLiteral(" ") + slip.顧客名);
     result.done = true;
-    result.nextNumber = Exec採番(QStringLiteral("売伝番号"), QStringLiteral("Get")).toString();
+    result.nextNumber = Exec採番(book, company, QStringLiteral("売伝番号"), QStringLiteral("Get")).toString();
     return result;
 }
 
-void DeleteUden(Db& db, std::int32_t number)
+void DeleteUden(Db& db, const CompanySettings& company, std::int32_t number)
 {
     db.transaction([&] {
         QString mode;
@@ -453,11 +455,11 @@ void DeleteUden(Db& db, std::int32_t number)
         const std::vector<Touch> touches = storedTouches(db, number, &mode, &customer);
         Del売上伝票(db, number);
         Del顧客元帳ヘッダ(db, number);
-        settle(db, touches, customer, mode);
+        settle(db, company, touches, customer, mode);
     });
 }
 
-SlipResult DeleteUden(const QString& number)
+SlipResult DeleteUden(const Book& book, const CompanySettings& company, const QString& number)
 {
     SlipResult result;
     if (number.trimmed().isEmpty()) return result;
@@ -468,20 +470,20 @@ SlipResult DeleteUden(const QString& number)
     }
     const QString shown = QString::number(*n);
     // Deleting recomputes the period tax, which needs the company settings.
-    if (!Check自社情報Loaded(QStringLiteral("売上伝票の削除"))) return result;
+    if (!Check自社情報Loaded(company, QStringLiteral("売上伝票の削除"))) return result;
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認"), shown)) return result;
     const bool written = RunWrite(QStringLiteral("売上伝票の削除"), [&] {
-        Db db = Db::open(G.gDataFile, DbKind::Data);
-        DeleteUden(db, *n);
+        Db db = book.openData();
+        DeleteUden(db, company, *n);
     });
     if (!written) return result;
     ShowMsg(QStringLiteral("削除"), QStringLiteral("完了"), shown);
     result.done = true;
-    result.nextNumber = Exec採番(QStringLiteral("売伝番号"), QStringLiteral("Get")).toString();
+    result.nextNumber = Exec採番(book, company, QStringLiteral("売伝番号"), QStringLiteral("Get")).toString();
     return result;
 }
 
-std::optional<売上伝票> Read売上伝票(Db& db, std::int32_t number)
+std::optional<売上伝票> Read売上伝票(Db& db, const CompanySettings& company, std::int32_t number)
 {
     QSqlQuery h = db.exec(QStringLiteral(
         R"(SELECT "名称", "ふりがな", "担当者", "見積番号", "郵便番号", "住所1", "住所2", "税区分", "税処理",
@@ -502,13 +504,13 @@ std::optional<売上伝票> Read売上伝票(Db& db, std::int32_t number)
     s.郵便番号 = textOf(h.value(4));
     s.住所1 = textOf(h.value(5));
     s.住所2 = textOf(h.value(6));
-    s.税区分 = orCompany(h.value(7), G.g自社税区分);
-    s.税処理 = orCompany(h.value(8), G.g自社税処理);
-    s.税端数 = orCompany(h.value(9), G.g自社税端数);
+    s.税区分 = orCompany(h.value(7), company.g自社税区分);
+    s.税処理 = orCompany(h.value(8), company.g自社税処理);
+    s.税端数 = orCompany(h.value(9), company.g自社税端数);
     s.電話番号 = textOf(h.value(10));
     if (const auto k = intOf(h.value(11))) s.締日 = *k;
     s.敬称 = textOf(h.value(12));
-    s.クイック読込 = orCompany(h.value(13), G.g自社クイック読込);
+    s.クイック読込 = orCompany(h.value(13), company.g自社クイック読込);
     s.日付 = Clock::today();
 
     QSqlQuery rows = db.exec(QStringLiteral(
@@ -516,8 +518,8 @@ std::optional<売上伝票> Read売上伝票(Db& db, std::int32_t number)
                   "非課税", "メモ", "入金額"
            FROM "顧客元帳" WHERE "伝票番号" = ? ORDER BY "伝票番号", "伝票区分", "行番号", rowid)"),
         {number});
-    const QString memoIndent(std::max<int>(0, G.g自社メモインデント数), QLatin1Char(' '));
-    const QString productIndent(std::max<int>(0, G.g自社商品インデント数), QLatin1Char(' '));
+    const QString memoIndent(std::max<int>(0, company.g自社メモインデント数), QLatin1Char(' '));
+    const QString productIndent(std::max<int>(0, company.g自社商品インデント数), QLatin1Char(' '));
     bool first = true;
     while (rows.next()) {
         if (first) {
@@ -546,23 +548,19 @@ std::optional<売上伝票> Read売上伝票(Db& db, std::int32_t number)
             s.明細.push_back(std::move(l));
         }
     }
-    Calc明細(s);
+    Calc明細(s, company);
     return s;
 }
 
-std::optional<売上伝票> Read売上伝票(const QString& number)
+std::optional<売上伝票> Read売上伝票(const Book& book, const CompanySettings& company, const QString& number)
 {
     const auto n = slipNumber(number);
     if (!n) return std::nullopt;
     std::optional<売上伝票> slip;
     const bool read = RunRead(QStringLiteral("売上伝票"), [&] {
-        Db db = Db::open(G.gDataFile, DbKind::Data);
-        slip = Read売上伝票(db, *n);
+        Db db = book.openData();
+        slip = Read売上伝票(db, company, *n);
     });
     if (!read) return std::nullopt;
-    if (slip && slip->顧客コード) {
-        G.g顧客コード = *slip->顧客コード;
-        if (!Read顧客情報(QStringLiteral("code"))) return std::nullopt;
-    }
     return slip;
 }

@@ -9,7 +9,7 @@
 // opened slip comes back as such a value for the screen to show. Nothing
 // here reads or writes a widget.
 //
-// Every save and every delete is one transaction on the current data file:
+// Every save and every delete is one transaction on the book's data file:
 // the registrations, the ledger rows, the header, the estimate link, the
 // period tax, the balances and the counter are written whole or not at all.
 // The completion message follows the commit; a failure shows the failed-write
@@ -25,6 +25,8 @@
 #include <vector>
 
 class Db;
+struct Book;
+struct CompanySettings;
 
 // One line of the slip's grid.
 struct 売上明細 {
@@ -124,7 +126,7 @@ std::optional<std::int32_t> slipNumber(const QString& text);
 // tax; "内税": the tax included in the taxable lines (their sum less that
 // sum divided by 1 + rate, to four decimals), 税抜計 = sum − tax, 合計 =
 // sum; otherwise no tax and 合計 = 税抜計.
-void Calc明細(売上伝票& slip);
+void Calc明細(売上伝票& slip, const CompanySettings& company);
 
 // The first value of the slip beyond the limits where its arithmetic is
 // exact (money_limits.h): a line's number or a sum (CheckLineLimits), then
@@ -158,7 +160,7 @@ SlipField PrintCheck(const 売上伝票& slip);
 // 顧客コード becomes that customer's. Returns UnknownCustomer when there is
 // none with registration off, NoCustomerCodeLeft when no code is left for a
 // new one (nothing written then), None otherwise.
-SlipRefusal AutoEntry顧客マスタ(Db& db, 売上伝票& slip);
+SlipRefusal AutoEntry顧客マスタ(Db& db, const CompanySettings& company, 売上伝票& slip);
 // The products: with registration on, each line that has a name, is not a
 // memo line and has a 単価 or a 数量 is looked up by its name without the
 // surrounding blanks; a product found gets the line's 単位 and 単価 where
@@ -166,7 +168,7 @@ SlipRefusal AutoEntry顧客マスタ(Db& db, 売上伝票& slip);
 // and the line takes that code. NoProductCodeLeft when a new product would
 // need a code past 2147483647 (the products before it are written: the
 // caller's transaction is rolled back).
-SlipRefusal AutoEntry商品(Db& db, 売上伝票& slip);
+SlipRefusal AutoEntry商品(Db& db, const CompanySettings& company, 売上伝票& slip);
 
 // Deletes the slip's ledger rows (kinds 1, 5 and 7 only) and its header row.
 void Del売上伝票(Db& db, std::int32_t number);
@@ -192,8 +194,9 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number);
 // customer code, the new product codes and its first-save time (never later
 // than 23:59:49). Throws DbError when the file cannot be written (nothing
 // written).
-SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeConfirmed = false);
-// The save command: the same on the current data file, then "データ  " +
+SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip,
+                        bool closingDayChangeConfirmed = false);
+// The save command: the same on the book's data file, then "データ  " +
 // " " + name + " を登録しました。" after the commit and the next free
 // number in the result; a refusal shows its message, a failure the
 // failed-write message. ClosingDayChangeUnconfirmed shows nothing: the
@@ -201,19 +204,20 @@ SlipRefusal Entry売上伝票(Db& db, 売上伝票& slip, bool closingDayChangeC
 // A value beyond its limit shows "範囲外" naming it ("3行目の金額", "税抜計",
 // "入金") and comes back in beyond; a running balance beyond its limit shows
 // the failed-write message naming the customer's balance.
-SlipResult Entry売上伝票(売上伝票& slip, bool closingDayChangeConfirmed = false);
+SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, 売上伝票& slip,
+                          bool closingDayChangeConfirmed = false);
 
 // Deletes the stored slip of the number in one transaction: its rows, its
 // header, and the period tax and balances of its customer from the stored
 // slip's time (the customer and date come from what is stored, the closing
 // day from the customer's stored 締日).
 // A number that holds nothing changes nothing. Throws DbError.
-void DeleteUden(Db& db, std::int32_t number);
+void DeleteUden(Db& db, const CompanySettings& company, std::int32_t number);
 // The delete command: nothing for an empty number; a number outside 1 to
 // 9999998 is refused with "伝票番号が指定範囲外です。確認してください";
 // asks "伝票 n を削除します。よろしいですか" (No: nothing); deletes; reports
 // "データ n を削除しました。" after the commit, or the failed-write message.
-SlipResult DeleteUden(const QString& number);
+SlipResult DeleteUden(const Book& book, const CompanySettings& company, const QString& number);
 
 // The stored slip of the number as the screen shows it after opening it:
 // the header's customer block and tax settings (an empty 税区分, 税処理,
@@ -223,9 +227,8 @@ SlipResult DeleteUden(const QString& number);
 // and its stored tax, and the totals recomputed (Calc明細). No value when
 // the number holds no header. A header without ledger rows gives today's
 // date, no time and no lines. Throws DbError.
-std::optional<売上伝票> Read売上伝票(Db& db, std::int32_t number);
-// The same for the text of the number box on the current data file; then
-// loads the slip's customer as the current customer (Read顧客情報). No value
+std::optional<売上伝票> Read売上伝票(Db& db, const CompanySettings& company, std::int32_t number);
+// The same for the text of the number box on the book's data file. No value
 // also for a text that is no slip number; a file that cannot be read tells
 // the operator (the failed-read message) and gives no value.
-std::optional<売上伝票> Read売上伝票(const QString& number);
+std::optional<売上伝票> Read売上伝票(const Book& book, const CompanySettings& company, const QString& number);

@@ -13,7 +13,7 @@ QString orCompany(const QString& v, const QString& company) { return v.isEmpty()
 
 }  // namespace
 
-売上伝票 Read見積転記(Db& work, Db& data, const QString& slipNumber, const QString& estimateNumber)
+売上伝票 Read見積転記(Db& work, Db& data, const CompanySettings& company, const QString& slipNumber, const QString& estimateNumber)
 {
     売上伝票 s;
     s.伝票番号 = slipNumber;
@@ -21,10 +21,10 @@ QString orCompany(const QString& v, const QString& company) { return v.isEmpty()
     const int estimate = estimateNumber.trimmed().toInt(&ok);
     if (ok) s.見積番号 = estimate;
     s.日付 = Clock::today();
-    s.税区分 = G.g自社税区分;
-    s.税端数 = G.g自社税端数;
-    s.税処理 = G.g自社税処理;
-    s.クイック読込 = G.g自社クイック読込;
+    s.税区分 = company.g自社税区分;
+    s.税端数 = company.g自社税端数;
+    s.税処理 = company.g自社税処理;
+    s.クイック読込 = company.g自社クイック読込;
 
     work.transaction([&] {
         QSqlQuery h = work.exec(QStringLiteral(
@@ -39,8 +39,8 @@ QString orCompany(const QString& v, const QString& company) { return v.isEmpty()
             if (!h.value(4).isNull()) s.顧客コード = static_cast<std::int32_t>(h.value(4).toLongLong());
             s.住所1 = textOf(h.value(5));
             s.住所2 = textOf(h.value(6));
-            s.税区分 = orCompany(textOf(h.value(7)), G.g自社税区分);
-            s.税端数 = orCompany(textOf(h.value(8)), G.g自社税端数);
+            s.税区分 = orCompany(textOf(h.value(7)), company.g自社税区分);
+            s.税端数 = orCompany(textOf(h.value(8)), company.g自社税端数);
             s.電話番号 = textOf(h.value(9));
             s.敬称 = textOf(h.value(10));
         }
@@ -51,8 +51,8 @@ QString orCompany(const QString& v, const QString& company) { return v.isEmpty()
     if (s.顧客コード) {
         if (const auto c = ReadCustomer(data, *s.顧客コード)) {
             if (c->締日 && *c->締日 != 0) s.締日 = *c->締日;
-            s.税処理 = orCompany(c->税処理, G.g自社税処理);
-            s.クイック読込 = c->クイック読込.isNull() ? G.g自社クイック読込 : c->クイック読込;
+            s.税処理 = orCompany(c->税処理, company.g自社税処理);
+            s.クイック読込 = c->クイック読込.isNull() ? company.g自社クイック読込 : c->クイック読込;
         }
     }
     return s;

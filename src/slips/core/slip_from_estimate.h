@@ -19,4 +19,4 @@ class Db;
 //   when the row's customer code names a customer: that customer's 締日,
 //   税処理 and クイック読込 (the company's where the customer leaves them open).
 // One transaction on the work file. Throws DbError.
-売上伝票 Read見積転記(Db& work, Db& data, const QString& slipNumber, const QString& estimateNumber);
+売上伝票 Read見積転記(Db& work, Db& data, const CompanySettings& company, const QString& slipNumber, const QString& estimateNumber);

@@ -208,13 +208,13 @@ std::optional<QString> SalesSlipScreen::saveSlip(売上伝票& slip)
     SlipResult result;
     {
         BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
-        result = Entry売上伝票(slip);
+        result = Entry売上伝票(bookOf(G), G, slip);
     }
     // The slip changes its customer's closing day: nothing was written; on Yes
     // the save runs again and recomputes the customer's period tax.
     if (result.needsConfirmation && AskNo(QStringLiteral("登録の確認"), result.question)) {
         BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
-        result = Entry売上伝票(slip, true);
+        result = Entry売上伝票(bookOf(G), G, slip, true);
     }
     if (!result.done) {
         focusField(result.focus);
@@ -289,7 +289,7 @@ void SalesSlipScreen::DeleteUden()
 {
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
-    const SlipResult result = ::DeleteUden(txt伝票番号->text());
+    const SlipResult result = ::DeleteUden(bookOf(G), G, txt伝票番号->text());
     if (!result.done) {
         focusField(result.focus);
         return;

@@ -49,7 +49,7 @@ void SalesSlipScreen::recalcTotals()
 {
     std::optional<売上伝票> slip = gatherSlip();
     if (!slip) return;
-    Calc明細(*slip);
+    Calc明細(*slip, G);
     showTotals(*slip);
 }
 

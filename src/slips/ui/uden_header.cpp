@@ -138,7 +138,7 @@ void SalesSlipScreen::customerNameLeft()
     G.g顧客名称 = name;
     std::optional<CustomerRecord> found;
     const bool read = RunRead(QStringLiteral("顧客マスタ"), [&] {
-        if (const auto code = FindCustomerByName(name)) found = ReadCustomer(*code);
+        if (const auto code = FindCustomerByName(name)) found = ReadCustomer(bookOf(G), *code);
     });
     if (!read || !found) {
         // The hidden code follows the name: a name of no customer carries none.
@@ -158,7 +158,7 @@ void SalesSlipScreen::customerPicked(int index)
 void SalesSlipScreen::loadCustomer(std::int32_t code)
 {
     std::optional<CustomerRecord> found;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(code); })) return;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(bookOf(G), code); })) return;
     if (!found) return;  // deleted meanwhile: nothing changes
     // A pick from the name list already shows the name (and the entry picked
     // among entries of the same name).
@@ -199,7 +199,7 @@ void SalesSlipScreen::codeListLeft(ComboBox* box, const QString& kind)
     const bool registers = kind == QStringLiteral("敬称") ? G.g自社敬称登録 : G.g自社担当登録;
     if (t.isEmpty() || !registers) return;
     RunWrite(kind, [&] {
-        if (!AutoEntryコードマスタ(kind, t).value_or(false)) return;
+        if (!AutoEntryコードマスタ(bookOf(G), G, kind, t).value_or(false)) return;
         if (box == cmb敬称) Read敬称();
         else Read担当();
         box->setText(t, false);
@@ -210,7 +210,7 @@ void SalesSlipScreen::codeListLeft(ComboBox* box, const QString& kind)
 
 void SalesSlipScreen::setNewNumber()
 {
-    txt伝票番号->setText(Exec採番(QStringLiteral("売伝番号"), QStringLiteral("Get")).toString());
+    txt伝票番号->setText(Exec採番(bookOf(G), G, QStringLiteral("売伝番号"), QStringLiteral("Get")).toString());
     heldNumber_ = txt伝票番号->text();
 }
 
@@ -275,7 +275,7 @@ void SalesSlipScreen::postalBoxLeft()
 {
     const QString zip = txt郵便番号->text();
     if (zip.isEmpty() || !txt住所1->text().isEmpty()) return;
-    if (const std::optional<QString> address = Seek住所with郵便番号(zip)) txt住所1->setText(*address);
+    if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, zip)) txt住所1->setText(*address);
 }
 
 void SalesSlipScreen::placePostal(const QString& code, const QString& address)
@@ -301,7 +301,7 @@ void SalesSlipScreen::Read売上伝票()
         BusyScope busy(*FrmEntryMsg, QStringLiteral("読込中です･･･"));
         read = RunRead(QStringLiteral("売上伝票"), [&] {
             Db db = Db::open(G.gDataFile, DbKind::Data);
-            slip = ::Read売上伝票(db, *n);
+            slip = ::Read売上伝票(db, G, *n);
         });
     }
     if (!read) {

@@ -1,5 +1,6 @@
 #include "uden_tables.h"
 
+#include "customer.h"
 #include "db.h"
 #include "line_work.h"
 #include "shared_state.h"
@@ -36,9 +37,9 @@ int GetLineNum売伝明細()
     return n;
 }
 
-void Read商品名() { FillProductPicks(QStringLiteral("w売伝商品")); }
+void Read商品名() { FillProductPicks(bookOf(G), QStringLiteral("w売伝商品")); }
 
-void Read単位() { FillUnitPicks(QStringLiteral("w売伝単位参照"), ReadCodeNames(QStringLiteral("単位"))); }
+void Read単位() { FillUnitPicks(bookOf(G), QStringLiteral("w売伝単位参照"), ReadCodeNames(QStringLiteral("単位"))); }
 
 std::vector<QuickCustomer> ReadQuickCustomers()
 {
@@ -70,4 +71,14 @@ std::optional<std::int32_t> FindCustomerByName(const QString& name)
         QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ? ORDER BY "code" LIMIT 1)"), {name});
     if (code.isNull() || !code.isValid()) return std::nullopt;
     return static_cast<std::int32_t>(code.toLongLong());
+}
+
+std::optional<売上伝票> Read売上伝票(const QString& number)
+{
+    std::optional<売上伝票> slip = Read売上伝票(bookOf(G), G, number);
+    if (slip && slip->顧客コード) {
+        G.g顧客コード = *slip->顧客コード;
+        if (!Read顧客情報(QStringLiteral("code"))) return std::nullopt;
+    }
+    return slip;
 }

@@ -19,6 +19,13 @@
 #include <optional>
 #include <vector>
 
+// The stored slip of the text of the number box on the current data file
+// (Read売上伝票, sales_slip.h); then loads the slip's customer as the current
+// customer (Read顧客情報). No value for a text that is no slip number, a
+// number that holds nothing, or a file that cannot be read (the operator is
+// told).
+std::optional<売上伝票> Read売上伝票(const QString& number);
+
 // The number of lines of a cleared slip.
 inline constexpr int k伝票明細行数 = 100;
 

@@ -24,7 +24,7 @@ void SalesSlipScreen::Read見積転記()
     const bool read = RunWrite(QStringLiteral("見積書の転記"), [&] {
         Db work = Db::open(G.gWorkFile, DbKind::Work);
         Db data = Db::open(G.gDataFile, DbKind::Data);
-        s = ::Read見積転記(work, data, number, estimate);
+        s = ::Read見積転記(work, data, G, number, estimate);
     });
     Grid明細->refresh();
     if (!read) {

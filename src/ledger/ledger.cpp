@@ -85,7 +85,8 @@ void Calc残高(Db& db, std::int32_t customer, const QString& from, std::optiona
     db.exec(kWalkSql, {customer, dateTimeText(*moment), static_cast<qlonglong>(opening.raw()), customer});
 }
 
-void Calc期間消費税(Db& db, std::int32_t customer, const BillingPeriod& period, const QString& mode)
+void Calc期間消費税(Db& db, const CompanySettings& company, std::int32_t customer, const BillingPeriod& period,
+                   const QString& mode)
 {
     const QString periodStart = dateText(period.from) + QStringLiteral(" 00:00:00");
     const QString periodEnd = dateText(period.to) + QLatin1Char(' ') + QString::fromUtf16(期間消費税時刻);
@@ -101,7 +102,7 @@ void Calc期間消費税(Db& db, std::int32_t customer, const BillingPeriod& per
     while (sums.next()) {
         const auto amount = Currency::fromDb(sums.value(1));
         if (!amount) continue;
-        taxable = taxable + Exact(*amount) * GetZeiPer(sums.value(0).toString());
+        taxable = taxable + Exact(*amount) * GetZeiPer(sums.value(0).toString(), company);
     }
     // Beyond the rounding's range the tax would be 0: refused instead.
     if (!MoneyLimits::within(taxable, MoneyLimits::kRounding))
@@ -133,17 +134,18 @@ void Calc期間消費税(Db& db, std::int32_t customer, const BillingPeriod& per
     }
 }
 
-QString Calc消費税(Db& db, std::int32_t customer, const QString& at, std::optional<int> closingDay,
-                  const QString& mode)
+QString Calc消費税(Db& db, const CompanySettings& company, std::int32_t customer, const QString& at,
+                  std::optional<int> closingDay, const QString& mode)
 {
     const auto moment = readMoment(at);
     if (!moment) return {};
     const BillingPeriod period = BillingPeriodOf(moment->date(), closingDay);
-    Calc期間消費税(db, customer, period, mode);
+    Calc期間消費税(db, company, customer, period, mode);
     return dateText(period.to) + QLatin1Char(' ') + QString::fromUtf16(期間消費税時刻);
 }
 
-void Recalc全期間消費税(Db& db, std::int32_t customer, std::optional<int> closingDay, const QString& mode)
+void Recalc全期間消費税(Db& db, const CompanySettings& company, std::int32_t customer, std::optional<int> closingDay,
+                      const QString& mode)
 {
     QString earliest = db.scalar(QStringLiteral(
         R"(SELECT MIN("日付") FROM "顧客元帳" INDEXED BY "顧客元帳_期間消費税"
@@ -164,7 +166,7 @@ void Recalc全期間消費税(Db& db, std::int32_t customer, std::optional<int> 
         if (periods.empty() || !(periods.back() == p)) periods.push_back(p);
     }
     days.finish();
-    for (const BillingPeriod& p : periods) Calc期間消費税(db, customer, p, mode);
+    for (const BillingPeriod& p : periods) Calc期間消費税(db, company, customer, p, mode);
     if (!periods.empty()) {
         const QString first = dateText(periods.front().from) + QStringLiteral(" 00:00:00");
         if (earliest.isEmpty() || first < earliest) earliest = first;
@@ -172,7 +174,7 @@ void Recalc全期間消費税(Db& db, std::int32_t customer, std::optional<int> 
     if (!earliest.isEmpty()) Calc残高(db, customer, earliest);
 }
 
-Exact GetZeiPer(const QString& date) { return Get税率(date); }
+Exact GetZeiPer(const QString& date, const CompanySettings& company) { return Get税率(date, company); }
 
 QDate Get次回締日(const QDate& date, int k)
 {

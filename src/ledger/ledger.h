@@ -72,27 +72,30 @@ void Calc残高(Db& db, std::int32_t customer, const QString& from,
 // the sum, over the period's invoice-taxed lines (kind 1, not tax-exempt,
 // 税区分 "外税", 税処理 "請求書") dated from period.from 00:00:00 to
 // period.to 23:59:50, of each line's 金額 at the rate of the line's date,
-// rounded once by mode ("切り捨て", "四捨五入", other: away from zero). A tax
+// rounded once by mode ("切り捨て", "四捨五入", other: away from zero); the
+// rates are the company's (GetZeiPer). A tax
 // of 0 deletes the period's kind-15 row; any other tax writes it (added or
 // updated) at period.to 23:59:50: 伝票番号 empty, 行番号 1, 商品名 "消費税",
 // 税区分 "外税", 税処理 "請求書", 金額 the tax. 残高 is left to Calc残高.
 // Works on the caller's open data file; throws DbError (DbFault::OutOfRange
 // when the tax lies beyond the range Calc端数 rounds, where it would be 0).
-void Calc期間消費税(Db& db, std::int32_t customer, const BillingPeriod& period, const QString& mode);
+void Calc期間消費税(Db& db, const CompanySettings& company, std::int32_t customer, const BillingPeriod& period,
+                   const QString& mode);
 // The same for the period of closing day closingDay that holds the moment at
 // (a ledger time or a date). Returns the period's end as a ledger time
 // ("yyyy/mm/dd 23:59:50"); an empty text for an unreadable moment.
-QString Calc消費税(Db& db, std::int32_t customer, const QString& at, std::optional<int> closingDay,
-                  const QString& mode);
+QString Calc消費税(Db& db, const CompanySettings& company, std::int32_t customer, const QString& at,
+                  std::optional<int> closingDay, const QString& mode);
 // After the customer's closing day changed: deletes every period-tax row of
 // the customer, computes the tax of every period of closingDay that holds
 // an invoice-taxed line, and walks the balances from the earliest row
 // deleted or written. Throws DbError.
-void Recalc全期間消費税(Db& db, std::int32_t customer, std::optional<int> closingDay, const QString& mode);
+void Recalc全期間消費税(Db& db, const CompanySettings& company, std::int32_t customer, std::optional<int> closingDay,
+                      const QString& mode);
 
 // The consumption-tax rate of a date (or ledger time) as a fraction: the
-// program's one rate rule (Get税率).
-Exact GetZeiPer(const QString& date);
+// program's one rate rule (Get税率) on the company's rates.
+Exact GetZeiPer(const QString& date, const CompanySettings& company);
 
 // The closing date of the billing period of closing day k that holds date:
 // BillingPeriodOf(date, k).to (calc.h). "yyyy/mm/dd"; an empty or
