@@ -1,6 +1,7 @@
 // The sales-slip screen on its own data folder, driven by keys and the
 // mouse: a whole slip typed, saved, read back, changed and deleted; the
 // customer block; stepping; the save panel and its refusals.
+#include "invoice_report.h"
 #include "slip_fixture.h"
 #include "lookup_drivers.h"
 #include "report_preview.h"
@@ -90,7 +91,7 @@ class TestUden : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerSlipScreens(); }
+    void initTestCase() { registerSlipScreens(Exec請求書印刷_売上伝票); }
     void init() { d = std::make_unique<Driver>(); }
     void cleanup() { d.reset(); }
 

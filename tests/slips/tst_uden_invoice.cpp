@@ -80,7 +80,7 @@ class TestUdenInvoice : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerSlipScreens(); }
+    void initTestCase() { registerSlipScreens(Exec請求書印刷_売上伝票); }
     void init() { d = std::make_unique<Driver>(); }
     void cleanup()
     {

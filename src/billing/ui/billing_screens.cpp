@@ -5,6 +5,5 @@
 
 void registerBillingScreens()
 {
-    installScreenKit();
     ScreenRegistry::registerScreen(ScreenName::UriageList, [] { return new SalesListScreen; });
 }

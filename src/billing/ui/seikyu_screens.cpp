@@ -5,6 +5,5 @@
 
 void registerBillingListScreen()
 {
-    installScreenKit();
     ScreenRegistry::registerScreen(ScreenName::SeikyuList, [] { return new BillingListScreen; });
 }

@@ -6,7 +6,6 @@
 
 void registerEstimateScreens()
 {
-    installScreenKit();
     ScreenRegistry::registerScreen(ScreenName::Mitumori, [] { return new EstimateScreen; });
     ScreenRegistry::registerScreen(ScreenName::MitumoriList, [] { return new EstimateListScreen; });
 }

@@ -6,7 +6,6 @@
 
 void registerPaymentScreens()
 {
-    installScreenKit();
     ScreenRegistry::registerScreen(ScreenName::Nden, [] { return new PaymentSlipScreen; });
     ScreenRegistry::registerScreen(ScreenName::NyukinList, [] { return new PaymentListScreen; });
 }

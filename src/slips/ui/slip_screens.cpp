@@ -2,7 +2,11 @@
 
 #include "uden.h"
 
-void registerSlipScreens()
+void registerSlipScreens(SlipInvoicePrinter printInvoice)
 {
-    ScreenRegistry::registerScreen(ScreenName::Uden, [] { return new SalesSlipScreen; });
+    ScreenRegistry::registerScreen(ScreenName::Uden, [printInvoice] {
+        auto* screen = new SalesSlipScreen;
+        screen->setInvoicePrinter(printInvoice);
+        return screen;
+    });
 }

@@ -15,6 +15,7 @@
 #include "line_grid.h"
 #include "sales_slip.h"
 #include "screen.h"
+#include "slip_screens.h"
 
 #include <QTime>
 #include <cstdint>
@@ -34,6 +35,9 @@ class TextBox;
 class SalesSlipScreen : public Screen {
 public:
     SalesSlipScreen();
+
+    // What the 請求書 choices print through (registerSlipScreens).
+    void setInvoicePrinter(SlipInvoicePrinter printer) { invoicePrinter_ = std::move(printer); }
 
     // A product chosen in a product lookup, as it goes into a line.
     using PickedProduct = LineProduct;
@@ -122,6 +126,7 @@ private:
     void showInvoicePanel();
     void hideInvoicePanel();
     void printInvoice(bool dated, bool preview);
+    SlipInvoicePrinter invoicePrinter_;
 
     // uden_transfer.cpp: an estimate handed over (見積転記) and the 見積 button
     void Read見積転記();

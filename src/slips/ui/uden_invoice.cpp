@@ -3,12 +3,12 @@
 // it in the preview, or cancel. The invoice is printed from what the screen
 // shows, without saving and without the input check, but only for the slip
 // the screen holds and without a line whose amount would not be saved; the
-// company's invoice paper chooses the layout (invoice_report.h).
+// company's invoice paper chooses the layout (the printer the program hands
+// in, registerSlipScreens).
 #include "uden.h"
 
 #include "bound_grid.h"
 #include "inputs.h"
-#include "invoice_report.h"
 #include "picture_button.h"
 #include "twips.h"
 
@@ -85,6 +85,6 @@ void SalesSlipScreen::printInvoice(bool dated, bool preview)
         Sel請求書->hide();
         return focusField(refused);
     }
-    if (slip) Exec請求書印刷_売上伝票(*slip, dated, preview, this);
+    if (slip && invoicePrinter_) invoicePrinter_(*slip, dated, preview, this);
     hideInvoicePanel();
 }

@@ -4,6 +4,7 @@
 #include "data_folder.h"
 #include "db.h"
 #include "estimate_screens.h"
+#include "invoice_report.h"
 #include "main_menu.h"
 #include "maintenance_screens.h"
 #include "master_screens.h"
@@ -93,7 +94,8 @@ int main(int argc, char** argv)
 
     registerShellScreens();
     registerMasterScreens();
-    registerSlipScreens();
+    // The slip screen prints its invoice through the billing printouts.
+    registerSlipScreens(Exec請求書印刷_売上伝票);
     registerCompanyScreens();
     registerPaymentScreens();
     registerEstimateScreens();
