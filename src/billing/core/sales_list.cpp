@@ -70,8 +70,8 @@ int Read売上一覧(Db& work, const CompanySettings& company, const SalesListQu
     // values rather than joined as a row of their own, so that one
     // customer's rows keep the customer index's order without a sort.)
     const QVariant zeros = dbBool(company.g自社単価数量ゼロ表示);
-    QVariantList params{QString(company.g自社メモインデント数, QLatin1Char(' ')),
-                        QString(company.g自社商品インデント数, QLatin1Char(' ')), zeros, zeros, dbBool(!query.顧客コード)};
+    QVariantList params{QString(company.g自社メモインデント数, QLatin1Char(' ')), QString(company.g自社商品インデント数, QLatin1Char(' ')),
+                        zeros, zeros, dbBool(!query.顧客コード)};
     params << f.params;
 
     // Two passes, each a plain scan. The first copies the period's rows in
