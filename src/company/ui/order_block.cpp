@@ -147,5 +147,5 @@ void CompanyScreen::printOrderSheet()
 {
     Grid明細->commitPendingEdit();
     if (!Check自社情報Loaded(kOrderSubject)) return;
-    Print伝票発注用紙(txt合計->formattedText(), this);
+    Print伝票発注用紙(G, bookOf(G), {G.gEdition, G.gAppDir, txt合計->formattedText()}, this);
 }
