@@ -46,10 +46,11 @@ QString Show売上一覧日付(const QString& stored)
                                                                 : QStringView(u"gee/mm/dd"));
 }
 
-Db OpenSalesListWork()
+Db OpenSalesListWork() { return OpenSalesListWork(bookOf(G)); }
+
+Db OpenSalesListWork(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("d"), DbKind::Data);
+    Db work = book.openWorkWithData();
     // The work file holds scratch copies only: it is not synced to the disk
     // at each commit (a damaged work file is made again), its freed pages
     // are not overwritten, and the list's passes keep their temporary rows

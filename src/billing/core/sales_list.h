@@ -4,6 +4,7 @@
 // the list screen shows, its report prints and the list's invoice copies;
 // and the seven figures beside it. Nothing here reads or writes a widget,
 // and nothing writes into the data file.
+#include "book.h"
 #include "currency.h"
 
 #include <QDate>
@@ -35,6 +36,7 @@ struct SalesListQuery {
 QString Show売上一覧日付(const QString& stored);
 
 // The work file with the data file attached as "d".
+Db OpenSalesListWork(const Book& book);
 Db OpenSalesListWork();
 
 // Fills w売上一覧 on work (data file attached as "d"), replacing what it

@@ -230,8 +230,7 @@ void EstimateScreen::print(bool preview)
     if (const EstimateField f = 見積書PrintCheck(*e); f != EstimateField::None) return focusField(f);
     int lines = 0;
     if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = GetLineNum見積明細(); })) return;
-    SetPrn見積書(*e, lines);
-    Exec見積印刷(preview, this);
+    Exec見積印刷(G, bookOf(G), SetPrn見積書(G, *e, lines), preview, this);
 }
 
 void EstimateScreen::Delete見積書()

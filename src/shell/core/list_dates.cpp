@@ -3,14 +3,14 @@
 #include "dates.h"
 #include "shared_state.h"
 
-QString ListHeaderDatePattern()
+QString ListHeaderDatePattern(const CompanySettings& company)
 {
-    return G.g自社年号 == QStringLiteral("西暦") ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("gee/mm/dd");
+    return company.g自社年号 == QStringLiteral("西暦") ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("gee/mm/dd");
 }
 
-QString ListRowDatePattern()
+QString ListRowDatePattern(const CompanySettings& company)
 {
-    return G.g自社年号 == QStringLiteral("和暦") ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd");
+    return company.g自社年号 == QStringLiteral("和暦") ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd");
 }
 
 QString ListDateText(const QString& stored, const QString& pattern)
