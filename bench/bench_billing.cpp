@@ -50,6 +50,8 @@ void run(benchmark::State& state, const std::vector<std::int32_t>& customers)
     r.開始日 = QDate(2024, 10, 21);
     r.終了日 = QDate(2024, 11, 20);
     r.paper = InvoicePaper::A4;
+    r.company = G;
+    r.book = bookOf(G);
     int lines = 0;
     QElapsedTimer timer;
     qint64 nanoseconds = 0;
@@ -57,7 +59,7 @@ void run(benchmark::State& state, const std::vector<std::int32_t>& customers)
         lines = 0;
         timer.start();
         const BulkInvoiceResult result = Prn一括請求書(r, BulkInvoiceOutput::Collect, nullptr,
-                                                       [&](std::int32_t, const Report&) { lines += G.gPrn請求書行数; });
+                                                       [&](std::int32_t, const InvoiceHeader& h, const Report&) { lines += h.行数; });
         if (result.invoices != int(customers.size()) || !result.pages) throw std::runtime_error("bulk run failed");
         if (!result.pages->exportPdf(out.filePath(QStringLiteral("invoices.pdf")))) throw std::runtime_error("no PDF");
         nanoseconds += timer.nsecsElapsed();

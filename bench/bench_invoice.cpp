@@ -26,13 +26,13 @@ struct Folder {
         G.g自社顧客名 = QStringLiteral("株式会社大和文具");
         G.g自社住所1 = QStringLiteral("大阪府大阪市北区梅田1-2-3");
         G.g自社請求書顧客名 = G.g自社請求書住所1 = true;
-        G.gPrn請求書名称 = QStringLiteral("株式会社青葉商事");
-        G.gPrn請求書敬称 = QStringLiteral("御中");
-        G.gPrn請求書日付 = QStringLiteral("2024/03/25");
-        G.gPrn請求書開始日 = QStringLiteral("2024/02/21");
-        G.gPrn請求書終了日 = QStringLiteral("2024/03/20");
-        G.gPrn請求書繰越 = Currency::fromInt(52000);
-        G.gPrn請求書残高 = Currency::fromInt(52000);
+        header.名称 = QStringLiteral("株式会社青葉商事");
+        header.敬称 = QStringLiteral("御中");
+        header.日付 = QStringLiteral("2024/03/25");
+        header.開始日 = QStringLiteral("2024/02/21");
+        header.終了日 = QStringLiteral("2024/03/20");
+        header.繰越 = Currency::fromInt(52000);
+        header.残高 = Currency::fromInt(52000);
         Db db = Db::open(G.gWorkFile, DbKind::Work);
         db.transaction([&] {
             db.exec(QStringLiteral(R"(DELETE FROM "w請求明細")"));
@@ -42,9 +42,10 @@ struct Folder {
                         {1000 + i / 5, QStringLiteral("事務用品　サンプル商品　第%1号").arg(i), Currency::fromInt(3).toDb(),
                          Currency::fromInt(i * 37).toDb(), Currency::fromInt(i * 111).toDb()});
         });
-        G.gPrn請求書行数 = kLines;
+        header.行数 = kLines;
     }
     QTemporaryDir dir;
+    InvoiceHeader header;
 };
 
 void BM_InvoiceA4ToPdf(benchmark::State& state)
@@ -52,7 +53,8 @@ void BM_InvoiceA4ToPdf(benchmark::State& state)
     Folder f;
     const QString out = f.dir.filePath(QStringLiteral("invoice.pdf"));
     for (auto _ : state) {
-        rpt請求書 r;
+        rpt請求書 r(G, bookOf(G));
+        r.setHeader(f.header);
         r.run();
         if (r.producedPages() != kPages) state.SkipWithError("unexpected page count");
         if (!r.exportPdf(out)) state.SkipWithError("PDF not written");

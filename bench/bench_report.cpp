@@ -39,7 +39,7 @@ void BM_ProductListToPdf(benchmark::State& state)
     Folder f;
     const QString out = f.dir.filePath(QStringLiteral("list.pdf"));
     for (auto _ : state) {
-        rpt商品リスト r;
+        rpt商品リスト r(G, bookOf(G));
         r.run();
         if (r.producedPages() != kPages) state.SkipWithError("unexpected page count");
         if (!r.exportPdf(out)) state.SkipWithError("PDF not written");
@@ -52,7 +52,7 @@ void BM_ProductListLayoutOnly(benchmark::State& state)
 {
     Folder f;
     for (auto _ : state) {
-        rpt商品リスト r;
+        rpt商品リスト r(G, bookOf(G));
         r.run();
         benchmark::DoNotOptimize(r.producedPages());
     }

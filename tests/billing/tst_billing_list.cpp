@@ -118,25 +118,27 @@ private:
         r.開始日 = from;
         r.終了日 = to;
         r.paper = paper;
+        r.company = G;
+        r.book = bookOf(G);
         const Report* layout = nullptr;
-        return Prn一括請求書(r, output, nullptr, [&](std::int32_t customer, const Report& l) {
+        return Prn一括請求書(r, output, nullptr, [&](std::int32_t customer, const InvoiceHeader& h, const Report& l) {
             // One layout object serves the whole run.
             if (layout) QCOMPARE(&l, layout);
             layout = &l;
             Invoice i;
             i.customer = customer;
-            i.name = G.gPrn請求書名称;
-            i.postal = G.gPrn請求書郵便番号;
-            i.from = G.gPrn請求書開始日;
-            i.to = G.gPrn請求書終了日;
-            i.date = G.gPrn請求書日付;
-            i.carried = G.gPrn請求書繰越;
-            i.sales = G.gPrn請求書売上計;
-            i.tax = G.gPrn請求書税計;
-            i.paid = G.gPrn請求書入金額;
-            i.discount = G.gPrn請求書入金値引;
-            i.billed = G.gPrn請求書残高;
-            i.lines = G.gPrn請求書行数;
+            i.name = h.名称;
+            i.postal = h.郵便番号;
+            i.from = h.開始日;
+            i.to = h.終了日;
+            i.date = h.日付;
+            i.carried = h.繰越;
+            i.sales = h.売上計;
+            i.tax = h.税計;
+            i.paid = h.入金額;
+            i.discount = h.入金値引;
+            i.billed = h.残高;
+            i.lines = h.行数;
             Db work = fx->work();
             i.rows = invoiceLines(work);
             i.formRows = work.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "w請求明細印刷")")).toInt();
@@ -418,9 +420,9 @@ void TestBillingList::cancelledDialogStopsTheRun()
 void TestBillingList::bulkRunOnThePrePrintedForm()
 {
     G.g自社請求書用紙 = QStringLiteral("専用102");
-    QCOMPARE(CurrentInvoicePaper(), InvoicePaper::Form102);
+    QCOMPARE(CurrentInvoicePaper(G), InvoicePaper::Form102);
     std::vector<Invoice> seen;
-    run({1, 2, 11}, QDate(2024, 3, 1), QDate(2024, 3, 31), CurrentInvoicePaper(), BulkInvoiceOutput::Preview, seen);
+    run({1, 2, 11}, QDate(2024, 3, 1), QDate(2024, 3, 31), CurrentInvoicePaper(G), BulkInvoiceOutput::Preview, seen);
     QCOMPARE(int(seen.size()), 3);
     QCOMPARE(seen[0].formRows, 11);
     QCOMPARE(seen[1].formRows, 4);
@@ -438,7 +440,7 @@ void TestBillingList::bulkRunOnThePrePrintedForm()
     }
     // Two slips of one day each show their date and number again.
     seen.clear();
-    run({1}, QDate(2024, 3, 1), QDate(2024, 3, 31), CurrentInvoicePaper(), BulkInvoiceOutput::Preview, seen);
+    run({1}, QDate(2024, 3, 1), QDate(2024, 3, 31), CurrentInvoicePaper(G), BulkInvoiceOutput::Preview, seen);
     QStringList shown;
     QSqlQuery p = work.exec(QStringLiteral(R"(SELECT "日付", "伝票番号" FROM "w請求明細印刷" ORDER BY rowid)"));
     while (p.next()) shown << p.value(0).toString() + "|" + (p.value(1).isNull() ? QString("-") : p.value(1).toString());

@@ -1,6 +1,6 @@
 // The billing list report rpt請求一覧 over w請求一覧 as a reading leaves it:
-// the page header with the period handed over in gPrnList開始日 and
-// gPrnList終了日 and the print date, in the forms of the company's year
+// the page header with the period handed over in the list header's 開始日
+// and 終了日 and the print date, in the forms of the company's year
 // setting (an empty period date prints nothing), the column heads in their
 // box, one ruled line per customer, ticked or not, with the balance in
 // "#,##0" (a credit with its minus sign), and page numbers over several
@@ -26,6 +26,9 @@ using namespace billfx;
 
 namespace {
 
+// The header the billing list screen hands over.
+ListPrintHeader listHeader;
+
 constexpr double kHalfMm = 72.0 / 25.4 / 2.0;
 double pt(double twips) { return twips / 20.0; }
 
@@ -50,9 +53,9 @@ private slots:
         buildBook(*fx);
         companySettings();
         Clock::setFixed(QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
-        G.gPrnList開始日 = "2024/03/01";
-        G.gPrnList終了日 = "2024/03/31";
-        Db work = OpenSalesListWork(bookOf(G));
+        listHeader.開始日 = "2024/03/01";
+        listHeader.終了日 = "2024/03/31";
+        Db work = OpenSalesListWork();
         BillingListQuery q;
         q.終了日 = QDate(2024, 3, 31);
         Calc請求一覧(work, q);
@@ -76,7 +79,7 @@ private:
 
 void TestBillingListReport::pageAsPrinted()
 {
-    rpt請求一覧 r;
+    rpt請求一覧 r(G, bookOf(G), listHeader);
     r.run();
     QVERIFY(r.dataError().isEmpty());
     QCOMPARE(r.producedPages(), 1);
@@ -163,9 +166,9 @@ void TestBillingListReport::dateForms()
     QFETCH(QString, end);
     QFETCH(QStringList, header);
     G.g自社年号 = setting;
-    G.gPrnList開始日 = start;
-    G.gPrnList終了日 = end;
-    rpt請求一覧 r;
+    listHeader.開始日 = start;
+    listHeader.終了日 = end;
+    rpt請求一覧 r(G, bookOf(G), listHeader);
     r.run();
     const ReportPage& page = r.document().page(0);
     // An empty text draws nothing.
@@ -188,7 +191,7 @@ void TestBillingListReport::pageNumbersOverPages()
                           {i, QStringLiteral("顧客%1").arg(i), yen(i * 1000).toDb()});
         });
     }
-    rpt請求一覧 r;
+    rpt請求一覧 r(G, bookOf(G), listHeader);
     r.run();
     QCOMPARE(r.producedPages(), 2);
     for (int p = 0; p < 2; ++p) {

@@ -45,6 +45,9 @@ constexpr int kFormLeft = 880;
 constexpr int kFormTop = 500;
 int formRow(int i, int top = kFormTop) { return top + 4900 + i * 283; }
 
+// The header the invoice tests print.
+InvoiceHeader hdr;
+
 QString item(int i) { return QStringLiteral("品%1").arg(i, 3, 10, QLatin1Char('0')); }
 
 // n invoice lines "品001", "品002", ... of slip 1001 on 2024/03/05.
@@ -59,7 +62,7 @@ void fillA4Lines(int n)
                       {i == 1 ? QVariant("2024/03/05") : dbNullText(), i == 1 ? QVariant(1001) : dbNullInt(), i, item(i),
                        yen(i % 3 + 1).toDb(), yen(100 * i).toDb(), yen((i % 3 + 1) * 100 * i).toDb()});
     });
-    G.gPrn請求書行数 = static_cast<std::int16_t>(n);
+    hdr.行数 = static_cast<std::int16_t>(n);
 }
 
 void fillFormLines(int n)
@@ -79,21 +82,21 @@ void fillFormLines(int n)
 // The header of an invoice to a stationery dealer's customer.
 void header(qint64 carried, qint64 paid, qint64 discount, qint64 sales, qint64 tax)
 {
-    ClearPrnData請求書();
-    G.gPrn請求書郵便番号 = QStringLiteral("9800811");
-    G.gPrn請求書住所1 = QStringLiteral("宮城県仙台市青葉区一番町2-4-1");
-    G.gPrn請求書住所2 = QStringLiteral("青葉ビル5階");
-    G.gPrn請求書名称 = QStringLiteral("株式会社青葉商事");
-    G.gPrn請求書敬称 = QStringLiteral("御中");
-    G.gPrn請求書日付 = QStringLiteral("2024/03/25");
-    G.gPrn請求書開始日 = QStringLiteral("2024/02/21");
-    G.gPrn請求書終了日 = QStringLiteral("2024/03/20");
-    G.gPrn請求書繰越 = yen(carried);
-    G.gPrn請求書入金額 = yen(paid);
-    G.gPrn請求書入金値引 = yen(discount);
-    G.gPrn請求書売上計 = yen(sales);
-    G.gPrn請求書税計 = yen(tax);
-    G.gPrn請求書残高 = yen(carried - paid - discount + sales + tax);
+    hdr = InvoiceHeader();
+    hdr.郵便番号 = QStringLiteral("9800811");
+    hdr.住所1 = QStringLiteral("宮城県仙台市青葉区一番町2-4-1");
+    hdr.住所2 = QStringLiteral("青葉ビル5階");
+    hdr.名称 = QStringLiteral("株式会社青葉商事");
+    hdr.敬称 = QStringLiteral("御中");
+    hdr.日付 = QStringLiteral("2024/03/25");
+    hdr.開始日 = QStringLiteral("2024/02/21");
+    hdr.終了日 = QStringLiteral("2024/03/20");
+    hdr.繰越 = yen(carried);
+    hdr.入金額 = yen(paid);
+    hdr.入金値引 = yen(discount);
+    hdr.売上計 = yen(sales);
+    hdr.税計 = yen(tax);
+    hdr.残高 = yen(carried - paid - discount + sales + tax);
 }
 
 QStringList texts(const ReportPage& p, const QString& name)
@@ -224,8 +227,8 @@ private slots:
         QFETCH(int, pages);
         fillA4Lines(lines);
         // The line count handed over is not what paginates.
-        G.gPrn請求書行数 = 0;
-        const auto doc = Make請求書(InvoicePaper::A4);
+        hdr.行数 = 0;
+        const auto doc = Make請求書(InvoicePaper::A4, G, bookOf(G), hdr);
         QVERIFY(doc);
         QCOMPARE(doc->pageCount(), pages);
         QStringList printed;
@@ -282,7 +285,7 @@ private slots:
         QFETCH(bool, discountShown);
         header(given[0], given[1], given[2], given[3], given[4]);
         fillA4Lines(2);
-        const auto doc = Make請求書(InvoicePaper::A4);
+        const auto doc = Make請求書(InvoicePaper::A4, G, bookOf(G), hdr);
         const ReportPage& p = doc->page(0);
         const QStringList boxes{"txt前回請求額", "txt入金計", "txt入金値引", "txt繰越", "txt売上計", "txt税計", "txt残高計"};
         QStringList shown;
@@ -328,10 +331,10 @@ private slots:
         QFETCH(QString, period);
         QFETCH(QString, lineDate);
         G.g自社年号 = calendar;
-        if (!dated) G.gPrn請求書日付.clear();
+        if (!dated) hdr.日付.clear();
         G.g自社請求書FAX = false;  // the bank then follows the telephone on its line
         fillA4Lines(3);
-        const auto doc = Make請求書(InvoicePaper::A4);
+        const auto doc = Make請求書(InvoicePaper::A4, G, bookOf(G), hdr);
         const ReportPage& p = doc->page(0);
         if (calendar == "和暦") QCOMPARE(text(p, "txtCday"), QString("令和 06年03月25日"));
         QCOMPARE(text(p, "txt自社情報"), QString("〒530-0001\n大阪府大阪市北区梅田1-2-3\nTEL 06-6345-0001取引銀行 三井住友銀行 梅田支店 普通 1234567\n"
@@ -361,13 +364,13 @@ private slots:
     // A header without a period, a customer or the company's switches.
     void a4EmptyHeader()
     {
-        ClearPrnData請求書();
-        G.gPrn請求書入金値引 = Currency();
+        hdr = InvoiceHeader();
+        hdr.入金値引 = Currency();
         for (bool* on : {&G.g自社請求書顧客名, &G.g自社請求書名称2, &G.g自社請求書郵便番号, &G.g自社請求書住所1,
                          &G.g自社請求書電話番号, &G.g自社請求書FAX, &G.g自社請求書取引銀行1, &G.g自社請求書取引銀行2})
             *on = false;
         fillA4Lines(0);
-        const auto doc = Make請求書(InvoicePaper::A4);
+        const auto doc = Make請求書(InvoicePaper::A4, G, bookOf(G), hdr);
         QCOMPARE(doc->pageCount(), 1);
         const ReportPage& p = doc->page(0);
         QCOMPARE(text(p, "txt郵便番号"), QString("〒0"));
@@ -402,7 +405,7 @@ private slots:
         work.exec(R"(INSERT INTO "w請求明細" ("商品名", "数量", "単価", "金額") VALUES (?, 0, 0, 0))", {name16 + "名"});
         work.exec(R"(INSERT INTO "w請求明細" ("商品名", "金額") VALUES ('現金', ?))", {yen(-2000).toDb()});
         work.exec(R"(INSERT INTO "w請求明細" ("商品名") VALUES ('  のし付'))");
-        const auto doc = Make請求書(InvoicePaper::A4);
+        const auto doc = Make請求書(InvoicePaper::A4, G, bookOf(G), hdr);
         const ReportPage& p = doc->page(0);
         QCOMPARE(texts(p, "txt数量"), quantities);
         QCOMPARE(texts(p, "txt単価"), prices);
@@ -436,10 +439,10 @@ private slots:
         QFETCH(int, form);
         QFETCH(QString, calendar);
         G.g自社年号 = calendar;
-        G.gPrn請求書日付.clear();  // the forms print the day of printing whatever the hand-over says
+        hdr.日付.clear();  // the forms print the day of printing whatever the hand-over says
         header(52000, 30600, 0, 41250, 4125);
         fillFormLines(3);
-        const auto doc = Make請求書(form == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102);
+        const auto doc = Make請求書(form == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102, G, bookOf(G), hdr);
         QCOMPARE(doc->pageCount(), 1);
         const ReportPage& p = doc->page(0);
         const bool western = calendar == "西暦";
@@ -505,7 +508,7 @@ private slots:
         QFETCH(QList<int>, perPage);
         G.g自社請求書TopMargin = topOffset;
         fillFormLines(rows);
-        const auto doc = Make請求書(form == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102);
+        const auto doc = Make請求書(form == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102, G, bookOf(G), hdr);
         QCOMPARE(doc->pageCount(), int(perPage.size()));
         int first = 1;
         for (int k = 0; k < doc->pageCount(); ++k) {
@@ -547,7 +550,7 @@ private slots:
         G.g自社請求書TopMargin = topOffset;
         fillFormLines(1);
         for (InvoicePaper paper : {InvoicePaper::Form101, InvoicePaper::Form102}) {
-            const auto doc = Make請求書(paper);
+            const auto doc = Make請求書(paper, G, bookOf(G), hdr);
             const ReportPage& p = doc->page(0);
             QCOMPARE(p.itemsNamed("txt住所1").front()->rect.topLeft(), QPoint(880 + leftOffset + 450, 500 + topOffset + 1530));
             QCOMPARE(p.itemsNamed("txt合計金額").front()->rect.topLeft(), QPoint(880 + leftOffset + 8910, 500 + topOffset + 4050));
@@ -579,8 +582,8 @@ private slots:
                   {Currency::fromRaw(5000).toDb(), yen(1200).toDb(), yen(600).toDb()});
         work.exec(R"(INSERT INTO "w売上一覧" ("商品名", "単位", "数量", "単価", "金額") VALUES ('トナー', '個', ?, ?, ?))",
                   {Currency::fromRaw(122500).toDb(), Currency::fromRaw(15005000).toDb(), yen(18381).toDb()});
-        Write請求明細印刷(work, "w売上一覧");
-        const auto doc = Make請求書(form == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102);
+        Write請求明細印刷(work, G, "w売上一覧");
+        const auto doc = Make請求書(form == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102, G, bookOf(G), hdr);
         const ReportPage& p = doc->page(0);
         QCOMPARE(texts(p, "txt数量"), QStringList{"12"});
         QCOMPARE(texts(p, "txt単価"), (QStringList{"1,200", "1,500"}));
@@ -631,8 +634,8 @@ private slots:
         work.exec(R"(INSERT INTO "w売上一覧" ("日付", "伝票番号", "商品名", "単位", "数量", "単価", "金額")
                      VALUES ('2024/03/05', 12, '返品', '箱', ?, ?, ?))",
                   {q.toDb(), u.toDb(), yen(-600).toDb()});
-        Write請求明細印刷(work, "w売上一覧");
-        const auto doc = Make請求書(form == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102);
+        Write請求明細印刷(work, G, "w売上一覧");
+        const auto doc = Make請求書(form == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102, G, bookOf(G), hdr);
         const ReportPage& p = doc->page(0);
         QCOMPARE(text(p, "txt数量"), wholeQuantity);
         QCOMPARE(text(p, "txt単価"), wholePrice);
@@ -661,11 +664,11 @@ private slots:
     {
         QFETCH(int, paper);
         QFETCH(QString, code);
-        G.gPrn請求書郵便番号 = code;
+        hdr.郵便番号 = code;
         const InvoicePaper chosen = paper == 0 ? InvoicePaper::A4 : paper == 101 ? InvoicePaper::Form101 : InvoicePaper::Form102;
         if (chosen == InvoicePaper::A4) fillA4Lines(1);
         else fillFormLines(1);
-        const auto doc = Make請求書(chosen);
+        const auto doc = Make請求書(chosen, G, bookOf(G), hdr);
         const ReportPage& p = doc->page(0);
         QCOMPARE(text(p, "txt郵便番号"), QString());
         QCOMPARE(text(p, "txt住所1"), QString("宮城県仙台市青葉区一番町2-4-1"));
@@ -728,17 +731,18 @@ private slots:
         G.g顧客郵便番号 = QStringLiteral("980-0811");
         G.g顧客住所1 = QStringLiteral("宮城県仙台市青葉区一番町2-4-1");
         G.g顧客住所2 = QStringLiteral("青葉ビル5階");
-        Db work = OpenSalesListWork(bookOf(G));
+        const InvoiceAddressee to{G.g顧客名称, G.g顧客敬称, G.g顧客郵便番号, G.g顧客住所1, G.g顧客住所2};
+        Db work = OpenSalesListWork();
         SalesListQuery q;
         q.顧客コード = 7;
         q.開始日 = QDate(2024, 2, 21);
         q.終了日 = QDate(2024, 3, 20);
         Read売上一覧(work, G, q);
         const SalesListFigures f = Calc売上一覧集計(work, q);
-        const InvoicePaper chosen = CurrentInvoicePaper();
-        if (chosen == InvoicePaper::A4) SetPrnData請求書A4_売上一覧(work, q, f);
-        else SetPrnData請求書専用伝票_売上一覧(work, q, f);
-        const auto doc = Make請求書(chosen);
+        const InvoicePaper chosen = CurrentInvoicePaper(G);
+        hdr = chosen == InvoicePaper::A4 ? SetPrnData請求書A4_売上一覧(work, to, q, f)
+                                         : SetPrnData請求書専用伝票_売上一覧(work, G, to, q, f);
+        const auto doc = Make請求書(chosen, G, bookOf(G), hdr);
         QVERIFY(doc);
         const ReportPage& p = doc->page(0);
         auto box = [&p](const char* name) { return Currency::parse(text(p, name)).value_or(Currency()); };
@@ -790,7 +794,7 @@ private slots:
         setReportPrintDialog([&](QPrinter&, QWidget*) { return ++dialogs, true; });
         for (bool preview : {true, false}) {
             msgs_->clear();
-            const auto doc = Print請求書(CurrentInvoicePaper(), preview);
+            const auto doc = Print請求書(CurrentInvoicePaper(G), G, bookOf(G), hdr, preview);
             QVERIFY(doc);
             QCOMPARE(doc->pageCount(), 0);
             QCOMPARE(int(msgs_->shown.size()), 1);
@@ -800,7 +804,7 @@ private slots:
         QCOMPARE(dialogs, 0);
         QVERIFY(previews().isEmpty());
         msgs_->clear();
-        QCOMPARE(Make請求書(CurrentInvoicePaper()), nullptr);
+        QCOMPARE(Make請求書(CurrentInvoicePaper(G), G, bookOf(G), hdr), nullptr);
         QCOMPARE(int(msgs_->shown.size()), 1);
     }
 
@@ -817,12 +821,12 @@ private slots:
             printer.setOutputFileName(out);
             return true;
         });
-        auto doc = Print請求書(InvoicePaper::A4, false);
+        auto doc = Print請求書(InvoicePaper::A4, G, bookOf(G), hdr, false);
         QCOMPARE(dialogs, 1);
         QCOMPARE(doc->pageCount(), 2);
         QCOMPARE(int(pdfPages(out).size()), 2);
         QVERIFY(previews().isEmpty());
-        doc = Print請求書(InvoicePaper::A4, true);
+        doc = Print請求書(InvoicePaper::A4, G, bookOf(G), hdr, true);
         QCOMPARE(dialogs, 1);
         QCOMPARE(previews().size(), 1);
         QCOMPARE(previews()[0]->windowTitle(), QString("請求書"));

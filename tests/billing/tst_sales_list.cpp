@@ -334,27 +334,34 @@ void TestSalesList::invoiceOfTheList()
     QCOMPARE(Read売上一覧(work, G, q), 11);
     const SalesListFigures f = Calc売上一覧集計(work, q);
 
-    SetPrnData請求書A4_売上一覧(work, q, f);
-    QCOMPARE(G.gPrn請求書名称, QString("山田商店"));
-    QCOMPARE(G.gPrn請求書日付, QString("2024/03/25"));
-    QCOMPARE(G.gPrn請求書開始日, QString("2024/02/21"));
-    QCOMPARE(G.gPrn請求書終了日, QString("2024/03/20"));
-    QCOMPARE(G.gPrn請求書行数, std::int16_t(11));
-    QCOMPARE(G.gPrn請求書入金額, yen(2500));
-    QCOMPARE(G.gPrn請求書入金値引, yen(100));
-    QCOMPARE(G.gPrn請求書繰越 - G.gPrn請求書入金額 - G.gPrn請求書入金値引 + G.gPrn請求書売上計 + G.gPrn請求書税計,
-             G.gPrn請求書残高);
-    QCOMPARE(G.gPrn請求書残高, yen(12950));
+    // A fresh header is the empty one.
+    const InvoiceHeader fresh;
+    QCOMPARE(fresh.名称, QString(""));
+    QCOMPARE(fresh.郵便番号, QString("0"));
+    QCOMPARE(fresh.残高, Currency());
+    QCOMPARE(fresh.入金値引, Currency());
+    const InvoiceAddressee to{G.g顧客名称, G.g顧客敬称, G.g顧客郵便番号, G.g顧客住所1, G.g顧客住所2};
+    InvoiceHeader h = SetPrnData請求書A4_売上一覧(work, to, q, f);
+    QCOMPARE(h.名称, QString("山田商店"));
+    QCOMPARE(h.日付, QString("2024/03/25"));
+    QCOMPARE(h.開始日, QString("2024/02/21"));
+    QCOMPARE(h.終了日, QString("2024/03/20"));
+    QCOMPARE(h.行数, std::int16_t(11));
+    QCOMPARE(h.入金額, yen(2500));
+    QCOMPARE(h.入金値引, yen(100));
+    QCOMPARE(h.繰越 - h.入金額 - h.入金値引 + h.売上計 + h.税計,
+             h.残高);
+    QCOMPARE(h.残高, yen(12950));
     QCOMPARE(work.scalar(R"(SELECT COUNT(*) FROM "w請求明細" AS i JOIN "w売上一覧" AS l ON i.rowid = l.rowid
                             WHERE i."日付" IS l."日付" AND i."伝票番号" IS l."伝票番号" AND i."商品名" IS l."商品名"
                               AND i."金額" IS l."金額" AND i."残高" IS l."残高")")
                  .toInt(),
              11);
 
-    SetPrnData請求書専用伝票_売上一覧(work, q, f);
-    QCOMPARE(G.gPrn請求書入金額, yen(2600));
-    QCOMPARE(G.gPrn請求書入金値引, yen(0));
-    QCOMPARE(G.gPrn請求書繰越 - G.gPrn請求書入金額 + G.gPrn請求書売上計 + G.gPrn請求書税計, G.gPrn請求書残高);
+    h = SetPrnData請求書専用伝票_売上一覧(work, G, to, q, f);
+    QCOMPARE(h.入金額, yen(2600));
+    QCOMPARE(h.入金値引, yen(0));
+    QCOMPARE(h.繰越 - h.入金額 + h.売上計 + h.税計, h.残高);
     QStringList lines;
     QSqlQuery r = work.exec(R"(SELECT "日付", "伝票番号", "商品名" FROM "w請求明細印刷" ORDER BY rowid)");
     while (r.next())
@@ -406,7 +413,7 @@ void TestSalesList::formLines()
     Db work = fx.work();
     const Currency v = *Currency::parse(value);
     work.exec(R"(INSERT INTO "w売上一覧" ("商品名", "数量", "単価") VALUES ('品', ?, ?))", {v.toDb(), v.toDb()});
-    Write請求明細印刷(work, "w売上一覧");
+    Write請求明細印刷(work, G, "w売上一覧");
     QSqlQuery r = work.exec(R"(SELECT "数量", "数量小数部", "単価", "単価小数部" FROM "w請求明細印刷")");
     QVERIFY(r.next());
     for (int i : {0, 2}) {

@@ -1,5 +1,5 @@
 // The sales list report rpt売上一覧 over w売上一覧: the page header with the
-// customer, period and figures handed over in the gPrnList values, one
+// customer, period and figures handed over in the list header, one
 // ruled line per listed row in the list's order with its date, number,
 // item, amounts and balance, read back from the PDF; the quantity and price
 // forms of the decimals setting, the smaller font of long item names, the
@@ -22,6 +22,9 @@ namespace {
 
 // The worked book's May payments, customer 1's list of 04/21 to 05/20
 // read, and its figures handed over as the screen shows them.
+// The header the list screen hands over.
+ListPrintHeader listHeader;
+
 void readWorkedList(DataFolderFixture& fx)
 {
     buildBook(fx);
@@ -31,17 +34,17 @@ void readWorkedList(DataFolderFixture& fx)
                                   day("2004/05/11", {pay(1, "現金", 700)})})
             QCOMPARE(Entry入金伝票(db, G, d).why, PaymentRefusal::None);
     }
-    Db work = OpenSalesListWork(bookOf(G));
-    QCOMPARE(Read売上一覧(work, G, {QDate(2004, 4, 21), QDate(2004, 5, 20), 1}), 8);
-    G.gPrnList顧客名 = "山田商店";
-    G.gPrnList開始日 = "2004/04/21";
-    G.gPrnList終了日 = "2004/05/20";
-    G.gPrnList繰越 = "10,000";
-    G.gPrnList合計 = "2,000";
-    G.gPrnList税計 = "100";
-    G.gPrnList入金額 = "8,000";
-    G.gPrnList残高 = "4,100";
-    G.gPrnList伝票枚数 = "2";
+    Db work = OpenSalesListWork();
+    QCOMPARE(Read売上一覧(work, {QDate(2004, 4, 21), QDate(2004, 5, 20), 1}), 8);
+    listHeader.顧客名 = "山田商店";
+    listHeader.開始日 = "2004/04/21";
+    listHeader.終了日 = "2004/05/20";
+    listHeader.繰越 = "10,000";
+    listHeader.合計 = "2,000";
+    listHeader.税計 = "100";
+    listHeader.入金額 = "8,000";
+    listHeader.残高 = "4,100";
+    listHeader.伝票枚数 = "2";
 }
 
 // Rows into w売上一覧 with a name, quantity and price only.
@@ -115,7 +118,7 @@ private:
 void TestSalesListReport::listAsPrinted()
 {
     readWorkedList(*fx);
-    rpt売上一覧 r;
+    rpt売上一覧 r(G, bookOf(G), listHeader);
     r.run();
     QVERIFY(r.dataError().isEmpty());
     QCOMPARE(r.producedPages(), 1);
@@ -174,7 +177,7 @@ void TestSalesListReport::quantitiesAndNames()
                          {" 1234567890123456789", QString("0")},
                          {"品", std::nullopt}});
     }
-    rpt売上一覧 r;
+    rpt売上一覧 r(G, bookOf(G), listHeader);
     r.run();
     QTEST(column(r, "txt数量"), "quantities");
     QTEST(column(r, "txt単価"), "quantities");
@@ -190,7 +193,7 @@ void TestSalesListReport::eraDates()
 {
     readWorkedList(*fx);
     G.g自社年号 = "和暦";
-    rpt売上一覧 r;
+    rpt売上一覧 r(G, bookOf(G), listHeader);
     r.run();
     QCOMPARE(texts(r, "txt開始日付"), QStringList{"H16/04/21"});
     QCOMPARE(texts(r, "txt終了日付"), QStringList{"H16/05/20"});
@@ -208,8 +211,8 @@ void TestSalesListReport::pagesOfALongList()
         for (int i = 1; i <= 70; ++i) rows.emplace_back(QStringLiteral("品%1").arg(i), QString::number(i));
         fillNamed(work, rows);
     }
-    G.gPrnList顧客名 = "山田商店";
-    rpt売上一覧 r;
+    listHeader.顧客名 = "山田商店";
+    rpt売上一覧 r(G, bookOf(G), listHeader);
     r.run();
     QCOMPARE(r.producedPages(), 3);
     const QList<int> perPage{31, 31, 8};
@@ -237,7 +240,7 @@ void TestSalesListReport::unreadableListIsTold()
         work.exec(R"(DROP TABLE "w売上一覧")");
     }
     ScriptedMessages msgs;
-    QVERIFY(!Print売上一覧(true));
+    QVERIFY(!Print売上一覧(G, bookOf(G), listHeader, true));
     QCOMPARE(msgs.shown.size(), size_t(1));
     QVERIFY(msgs.shown[0].text.startsWith("売上一覧 を読み込めませんでした。"));
 }

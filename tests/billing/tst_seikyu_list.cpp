@@ -317,10 +317,10 @@ void TestSeikyuList::ticksAndBulkRun()
         return true;
     });
     QStringList billed;
-    s->setInvoiceObserver([&](std::int32_t customer, const Report&) {
-        billed << QStringLiteral("%1 %2 %3").arg(customer).arg(G.gPrn請求書名称, G.gPrn請求書残高.toString());
-        QCOMPARE(G.gPrn請求書開始日, QString("2024/03/01"));
-        QCOMPARE(G.gPrn請求書終了日, QString("2024/03/31"));
+    s->setInvoiceObserver([&](std::int32_t customer, const InvoiceHeader& h, const Report&) {
+        billed << QStringLiteral("%1 %2 %3").arg(customer).arg(h.名称, h.残高.toString());
+        QCOMPARE(h.開始日, QString("2024/03/01"));
+        QCOMPARE(h.終了日, QString("2024/03/31"));
     });
     key(Qt::Key_F7);
     QVERIFY(s->printPanel()->isVisible());
@@ -360,8 +360,8 @@ void TestSeikyuList::bulkRunRefusedAfterThePeriodChanged()
         return true;
     });
     QStringList billed;
-    s->setInvoiceObserver([&](std::int32_t customer, const Report&) {
-        billed << QStringLiteral("%1 %2 %3").arg(customer).arg(G.gPrn請求書終了日, G.gPrn請求書残高.toString());
+    s->setInvoiceObserver([&](std::int32_t customer, const InvoiceHeader& h, const Report&) {
+        billed << QStringLiteral("%1 %2 %3").arg(customer).arg(h.終了日, h.残高.toString());
     });
     readMarch();
     clickCell(s->grid(), 0, S::kPrn);

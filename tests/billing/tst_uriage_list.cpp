@@ -519,21 +519,21 @@ void TestUriageList::invoiceOfTheList()
     fx->click("cmd請求書印刷_0");
     QCOMPARE(fx->messages.shown.size(), size_t(1));
     QCOMPARE(fx->messages.shown[0].text, QString("請求書を印刷します。よろしいですか"));
-    QVERIFY(G.gPrn請求書名称.isEmpty());
+    QVERIFY(s->printedInvoice().名称.isEmpty());
 
     G.g自社請求書用紙 = "Ａ４白紙";
     key(Qt::Key_F6);
     fx->click("cmd請求書印刷_1");
     QCOMPARE(fx->messages.shown.size(), size_t(1));  // a preview asks nothing
-    QCOMPARE(G.gPrn請求書名称, QString("山田商店"));
-    QCOMPARE(G.gPrn請求書住所1, QString("東京都港区"));
-    QCOMPARE(G.gPrn請求書敬称, QString("様"));
-    QCOMPARE(G.gPrn請求書開始日, QString("2004/04/21"));
-    QCOMPARE(G.gPrn請求書終了日, QString("2004/05/20"));
-    QCOMPARE(G.gPrn請求書繰越, yen(10000));
-    QCOMPARE(G.gPrn請求書入金額, yen(8000));
-    QCOMPARE(G.gPrn請求書残高, ledgerBalance(1, QDate(2004, 5, 20)));
-    QCOMPARE(G.gPrn請求書行数, std::int16_t(8));
+    QCOMPARE(s->printedInvoice().名称, QString("山田商店"));
+    QCOMPARE(s->printedInvoice().住所1, QString("東京都港区"));
+    QCOMPARE(s->printedInvoice().敬称, QString("様"));
+    QCOMPARE(s->printedInvoice().開始日, QString("2004/04/21"));
+    QCOMPARE(s->printedInvoice().終了日, QString("2004/05/20"));
+    QCOMPARE(s->printedInvoice().繰越, yen(10000));
+    QCOMPARE(s->printedInvoice().入金額, yen(8000));
+    QCOMPARE(s->printedInvoice().残高, ledgerBalance(1, QDate(2004, 5, 20)));
+    QCOMPARE(s->printedInvoice().行数, std::int16_t(8));
     QVERIFY(!s->invoicePanel()->isVisible());
 }
 
@@ -559,12 +559,12 @@ void TestUriageList::printChoice()
     QPointer<ReportPreview> preview = previews().first();
     QCOMPARE(preview->windowTitle(), QString("売上一覧"));
     QCOMPARE(preview->pageCount(), 1);
-    QCOMPARE(G.gPrnList顧客名, QString("山田商店"));
-    QCOMPARE(G.gPrnList開始日, QString("2004/04/21"));
-    QCOMPARE(G.gPrnList終了日, QString("2004/05/20"));
-    QCOMPARE(G.gPrnList繰越, QString("10,000"));
-    QCOMPARE(G.gPrnList残高, QString("4,100"));
-    QCOMPARE(G.gPrnList伝票枚数, QString("2"));
+    QCOMPARE(s->printedList().顧客名, QString("山田商店"));
+    QCOMPARE(s->printedList().開始日, QString("2004/04/21"));
+    QCOMPARE(s->printedList().終了日, QString("2004/05/20"));
+    QCOMPARE(s->printedList().繰越, QString("10,000"));
+    QCOMPARE(s->printedList().残高, QString("4,100"));
+    QCOMPARE(s->printedList().伝票枚数, QString("2"));
     preview->close();
 
     QVERIFY(reactivate(s));

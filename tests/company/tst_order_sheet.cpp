@@ -26,6 +26,9 @@ namespace {
 constexpr double kHalfMm = 72.0 / 25.4 / 2.0;
 double pt(double twips) { return twips / 20.0; }
 
+// What the company screen hands over: its edition, its folder and the total.
+OrderSheetValues order(const QString& total) { return {G.gEdition, G.gAppDir, total}; }
+
 }  // namespace
 
 class TestOrderSheet : public QObject {
@@ -118,9 +121,9 @@ void TestOrderSheet::layoutByEdition()
     G.gEdition = edition;
     fillOrder();
 
-    const auto layout = OrderSheetLayout();
+    const auto layout = OrderSheetLayout(G, bookOf(G), order({}));
     QCOMPARE(layout->printWidth(), printWidth);
-    const auto doc = Make伝票発注用紙("48,400");
+    const auto doc = Make伝票発注用紙(G, bookOf(G), order("48,400"));
     QVERIFY(doc);
     QCOMPARE(doc->pageCount(), 1);
     QCOMPARE(doc->title, QString("伝票発注書"));
@@ -179,13 +182,13 @@ void TestOrderSheet::eraDate()
 {
     G.g自社年号 = "和暦";
     fillOrder();
-    const auto doc = Make伝票発注用紙("0");
+    const auto doc = Make伝票発注用紙(G, bookOf(G), order("0"));
     QVERIFY(doc);
     QCOMPARE(doc->page(0).itemsNamed("txt日付").at(0)->text, QString("R06/05/01"));
     // With nothing ordered every product still prints, with an empty quantity and amount.
     Db work = fx->work();
     work.exec(R"(UPDATE "w専用伝票発注明細" SET "数量" = NULL, "金額" = NULL)");
-    const auto empty = Make伝票発注用紙("0");
+    const auto empty = Make伝票発注用紙(G, bookOf(G), order("0"));
     QCOMPARE(int(empty->page(0).itemsNamed("txt品名").size()), 5);
     for (const ReportItem* it : empty->page(0).itemsNamed("txt数量")) QCOMPARE(it->text, QString());
     for (const ReportItem* it : empty->page(0).itemsNamed("txt金額")) QCOMPARE(it->text, QString());
@@ -201,7 +204,7 @@ void TestOrderSheet::dealersAddressee()
     f.close();
     fillOrder();
     G.gEdition = "KT";
-    const auto doc = Make伝票発注用紙("48,400");
+    const auto doc = Make伝票発注用紙(G, bookOf(G), order("48,400"));
     QCOMPARE(doc->page(0).itemsNamed("Label2").at(0)->text, QString("山本紙業株式会社　御中"));
     QCOMPARE(doc->page(0).itemsNamed("Label3").at(0)->text, QString("FAX 06-0000-1111\r\n振込先 なにわ銀行\r\n大阪市北区"));
 }
@@ -219,11 +222,11 @@ void TestOrderSheet::printThroughTheDialog()
         return accept;
     });
     // Cancelled: nothing printed.
-    QVERIFY(!Print伝票発注用紙("48,400"));
+    QVERIFY(!Print伝票発注用紙(G, bookOf(G), order("48,400")));
     QCOMPARE(dialogs, 1);
     QVERIFY(!QFile::exists(out));
     accept = true;
-    QVERIFY(Print伝票発注用紙("48,400"));
+    QVERIFY(Print伝票発注用紙(G, bookOf(G), order("48,400")));
     QCOMPARE(dialogs, 2);
     QString error;
     const auto words = pdfWords(out, &error);
@@ -237,7 +240,7 @@ void TestOrderSheet::unreadableOrderIsTold()
     G.gWorkFile = fx->dir.filePath("missing.mdb");
     int dialogs = 0;
     setReportPrintDialog([&](QPrinter&, QWidget*) { return ++dialogs, true; });
-    QVERIFY(!Print伝票発注用紙("0"));
+    QVERIFY(!Print伝票発注用紙(G, bookOf(G), order("0")));
     QCOMPARE(dialogs, 0);
     QCOMPARE(msgs->shown.size(), size_t(1));
     QVERIFY(msgs->shown[0].text.startsWith("伝票発注書の印刷データ を読み込めませんでした。"));

@@ -78,6 +78,10 @@ bool endsAt(const PdfWord* w, double x, double y)
     return w && std::abs(w->xMax - pt(x)) <= kHalfMm && std::abs(w->yMin - pt(y)) <= kHalfMm;
 }
 
+// What the estimate screen and the list screen hand over.
+EstimatePrint printed;
+ListPrintHeader listHeader;
+
 }  // namespace
 
 class TestEstimateReports : public QObject {
@@ -87,6 +91,8 @@ private slots:
     void init()
     {
         fx = std::make_unique<DataFolderFixture>();
+        printed = {};
+        listHeader = {};
         Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(9, 30)));
         G.g自社年号 = QStringLiteral("西暦");
         G.g自社税計算 = true;
@@ -135,8 +141,8 @@ private:
         e.支払条件 = "月末締翌月末払";
         e.受渡場所 = "貴社指定場所";
         e.納期 = QDate(2024, 6, 1);
-        Write見積明細(bookOf(G), e.明細);
-        SetPrn見積書(e, GetLineNum見積明細(bookOf(G)));
+        Write見積明細(e.明細);
+        printed = SetPrn見積書(G, e, GetLineNum見積明細());
         return e;
     }
     QString pdf(const Report& r, const QString& name)
@@ -155,8 +161,8 @@ private:
 void TestEstimateReports::estimateOfTwoPagesAsPrinted()
 {
     const 見積書 e = prepare(31);
-    QCOMPARE(G.gPrn明細数, std::int16_t(31));
-    Rpt見積書A401 r;
+    QCOMPARE(printed.明細数, std::int16_t(31));
+    Rpt見積書A401 r(G, bookOf(G), printed);
     r.run();
     QVERIFY(r.dataError().isEmpty());
     QCOMPARE(r.producedPages(), 2);
@@ -242,8 +248,8 @@ void TestEstimateReports::pagesByLines()
     for (int i = 0; i < lines; ++i) l.push_back(item(QStringLiteral("品%1").arg(i + 1), 1, 10));
     if (l.size() < 100) Write見積明細(bookOf(G), l);
     else QFAIL("too many lines");
-    SetPrn見積書(estimate(1, "2024/05/10", "山田商店", l), GetLineNum見積明細(bookOf(G)));
-    Rpt見積書A401 r;
+    printed = SetPrn見積書(G, estimate(1, "2024/05/10", "山田商店", l), GetLineNum見積明細());
+    Rpt見積書A401 r(G, bookOf(G), printed);
     r.run();
     QCOMPARE(r.producedPages(), pages);
     int named = 0;
@@ -287,9 +293,9 @@ void TestEstimateReports::formatsBoldAndLongNames()
     z.単価 = yen(0);
     z.金額 = yen(0);
     見積明細 big = item("大口", 1500, 10);
-    Write見積明細(bookOf(G), {a, m, z, big});
-    SetPrn見積書(estimate(1, "2024/05/10", "山田商店", {a, m, z, big}), GetLineNum見積明細(bookOf(G)));
-    Rpt見積書A401 r;
+    Write見積明細({a, m, z, big});
+    printed = SetPrn見積書(G, estimate(1, "2024/05/10", "山田商店", {a, m, z, big}), GetLineNum見積明細());
+    Rpt見積書A401 r(G, bookOf(G), printed);
     r.run();
     const ReportPage& p = r.document().page(0);
     QCOMPARE(column(p, "txt商品名", kRowTop, kRow, 4),
@@ -309,8 +315,8 @@ void TestEstimateReports::withoutTaxCalculation()
 {
     G.g自社税計算 = false;
     prepare(3);
-    G.gPrn合計 = "6,000";
-    Rpt見積書A401 r;
+    printed.合計 = "6,000";
+    Rpt見積書A401 r(G, bookOf(G), printed);
     r.run();
     const ReportPage& p = r.document().page(0);
     QVERIFY(p.findText("但し消費税は含まれていません。"));
@@ -324,7 +330,8 @@ void TestEstimateReports::withoutTaxCalculation()
         if (it.name == "Line合計") rule = &it;
     QCOMPARE(rule->line, QLine(kLeft + 283, kTop + 3910, kLeft + 4039, kTop + 3910));
     // A total of 0 prints no yen sign.
-    G.gPrn合計.clear();
+    printed.合計.clear();
+    r.setValues(printed);
     r.run();
     QCOMPARE(textsOf(r.document().page(0), "txt合計金額"), QStringList{});
 }
@@ -353,10 +360,10 @@ void TestEstimateReports::listAsPrinted()
         work.exec(R"(UPDATE "w見積一覧" SET "チェック" = 1 WHERE "伝票番号" = 3)");
         work.exec(R"(UPDATE "w見積一覧" SET "金額" = NULL WHERE "伝票番号" = 4)");
     }
-    G.gPrnList顧客名 = "山田商店";
-    G.gPrnList開始日 = "2024/05/01";
-    G.gPrnList終了日 = "2024/05/31";
-    rpt見積一覧 r;
+    listHeader.顧客名 = "山田商店";
+    listHeader.開始日 = "2024/05/01";
+    listHeader.終了日 = "2024/05/31";
+    rpt見積一覧 r(G, bookOf(G), listHeader);
     r.run();
     QVERIFY(r.dataError().isEmpty());
     QVERIFY(r.producedPages() >= 2);
@@ -408,9 +415,9 @@ void TestEstimateReports::listDates()
         Db work = fx->work();
         work.exec(R"(INSERT INTO "w見積一覧" ("日付", "伝票番号", "名称") VALUES ('2024/05/03', 1, '山田商店'))");
     }
-    G.gPrnList開始日 = "2024/05/01";
-    G.gPrnList終了日.clear();
-    rpt見積一覧 r;
+    listHeader.開始日 = "2024/05/01";
+    listHeader.終了日.clear();
+    rpt見積一覧 r(G, bookOf(G), listHeader);
     r.run();
     const ReportPage& p = r.document().page(0);
     QCOMPARE(textsOf(p, "txt開始日付"), QStringList{header});
@@ -423,9 +430,9 @@ void TestEstimateReports::listDates()
 void TestEstimateReports::noPostalCodeNoMark()
 {
     prepare(1);
-    G.gPrn郵便番号.clear();
+    printed.郵便番号.clear();
     G.g自社郵便番号 = QStringLiteral("   ");
-    Rpt見積書A401 r;
+    Rpt見積書A401 r(G, bookOf(G), printed);
     r.run();
     QVERIFY(r.dataError().isEmpty());
     const ReportPage& page = r.document().page(0);

@@ -348,10 +348,10 @@ void TestNyukinList::printChoice()
     QPointer<ReportPreview> preview = previews().first();
     QCOMPARE(preview->windowTitle(), QString("入金一覧"));
     QCOMPARE(preview->pageCount(), 1);
-    QCOMPARE(G.gPrnList顧客名, QString("山田商店"));
-    QCOMPARE(G.gPrnList開始日, QString("2004/05/01"));
-    QCOMPARE(G.gPrnList終了日, QString("2004/05/31"));
-    QCOMPARE(G.gPrnList合計, QString("8,000"));
+    QCOMPARE(s->printedList().顧客名, QString("山田商店"));
+    QCOMPARE(s->printedList().開始日, QString("2004/05/01"));
+    QCOMPARE(s->printedList().終了日, QString("2004/05/31"));
+    QCOMPARE(s->printedList().合計, QString("8,000"));
     preview->close();
     QTRY_VERIFY(preview.isNull() || !preview->isVisible());
 

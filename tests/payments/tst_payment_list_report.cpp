@@ -1,5 +1,5 @@
 // The payment list report rpt入金一覧 over w入金一覧: the page header with the
-// customer, period, total and print date handed over in the gPrnList values,
+// customer, period, total and print date handed over in the list header,
 // the column heads in their box, one ruled line per listed payment, the
 // date forms of the company's year setting, zero and empty amounts, page
 // numbers over several pages, read back from the PDF and from the engine's
@@ -58,6 +58,11 @@ void fill(Db& work, const std::vector<Listed>& rows)
 
 }  // namespace
 
+namespace {
+// The header the payment list screen hands over.
+ListPrintHeader listHeader;
+}  // namespace
+
 class TestPaymentListReport : public QObject {
     Q_OBJECT
 
@@ -67,10 +72,10 @@ private slots:
         fx = std::make_unique<DataFolderFixture>();
         G.g自社年号 = "西暦";
         Clock::setFixed(QDateTime(QDate(2004, 5, 20), QTime(9, 30)));
-        G.gPrnList顧客名 = "山田商店";
-        G.gPrnList開始日 = "2004/05/01";
-        G.gPrnList終了日 = "2004/05/31";
-        G.gPrnList合計 = "8,000";
+        listHeader.顧客名 = "山田商店";
+        listHeader.開始日 = "2004/05/01";
+        listHeader.終了日 = "2004/05/31";
+        listHeader.合計 = "8,000";
     }
     void cleanup()
     {
@@ -115,7 +120,7 @@ void TestPaymentListReport::pageAsPrinted()
                     {"2004/05/10 23:59:59", "山田商店", 5000, "入金伝票"},
                     {"2004/05/11 23:59:59", "山田商店", 12345678, "入金伝票"}});
     }
-    rpt入金一覧 r;
+    rpt入金一覧 r(G, bookOf(G), listHeader);
     r.run();
     QVERIFY(r.dataError().isEmpty());
     QCOMPARE(r.producedPages(), 1);
@@ -190,9 +195,9 @@ void TestPaymentListReport::pageAsPrinted()
             Db work = OpenPaymentWork(bookOf(G));
             Read入金一覧(work, G, {QDate(2004, 5, 1), QDate(2004, 5, 31), std::nullopt, PaymentListOrder::ByDate});
         }
-        G.gPrnList顧客名.clear();
-        G.gPrnList合計 = "21,100";
-        rpt入金一覧 shown;
+        listHeader.顧客名.clear();
+        listHeader.合計 = "21,100";
+        rpt入金一覧 shown(G, bookOf(G), listHeader);
         shown.run();
         const QSize paper = shown.document().paperTwips();
         const double dpi = 110;
@@ -233,7 +238,7 @@ void TestPaymentListReport::dateForms()
         const bool reiwa = row.startsWith('R');
         fill(work, {{reiwa ? "2019/05/01 23:59:59" : "2004/05/10 23:59:59", "山田商店", 100, "入金伝票"}});
     }
-    rpt入金一覧 r;
+    rpt入金一覧 r(G, bookOf(G), listHeader);
     r.run();
     QCOMPARE(texts(r, "txt開始日付"), QStringList{start});
     QCOMPARE(texts(r, "txt印刷日"), QStringList{printed});
@@ -251,11 +256,11 @@ void TestPaymentListReport::totalsAndAmounts()
         fill(work, {{"2004/05/10 23:59:59", "山田商店", std::nullopt, "入金伝票"},
                     {"2004/05/10 23:59:59", "佐藤商会", 0, "入金伝票"}});
     }
-    G.gPrnList顧客名.clear();
-    G.gPrnList開始日.clear();
-    G.gPrnList終了日.clear();
-    G.gPrnList合計.clear();
-    rpt入金一覧 r;
+    listHeader.顧客名.clear();
+    listHeader.開始日.clear();
+    listHeader.終了日.clear();
+    listHeader.合計.clear();
+    rpt入金一覧 r(G, bookOf(G), listHeader);
     r.run();
     QCOMPARE(texts(r, "txt合計"), QStringList{"¥"});
     QVERIFY(texts(r, "txt顧客名").isEmpty());  // nothing drawn
@@ -297,7 +302,7 @@ void TestPaymentListReport::pageNumbersOverPages()
             list.push_back({dateText(QDate(2004, 1, 1).addDays(i)) + " 23:59:59", "山田商店", i + 1, "入金伝票"});
         fill(work, list);
     }
-    rpt入金一覧 r;
+    rpt入金一覧 r(G, bookOf(G), listHeader);
     r.run();
     QCOMPARE(r.producedPages(), pages);
     int printed = 0;
@@ -325,7 +330,7 @@ void TestPaymentListReport::listOfAReadingInItsOrder()
         Db work = OpenPaymentWork(bookOf(G));
         Read入金一覧(work, G, {QDate(2004, 5, 1), QDate(2004, 5, 31), std::nullopt, PaymentListOrder::ByCustomer});
     }
-    rpt入金一覧 r;
+    rpt入金一覧 r(G, bookOf(G), listHeader);
     r.run();
     QCOMPARE(texts(r, "txt名称"), (QStringList{"佐藤商会", "鈴木工業", "山田商店", "山田商店"}));
     QCOMPARE(texts(r, "txt入金額"), (QStringList{"10,000", "3,000", "300", "5,000"}));
@@ -341,7 +346,7 @@ void TestPaymentListReport::unreadableListIsTold()
         work.exec(R"(DROP TABLE "w入金一覧")");
     }
     ScriptedMessages msgs;
-    QCOMPARE(Print入金一覧(true), nullptr);
+    QCOMPARE(Print入金一覧(G, bookOf(G), listHeader, true), nullptr);
     QCOMPARE(msgs.shown.size(), size_t(1));
     QVERIFY2(msgs.shown[0].text.contains("入金一覧"), qPrintable(msgs.shown[0].text));
 }

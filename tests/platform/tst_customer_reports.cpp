@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 #include "report_pdf.h"
 
@@ -273,7 +274,7 @@ private slots:
         fillCustomers(2 * customers, ticked);
         G.gTackStart = static_cast<std::int16_t>(start);
 
-        const auto doc = MakeTackPrn();
+        const auto doc = MakeTackPrn(bookOf(G), G.gTackStart);
         QVERIFY(doc);
         QCOMPARE(doc->title, QStringLiteral("A4 2x6 (42.3mm x 86.4mm) "));
         const int sheets = labels.back().section(QLatin1Char(':'), 0, 0).toInt();
@@ -351,7 +352,7 @@ private slots:
         QFETCH(QString, nameLine);
         listRow(77, QStringLiteral("芝公園商会"), postal, honorific);
         G.gTackStart = 3;
-        const auto doc = MakeTackPrn();
+        const auto doc = MakeTackPrn(bookOf(G), G.gTackStart);
         QVERIFY(doc);
         const ReportPage& p = doc->page(0);
         QCOMPARE(texts(p.itemsNamed(QStringLiteral("txt名称"))), nameLine);
@@ -372,7 +373,7 @@ private slots:
     void customerList()
     {
         fillCustomers(kFixture, {0, 1, 3, 5, 9, 10});
-        const auto doc = Make顧客一覧();
+        const auto doc = Make顧客一覧(G, bookOf(G));
         QVERIFY(doc);
         QCOMPARE(doc->title, QStringLiteral("顧客一覧"));
         QCOMPARE(doc->pageCount(), 1);
@@ -421,7 +422,7 @@ private slots:
         QFETCH(int, customers);
         QFETCH(int, pages);
         fillCustomers(customers);
-        const auto doc = Make顧客一覧();
+        const auto doc = Make顧客一覧(G, bookOf(G));
         QVERIFY(doc);
         QCOMPARE(doc->pageCount(), pages);
         int rows = 0;
@@ -443,7 +444,7 @@ private slots:
     {
         fillCustomers(kFixture, {0, 3, 5, 9, 14});  // codes 14, 8, 5, 12, 1
         listRow(999, QStringLiteral("削除済みの顧客"), QStringLiteral("1000001"), QStringLiteral("様"));
-        const auto doc = Make顧客詳細();
+        const auto doc = Make顧客詳細(G, bookOf(G));
         QVERIFY(doc);
         QCOMPARE(doc->title, QStringLiteral("顧客一覧"));
         QCOMPARE(doc->pageCount(), 1);
@@ -500,7 +501,7 @@ private slots:
     void detailSheetPages()
     {
         fillCustomers(19);
-        const auto doc = Make顧客詳細();
+        const auto doc = Make顧客詳細(G, bookOf(G));
         QVERIFY(doc);
         QCOMPARE(doc->pageCount(), 3);
         QStringList perPage;
@@ -528,7 +529,7 @@ private slots:
         QFETCH(QString, shown);
         G.g自社年号 = setting;
         fillCustomers(30);
-        for (const auto& doc : {Make顧客一覧(), Make顧客詳細()}) {
+        for (const auto& doc : {Make顧客一覧(G, bookOf(G)), Make顧客詳細(G, bookOf(G))}) {
             QVERIFY(doc && doc->pageCount() > 1);
             for (const ReportPage& p : doc->pages) QCOMPARE(texts(p.itemsNamed(QStringLiteral("txt印刷日"))), shown);
         }
@@ -574,7 +575,10 @@ private slots:
             return accept;
         });
         ScriptedMessages msgs;
-        void (*const commands[])(bool, QWidget*) = {ExecTackPrn, Prn顧客一覧, Prn顧客詳細};
+        const std::function<void(bool, QWidget*)> commands[] = {
+            [](bool preview, QWidget* parent) { ExecTackPrn(bookOf(G), G.gTackStart, preview, parent); },
+            [](bool preview, QWidget* parent) { Prn顧客一覧(G, bookOf(G), preview, parent); },
+            [](bool preview, QWidget* parent) { Prn顧客詳細(G, bookOf(G), preview, parent); }};
         commands[printout](preview, nullptr);
         QCOMPARE(msgs.shown.size(), size_t(0));
         const auto windows = previews();
@@ -611,8 +615,13 @@ private slots:
         QFETCH(QString, broken);
         QFETCH(QString, table);
         fillCustomers(5);
-        std::shared_ptr<const ReportDocument> (*const makes[])() = {MakeTackPrn, Make顧客一覧, Make顧客詳細};
-        void (*const commands[])(bool, QWidget*) = {ExecTackPrn, Prn顧客一覧, Prn顧客詳細};
+        const std::function<std::shared_ptr<const ReportDocument>()> makes[] = {
+            [] { return MakeTackPrn(bookOf(G), G.gTackStart); }, [] { return Make顧客一覧(G, bookOf(G)); },
+            [] { return Make顧客詳細(G, bookOf(G)); }};
+        const std::function<void(bool, QWidget*)> commands[] = {
+            [](bool preview, QWidget* parent) { ExecTackPrn(bookOf(G), G.gTackStart, preview, parent); },
+            [](bool preview, QWidget* parent) { Prn顧客一覧(G, bookOf(G), preview, parent); },
+            [](bool preview, QWidget* parent) { Prn顧客詳細(G, bookOf(G), preview, parent); }};
         QVERIFY(makes[printout]());  // an earlier printout's rows
         const QString workFile = G.gWorkFile;
         const QByteArray before = DataFolderFixture::bytes(workFile);
@@ -665,7 +674,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         G.gTackStart = static_cast<std::int16_t>(current);
 
-        ShowTackForm2601(&screen);
+        ShowTackForm2601(&screen, G.gTackStart);
         QPointer<TackForm2601> form = openTackForm2601();
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -703,7 +712,7 @@ private slots:
         QCOMPARE(int(G.gTackStart), click);
 
         // Asked again while it is open: the same form.
-        ShowTackForm2601(&screen);
+        ShowTackForm2601(&screen, G.gTackStart);
         QCOMPARE(openTackForm2601(), form.data());
         int forms = 0;
         for (QWidget* t : QApplication::topLevelWidgets())
@@ -712,7 +721,7 @@ private slots:
 
         // The next labels start at the chosen cell.
         fillCustomers(1);
-        const auto doc = MakeTackPrn();
+        const auto doc = MakeTackPrn(bookOf(G), G.gTackStart);
         QVERIFY(doc);
         QCOMPARE(doc->page(0).itemsNamed(QStringLiteral("txt名称")).at(0)->rect.topLeft(), labelCorner(click) + QPoint(270, 1260));
 

@@ -132,7 +132,7 @@ private slots:
         QFETCH(int, products);
         QFETCH(int, pages);
         fillProducts(products);
-        rpt商品リスト r;
+        rpt商品リスト r(G, bookOf(G));
         r.run();
         QVERIFY(r.dataError().isEmpty());
         QCOMPARE(r.producedPages(), pages);
@@ -155,7 +155,7 @@ private slots:
     void twoPagesAsPrinted()
     {
         fillProducts(60);
-        rpt商品リスト r;
+        rpt商品リスト r(G, bookOf(G));
         r.run();
         QCOMPARE(r.producedPages(), 2);
         QCOMPARE(r.document().title, QStringLiteral("商品リスト"));
@@ -251,7 +251,7 @@ private slots:
         QFETCH(QString, shown);
         G.g自社年号 = setting;
         fillProducts(60);
-        rpt商品リスト r;
+        rpt商品リスト r(G, bookOf(G));
         r.run();
         for (const ReportPage& p : r.document().pages)
             QCOMPARE(p.itemsNamed(QStringLiteral("txt印刷日")).at(0)->text, shown);
@@ -271,7 +271,7 @@ private slots:
                     {QStringLiteral("とても長い商品名が一行に収まらない場合の表示を確かめるための名前"), Currency::fromRaw(15000).toDb()});
             db.exec(QStringLiteral("INSERT INTO \"w商品マスタ\" DEFAULT VALUES"));
         }
-        rpt商品リスト r;
+        rpt商品リスト r(G, bookOf(G));
         r.run();
         const ReportPage& p = r.document().page(0);
         QStringList codes;
@@ -309,7 +309,7 @@ private slots:
             printer.setOutputFileName(out);
             return accept;
         });
-        const auto doc = Print商品リスト(preview);
+        const auto doc = Print商品リスト(G, bookOf(G), preview);
         QCOMPARE(doc->pageCount(), 2);
         if (preview) {
             QCOMPARE(dialogs, 0);

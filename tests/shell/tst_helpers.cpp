@@ -420,16 +420,6 @@ void TestHelpers::clearHandOvers()
     QVERIFY(!G.g見積転記Flag);
     QVERIFY(G.g見積転記売伝番号.isEmpty() && G.g見積転記見積番号.isEmpty());
 
-    G.gPrn請求書名称 = "名";
-    G.gPrn請求書残高 = Currency::fromInt(5);
-    G.gPrn請求書入金値引 = Currency::fromInt(1);
-    G.gPrn請求書行数 = 12;
-    ClearPrnData請求書();
-    QCOMPARE(G.gPrn請求書名称, QString(""));
-    QCOMPARE(G.gPrn請求書郵便番号, QString("0"));
-    QCOMPARE(G.gPrn請求書残高, Currency());
-    QCOMPARE(G.gPrn請求書入金値引, Currency());
-    QCOMPARE(G.gPrn請求書行数, std::int16_t(12));
 }
 
 void TestHelpers::companySettings()

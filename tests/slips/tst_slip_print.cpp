@@ -209,7 +209,7 @@ private slots:
         QFETCH(int, lines);
         QFETCH(int, pages);
         const DeliveryNote n = note(products(lines));
-        const auto doc = Make納品書A4(n, true);
+        const auto doc = Make納品書A4(G, bookOf(G), n, true);
         QVERIFY(doc);
         QCOMPARE(doc->pageCount(), pages);
         QStringList printed;
@@ -251,7 +251,7 @@ private slots:
         std::vector<売上明細> lines = products(40);
         lines[3] = 売上明細{};
         lines[3].商品名 = QStringLiteral("   ");  // blanks alone make no name
-        const auto doc = Make納品書A4(note(lines), true);
+        const auto doc = Make納品書A4(G, bookOf(G), note(lines), true);
         QCOMPARE(doc->pageCount(), 2);
         const auto words = pdf(*doc, QStringLiteral("a4-gap"));
         int slot = 0;
@@ -275,7 +275,7 @@ private slots:
         // The slip switches do not rule the A4 company block.
         G.g自社売伝郵便番号 = G.g自社売伝取引銀行1 = false;
         G.g自社請求書取引銀行3 = false;
-        const auto doc = Make納品書A4(note(products(3)), true);
+        const auto doc = Make納品書A4(G, bookOf(G), note(products(3)), true);
         const auto words = pdf(*doc, QStringLiteral("a4-header"));
         QVERIFY(at(find(words, 1, QStringLiteral("納品書")), kA4Left + 8100, kA4Top));
         QCOMPARE(wordsIn(words, 1, QRect(kA4Left + 283, kA4Top + 567, 5528, 1205)),
@@ -311,13 +311,13 @@ private slots:
         G.g自社郵便番号 = code;
         DeliveryNote n = note(products(1));
         n.slip.郵便番号 = code;
-        const auto a4 = Make納品書A4(n, true);
+        const auto a4 = Make納品書A4(G, bookOf(G), n, true);
         const auto words = pdf(*a4, QStringLiteral("a4-no-postal"));
         QCOMPARE(wordsIn(words, 1, QRect(kA4Left + 283, kA4Top + 567, 5528, 1205)),
                  QStringLiteral("宮城県仙台市青葉区一番町2-4-1青葉ビル5階TEL022-261-4410"));
         QVERIFY(texts(a4->page(0), QStringLiteral("txt自社情報")).join("").startsWith(QStringLiteral("大阪府")));
         for (const PdfWord& w : words) QVERIFY2(!w.text.startsWith(QStringLiteral("〒")), qPrintable(w.text));
-        const auto sheets = Make売上伝票(n, true);
+        const auto sheets = Make売上伝票(G, bookOf(G), n, true);
         QVERIFY(texts(sheets.at(0)->page(0), QStringLiteral("txt自社情報")).at(0).startsWith(QStringLiteral("大阪府")));
     }
 
@@ -337,7 +337,7 @@ private slots:
         QFETCH(bool, dated);
         QFETCH(QString, printed);
         G.g自社年号 = setting;
-        const auto doc = Make納品書A4(note(products(31)), dated);
+        const auto doc = Make納品書A4(G, bookOf(G), note(products(31)), dated);
         const auto words = pdf(*doc, QStringLiteral("a4-date"));
         for (int p = 1; p <= 2; ++p) QCOMPARE(wordsIn(words, p, QRect(kA4Left + 7920, kA4Top + 615, 2070, 255)), printed);
     }
@@ -366,7 +366,7 @@ private slots:
         QFETCH(double, points);
         auto lines = products(2);
         lines[0].商品名 = name;
-        const auto doc = Make納品書A4(note(lines), true);
+        const auto doc = Make納品書A4(G, bookOf(G), note(lines), true);
         const auto items = doc->page(0).itemsNamed(QStringLiteral("txt商品名"));
         QCOMPARE(items.at(0)->text, printed);
         QCOMPARE(items.at(0)->font.points, points);
@@ -405,7 +405,7 @@ private slots:
         };
         std::vector<売上明細> lines{line("鉛筆", 15000, 0), line("消しゴム", 0, 25000), line("ノート", 12345000, -122500)};
         lines.push_back(slipfx::memo(QStringLiteral("  5月分")));
-        const auto doc = Make納品書A4(note(lines), true);
+        const auto doc = Make納品書A4(G, bookOf(G), note(lines), true);
         const ReportPage& p = doc->page(0);
         QCOMPARE(texts(p, QStringLiteral("txt数量")), quantities);
         QCOMPARE(texts(p, QStringLiteral("txt単価")), prices);
@@ -441,7 +441,7 @@ private slots:
         std::vector<売上明細> lines = products(places);
         for (int b : blank) lines[size_t(b - 1)] = 売上明細{};
         const DeliveryNote n = note(lines);
-        const auto docs = Make売上伝票(n, true);
+        const auto docs = Make売上伝票(G, bookOf(G), n, true);
         QCOMPARE(int(docs.size()), int(sheets.size()));
         const int total = int(sheets.size());
         for (int k = 1; k <= total; ++k) {
@@ -463,12 +463,12 @@ private slots:
     // A slip without a named line prints no sheet.
     void formWithoutLines()
     {
-        QVERIFY(Make売上伝票(note({}), true).empty());
+        QVERIFY(Make売上伝票(G, bookOf(G), note({}), true).empty());
         int dialogs = 0;
         setReportPrintDialog([&](QPrinter&, QWidget*) { return ++dialogs, true; });
         G.g自社売上伝票用紙 = QStringLiteral("専用伝票");
-        QVERIFY(Exec納品書印刷(note({}), true, false).empty());
-        QVERIFY(Exec納品書印刷(note({}), true, true).empty());
+        QVERIFY(Exec納品書印刷(G, bookOf(G), note({}), true, false).empty());
+        QVERIFY(Exec納品書印刷(G, bookOf(G), note({}), true, true).empty());
         QCOMPARE(dialogs, 0);
         QVERIFY(previews().isEmpty());
     }
@@ -479,7 +479,7 @@ private slots:
     void formFourteenLinesAsPrinted()
     {
         const DeliveryNote n = note(products(14));
-        const auto docs = Make売上伝票(n, true);
+        const auto docs = Make売上伝票(G, bookOf(G), n, true);
         QCOMPARE(docs.size(), size_t(3));
         int pages = 0;
         const auto words = pdf(*JoinSheets(docs), QStringLiteral("form-14"), &pages);
@@ -512,8 +512,8 @@ private slots:
     // of six lines.
     void formTotalsAtOneHeight()
     {
-        const auto one = Make売上伝票(note(products(1)), true);
-        const auto six = Make売上伝票(note(products(6)), true);
+        const auto one = Make売上伝票(G, bookOf(G), note(products(1)), true);
+        const auto six = Make売上伝票(G, bookOf(G), note(products(6)), true);
         const auto oneWords = pdf(*one[0], QStringLiteral("form-1"));
         const auto sixWords = pdf(*six[0], QStringLiteral("form-6"));
         const ReportItem* a = one[0]->page(0).itemsNamed(QStringLiteral("txt合計")).at(0);
@@ -554,7 +554,7 @@ private slots:
         QFETCH(int, top);
         G.g自社売伝LeftMargin = leftSetting;
         G.g自社売伝TopMargin = topSetting;
-        const auto docs = Make売上伝票(note(products(lines)), true);
+        const auto docs = Make売上伝票(G, bookOf(G), note(products(lines)), true);
         QCOMPARE(docs.size(), size_t(1));
         const ReportDocument& doc = *docs[0];
         QCOMPARE(doc.pageCount(), 1);
@@ -600,7 +600,7 @@ private slots:
         QFETCH(bool, dated);
         QFETCH(QString, printed);
         G.g自社年号 = setting;
-        const auto docs = Make売上伝票(note(products(7)), dated);
+        const auto docs = Make売上伝票(G, bookOf(G), note(products(7)), dated);
         const auto words = pdf(*JoinSheets(docs), QStringLiteral("form-date"));
         for (int k = 1; k <= 2; ++k)
             for (int c = 0; c < 3; ++c)
@@ -646,7 +646,7 @@ private slots:
         l.数量 = v;
         l.単価 = v;
         l.金額 = Currency::fromInt(1);
-        const auto docs = Make売上伝票(note({l, slipfx::memo(QStringLiteral("  お届け物"))}), true);
+        const auto docs = Make売上伝票(G, bookOf(G), note({l, slipfx::memo(QStringLiteral("  お届け物"))}), true);
         const ReportPage& p = docs.at(0)->page(0);
         const QStringList wholeTexts = whole.isEmpty() ? QStringList{} : QStringList{whole};
         const QStringList digitTexts = digits == QStringLiteral("-") ? QStringList{} : QStringList{digits};
@@ -689,7 +689,7 @@ private slots:
         G.g自社売伝顧客名 = false;   // the second name alone, on the second line
         G.g自社売伝FAX = false;      // the bank follows the telephone number
         G.g自社売伝取引銀行3 = false;
-        auto docs = Make売上伝票(note(products(2)), true);
+        auto docs = Make売上伝票(G, bookOf(G), note(products(2)), true);
         const ReportPage& p = docs.at(0)->page(0);
         QCOMPARE(texts(p, QStringLiteral("txt売伝タイトル1")), QStringList{"納品書"});
         QCOMPARE(texts(p, QStringLiteral("txt売伝タイトル2")), QStringList{"請求明細書"});
@@ -708,12 +708,12 @@ private slots:
         // The name alone stays at 12 point.
         G.g自社売伝顧客名 = true;
         G.g自社売伝名称2 = false;
-        QCOMPARE(Make売上伝票(note(products(2)), true).at(0)->page(0).itemsNamed(QStringLiteral("txt自社名")).at(0)->font.points, 12.0);
+        QCOMPARE(Make売上伝票(G, bookOf(G), note(products(2)), true).at(0)->page(0).itemsNamed(QStringLiteral("txt自社名")).at(0)->font.points, 12.0);
         // Every switch off: the blocks print nothing.
         for (bool* on : {&G.g自社売伝顧客名, &G.g自社売伝郵便番号, &G.g自社売伝住所1, &G.g自社売伝電話番号,
                          &G.g自社売伝取引銀行1, &G.g自社売伝取引銀行2})
             *on = false;
-        docs = Make売上伝票(note(products(2)), true);
+        docs = Make売上伝票(G, bookOf(G), note(products(2)), true);
         QVERIFY(texts(docs.at(0)->page(0), QStringLiteral("txt自社名")).isEmpty());
         QVERIFY(texts(docs.at(0)->page(0), QStringLiteral("txt自社情報")).isEmpty());
     }
@@ -738,14 +738,14 @@ private slots:
         const QStringList names{"ボールペン　黒", "コピー用紙　A4　500枚", "クリアファイル　A4", "  5月分　追加のご注文",
                                 "ホッチキス針　No.10", "トナーカートリッジ　黒", "配送料", "値引"};
 
-        const auto a4 = Make納品書A4(n, true);
+        const auto a4 = Make納品書A4(G, bookOf(G), n, true);
         QCOMPARE(a4->pageCount(), 1);
         QCOMPARE(texts(a4->page(0), QStringLiteral("txt商品名")), names);
         QCOMPARE(texts(a4->page(0), QStringLiteral("txt数量")), (QStringList{"12", "5", "50", "10", "1", "1", "-1"}));
         QCOMPARE(texts(a4->page(0), QStringLiteral("txt金額")), (QStringList{"1,440", "2,400", "1,500", "1,100", "12,800", "800", "-500"}));
         pdf(*a4, QStringLiteral("delivery-note-a4"));
 
-        const auto sheets = Make売上伝票(n, true);
+        const auto sheets = Make売上伝票(G, bookOf(G), n, true);
         QCOMPARE(sheets.size(), size_t(2));
         QStringList onForm;
         for (const auto& sheet : sheets) {
@@ -797,7 +797,7 @@ private slots:
             printer.setOutputFileName(out);
             return accept;
         });
-        const auto docs = Exec納品書印刷(note(products(35)), true, preview);
+        const auto docs = Exec納品書印刷(G, bookOf(G), note(products(35)), true, preview);
         QCOMPARE(int(docs.size()), runs);
         QCOMPARE(docs.back()->title, title);
         QCOMPARE(dialogs, preview ? 0 : 1);
@@ -832,8 +832,8 @@ private slots:
         fx_->work().exec(QStringLiteral(R"(DROP TABLE "w売伝明細印刷")"));
         int dialogs = 0;
         setReportPrintDialog([&](QPrinter&, QWidget*) { return ++dialogs, true; });
-        QVERIFY(Exec納品書印刷(note(products(3)), true, false).empty());
-        QVERIFY(Exec納品書印刷(note(products(3)), true, true).empty());
+        QVERIFY(Exec納品書印刷(G, bookOf(G), note(products(3)), true, false).empty());
+        QVERIFY(Exec納品書印刷(G, bookOf(G), note(products(3)), true, true).empty());
         QCOMPARE(dialogs, 0);
         QVERIFY(previews().isEmpty());
         QCOMPARE(msgs_->shown.size(), size_t(2));

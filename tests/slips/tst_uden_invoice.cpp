@@ -108,23 +108,21 @@ private slots:
         QFETCH(bool, dated);
         QFETCH(QString, taxPlace);
         QFETCH(QString, totals);
-        G.gPrn請求書入金値引 = slipfx::yen(1200);  // left by an earlier invoice of a list
-        G.gPrn請求書繰越 = slipfx::yen(999);
         Db work = d->fx->work();
-        SetPrnData請求書A4(work, slipOfFive(taxPlace), dated);
+        const InvoiceHeader h = SetPrnData請求書A4(work, slipOfFive(taxPlace), dated);
         const QString date = dated ? "2024/05/10" : "-";
         QCOMPARE(rows(work, R"(SELECT "日付", "伝票番号", "行番号", "商品名", "単位", "数量", "単価", "金額" FROM "w請求明細" ORDER BY rowid)"),
                  (QStringList{date + "|1234|1|コピー用紙|個|30000|1000000|3000000", date + "|1234|3|  5月分|-|-|-|-",
                               date + "|1234|4|トナー|個|20000|1500000|3000000"}));
-        QCOMPARE(G.gPrn請求書行数, std::int16_t(3));
-        QCOMPARE(G.gPrn請求書日付, QString(dated ? "2024/05/10" : ""));
-        QCOMPARE(G.gPrn請求書名称, QString("株式会社青葉商事"));
-        QCOMPARE(G.gPrn請求書敬称, QString("御中"));
-        QCOMPARE(G.gPrn請求書郵便番号, QString("9800811"));
-        QCOMPARE(G.gPrn請求書住所1 + G.gPrn請求書住所2, QString("宮城県仙台市青葉区一番町2-4-1青葉ビル5階"));
-        QCOMPARE(QStringList({G.gPrn請求書売上計.toString(), G.gPrn請求書税計.toString(), G.gPrn請求書残高.toString()}).join('/'), totals);
-        for (const Currency& zero : {G.gPrn請求書繰越, G.gPrn請求書入金額, G.gPrn請求書入金値引}) QCOMPARE(zero, Currency());
-        QVERIFY(G.gPrn請求書開始日.isEmpty() && G.gPrn請求書終了日.isEmpty());
+        QCOMPARE(h.行数, std::int16_t(3));
+        QCOMPARE(h.日付, QString(dated ? "2024/05/10" : ""));
+        QCOMPARE(h.名称, QString("株式会社青葉商事"));
+        QCOMPARE(h.敬称, QString("御中"));
+        QCOMPARE(h.郵便番号, QString("9800811"));
+        QCOMPARE(h.住所1 + h.住所2, QString("宮城県仙台市青葉区一番町2-4-1青葉ビル5階"));
+        QCOMPARE(QStringList({h.売上計.toString(), h.税計.toString(), h.残高.toString()}).join('/'), totals);
+        for (const Currency& zero : {h.繰越, h.入金額, h.入金値引}) QCOMPARE(zero, Currency());
+        QVERIFY(h.開始日.isEmpty() && h.終了日.isEmpty());
     }
 
     // The pre-printed hand-over: the date (when dated) and the slip number on
@@ -141,14 +139,14 @@ private slots:
         G.g自社請求書用紙 = "専用101";
         G.g自社chk小数点 = false;
         Db work = d->fx->work();
-        SetPrnData請求書専用伝票(work, slipOfFive(), dated);
+        const InvoiceHeader h = SetPrnData請求書専用伝票(work, G, slipOfFive(), dated);
         QCOMPARE(rows(work, R"(SELECT "行番号", "日付", "伝票番号", "商品名", "数量", "数量小数部", "単価", "単価小数部", "金額", "残高"
                                FROM "w請求明細印刷" ORDER BY rowid)"),
                  (QStringList{QString("1|%1|1234|コピー用紙|30000|-|1000000|-|3000000|-").arg(dated ? "2024/05/10" : "-"),
                               "3|-|-|  5月分|-|-|-|-|-|-", "4|-|-|トナー|20000|-|1500000|-|3000000|-"}));
-        QCOMPARE(G.gPrn請求書日付, QString(dated ? "2024/05/10" : ""));  // the clock's day (the driver's)
-        QCOMPARE(G.gPrn請求書残高, slipfx::yen(660));
-        QCOMPARE(G.gPrn請求書入金額, Currency());
+        QCOMPARE(h.日付, QString(dated ? "2024/05/10" : ""));  // the clock's day (the driver's)
+        QCOMPARE(h.残高, slipfx::yen(660));
+        QCOMPARE(h.入金額, Currency());
     }
 
     // The decimal columns of the pre-printed lines: the whole part cut
@@ -180,7 +178,7 @@ private slots:
         s.明細[0].数量 = Currency::parse(value);
         s.明細[0].単価 = Currency::parse(value);
         Db work = d->fx->work();
-        SetPrnData請求書専用伝票(work, s, true);
+        SetPrnData請求書専用伝票(work, G, s, true);
         QSqlQuery q = work.exec(R"(SELECT "数量", "数量小数部", "単価", "単価小数部" FROM "w請求明細印刷" ORDER BY rowid LIMIT 1)");
         QVERIFY(q.next());
         for (int i : {0, 2}) {

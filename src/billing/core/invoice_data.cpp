@@ -8,37 +8,38 @@
 
 #include <QSqlQuery>
 
-InvoicePaper CurrentInvoicePaper()
+InvoicePaper CurrentInvoicePaper(const CompanySettings& company)
 {
-    if (G.g自社請求書用紙 == QStringLiteral("専用101")) return InvoicePaper::Form101;
-    if (G.g自社請求書用紙 == QStringLiteral("専用102")) return InvoicePaper::Form102;
+    if (company.g自社請求書用紙 == QStringLiteral("専用101")) return InvoicePaper::Form101;
+    if (company.g自社請求書用紙 == QStringLiteral("専用102")) return InvoicePaper::Form102;
     return InvoicePaper::A4;
 }
 
-void SetPrnHeader請求書_売上一覧(const SalesListQuery& period, const SalesListFigures& figures, bool withDiscount)
+InvoiceHeader SetPrnHeader請求書_売上一覧(const InvoiceAddressee& to, const SalesListQuery& period,
+                                          const SalesListFigures& figures, bool withDiscount)
 {
-    ClearPrnData請求書();
-    G.gPrn請求書入金値引 = Currency();
-    G.gPrn請求書住所1 = G.g顧客住所1;
-    G.gPrn請求書住所2 = G.g顧客住所2;
-    G.gPrn請求書名称 = G.g顧客名称;
-    G.gPrn請求書敬称 = G.g顧客敬称;
-    G.gPrn請求書郵便番号 = G.g顧客郵便番号;
-    G.gPrn請求書日付 = dateText(Clock::today());
-    G.gPrn請求書繰越 = figures.繰越.value_or(Currency());
-    G.gPrn請求書入金額 = figures.入金額;
-    G.gPrn請求書売上計 = figures.売上計;
-    G.gPrn請求書税計 = figures.税計;
-    G.gPrn請求書残高 = figures.残高;
+    InvoiceHeader h;
+    h.住所1 = to.住所1;
+    h.住所2 = to.住所2;
+    h.名称 = to.名称;
+    h.敬称 = to.敬称;
+    h.郵便番号 = to.郵便番号;
+    h.日付 = dateText(Clock::today());
+    h.繰越 = figures.繰越.value_or(Currency());
+    h.入金額 = figures.入金額;
+    h.売上計 = figures.売上計;
+    h.税計 = figures.税計;
+    h.残高 = figures.残高;
     if (withDiscount) {
-        G.gPrn請求書入金値引 = figures.入金値引;
+        h.入金値引 = figures.入金値引;
     } else {
         // The pre-printed forms have no discount box: the discounts are
         // part of the payments, so that the printed boxes add up.
-        G.gPrn請求書入金額 = figures.入金額 + figures.入金値引;
+        h.入金額 = figures.入金額 + figures.入金値引;
     }
-    G.gPrn請求書開始日 = dateText(period.開始日);
-    G.gPrn請求書終了日 = dateText(period.終了日);
+    h.開始日 = dateText(period.開始日);
+    h.終了日 = dateText(period.終了日);
+    return h;
 }
 
 int GetLine請求書(Db& work)
@@ -46,23 +47,28 @@ int GetLine請求書(Db& work)
     return work.scalar(QStringLiteral(R"(SELECT COUNT("商品名") FROM "w請求明細")")).toInt();
 }
 
-void SetPrnData請求書A4_売上一覧(Db& work, const SalesListQuery& period, const SalesListFigures& figures)
+InvoiceHeader SetPrnData請求書A4_売上一覧(Db& work, const InvoiceAddressee& to, const SalesListQuery& period,
+                                          const SalesListFigures& figures)
 {
-    SetPrnHeader請求書_売上一覧(period, figures, true);
+    InvoiceHeader h = SetPrnHeader請求書_売上一覧(to, period, figures, true);
     work.transaction([&] {
         work.exec(QStringLiteral(R"(DELETE FROM "w請求明細")"));
         work.exec(QStringLiteral(R"(INSERT INTO "w請求明細" SELECT * FROM "w売上一覧" ORDER BY rowid)"));
     });
-    G.gPrn請求書行数 = static_cast<std::int16_t>(std::min(GetLine請求書(work), 32767));
+    h.行数 = static_cast<std::int16_t>(std::min(GetLine請求書(work), 32767));
+    return h;
 }
 
-void SetPrnData請求書専用伝票_売上一覧(Db& work, const SalesListQuery& period, const SalesListFigures& figures)
+InvoiceHeader SetPrnData請求書専用伝票_売上一覧(Db& work, const CompanySettings& company, const InvoiceAddressee& to,
+                                                const SalesListQuery& period, const SalesListFigures& figures)
 {
-    SetPrnHeader請求書_売上一覧(period, figures, false);
-    Write請求明細印刷(work, QStringLiteral("w売上一覧"));
+    InvoiceHeader h = SetPrnHeader請求書_売上一覧(to, period, figures, false);
+    Write請求明細印刷(work, company, QStringLiteral("w売上一覧"));
+    return h;
 }
 
-int Fill請求明細_一括請求(Db& work, std::int32_t customer, const QDate& start, const QDate& end)
+int Fill請求明細_一括請求(Db& work, const CompanySettings& company, std::int32_t customer, const QDate& start,
+                        const QDate& end)
 {
     // The customer first and the period second: the rows are read through
     // the ledger's customer index, already in ledger order.
@@ -84,7 +90,7 @@ ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l.rowid)
     int count = 0;
     work.transaction([&] {
         work.exec(QStringLiteral(R"(DELETE FROM "w請求明細")"));
-        QSqlQuery q = work.exec(sql, {dbBool(G.g自社単価数量ゼロ表示), qlonglong(customer),
+        QSqlQuery q = work.exec(sql, {dbBool(company.g自社単価数量ゼロ表示), qlonglong(customer),
                                       dateText(start) + QStringLiteral(" 00:00:00"),
                                       dateText(end) + QStringLiteral(" 23:59:59")});
         count = q.numRowsAffected();
@@ -95,55 +101,58 @@ ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l.rowid)
 namespace {
 
 // The header both bulk-run writers fill.
-void SetPrnHeader請求書_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start, const QDate& end)
+InvoiceHeader Header請求書_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start, const QDate& end)
 {
-    ClearPrnData請求書();
-    G.gPrn請求書入金値引 = Currency();
+    InvoiceHeader h;
     if (customer) {
         QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "住所1", "住所2", "名称", "敬称", "郵便番号"
                                                  FROM "顧客マスタ" WHERE "code" = ?)"),
                               {qlonglong(*customer)});
         if (q.next()) {
             auto text = [&](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
-            G.gPrn請求書住所1 = text(0);
-            G.gPrn請求書住所2 = text(1);
-            G.gPrn請求書名称 = text(2);
-            G.gPrn請求書敬称 = text(3);
-            G.gPrn請求書郵便番号 = text(4);
-            G.gPrn請求書日付 = dateText(Clock::today());
+            h.住所1 = text(0);
+            h.住所2 = text(1);
+            h.名称 = text(2);
+            h.敬称 = text(3);
+            h.郵便番号 = text(4);
+            h.日付 = dateText(Clock::today());
         }
     }
-    G.gPrn請求書開始日 = dateText(start);
-    G.gPrn請求書終了日 = dateText(end);
-    if (!customer || !start.isValid() || !end.isValid()) return;
+    h.開始日 = dateText(start);
+    h.終了日 = dateText(end);
+    if (!customer || !start.isValid() || !end.isValid()) return h;
     SalesListQuery period;
     period.顧客コード = customer;
     period.開始日 = start;
     period.終了日 = end;
     const SalesListFigures f = Calc売上一覧集計(db, period);
-    G.gPrn請求書繰越 = f.繰越.value_or(Currency());
-    G.gPrn請求書売上計 = f.売上計;
-    G.gPrn請求書税計 = f.税計;
+    h.繰越 = f.繰越.value_or(Currency());
+    h.売上計 = f.売上計;
+    h.税計 = f.税計;
     // The discounts are payments here: the boxes add up without a discount box.
-    G.gPrn請求書入金額 = f.入金額 + f.入金値引;
-    G.gPrn請求書残高 = f.残高;
+    h.入金額 = f.入金額 + f.入金値引;
+    h.残高 = f.残高;
+    return h;
 }
 
 }  // namespace
 
-void SetPrnData請求書A4_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start, const QDate& end)
+InvoiceHeader SetPrnData請求書A4_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start,
+                                          const QDate& end)
 {
-    SetPrnHeader請求書_一括請求(db, customer, start, end);
+    return Header請求書_一括請求(db, customer, start, end);
 }
 
-void SetPrnData請求書専用伝票_一括請求(Db& work, std::optional<std::int32_t> customer, const QDate& start,
-                                   const QDate& end)
+InvoiceHeader SetPrnData請求書専用伝票_一括請求(Db& work, const CompanySettings& company,
+                                                std::optional<std::int32_t> customer, const QDate& start,
+                                                const QDate& end)
 {
-    SetPrnHeader請求書_一括請求(work, customer, start, end);
-    Write請求明細印刷(work, QStringLiteral("w請求明細"));
+    InvoiceHeader h = Header請求書_一括請求(work, customer, start, end);
+    Write請求明細印刷(work, company, QStringLiteral("w請求明細"));
+    return h;
 }
 
-void Write請求明細印刷(Db& work, const QString& source)
+void Write請求明細印刷(Db& work, const CompanySettings& company, const QString& source)
 {
     // The decimal digits of a value scaled by 10,000 (v): two blanks for a
     // whole number, else the digits after the point without trailing
@@ -179,6 +188,6 @@ ORDER BY seq)")
                                  whole(QStringLiteral(R"("単価")")), digits(QStringLiteral(R"("単価")")));
     work.transaction([&] {
         work.exec(QStringLiteral(R"(DELETE FROM "w請求明細印刷")"));
-        work.exec(sql, {dbBool(G.g自社chk小数点)});
+        work.exec(sql, {dbBool(company.g自社chk小数点)});
     });
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The invoice hand-over: the header values of the shared state
-// (G.gPrn請求書…) and the line tables of the work file that the invoice
+// What an invoice prints: its header (InvoiceHeader, a value the writers
+// below return) and the line tables of the work file that the invoice
 // layouts read. w請求明細 holds the lines of the A4 invoice, w請求明細印刷
 // those of the pre-printed forms. Nothing here reads or writes a widget.
+#include "currency.h"
 #include "sales_list.h"
 
 #include <QDate>
@@ -11,25 +12,61 @@
 #include <optional>
 
 class Db;
+struct CompanySettings;
+
+// The header of an invoice: the addressee, the invoice date and the
+// billing period as stored texts ("yyyy/mm/dd", empty for none), the
+// amounts of the amounts box and the number of lines the A4 writers found.
+// A fresh header is the empty one: no texts, a postal code "0" and every
+// amount 0.
+struct InvoiceHeader {
+    QString 日付;
+    QString 住所1;
+    QString 住所2;
+    QString 名称;
+    QString 敬称;
+    QString 開始日;
+    QString 終了日;
+    QString 郵便番号 = QStringLiteral("0");
+    Currency 繰越;
+    Currency 売上計;
+    Currency 税計;
+    Currency 入金額;
+    Currency 入金値引;
+    Currency 残高;
+    std::int16_t 行数 = 0;
+};
+
+// The addressee of an invoice: the customer the screen has loaded.
+struct InvoiceAddressee {
+    QString 名称;
+    QString 敬称;
+    QString 郵便番号;
+    QString 住所1;
+    QString 住所2;
+};
 
 // The paper the company prints invoices on (g自社請求書用紙): one of the two
 // pre-printed forms, else plain A4.
 enum class InvoicePaper { A4, Form101, Form102 };
-InvoicePaper CurrentInvoicePaper();
+InvoicePaper CurrentInvoicePaper(const CompanySettings& company);
 
-// The header of a sales-list invoice: the current customer (G.g顧客…, the
-// list loads it by code), today's date (the Clock's), the period and the
-// list's figures. 繰越 none counts as 0; withDiscount puts the payment
-// discounts into gPrn請求書入金値引 (A4), otherwise it stays 0.
-void SetPrnHeader請求書_売上一覧(const SalesListQuery& period, const SalesListFigures& figures, bool withDiscount);
+// The header of a sales-list invoice: the customer the list loaded, today's
+// date (the Clock's), the period and the list's figures. 繰越 none counts
+// as 0; withDiscount puts the payment discounts into 入金値引 (A4),
+// otherwise it stays 0.
+InvoiceHeader SetPrnHeader請求書_売上一覧(const InvoiceAddressee& to, const SalesListQuery& period,
+                                          const SalesListFigures& figures, bool withDiscount);
 
 // The A4 invoice of the sales list: the header (discount apart), then
-// w売上一覧 copied whole into w請求明細, and gPrn請求書行数 set from the
-// lines that have a name. Throws DbError.
-void SetPrnData請求書A4_売上一覧(Db& work, const SalesListQuery& period, const SalesListFigures& figures);
+// w売上一覧 copied whole into w請求明細, and 行数 set from the lines that
+// have a name. Throws DbError.
+InvoiceHeader SetPrnData請求書A4_売上一覧(Db& work, const InvoiceAddressee& to, const SalesListQuery& period,
+                                          const SalesListFigures& figures);
 // The pre-printed invoice of the sales list: the header (discount 0), then
 // w売上一覧 converted into w請求明細印刷. Throws DbError.
-void SetPrnData請求書専用伝票_売上一覧(Db& work, const SalesListQuery& period, const SalesListFigures& figures);
+InvoiceHeader SetPrnData請求書専用伝票_売上一覧(Db& work, const CompanySettings& company, const InvoiceAddressee& to,
+                                                const SalesListQuery& period, const SalesListFigures& figures);
 
 // Converts the rows of source (a work table with the columns of
 // w売上一覧, in stored order) whose 商品名 is not Null into w請求明細印刷,
@@ -40,7 +77,7 @@ void SetPrnData請求書専用伝票_売上一覧(Db& work, const SalesListQuery
 // their decimal digits (at most two, trailing zeros dropped, two blanks for
 // none) in 数量小数部 and 単価小数部 when the company prints decimals,
 // else Null. Throws DbError.
-void Write請求明細印刷(Db& work, const QString& source);
+void Write請求明細印刷(Db& work, const CompanySettings& company, const QString& source);
 
 // The bulk invoice run of the billing list, one customer at a time.
 //
@@ -58,7 +95,8 @@ void Write請求明細印刷(Db& work, const QString& source);
 // work is the work file with the data file attached as "d"
 // (OpenSalesListWork). Returns the number of rows; one statement in one
 // transaction. Throws DbError.
-int Fill請求明細_一括請求(Db& work, std::int32_t customer, const QDate& start, const QDate& end);
+int Fill請求明細_一括請求(Db& work, const CompanySettings& company, std::int32_t customer, const QDate& start,
+                        const QDate& end);
 
 // The header of a bulk-run invoice: the customer's address, name, honorific
 // and postal code from 顧客マスタ with today's date (the Clock's), left empty
@@ -70,15 +108,17 @@ int Fill請求明細_一括請求(Db& work, std::int32_t customer, const QDate& 
 // "外税"), 入金額 every payment of the period with the discounts (the bulk
 // run shows no discount apart: 入金値引 0), and 残高 = 繰越 + 売上計 + 税計 −
 // 入金額, which is the ledger's balance at the period end. Otherwise the
-// amounts are 0. gPrn請求書行数 is left as the run set it. db is the work
-// file with the data file attached as "d", or the data file itself.
+// amounts are 0. 行数 is left 0 for the run to set. db is the work file
+// with the data file attached as "d", or the data file itself.
 // Throws DbError.
-void SetPrnData請求書A4_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start, const QDate& end);
+InvoiceHeader SetPrnData請求書A4_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start,
+                                          const QDate& end);
 // The same header, then w請求明細 (as Fill請求明細_一括請求 left it)
 // converted into w請求明細印刷 (Write請求明細印刷). work is the work file with
 // the data file attached as "d". Throws DbError.
-void SetPrnData請求書専用伝票_一括請求(Db& work, std::optional<std::int32_t> customer, const QDate& start,
-                                   const QDate& end);
+InvoiceHeader SetPrnData請求書専用伝票_一括請求(Db& work, const CompanySettings& company,
+                                                std::optional<std::int32_t> customer, const QDate& start,
+                                                const QDate& end);
 
 // The lines of w請求明細 that have a name. Throws DbError.
 int GetLine請求書(Db& work);

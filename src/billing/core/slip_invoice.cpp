@@ -8,20 +8,20 @@
 
 #include <algorithm>
 
-void SetPrnHeader請求書_売上伝票(const 売上伝票& slip, bool dated, InvoicePaper paper)
+InvoiceHeader SetPrnHeader請求書_売上伝票(const 売上伝票& slip, bool dated, InvoicePaper paper)
 {
-    ClearPrnData請求書();
-    G.gPrn請求書入金値引 = Currency();
-    G.gPrn請求書住所1 = slip.住所1;
-    G.gPrn請求書住所2 = slip.住所2;
-    G.gPrn請求書名称 = slip.顧客名;
-    G.gPrn請求書敬称 = slip.敬称;
-    G.gPrn請求書郵便番号 = slip.郵便番号;
+    InvoiceHeader h;
+    h.住所1 = slip.住所1;
+    h.住所2 = slip.住所2;
+    h.名称 = slip.顧客名;
+    h.敬称 = slip.敬称;
+    h.郵便番号 = slip.郵便番号;
     // The pre-printed forms print the day of printing as the 発行日.
-    if (dated) G.gPrn請求書日付 = dateText(paper == InvoicePaper::A4 ? slip.日付 : Clock::today());
-    G.gPrn請求書売上計 = slip.税抜計.value_or(Currency());
-    G.gPrn請求書税計 = slip.税計.value_or(Currency());
-    G.gPrn請求書残高 = slip.合計.value_or(Currency());
+    if (dated) h.日付 = dateText(paper == InvoicePaper::A4 ? slip.日付 : Clock::today());
+    h.売上計 = slip.税抜計.value_or(Currency());
+    h.税計 = slip.税計.value_or(Currency());
+    h.残高 = slip.合計.value_or(Currency());
+    return h;
 }
 
 int Write請求明細_売上伝票(Db& work, const 売上伝票& slip, bool dated)
@@ -51,18 +51,19 @@ int Write請求明細_売上伝票(Db& work, const 売上伝票& slip, bool date
     return rows;
 }
 
-void SetPrnData請求書A4(Db& work, const 売上伝票& slip, bool dated)
+InvoiceHeader SetPrnData請求書A4(Db& work, const 売上伝票& slip, bool dated)
 {
     const int rows = Write請求明細_売上伝票(work, slip, dated);
-    SetPrnHeader請求書_売上伝票(slip, dated, InvoicePaper::A4);
-    G.gPrn請求書行数 = static_cast<std::int16_t>(std::min(rows, 32767));
+    InvoiceHeader h = SetPrnHeader請求書_売上伝票(slip, dated, InvoicePaper::A4);
+    h.行数 = static_cast<std::int16_t>(std::min(rows, 32767));
+    return h;
 }
 
-void SetPrnData請求書専用伝票(Db& work, const 売上伝票& slip, bool dated)
+InvoiceHeader SetPrnData請求書専用伝票(Db& work, const CompanySettings& company, const 売上伝票& slip, bool dated)
 {
     work.transaction([&] {
         Write請求明細_売上伝票(work, slip, dated);
-        Write請求明細印刷(work, QStringLiteral("w請求明細"));
+        Write請求明細印刷(work, company, QStringLiteral("w請求明細"));
     });
-    SetPrnHeader請求書_売上伝票(slip, dated, CurrentInvoicePaper());
+    return SetPrnHeader請求書_売上伝票(slip, dated, CurrentInvoicePaper(company));
 }

@@ -11,13 +11,14 @@
 #include "sales_slip.h"
 
 class Db;
+struct CompanySettings;
 
-// Fills the invoice header (G.gPrn請求書…) from the slip: the customer's
+// The invoice header of the slip: the customer's
 // block as typed; the date (the slip's date "yyyy/mm/dd" on A4, today's on
 // the pre-printed forms) only when dated; 売上計, 税計 and 残高 from the
 // slip's 税抜計, 税計 and 合計 (0 for an empty box); 繰越, 入金額 and
-// 入金値引 0; no period. gPrn請求書行数 is left to the A4 writer.
-void SetPrnHeader請求書_売上伝票(const 売上伝票& slip, bool dated, InvoicePaper paper);
+// 入金値引 0; no period. 行数 is left to the A4 writer.
+InvoiceHeader SetPrnHeader請求書_売上伝票(const 売上伝票& slip, bool dated, InvoicePaper paper);
 
 // Replaces the rows of w請求明細 by the slip's printed lines: 日付 the
 // slip's date "yyyy/mm/dd" when dated (else Null), 伝票番号 the slip's
@@ -26,11 +27,12 @@ void SetPrnHeader請求書_売上伝票(const 売上伝票& slip, bool dated, In
 // on work; throws DbError.
 int Write請求明細_売上伝票(Db& work, const 売上伝票& slip, bool dated);
 
-// The A4 invoice of the slip: the header, the lines in w請求明細 and
-// gPrn請求書行数. Throws DbError.
-void SetPrnData請求書A4(Db& work, const 売上伝票& slip, bool dated);
+// The A4 invoice of the slip: the lines in w請求明細 and the header with
+// 行数. Throws DbError.
+InvoiceHeader SetPrnData請求書A4(Db& work, const 売上伝票& slip, bool dated);
 // The pre-printed invoice of the slip: the header and the lines in
 // w請求明細印刷 (by Write請求明細印刷, so the date and the slip number
 // stand on the first line only, quantities and prices split into their
-// whole part and decimal digits). Throws DbError.
-void SetPrnData請求書専用伝票(Db& work, const 売上伝票& slip, bool dated);
+// whole part and decimal digits, by the company's settings), and the
+// header on the company's paper. Throws DbError.
+InvoiceHeader SetPrnData請求書専用伝票(Db& work, const CompanySettings& company, const 売上伝票& slip, bool dated);

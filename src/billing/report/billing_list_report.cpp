@@ -5,9 +5,9 @@
 #include "db.h"
 #include "list_dates.h"
 #include "messages.h"
-#include "shared_state.h"
 
-rpt請求一覧::rpt請求一覧()
+rpt請求一覧::rpt請求一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header)
+    : company_(company), book_(book), header_(header)
 {
     setDefaultFont(ReportFont{kMincho, 11.0});
 
@@ -33,10 +33,10 @@ rpt請求一覧::rpt請求一覧()
     ph.addLabel(QStringLiteral("Label8"), QStringLiteral("金　　額"), 3510, 640, 1100, 270).wordWrap(false);
     ph.addLabel(QStringLiteral("Label9"), QStringLiteral("住　　　　　所"), 5580, 640, 1800, 270).wordWrap(false);
     ph.addLabel(QStringLiteral("Label10"), QStringLiteral("電話番号"), 9000, 640, 1200, 270).wordWrap(false);
-    ph.onFormat = [&ph] {
-        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(G.gPrnList開始日, G));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(G.gPrnList終了日, G));
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(G)));
+    ph.onFormat = [&ph, this] {
+        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(header_.開始日, company_));
+        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(header_.終了日, company_));
+        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(company_)));
     };
 
     // One ruled line per listed customer.
@@ -58,13 +58,14 @@ rpt請求一覧::rpt請求一覧()
         setPrinterPaper();
         setMargins(900, 600, 400, 0);
         setTitle(QStringLiteral("請求一覧"));
-        setDataTable(G.gWorkFile, QStringLiteral("w請求一覧"));
+        setDataTable(book_.workFile, QStringLiteral("w請求一覧"));
     };
 }
 
-std::shared_ptr<const ReportDocument> Print請求一覧(bool preview, QWidget* parent)
+std::shared_ptr<const ReportDocument> Print請求一覧(const CompanySettings& company, const Book& book,
+                                                  const ListPrintHeader& header, bool preview, QWidget* parent)
 {
-    rpt請求一覧 r;
+    rpt請求一覧 r(company, book, header);
     r.run();
     if (!r.dataError().isEmpty()) {
         ShowMsg読込失敗(QStringLiteral("請求一覧"), DbError(r.dataError()));

@@ -5,7 +5,6 @@
 #include "messages.h"
 #include "report_preview.h"
 #include "sales_list.h"
-#include "shared_state.h"
 
 #include <algorithm>
 
@@ -13,13 +12,16 @@ namespace {
 
 const QString kInvoice = QStringLiteral("請求書");
 
-// The invoice of one customer into the hand-over. Throws DbError.
-void prepare(Db& work, std::int32_t customer, const BulkInvoiceRequest& r)
+// The invoice of one customer: its lines into the work tables, its header
+// back. Throws DbError.
+InvoiceHeader prepare(Db& work, std::int32_t customer, const BulkInvoiceRequest& r)
 {
-    const int lines = Fill請求明細_一括請求(work, customer, r.開始日, r.終了日);
-    G.gPrn請求書行数 = static_cast<std::int16_t>(std::min(lines, 32767));
-    if (r.paper == InvoicePaper::A4) SetPrnData請求書A4_一括請求(work, customer, r.開始日, r.終了日);
-    else SetPrnData請求書専用伝票_一括請求(work, customer, r.開始日, r.終了日);
+    const int lines = Fill請求明細_一括請求(work, r.company, customer, r.開始日, r.終了日);
+    InvoiceHeader h = r.paper == InvoicePaper::A4
+        ? SetPrnData請求書A4_一括請求(work, customer, r.開始日, r.終了日)
+        : SetPrnData請求書専用伝票_一括請求(work, r.company, customer, r.開始日, r.終了日);
+    h.行数 = static_cast<std::int16_t>(std::min(lines, 32767));
+    return h;
 }
 
 }  // namespace
@@ -31,29 +33,31 @@ BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvo
     if (request.customers.empty()) return result;
     std::optional<Db> work;
     try {
-        work.emplace(OpenSalesListWork(bookOf(G)));
+        work.emplace(OpenSalesListWork(request.book));
     } catch (const DbError& e) {
         ShowMsg読込失敗(kInvoice, e);
         result.failed = true;
         return result;
     }
-    const std::unique_ptr<Report> layout = Make請求書Layout(request.paper);
+    const std::unique_ptr<InvoiceLayout> layout = Make請求書Layout(request.paper, request.company, request.book);
     bool first = true;
     for (const std::int32_t customer : request.customers) {
+        InvoiceHeader header;
         try {
-            prepare(*work, customer, request);
+            header = prepare(*work, customer, request);
         } catch (const DbError& e) {
             ShowMsg読込失敗(kInvoice, e);
             result.failed = true;
             break;
         }
+        layout->setHeader(header);
         layout->run();
         if (!layout->dataError().isEmpty()) {
             ShowMsg読込失敗(kInvoice, DbError(layout->dataError()));
             result.failed = true;
             break;
         }
-        if (observer) observer(customer, *layout);
+        if (observer) observer(customer, header, *layout);
         if (output == BulkInvoiceOutput::Print) {
             if (!layout->print(first, parent)) {
                 // A cancelled dialog, or a printer that does not start: the rest is not printed either.

@@ -1,9 +1,9 @@
 #pragma once
 // The bulk invoice run `Prn一括請求書` of the billing list: for every ticked
 // customer, in list order, the customer's ledger rows of the period into
-// w請求明細 with gPrn請求書行数 (Fill請求明細_一括請求), the bulk-run writer of
-// the paper (SetPrnData請求書A4_一括請求, or SetPrnData請求書専用伝票_一括請求
-// for the pre-printed forms), then the paper's layout. One layout object
+// w請求明細 (Fill請求明細_一括請求), the bulk-run writer of the paper
+// (SetPrnData請求書A4_一括請求, or SetPrnData請求書専用伝票_一括請求 for the
+// pre-printed forms) for its header, then the paper's layout. One layout object
 // serves the whole run; each invoice is its own run of it and paginates on
 // its own.
 //
@@ -12,8 +12,10 @@
 // (or a print that does not start) stops the whole run. Preview: the pages
 // of every invoice are collected into one document, shown in one preview
 // window; Collect collects them only (the caller exports or shows them).
+#include "book.h"
 #include "invoice_data.h"
 #include "report_document.h"
+#include "shared_state.h"
 
 #include <QDate>
 #include <cstdint>
@@ -25,6 +27,8 @@ class QWidget;
 class Report;
 
 struct BulkInvoiceRequest {
+    CompanySettings company;              // the settings the invoices print by
+    Book book;                            // the book whose ledger is billed
     std::vector<std::int32_t> customers;  // the ticked codes, in list order
     QDate 開始日;
     QDate 終了日;
@@ -41,13 +45,14 @@ struct BulkInvoiceResult {
 };
 
 // Called after each invoice's layout has run, before it is printed or
-// collected, with the customer's code and the layout (its document holds
-// the invoice's pages). The hand-over values and the work tables hold that
-// invoice.
-using BulkInvoiceObserver = std::function<void(std::int32_t customer, const Report& layout)>;
+// collected, with the customer's code, the invoice's header (行数: the
+// customer's rows of the period) and the layout (its document holds the
+// invoice's pages). The work tables hold that invoice.
+using BulkInvoiceObserver =
+    std::function<void(std::int32_t customer, const InvoiceHeader& header, const Report& layout)>;
 
-// The run over the work file and the current data file (G.gWorkFile,
-// G.gDataFile), both open for the whole run. Nothing ticked: nothing is
+// The run over the work file and the data file of the request's book, both
+// open for the whole run. Nothing ticked: nothing is
 // done. A failed read or write is told to the operator and ends the run.
 BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvoiceOutput output, QWidget* parent = nullptr,
                                const BulkInvoiceObserver& observer = {});

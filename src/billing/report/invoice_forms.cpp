@@ -17,8 +17,6 @@
 
 namespace {
 
-enum class Form { F101, F102 };
-
 // Room between a whole part and the decimal digits beside it.
 constexpr int kDigitGap = 30;
 
@@ -39,11 +37,16 @@ constexpr Columns kColumns102{{900, 780}, {1770, 3135}, {4935, 855}, {5855, 315}
 constexpr Place k残高102{9250, 1170};
 
 // The 発行日 and the period dates in the long form of the company's calendar.
-QStringView longDate() { return G.g自社年号 == QStringLiteral("西暦") ? u"yyyy年mm月dd日" : u"gggee年mm月dd日"; }
-
-void buildForm(Report& r, Form form)
+QStringView longDate(const CompanySettings& company)
 {
-    const bool f102 = form == Form::F102;
+    return company.g自社年号 == QStringLiteral("西暦") ? u"yyyy年mm月dd日" : u"gggee年mm月dd日";
+}
+
+}  // namespace
+
+void InvoiceLayout::buildForm(bool f102)
+{
+    InvoiceLayout& r = *this;
     r.setDefaultFont(ReportFont{kMincho, 11.5});
     r.setPrintWidth(f102 ? 10680 : 10755);
 
@@ -84,24 +87,24 @@ void buildForm(Report& r, Form form)
     }
     amountBox("txt合計金額", 8910, 1440);
 
-    ph.onFormat = [&ph, f102] {
-        if (f102) ph.field(QStringLiteral("txtTitle")).setText(G.g自社請求書タイトル.isEmpty() ? QStringLiteral("請求明細書") : G.g自社請求書タイトル);
-        ph.field(QStringLiteral("txt住所1")).setText(G.gPrn請求書住所1);
-        ph.field(QStringLiteral("txt住所2")).setText(G.gPrn請求書住所2);
-        ph.field(QStringLiteral("txt顧客名")).setText(G.gPrn請求書名称 + QLatin1Char(' ') + G.gPrn請求書敬称);
-        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(G.gPrn請求書郵便番号));
+    ph.onFormat = [&ph, f102, this] {
+        if (f102) ph.field(QStringLiteral("txtTitle")).setText(company_.g自社請求書タイトル.isEmpty() ? QStringLiteral("請求明細書") : company_.g自社請求書タイトル);
+        ph.field(QStringLiteral("txt住所1")).setText(header_.住所1);
+        ph.field(QStringLiteral("txt住所2")).setText(header_.住所2);
+        ph.field(QStringLiteral("txt顧客名")).setText(header_.名称 + QLatin1Char(' ') + header_.敬称);
+        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(header_.郵便番号));
         // The 発行日 is always the day of printing.
-        ph.field(QStringLiteral("txt印刷日付")).setText(QStringLiteral("[発行日]  ") + formatDate(Clock::today(), longDate()));
-        ph.field(QStringLiteral("txt請求期間")).setText(InvoicePeriodText());
-        ph.field(QStringLiteral("txt自社情報")).setText(InvoiceCompanyBlock());
-        ph.field(QStringLiteral("txt自社名")).setText(InvoiceCompanyName());
-        ph.field(QStringLiteral("txt自社名2")).setText(InvoiceCompanyName2());
-        ph.field(QStringLiteral("txt前回請求")).setText(InvoiceAmount(G.gPrn請求書繰越));
-        ph.field(QStringLiteral("txt入金計")).setText(InvoiceAmount(G.gPrn請求書入金額));
-        if (!f102) ph.field(QStringLiteral("txt繰越")).setText(InvoiceAmount(G.gPrn請求書繰越 - G.gPrn請求書入金額));
-        ph.field(QStringLiteral("txt売上計")).setText(InvoiceAmount(G.gPrn請求書売上計));
-        ph.field(QStringLiteral("txt税計")).setText(InvoiceAmount(G.gPrn請求書税計));
-        ph.field(QStringLiteral("txt合計金額")).setText(InvoiceAmount(G.gPrn請求書残高));
+        ph.field(QStringLiteral("txt印刷日付")).setText(QStringLiteral("[発行日]  ") + formatDate(Clock::today(), longDate(company_)));
+        ph.field(QStringLiteral("txt請求期間")).setText(InvoicePeriodText(header_, company_));
+        ph.field(QStringLiteral("txt自社情報")).setText(InvoiceCompanyBlock(company_));
+        ph.field(QStringLiteral("txt自社名")).setText(InvoiceCompanyName(company_));
+        ph.field(QStringLiteral("txt自社名2")).setText(InvoiceCompanyName2(company_));
+        ph.field(QStringLiteral("txt前回請求")).setText(InvoiceAmount(header_.繰越));
+        ph.field(QStringLiteral("txt入金計")).setText(InvoiceAmount(header_.入金額));
+        if (!f102) ph.field(QStringLiteral("txt繰越")).setText(InvoiceAmount(header_.繰越 - header_.入金額));
+        ph.field(QStringLiteral("txt売上計")).setText(InvoiceAmount(header_.売上計));
+        ph.field(QStringLiteral("txt税計")).setText(InvoiceAmount(header_.税計));
+        ph.field(QStringLiteral("txt合計金額")).setText(InvoiceAmount(header_.残高));
     };
 
     // ---- One row of w請求明細印刷 -----------------------------------------
@@ -141,18 +144,22 @@ void buildForm(Report& r, Form form)
 
     r.pageFooter().setHeight(15);
 
-    r.onStart = [&r] {
+    r.onStart = [&r, this] {
         r.setPaper(QPageSize::A4);
         r.setOrientation(ReportOrientation::Portrait);
         // The company's offsets move the whole print to meet the form.
-        r.setMargins(G.g自社請求書LeftMargin + 880, G.g自社請求書TopMargin + 500, 200, 100);
+        r.setMargins(company_.g自社請求書LeftMargin + 880, company_.g自社請求書TopMargin + 500, 200, 100);
         r.setTitle(QStringLiteral("請求書"));
-        r.setDataTable(G.gWorkFile, QStringLiteral("w請求明細印刷"));
+        r.setDataTable(book_.workFile, QStringLiteral("w請求明細印刷"));
     };
 }
 
-}  // namespace
+rpt請求明細101::rpt請求明細101(const CompanySettings& company, const Book& book) : InvoiceLayout(company, book)
+{
+    buildForm(false);
+}
 
-rpt請求明細101::rpt請求明細101() { buildForm(*this, Form::F101); }
-
-rpt請求明細102::rpt請求明細102() { buildForm(*this, Form::F102); }
+rpt請求明細102::rpt請求明細102(const CompanySettings& company, const Book& book) : InvoiceLayout(company, book)
+{
+    buildForm(true);
+}

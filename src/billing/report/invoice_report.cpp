@@ -40,24 +40,26 @@ QString InvoiceDate(const QString& stored, QStringView pattern)
     return d ? formatDate(*d, pattern) : stored;
 }
 
-QString InvoicePeriodText()
+QString InvoicePeriodText(const InvoiceHeader& header, const CompanySettings& company)
 {
-    if (G.gPrn請求書開始日.isEmpty() || G.gPrn請求書終了日.isEmpty()) return {};
-    const QStringView pattern = G.g自社年号 == kWestern ? u"yyyy年mm月dd日" : u"gggee年mm月dd日";
-    return QStringLiteral("[請求期間] ") + InvoiceDate(G.gPrn請求書開始日, pattern) + QStringLiteral(" ～ ")
-        + InvoiceDate(G.gPrn請求書終了日, pattern);
+    if (header.開始日.isEmpty() || header.終了日.isEmpty()) return {};
+    const QStringView pattern = company.g自社年号 == kWestern ? u"yyyy年mm月dd日" : u"gggee年mm月dd日";
+    return QStringLiteral("[請求期間] ") + InvoiceDate(header.開始日, pattern) + QStringLiteral(" ～ ")
+        + InvoiceDate(header.終了日, pattern);
 }
 
-QString InvoiceCompanyBlock()
+QString InvoiceCompanyBlock(const CompanySettings& c)
 {
-    return CompanyBlock({G.g自社請求書郵便番号, G.g自社請求書住所1, G.g自社請求書電話番号, G.g自社請求書FAX,
-                         G.g自社請求書取引銀行1, G.g自社請求書取引銀行2, G.g自社請求書取引銀行3});
+    return CompanyBlock(c, {c.g自社請求書郵便番号, c.g自社請求書住所1, c.g自社請求書電話番号, c.g自社請求書FAX,
+                            c.g自社請求書取引銀行1, c.g自社請求書取引銀行2, c.g自社請求書取引銀行3});
 }
 
-QString InvoiceCompanyName() { return G.g自社請求書顧客名 ? G.g自社顧客名 : QString(); }
-QString InvoiceCompanyName2() { return G.g自社請求書名称2 ? G.g自社名称2 : QString(); }
+QString InvoiceCompanyName(const CompanySettings& c) { return c.g自社請求書顧客名 ? c.g自社顧客名 : QString(); }
+QString InvoiceCompanyName2(const CompanySettings& c) { return c.g自社請求書名称2 ? c.g自社名称2 : QString(); }
 
-rpt請求書::rpt請求書()
+InvoiceLayout::InvoiceLayout(const CompanySettings& company, const Book& book) : company_(company), book_(book) {}
+
+rpt請求書::rpt請求書(const CompanySettings& company, const Book& book) : InvoiceLayout(company, book)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
     setPrintWidth(10845);
@@ -139,28 +141,28 @@ rpt請求書::rpt請求書()
     ph.onFormat = [&ph, this] {
         // A new page: its lines count from nought.
         pageLines_ = 0;
-        const bool western = G.g自社年号 == kWestern;
-        ph.field(QStringLiteral("txt顧客名")).setText(G.gPrn請求書名称);
-        ph.field(QStringLiteral("txtCday")).setText(InvoiceDate(G.gPrn請求書日付, western ? kWesternForm : kEraLongForm));
-        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(G.gPrn請求書郵便番号));
-        ph.field(QStringLiteral("txt住所1")).setText(G.gPrn請求書住所1);
-        ph.field(QStringLiteral("txt住所2")).setText(G.gPrn請求書住所2);
-        ph.field(QStringLiteral("txt敬称")).setText(G.gPrn請求書敬称);
-        ph.field(QStringLiteral("txt前回請求額")).setText(InvoiceAmount(G.gPrn請求書繰越));
-        ph.field(QStringLiteral("txt入金計")).setText(InvoiceAmount(G.gPrn請求書入金額));
+        const bool western = company_.g自社年号 == kWestern;
+        ph.field(QStringLiteral("txt顧客名")).setText(header_.名称);
+        ph.field(QStringLiteral("txtCday")).setText(InvoiceDate(header_.日付, western ? kWesternForm : kEraLongForm));
+        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(header_.郵便番号));
+        ph.field(QStringLiteral("txt住所1")).setText(header_.住所1);
+        ph.field(QStringLiteral("txt住所2")).setText(header_.住所2);
+        ph.field(QStringLiteral("txt敬称")).setText(header_.敬称);
+        ph.field(QStringLiteral("txt前回請求額")).setText(InvoiceAmount(header_.繰越));
+        ph.field(QStringLiteral("txt入金計")).setText(InvoiceAmount(header_.入金額));
         // The discount's caption and amount only when there is a discount.
-        const bool discount = !G.gPrn請求書入金値引.isZero();
+        const bool discount = !header_.入金値引.isZero();
         ph.field(QStringLiteral("lbl入金値引")).setVisible(discount);
-        ph.field(QStringLiteral("txt入金値引")).setText(discount ? InvoiceAmount(G.gPrn請求書入金値引) : QString());
+        ph.field(QStringLiteral("txt入金値引")).setText(discount ? InvoiceAmount(header_.入金値引) : QString());
         // What is left of the last invoice after this period's payments.
-        ph.field(QStringLiteral("txt繰越")).setText(InvoiceAmount(G.gPrn請求書繰越 - G.gPrn請求書入金額 - G.gPrn請求書入金値引));
-        ph.field(QStringLiteral("txt売上計")).setText(InvoiceAmount(G.gPrn請求書売上計));
-        ph.field(QStringLiteral("txt税計")).setText(InvoiceAmount(G.gPrn請求書税計));
-        ph.field(QStringLiteral("txt残高計")).setText(InvoiceAmount(G.gPrn請求書残高));
-        ph.field(QStringLiteral("txt請求期間")).setText(InvoicePeriodText());
-        ph.field(QStringLiteral("txt自社情報")).setText(InvoiceCompanyBlock());
-        ph.field(QStringLiteral("txt自社名")).setText(InvoiceCompanyName());
-        ph.field(QStringLiteral("txt自社名2")).setText(InvoiceCompanyName2());
+        ph.field(QStringLiteral("txt繰越")).setText(InvoiceAmount(header_.繰越 - header_.入金額 - header_.入金値引));
+        ph.field(QStringLiteral("txt売上計")).setText(InvoiceAmount(header_.売上計));
+        ph.field(QStringLiteral("txt税計")).setText(InvoiceAmount(header_.税計));
+        ph.field(QStringLiteral("txt残高計")).setText(InvoiceAmount(header_.残高));
+        ph.field(QStringLiteral("txt請求期間")).setText(InvoicePeriodText(header_, company_));
+        ph.field(QStringLiteral("txt自社情報")).setText(InvoiceCompanyBlock(company_));
+        ph.field(QStringLiteral("txt自社名")).setText(InvoiceCompanyName(company_));
+        ph.field(QStringLiteral("txt自社名2")).setText(InvoiceCompanyName2(company_));
     };
 
     // ---- One ruled line per row of w請求明細 -----------------------------
@@ -199,7 +201,7 @@ rpt請求書::rpt請求書()
         // A full page: the line begins the next one.
         if (pageLines_ >= kPageLines) newPage();
         // An undated invoice shows no dates in its lines.
-        if (G.gPrn請求書日付.isEmpty()) d.field(QStringLiteral("txt日付")).clear();
+        if (header_.日付.isEmpty()) d.field(QStringLiteral("txt日付")).clear();
         ReportField& name = d.field(QStringLiteral("txt商品名"));
         name.setFontSize(name.text().size() <= kShortName ? 11 : 10);
         ReportField& unit = d.field(QStringLiteral("txt単位"));
@@ -215,27 +217,27 @@ rpt請求書::rpt請求書()
         setOrientation(ReportOrientation::Portrait);
         setMargins(900, 1440, 300, 0);
         setTitle(QStringLiteral("請求書"));
-        setDataTable(G.gWorkFile, QStringLiteral("w請求明細"));
-        const bool western = G.g自社年号 == kWestern;
+        setDataTable(book_.workFile, QStringLiteral("w請求明細"));
+        const bool western = company_.g自社年号 == kWestern;
         d.field(QStringLiteral("txt日付")).format(western ? QStringLiteral("yy/mm/dd") : QStringLiteral("ee/mm/dd"));
-        const QString numbers = G.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
+        const QString numbers = company_.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
         d.field(QStringLiteral("txt数量")).format(numbers);
         d.field(QStringLiteral("txt単価")).format(numbers);
         pageLines_ = 0;
     };
 }
 
-std::unique_ptr<Report> Make請求書Layout(InvoicePaper paper)
+std::unique_ptr<InvoiceLayout> Make請求書Layout(InvoicePaper paper, const CompanySettings& company, const Book& book)
 {
     switch (paper) {
     case InvoicePaper::Form101:
-        return std::make_unique<rpt請求明細101>();
+        return std::make_unique<rpt請求明細101>(company, book);
     case InvoicePaper::Form102:
-        return std::make_unique<rpt請求明細102>();
+        return std::make_unique<rpt請求明細102>(company, book);
     case InvoicePaper::A4:
         break;
     }
-    return std::make_unique<rpt請求書>();
+    return std::make_unique<rpt請求書>(company, book);
 }
 
 namespace {
@@ -254,16 +256,20 @@ bool runChecked(Report& layout)
 
 }  // namespace
 
-std::shared_ptr<const ReportDocument> Make請求書(InvoicePaper paper)
+std::shared_ptr<const ReportDocument> Make請求書(InvoicePaper paper, const CompanySettings& company, const Book& book,
+                                               const InvoiceHeader& header)
 {
-    auto layout = Make請求書Layout(paper);
+    auto layout = Make請求書Layout(paper, company, book);
+    layout->setHeader(header);
     if (!runChecked(*layout)) return nullptr;
     return layout->sharedDocument();
 }
 
-std::shared_ptr<const ReportDocument> Print請求書(InvoicePaper paper, bool preview, QWidget* parent)
+std::shared_ptr<const ReportDocument> Print請求書(InvoicePaper paper, const CompanySettings& company, const Book& book,
+                                                const InvoiceHeader& header, bool preview, QWidget* parent)
 {
-    auto layout = Make請求書Layout(paper);
+    auto layout = Make請求書Layout(paper, company, book);
+    layout->setHeader(header);
     if (!runChecked(*layout)) return std::make_shared<ReportDocument>();
     if (preview)
         layout->showPreview(parent);
@@ -272,16 +278,19 @@ std::shared_ptr<const ReportDocument> Print請求書(InvoicePaper paper, bool pr
     return layout->sharedDocument();
 }
 
-std::shared_ptr<const ReportDocument> Exec請求書印刷_売上伝票(const 売上伝票& slip, bool dated, bool preview, QWidget* parent)
+std::shared_ptr<const ReportDocument> Exec請求書印刷_売上伝票(const CompanySettings& company, const Book& book,
+                                                             const 売上伝票& slip, bool dated, bool preview,
+                                                             QWidget* parent)
 {
-    const InvoicePaper paper = CurrentInvoicePaper();
+    const InvoicePaper paper = CurrentInvoicePaper(company);
+    InvoiceHeader header;
     const bool written = RunWrite(QStringLiteral("請求書の印刷データ"), [&] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        Db work = book.openWork();
         if (paper == InvoicePaper::A4)
-            SetPrnData請求書A4(work, slip, dated);
+            header = SetPrnData請求書A4(work, slip, dated);
         else
-            SetPrnData請求書専用伝票(work, slip, dated);
+            header = SetPrnData請求書専用伝票(work, company, slip, dated);
     });
     if (!written) return std::make_shared<ReportDocument>();
-    return Print請求書(paper, preview, parent);
+    return Print請求書(paper, company, book, header, preview, parent);
 }

@@ -5,9 +5,9 @@
 #include "db.h"
 #include "list_dates.h"
 #include "messages.h"
-#include "shared_state.h"
 
-rpt売上一覧::rpt売上一覧()
+rpt売上一覧::rpt売上一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header)
+    : company_(company), book_(book), header_(header)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
 
@@ -60,17 +60,17 @@ rpt売上一覧::rpt売上一覧()
             .align(ReportAlign::Center)
             .setBold(true)
             .wordWrap(false);
-    ph.onFormat = [&ph] {
-        ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(G.gPrnList開始日, G));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(G.gPrnList終了日, G));
-        ph.field(QStringLiteral("txt繰越")).setText(G.gPrnList繰越);
-        ph.field(QStringLiteral("txt売上計")).setText(G.gPrnList合計);
-        ph.field(QStringLiteral("txt税計")).setText(G.gPrnList税計);
-        ph.field(QStringLiteral("txt入金計")).setText(G.gPrnList入金額);
-        ph.field(QStringLiteral("txt残高計")).setText(G.gPrnList残高);
-        ph.field(QStringLiteral("txt伝票枚数")).setText(G.gPrnList伝票枚数);
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(G)));
+    ph.onFormat = [&ph, this] {
+        ph.field(QStringLiteral("txt顧客名")).setText(header_.顧客名);
+        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(header_.開始日, company_));
+        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(header_.終了日, company_));
+        ph.field(QStringLiteral("txt繰越")).setText(header_.繰越);
+        ph.field(QStringLiteral("txt売上計")).setText(header_.合計);
+        ph.field(QStringLiteral("txt税計")).setText(header_.税計);
+        ph.field(QStringLiteral("txt入金計")).setText(header_.入金額);
+        ph.field(QStringLiteral("txt残高計")).setText(header_.残高);
+        ph.field(QStringLiteral("txt伝票枚数")).setText(header_.伝票枚数);
+        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(company_)));
     };
 
     // One ruled line per listed row, in the list's order.
@@ -107,19 +107,20 @@ rpt売上一覧::rpt売上一覧()
         setPrinterPaper();
         setMargins(1200, 1000, 700, 100);
         setTitle(QStringLiteral("売上一覧"));
-        d.field(QStringLiteral("txt日付")).format(ListRowDatePattern(G));
+        d.field(QStringLiteral("txt日付")).format(ListRowDatePattern(company_));
         // Quantities and prices with their decimals when the company prints
         // them; otherwise whole, a 0 printing nothing.
-        const QString amount = G.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
+        const QString amount = company_.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
         d.field(QStringLiteral("txt数量")).format(amount);
         d.field(QStringLiteral("txt単価")).format(amount);
-        setDataTable(G.gWorkFile, QStringLiteral("w売上一覧"));
+        setDataTable(book_.workFile, QStringLiteral("w売上一覧"));
     };
 }
 
-std::shared_ptr<const ReportDocument> Print売上一覧(bool preview, QWidget* parent)
+std::shared_ptr<const ReportDocument> Print売上一覧(const CompanySettings& company, const Book& book,
+                                                  const ListPrintHeader& header, bool preview, QWidget* parent)
 {
-    rpt売上一覧 r;
+    rpt売上一覧 r(company, book, header);
     r.run();
     if (!r.dataError().isEmpty()) {
         ShowMsg読込失敗(QStringLiteral("売上一覧"), DbError(r.dataError()));

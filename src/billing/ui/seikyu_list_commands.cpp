@@ -258,9 +258,10 @@ void BillingListScreen::startPrint()
 
 void BillingListScreen::Prn請求リスト(bool preview)
 {
-    G.gPrnList開始日 = dateText(txt開始->date().value_or(QDate()));
-    G.gPrnList終了日 = dateText(txt終了->date().value_or(QDate()));
-    Print請求一覧(preview, this);
+    ListPrintHeader header;
+    header.開始日 = dateText(txt開始->date().value_or(QDate()));
+    header.終了日 = dateText(txt終了->date().value_or(QDate()));
+    Print請求一覧(G, bookOf(G), header, preview, this);
 }
 
 // Every ticked customer's invoice for the period of the last reading, on
@@ -282,18 +283,21 @@ void BillingListScreen::Prn一括請求書()
         return;
     }
     BulkInvoiceRequest request;
+    request.company = G;
+    request.book = bookOf(G);
     request.customers = std::move(ticked);
     request.開始日 = readPeriod_->first;
     request.終了日 = readPeriod_->second;
-    request.paper = CurrentInvoicePaper();
+    request.paper = CurrentInvoicePaper(G);
     BusyScope busy(*lblMsg, kPrinting);
-    ::Prn一括請求書(request, BulkInvoiceOutput::Print, this, [this](std::int32_t customer, const Report& layout) {
+    ::Prn一括請求書(request, BulkInvoiceOutput::Print, this, [this](std::int32_t customer, const InvoiceHeader& header,
+                                                                      const Report& layout) {
         // The grid's current row follows the run.
         for (int r = 0; r < Grid請求一覧->rowCount(); ++r)
             if (Grid請求一覧->value(r, QStringLiteral("code")).toLongLong() == customer) {
                 Grid請求一覧->setCurrentCell(r, k名称);
                 break;
             }
-        if (invoiceObserver_) invoiceObserver_(customer, layout);
+        if (invoiceObserver_) invoiceObserver_(customer, header, layout);
     });
 }

@@ -13,6 +13,8 @@
 //   uriage_list_layout.cpp    the controls, the date form, the keys
 //   uriage_list_commands.cpp  reading, clearing, the period, the customer,
 //                             opening a row's slip, hand-overs, printing
+#include "invoice_data.h"
+#include "list_print.h"
 #include "sales_list.h"
 #include "screen.h"
 
@@ -80,6 +82,9 @@ public:
     // The invoice of the list: 印刷開始 (0) asks and prints, 印刷プレビュー (1)
     // previews, キャンセル (2) does neither.
     void cmd請求書印刷(int index);
+    // What the last print of the list and of its invoice printed.
+    const ListPrintHeader& printedList() const { return printedList_; }
+    const InvoiceHeader& printedInvoice() const { return printedInvoice_; }
 
 protected:
     void onLoad() override;
@@ -137,4 +142,6 @@ private:
     // What the list and the figures on the screen were read for; none
     // while they are empty.
     std::optional<SalesListQuery> listed_;
+    ListPrintHeader printedList_;
+    InvoiceHeader printedInvoice_;
 };

@@ -394,16 +394,17 @@ void SalesListScreen::printChoice(int index)
 // figures the screen shows now.
 void SalesListScreen::Prn売上一覧(bool preview)
 {
-    G.gPrnList顧客名 = cmb顧客名->text();
-    G.gPrnList開始日 = txt開始->date() ? dateText(*txt開始->date()) : QString();
-    G.gPrnList終了日 = txt終了->date() ? dateText(*txt終了->date()) : QString();
-    G.gPrnList繰越 = txt繰越->formattedText();
-    G.gPrnList合計 = txt売上計->formattedText();
-    G.gPrnList税計 = txt税計->formattedText();
-    G.gPrnList入金額 = txt入金額->formattedText();
-    G.gPrnList残高 = txt残高->formattedText();
-    G.gPrnList伝票枚数 = txt伝票枚数->formattedText();
-    Print売上一覧(preview, this);
+    ListPrintHeader& h = printedList_;
+    h.顧客名 = cmb顧客名->text();
+    h.開始日 = txt開始->date() ? dateText(*txt開始->date()) : QString();
+    h.終了日 = txt終了->date() ? dateText(*txt終了->date()) : QString();
+    h.繰越 = txt繰越->formattedText();
+    h.合計 = txt売上計->formattedText();
+    h.税計 = txt税計->formattedText();
+    h.入金額 = txt入金額->formattedText();
+    h.残高 = txt残高->formattedText();
+    h.伝票枚数 = txt伝票枚数->formattedText();
+    Print売上一覧(G, bookOf(G), h, preview, this);
     SelEnt->hide();
 }
 
@@ -454,13 +455,15 @@ void SalesListScreen::cmd請求書印刷(int index)
     f.入金額 = *txt入金額->value();
     f.入金値引 = *txt入金値引->value();
     f.残高 = *txt残高->value();
-    const InvoicePaper paper = CurrentInvoicePaper();
+    const InvoicePaper paper = CurrentInvoicePaper(G);
     const SalesListQuery period = *listed_;
+    const InvoiceAddressee to{G.g顧客名称, G.g顧客敬称, G.g顧客郵便番号, G.g顧客住所1, G.g顧客住所2};
+    const Book book = bookOf(G);
     if (!RunWrite(QStringLiteral("請求書"), [&] {
-            Db work = OpenSalesListWork(bookOf(G));
-            if (paper == InvoicePaper::A4) SetPrnData請求書A4_売上一覧(work, period, f);
-            else SetPrnData請求書専用伝票_売上一覧(work, period, f);
+            Db work = OpenSalesListWork(book);
+            printedInvoice_ = paper == InvoicePaper::A4 ? SetPrnData請求書A4_売上一覧(work, to, period, f)
+                                                        : SetPrnData請求書専用伝票_売上一覧(work, G, to, period, f);
         }))
         return;
-    Print請求書(paper, index == 1, this);
+    Print請求書(paper, G, book, printedInvoice_, index == 1, this);
 }

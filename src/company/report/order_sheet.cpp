@@ -4,7 +4,6 @@
 #include "dates.h"
 #include "db.h"
 #include "messages.h"
-#include "shared_state.h"
 #include "slip_paper.h"
 
 namespace {
@@ -18,9 +17,17 @@ const QString kCompanyHonorific = QStringLiteral("　御中");
 
 }  // namespace
 
-rpt伝票発注用紙::rpt伝票発注用紙() : rpt伝票発注用紙(Settings{}) {}
+rpt伝票発注用紙::rpt伝票発注用紙(const CompanySettings& company, const Book& book, const OrderSheetValues& values)
+    : rpt伝票発注用紙(company, book, values, Settings{})
+{
+}
 
-rpt伝票発注用紙::rpt伝票発注用紙(const Settings& s) { build(s); }
+rpt伝票発注用紙::rpt伝票発注用紙(const CompanySettings& company, const Book& book, const OrderSheetValues& values,
+                                 const Settings& s)
+    : company_(company), book_(book), values_(values)
+{
+    build(s);
+}
 
 void rpt伝票発注用紙::build(const Settings& s)
 {
@@ -66,17 +73,17 @@ void rpt伝票発注用紙::build(const Settings& s)
 
     const bool seller = s.seller;
     ph.onFormat = [this, &ph, seller] {
-        ph.field(QStringLiteral("txtName")).setText(G.g自社顧客名);
-        ph.field(QStringLiteral("txt郵便番号")).setText(G.g自社郵便番号);  // as stored, no hyphen put in
-        ph.field(QStringLiteral("txt住所")).setText(G.g自社住所1);
-        ph.field(QStringLiteral("txt電話番号")).setText(G.g自社電話番号);
-        ph.field(QStringLiteral("txtFAX")).setText(G.g自社fax);
+        ph.field(QStringLiteral("txtName")).setText(company_.g自社顧客名);
+        ph.field(QStringLiteral("txt郵便番号")).setText(company_.g自社郵便番号);  // as stored, no hyphen put in
+        ph.field(QStringLiteral("txt住所")).setText(company_.g自社住所1);
+        ph.field(QStringLiteral("txt電話番号")).setText(company_.g自社電話番号);
+        ph.field(QStringLiteral("txtFAX")).setText(company_.g自社fax);
         // The total prints as the screen shows it.
-        ph.field(QStringLiteral("txt合計")).setText(G.gPrnList合計);
+        ph.field(QStringLiteral("txt合計")).setText(values_.total);
         const OrderAddressee& to = seller ? texts_.seller : texts_.distributor;
         ph.field(QStringLiteral("Label2")).setText(to.name + kCompanyHonorific);
         ph.field(QStringLiteral("Label3")).setText(to.contact.join(QStringLiteral("\r\n")));
-        const bool western = G.g自社年号 == QStringLiteral("西暦");
+        const bool western = company_.g自社年号 == QStringLiteral("西暦");
         ph.field(QStringLiteral("txt日付")).setText(formatDate(Clock::today(), western ? u"yyyy/mm/dd" : u"gee/mm/dd"));
     };
 
@@ -103,28 +110,30 @@ void rpt伝票発注用紙::build(const Settings& s)
         setTitle(QStringLiteral("伝票発注書"));
         // The screen has told the operator when the folder's words could
         // not be read; the sheet then carries the program's own.
-        texts_ = loadSlipPaperTexts(G.gAppDir);
-        setDataTable(G.gWorkFile, QString::fromUtf16(kOrderTable));
+        texts_ = loadSlipPaperTexts(values_.appDir);
+        setDataTable(book_.workFile, QString::fromUtf16(kOrderTable));
     };
 }
 
-rptピコット伝票発注用紙::rptピコット伝票発注用紙()
-    : rpt伝票発注用紙(Settings{.seller = true, .headerHeight = 5490, .detailHeight = 315, .lineRules = false, .printWidth = 9360})
+rptピコット伝票発注用紙::rptピコット伝票発注用紙(const CompanySettings& company, const Book& book,
+                                             const OrderSheetValues& values)
+    : rpt伝票発注用紙(company, book, values, Settings{.seller = true, .headerHeight = 5490, .detailHeight = 315, .lineRules = false, .printWidth = 9360})
 {
 }
 
-std::unique_ptr<Report> OrderSheetLayout()
+std::unique_ptr<Report> OrderSheetLayout(const CompanySettings& company, const Book& book,
+                                         const OrderSheetValues& values)
 {
-    if (G.gEdition == QStringLiteral("ピコット")) return std::make_unique<rptピコット伝票発注用紙>();
-    return std::make_unique<rpt伝票発注用紙>();
+    if (values.edition == QStringLiteral("ピコット"))
+        return std::make_unique<rptピコット伝票発注用紙>(company, book, values);
+    return std::make_unique<rpt伝票発注用紙>(company, book, values);
 }
 
 namespace {
 
-std::unique_ptr<Report> runOrderSheet(const QString& totalText)
+std::unique_ptr<Report> runOrderSheet(const CompanySettings& company, const Book& book, const OrderSheetValues& values)
 {
-    G.gPrnList合計 = totalText;
-    std::unique_ptr<Report> r = OrderSheetLayout();
+    std::unique_ptr<Report> r = OrderSheetLayout(company, book, values);
     r->run();
     if (!r->dataError().isEmpty()) {
         ShowMsg読込失敗(QStringLiteral("伝票発注書の印刷データ"), DbError(r->dataError()));
@@ -135,14 +144,16 @@ std::unique_ptr<Report> runOrderSheet(const QString& totalText)
 
 }  // namespace
 
-std::shared_ptr<const ReportDocument> Make伝票発注用紙(const QString& totalText)
+std::shared_ptr<const ReportDocument> Make伝票発注用紙(const CompanySettings& company, const Book& book,
+                                                    const OrderSheetValues& values)
 {
-    const std::unique_ptr<Report> r = runOrderSheet(totalText);
+    const std::unique_ptr<Report> r = runOrderSheet(company, book, values);
     return r ? r->sharedDocument() : nullptr;
 }
 
-bool Print伝票発注用紙(const QString& totalText, QWidget* parent)
+bool Print伝票発注用紙(const CompanySettings& company, const Book& book, const OrderSheetValues& values,
+                      QWidget* parent)
 {
-    const std::unique_ptr<Report> r = runOrderSheet(totalText);
+    const std::unique_ptr<Report> r = runOrderSheet(company, book, values);
     return r && r->print(true, parent);
 }

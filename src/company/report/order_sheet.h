@@ -14,16 +14,27 @@
 //                          block: address, telephone, fax); no rules under
 //                          the lines, a slightly lower header and lines
 // The addressee's words come from the program folder (slip_paper_texts.h).
+#include "book.h"
 #include "report.h"
+#include "shared_state.h"
 #include "slip_paper_texts.h"
 
 #include <memory>
 
 class QWidget;
 
+// What the sheet prints besides the company settings and the book's order
+// table: the program's edition (which layout) and folder (the addressee's
+// words), and the order's total as the screen shows it.
+struct OrderSheetValues {
+    QString edition;
+    QString appDir;
+    QString total;
+};
+
 class rpt伝票発注用紙 : public Report {
 public:
-    rpt伝票発注用紙();
+    rpt伝票発注用紙(const CompanySettings& company, const Book& book, const OrderSheetValues& values);
 
 protected:
     struct Settings {
@@ -33,28 +44,33 @@ protected:
         bool lineRules = true;      // Line2 under each line
         int printWidth = 8880;
     };
-    explicit rpt伝票発注用紙(const Settings& s);
+    rpt伝票発注用紙(const CompanySettings& company, const Book& book, const OrderSheetValues& values, const Settings& s);
 
 private:
     void build(const Settings& s);
+    CompanySettings company_;
+    Book book_;
+    OrderSheetValues values_;
     SlipPaperTexts texts_;
 };
 
 class rptピコット伝票発注用紙 : public rpt伝票発注用紙 {
 public:
-    rptピコット伝票発注用紙();
+    rptピコット伝票発注用紙(const CompanySettings& company, const Book& book, const OrderSheetValues& values);
 };
 
-// The layout of the program's edition: rptピコット伝票発注用紙 when
-// G.gEdition is "ピコット", rpt伝票発注用紙 otherwise.
-std::unique_ptr<Report> OrderSheetLayout();
+// The layout of the program's edition: rptピコット伝票発注用紙 when the
+// edition is "ピコット", rpt伝票発注用紙 otherwise.
+std::unique_ptr<Report> OrderSheetLayout(const CompanySettings& company, const Book& book,
+                                         const OrderSheetValues& values);
 
-// Runs the edition's layout with G.gPrnList合計 = totalText (the total as
-// the screen shows it) and gives its pages; nullptr when the work table
-// could not be read (the operator has been told).
-std::shared_ptr<const ReportDocument> Make伝票発注用紙(const QString& totalText);
+// Runs the edition's layout and gives its pages; nullptr when the work
+// table could not be read (the operator has been told).
+std::shared_ptr<const ReportDocument> Make伝票発注用紙(const CompanySettings& company, const Book& book,
+                                                    const OrderSheetValues& values);
 
 // 印刷 of the order block: the run above, then the printer dialog and the
 // printer (no question first, no preview; a cancelled dialog prints
 // nothing). False when nothing was printed.
-bool Print伝票発注用紙(const QString& totalText, QWidget* parent = nullptr);
+bool Print伝票発注用紙(const CompanySettings& company, const Book& book, const OrderSheetValues& values,
+                      QWidget* parent = nullptr);

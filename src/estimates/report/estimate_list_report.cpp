@@ -3,7 +3,6 @@
 #include "clock.h"
 #include "dates.h"
 #include "list_dates.h"
-#include "shared_state.h"
 
 namespace {
 
@@ -12,7 +11,8 @@ const QString kTitles = QStringLiteral("  日　付　　　伝票番号　　  
 
 }  // namespace
 
-rpt見積一覧::rpt見積一覧()
+rpt見積一覧::rpt見積一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header)
+    : company_(company), book_(book), header_(header)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
     setPrintWidth(10395);
@@ -38,11 +38,11 @@ rpt見積一覧::rpt見積一覧()
     // The titles' blanks are full width in the installed face: a smaller
     // size keeps each title over its column.
     ph.addLabel(QStringLiteral("Label6"), kTitles, 0, 990, 10260, 270).font(kMincho, 9).wordWrap(false);
-    ph.onFormat = [&ph] {
-        const QString p = ListHeaderDatePattern(G);
-        ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(ListDateText(G.gPrnList開始日, p));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListDateText(G.gPrnList終了日, p));
+    ph.onFormat = [&ph, this] {
+        const QString p = ListHeaderDatePattern(company_);
+        ph.field(QStringLiteral("txt顧客名")).setText(header_.顧客名);
+        ph.field(QStringLiteral("txt開始日付")).setText(ListDateText(header_.開始日, p));
+        ph.field(QStringLiteral("txt終了日付")).setText(ListDateText(header_.終了日, p));
         ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), p));
     };
 
@@ -58,10 +58,10 @@ rpt見積一覧::rpt見積一覧()
         .align(ReportAlign::Right);
     d.addField(QStringLiteral("txtランク"), 9450, 0, 720, 270).bind(QStringLiteral("ランク")).wordWrap(false);
     d.addLine(QStringLiteral("Line2"), 90, 270, 10260, 270);
-    d.onFormat = [&d] {
+    d.onFormat = [&d, this] {
         ReportField& date = d.field(QStringLiteral("txt日付"));
         if (date.text().isEmpty()) return;
-        const QString p = ListRowDatePattern(G);
+        const QString p = ListRowDatePattern(company_);
         date.setText(ListDateText(date.text(), p));
     };
 
@@ -74,13 +74,14 @@ rpt見積一覧::rpt見積一覧()
         setBottomMargin(500);
         setRightMargin(700);
         setTitle(QStringLiteral("見積一覧"));
-        setDataTable(G.gWorkFile, QStringLiteral("w見積一覧"));
+        setDataTable(book_.workFile, QStringLiteral("w見積一覧"));
     };
 }
 
-std::shared_ptr<const ReportDocument> Prn見積一覧Report(bool preview, QWidget* parent)
+std::shared_ptr<const ReportDocument> Prn見積一覧Report(const CompanySettings& company, const Book& book,
+                                                  const ListPrintHeader& header, bool preview, QWidget* parent)
 {
-    rpt見積一覧 r;
+    rpt見積一覧 r(company, book, header);
     r.run();
     if (preview) r.showPreview(parent);
     else r.print(true, parent);

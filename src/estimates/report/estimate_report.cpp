@@ -5,7 +5,6 @@
 #include "estimate.h"
 #include "estimate_work.h"
 #include "numfmt.h"
-#include "shared_state.h"
 
 namespace {
 
@@ -19,19 +18,20 @@ QString total(const std::optional<Currency>& v) { return v ? formatNumber(*v, kT
 
 // The company block under the company's name: postal code, address,
 // telephone and fax, each only when the company has it.
-QString companyBlock()
+QString companyBlock(const CompanySettings& company)
 {
     QString s;
-    if (const QString postal = PostalCodeWithMark(G.g自社郵便番号); !postal.isEmpty()) s += postal + QLatin1Char('\n');
-    if (!G.g自社住所1.isEmpty()) s += G.g自社住所1 + QLatin1Char('\n');
-    if (!G.g自社電話番号.isEmpty()) s += QStringLiteral("TEL ") + G.g自社電話番号;
-    if (!G.g自社fax.isEmpty()) s += QStringLiteral("  FAX ") + G.g自社fax + QLatin1Char('\n');
+    if (const QString postal = PostalCodeWithMark(company.g自社郵便番号); !postal.isEmpty()) s += postal + QLatin1Char('\n');
+    if (!company.g自社住所1.isEmpty()) s += company.g自社住所1 + QLatin1Char('\n');
+    if (!company.g自社電話番号.isEmpty()) s += QStringLiteral("TEL ") + company.g自社電話番号;
+    if (!company.g自社fax.isEmpty()) s += QStringLiteral("  FAX ") + company.g自社fax + QLatin1Char('\n');
     return s;
 }
 
 }  // namespace
 
-Rpt見積書A401::Rpt見積書A401()
+Rpt見積書A401::Rpt見積書A401(const CompanySettings& company, const Book& book, const EstimatePrint& values)
+    : company_(company), book_(book), values_(values)
 {
     setDefaultFont(ReportFont{kMincho, 11.5});
     setPrintWidth(10080);
@@ -106,30 +106,30 @@ Rpt見積書A401::Rpt見積書A401()
         // A new page: its rows and its subtotal start again.
         rowsOnPage_ = 0;
         subtotal_ = Currency();
-        ph.field(QStringLiteral("txtNo")).setText(G.gPrn伝票番号);
-        ph.field(QStringLiteral("txtCday")).setText(G.gPrn日付);
-        ph.field(QStringLiteral("txt自社情報")).setText(companyBlock());
-        ph.field(QStringLiteral("txt自社名")).setText(G.g自社顧客名);
-        ph.field(QStringLiteral("txt自社名2")).setText(G.g自社名称2);
-        ph.field(QStringLiteral("txt担当")).setText(G.gPrn担当);
-        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(G.gPrn郵便番号));
-        ph.field(QStringLiteral("txt住所1")).setText(G.gPrn住所1);
-        ph.field(QStringLiteral("txt住所2")).setText(G.gPrn住所2);
-        ph.field(QStringLiteral("txt電話番号")).setText(G.gPrn電話番号);
-        ph.field(QStringLiteral("txt顧客名")).setText(G.gPrn顧客名);
-        ph.field(QStringLiteral("txt敬称")).setText(G.gPrn敬称);
-        ph.field(QStringLiteral("txt有効期限")).setText(G.gPrn有効期限);
-        ph.field(QStringLiteral("txt支払条件")).setText(G.gPrn支払条件);
-        ph.field(QStringLiteral("txt受渡場所")).setText(G.gPrn受渡場所);
-        ph.field(QStringLiteral("txt納期")).setText(G.gPrn納期);
+        ph.field(QStringLiteral("txtNo")).setText(values_.伝票番号);
+        ph.field(QStringLiteral("txtCday")).setText(values_.日付);
+        ph.field(QStringLiteral("txt自社情報")).setText(companyBlock(company_));
+        ph.field(QStringLiteral("txt自社名")).setText(company_.g自社顧客名);
+        ph.field(QStringLiteral("txt自社名2")).setText(company_.g自社名称2);
+        ph.field(QStringLiteral("txt担当")).setText(values_.担当);
+        ph.field(QStringLiteral("txt郵便番号")).setText(PostalCodeWithMark(values_.郵便番号));
+        ph.field(QStringLiteral("txt住所1")).setText(values_.住所1);
+        ph.field(QStringLiteral("txt住所2")).setText(values_.住所2);
+        ph.field(QStringLiteral("txt電話番号")).setText(values_.電話番号);
+        ph.field(QStringLiteral("txt顧客名")).setText(values_.顧客名);
+        ph.field(QStringLiteral("txt敬称")).setText(values_.敬称);
+        ph.field(QStringLiteral("txt有効期限")).setText(values_.有効期限);
+        ph.field(QStringLiteral("txt支払条件")).setText(values_.支払条件);
+        ph.field(QStringLiteral("txt受渡場所")).setText(values_.受渡場所);
+        ph.field(QStringLiteral("txt納期")).setText(values_.納期);
         ph.field(QStringLiteral("txt合計金額"))
-            .setText(G.gPrn合計.isEmpty() ? QString() : QStringLiteral("¥") + G.gPrn合計);
-        const bool tax = G.g自社税計算;
+            .setText(values_.合計.isEmpty() ? QString() : QStringLiteral("¥") + values_.合計);
+        const bool tax = company_.g自社税計算;
         ph.field(QStringLiteral("lbl税抜計")).setVisible(tax);
         ph.field(QStringLiteral("lbl税")).setVisible(tax);
         ph.field(QStringLiteral("Lbl税メッセージ")).setVisible(!tax);
-        ph.field(QStringLiteral("txt税抜計")).setText(tax ? G.gPrn税抜計 : QString());
-        ph.field(QStringLiteral("txt税額")).setText(tax ? G.gPrn税計 : QString());
+        ph.field(QStringLiteral("txt税抜計")).setText(tax ? values_.税抜計 : QString());
+        ph.field(QStringLiteral("txt税額")).setText(tax ? values_.税計 : QString());
         ph.field(QStringLiteral("txt合計金額")).setTop(tax ? 4020 : 3600);
         ph.field(QStringLiteral("lbl合計")).setTop(tax ? 4050 : 3600);
         const int rule = tax ? 4334 : 3910;
@@ -160,7 +160,7 @@ Rpt見積書A401::Rpt見積書A401()
     d.onFormat = [this, &d] {
         if (rowsOnPage_ == kRowsPerPage) newPage();
         ReportField& name = d.field(QStringLiteral("txt商品名"));
-        name.setBold(G.g自社メモ太字 && hasRow() && value(QStringLiteral("メモ")).toLongLong() != 0);
+        name.setBold(company_.g自社メモ太字 && hasRow() && value(QStringLiteral("メモ")).toLongLong() != 0);
         // Characters of any width count one each.
         if (name.text().size() > kNameChars) name.setText(name.text().left(kNameChars));
     };
@@ -191,40 +191,43 @@ Rpt見積書A401::Rpt見積書A401()
         setOrientation(ReportOrientation::Portrait);
         setMargins(1200, 1440, 1440, 200);
         setTitle(QStringLiteral("見積書"));
-        const QString quantityFormat = G.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
+        const QString quantityFormat = company_.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
         d.field(QStringLiteral("txt数量")).format(quantityFormat);
         d.field(QStringLiteral("txt単価")).format(quantityFormat);
         rowsOnPage_ = 0;
         subtotal_ = Currency();
-        setDataSource(G.gWorkFile, NamedEstimateLinesQuery());
+        setDataSource(book_.workFile, NamedEstimateLinesQuery());
     };
 }
 
-void SetPrn見積書(const 見積書& e, int lines)
+EstimatePrint SetPrn見積書(const CompanySettings& company, const 見積書& e, int lines)
 {
-    const bool western = G.g自社年号 == QStringLiteral("西暦");
-    G.gPrn伝票番号 = e.伝票番号;
-    G.gPrn日付 = e.日付.isValid() ? formatDate(e.日付, western ? u"yy/mm/dd" : kEraLongForm) : QString();
-    G.gPrn郵便番号 = e.郵便番号;
-    G.gPrn住所1 = e.住所1;
-    G.gPrn住所2 = e.住所2;
-    G.gPrn電話番号 = e.電話番号;
-    G.gPrn顧客名 = e.顧客名;
-    G.gPrn敬称 = e.敬称;
-    G.gPrn担当 = e.担当者;
-    G.gPrn有効期限 = e.有効期限;
-    G.gPrn支払条件 = e.支払条件;
-    G.gPrn受渡場所 = e.受渡場所;
-    G.gPrn納期 = e.納期.isValid() ? formatDate(e.納期, western ? kWesternForm : kEraLongForm) : QString();
-    G.gPrn税抜計 = total(e.税抜計);
-    G.gPrn税計 = total(e.税計);
-    G.gPrn合計 = total(e.合計);
-    G.gPrn明細数 = static_cast<std::int16_t>(lines);
+    EstimatePrint p;
+    const bool western = company.g自社年号 == QStringLiteral("西暦");
+    p.伝票番号 = e.伝票番号;
+    p.日付 = e.日付.isValid() ? formatDate(e.日付, western ? u"yy/mm/dd" : kEraLongForm) : QString();
+    p.郵便番号 = e.郵便番号;
+    p.住所1 = e.住所1;
+    p.住所2 = e.住所2;
+    p.電話番号 = e.電話番号;
+    p.顧客名 = e.顧客名;
+    p.敬称 = e.敬称;
+    p.担当 = e.担当者;
+    p.有効期限 = e.有効期限;
+    p.支払条件 = e.支払条件;
+    p.受渡場所 = e.受渡場所;
+    p.納期 = e.納期.isValid() ? formatDate(e.納期, western ? kWesternForm : kEraLongForm) : QString();
+    p.税抜計 = total(e.税抜計);
+    p.税計 = total(e.税計);
+    p.合計 = total(e.合計);
+    p.明細数 = static_cast<std::int16_t>(lines);
+    return p;
 }
 
-std::shared_ptr<const ReportDocument> Exec見積印刷(bool preview, QWidget* parent)
+std::shared_ptr<const ReportDocument> Exec見積印刷(const CompanySettings& company, const Book& book,
+                                                const EstimatePrint& values, bool preview, QWidget* parent)
 {
-    Rpt見積書A401 r;
+    Rpt見積書A401 r(company, book, values);
     r.run();
     if (preview) r.showPreview(parent);
     else r.print(true, parent);

@@ -1,38 +1,69 @@
 #pragma once
 // The A4 estimate `Rpt見積書A401`: the estimate on the screen on plain A4
 // paper, 30 ruled rows a page. The header values come from the print values
-// (gPrn…, filled by SetPrn見積書 from the estimate on the screen); the rows
+// (EstimatePrint, made by SetPrn見積書 from the estimate on the screen); the rows
 // are the estimate's named lines in line order from the work table
 // w見積明細, then empty ruled rows to the foot of the last page. Each page
 // footer shows "Page n / N" and the subtotal of that page's amounts.
+#include "book.h"
 #include "currency.h"
 #include "report.h"
+#include "shared_state.h"
 
 #include <memory>
 
 class QWidget;
 struct 見積書;
 
+// What the estimate prints besides its lines and the company's values: the
+// texts of its header and totals, and the number of its named lines.
+struct EstimatePrint {
+    QString 伝票番号;
+    QString 日付;
+    QString 郵便番号;
+    QString 住所1;
+    QString 住所2;
+    QString 電話番号;
+    QString 顧客名;
+    QString 敬称;
+    QString 担当;
+    QString 有効期限;
+    QString 支払条件;
+    QString 受渡場所;
+    QString 納期;
+    QString 税抜計;
+    QString 税計;
+    QString 合計;
+    std::int16_t 明細数 = 0;
+};
+
 class Rpt見積書A401 : public Report {
 public:
-    Rpt見積書A401();
+    Rpt見積書A401(const CompanySettings& company, const Book& book, const EstimatePrint& values);
+    // The print values of the next run.
+    void setValues(const EstimatePrint& values) { values_ = values; }
 
     static constexpr int kRowsPerPage = 30;
 
 private:
+    CompanySettings company_;
+    Book book_;
+    EstimatePrint values_;
     int rowsOnPage_ = 0;  // rows laid out on the current page
     Currency subtotal_;   // of the current page's amounts
 };
 
-// Fills the print values of an estimate: number, date as the date box shows
+// The print values of an estimate: number, date as the date box shows
 // it ("yy/mm/dd" under "西暦", else "ggg ee年mm月dd日"), the customer block,
 // honorific, staff, the conditions, the delivery date ("yyyy/mm/dd" under
 // "西暦", else the era form; empty without one), the totals as
 // "###,###,###,###" (empty for none or 0), and the number of named lines of
 // w見積明細 (lines). The company's values are read by the layout itself.
-void SetPrn見積書(const 見積書& e, int lines);
+EstimatePrint SetPrn見積書(const CompanySettings& company, const 見積書& e, int lines);
 
-// Runs the layout over the print values and w見積明細, then shows it in its
-// preview window (preview) or prints it after the printer dialog. Returns
-// the run's pages.
-std::shared_ptr<const ReportDocument> Exec見積印刷(bool preview, QWidget* parent = nullptr);
+// Runs the layout over the print values and the book's w見積明細, then
+// shows it in its preview window (preview) or prints it after the printer
+// dialog. Returns the run's pages.
+std::shared_ptr<const ReportDocument> Exec見積印刷(const CompanySettings& company, const Book& book,
+                                                const EstimatePrint& values, bool preview,
+                                                QWidget* parent = nullptr);

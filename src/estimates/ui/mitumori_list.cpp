@@ -334,10 +334,11 @@ void EstimateListScreen::printChoice(int index)
 
 void EstimateListScreen::Prn見積一覧(bool preview)
 {
-    G.gPrnList顧客名 = cmb顧客名->text();
-    G.gPrnList開始日 = txt開始->date() ? dateText(*txt開始->date()) : QString();
-    G.gPrnList終了日 = txt終了->date() ? dateText(*txt終了->date()) : QString();
-    Prn見積一覧Report(preview, this);
+    ListPrintHeader header;
+    header.顧客名 = cmb顧客名->text();
+    header.開始日 = txt開始->date() ? dateText(*txt開始->date()) : QString();
+    header.終了日 = txt終了->date() ? dateText(*txt終了->date()) : QString();
+    Prn見積一覧Report(G, bookOf(G), header, preview, this);
 }
 
 // Leaving an empty period box: the first (start) or last (end) day of the

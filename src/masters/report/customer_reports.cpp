@@ -5,10 +5,10 @@
 #include "dates.h"
 #include "db.h"
 #include "messages.h"
-#include "shared_state.h"
 #include "write_guard.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -18,10 +18,10 @@ const QString kListHeads = QStringLiteral(
     "コード　　　　名　称　/　住所1　　　　　　　　　　　　　　　　　電話番号　/　住所2　　郵便番号");
 
 // The print date of the list and the detail sheet, by the company's year setting.
-QString printDate()
+QString printDate(const CompanySettings& company)
 {
     const QDate today = Clock::today();
-    return G.g自社年号 == QStringLiteral("西暦") ? formatDate(today, u"yyyy/mm/dd") : formatDate(today, u"gee/mm/dd");
+    return company.g自社年号 == QStringLiteral("西暦") ? formatDate(today, u"yyyy/mm/dd") : formatDate(today, u"gee/mm/dd");
 }
 
 // "Page n / N" at the right of the header, the same on both lists.
@@ -40,7 +40,7 @@ constexpr int kUnticked = 0;
 
 // ---------------------------------------------------------------- layouts
 
-rptTack2601::rptTack2601()
+rptTack2601::rptTack2601(const Book& book) : book_(book)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
     pageHeader().setHeight(0);
@@ -73,11 +73,11 @@ rptTack2601::rptTack2601()
         setMargins(1059, 1207, 1059, 400);
         setPrintWidth(9790);
         setTitle(QStringLiteral("A4 2x6 (42.3mm x 86.4mm) "));
-        setDataTable(G.gWorkFile, QStringLiteral("wタックシール印刷"));
+        setDataTable(book_.workFile, QStringLiteral("wタックシール印刷"));
     };
 }
 
-rpt顧客一覧::rpt顧客一覧()
+rpt顧客一覧::rpt顧客一覧(const CompanySettings& company, const Book& book) : company_(company), book_(book)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
 
@@ -90,7 +90,7 @@ rpt顧客一覧::rpt顧客一覧()
     ph.addBox(QStringLiteral("shp見出し"), 90, 720, 9990, 450);
     // 9.5 point: the head then fits its box and stands over the columns.
     ph.addLabel(QStringLiteral("lbl見出し"), kListHeads, 180, 810, 9900, 270).font(kMincho, 9.5).wordWrap(false);
-    ph.onFormat = [&ph] { ph.field(QStringLiteral("txt印刷日")).setText(printDate()); };
+    ph.onFormat = [&ph, this] { ph.field(QStringLiteral("txt印刷日")).setText(printDate(company_)); };
 
     // Two lines per customer and a rule under them.
     ReportSection& d = detail();
@@ -111,11 +111,11 @@ rpt顧客一覧::rpt顧客一覧()
         setMargins(1000, 1440, 500, 500);
         setPrintWidth(10365);
         setTitle(QStringLiteral("顧客一覧"));
-        setDataTable(G.gWorkFile, QStringLiteral("w顧客一覧印刷"));
+        setDataTable(book_.workFile, QStringLiteral("w顧客一覧印刷"));
     };
 }
 
-rpt顧客詳細::rpt顧客詳細()
+rpt顧客詳細::rpt顧客詳細(const CompanySettings& company, const Book& book) : company_(company), book_(book)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
 
@@ -126,7 +126,7 @@ rpt顧客詳細::rpt顧客詳細()
     ph.addLabel(QStringLiteral("lbl印刷日"), QStringLiteral("印刷日"), 7650, 450, 900, 270);
     ph.addField(QStringLiteral("txt印刷日"), 8550, 450, 1530, 270);
     ph.addLine(QStringLiteral("lin見出し"), 180, 810, 10080, 810);
-    ph.onFormat = [&ph] { ph.field(QStringLiteral("txt印刷日")).setText(printDate()); };
+    ph.onFormat = [&ph, this] { ph.field(QStringLiteral("txt印刷日")).setText(printDate(company_)); };
 
     // Every field of one customer: the caption plain, the value bold beside it.
     ReportSection& d = detail();
@@ -159,17 +159,17 @@ rpt顧客詳細::rpt顧客詳細()
         setMargins(1000, 1440, 500, 500);
         setPrintWidth(10350);
         setTitle(QStringLiteral("顧客一覧"));
-        setDataSource(G.gWorkFile, QStringLiteral("SELECT * FROM \"w顧客マスタ\" ORDER BY \"code\", rowid"));
+        setDataSource(book_.workFile, QStringLiteral("SELECT * FROM \"w顧客マスタ\" ORDER BY \"code\", rowid"));
     };
 }
 
 // ---------------------------------------------------------------- work tables
 
-void FillTackPrn()
+void FillTackPrn(const Book& book, int start)
 {
     // The start position names a label of the sheet, 0 to 11.
-    const int blanks = std::clamp<int>(G.gTackStart, 0, 11);
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    const int blanks = std::clamp<int>(start, 0, 11);
+    Db work = book.openWork();
     work.transaction([&] {
         work.exec(QStringLiteral("DELETE FROM \"wタックシール印刷\""));
         // The labels already used on the first sheet: blank rows.
@@ -193,9 +193,9 @@ void FillTackPrn()
     });
 }
 
-void Fill顧客一覧印刷()
+void Fill顧客一覧印刷(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.transaction([&] {
         work.exec(QStringLiteral("DELETE FROM \"w顧客一覧印刷\""));
         work.exec(QStringLiteral("INSERT INTO \"w顧客一覧印刷\" "
@@ -206,10 +206,10 @@ void Fill顧客一覧印刷()
     });
 }
 
-void Fill顧客詳細印刷()
+void Fill顧客詳細印刷(const Book& book)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
-    work.attach(G.gDataFile, QStringLiteral("ozkdata"), DbKind::Data);
+    Db work = book.openWork();
+    work.attach(book.dataFile, QStringLiteral("ozkdata"), DbKind::Data);
     work.transaction([&] {
         work.exec(QStringLiteral("DELETE FROM \"w顧客マスタ\""));
         work.exec(QStringLiteral("INSERT INTO \"w顧客マスタ\" "
@@ -231,7 +231,7 @@ namespace {
 
 // Fills the printout's work table and runs its layout. On a failure the
 // operator is told and no pages come back.
-std::shared_ptr<const ReportDocument> produce(Report& r, const QString& what, void (*fill)())
+std::shared_ptr<const ReportDocument> produce(Report& r, const QString& what, const std::function<void()>& fill)
 {
     if (!RunWrite(what, fill)) return nullptr;
     r.run();
@@ -254,38 +254,38 @@ void output(Report& r, bool preview, QWidget* parent)
 
 }  // namespace
 
-std::shared_ptr<const ReportDocument> MakeTackPrn()
+std::shared_ptr<const ReportDocument> MakeTackPrn(const Book& book, int start)
 {
-    rptTack2601 r;
-    return produce(r, kTackData, FillTackPrn);
+    rptTack2601 r(book);
+    return produce(r, kTackData, [&] { FillTackPrn(book, start); });
 }
 
-std::shared_ptr<const ReportDocument> Make顧客一覧()
+std::shared_ptr<const ReportDocument> Make顧客一覧(const CompanySettings& company, const Book& book)
 {
-    rpt顧客一覧 r;
-    return produce(r, kListData, Fill顧客一覧印刷);
+    rpt顧客一覧 r(company, book);
+    return produce(r, kListData, [&] { Fill顧客一覧印刷(book); });
 }
 
-std::shared_ptr<const ReportDocument> Make顧客詳細()
+std::shared_ptr<const ReportDocument> Make顧客詳細(const CompanySettings& company, const Book& book)
 {
-    rpt顧客詳細 r;
-    return produce(r, kDetailData, Fill顧客詳細印刷);
+    rpt顧客詳細 r(company, book);
+    return produce(r, kDetailData, [&] { Fill顧客詳細印刷(book); });
 }
 
-void ExecTackPrn(bool preview, QWidget* parent)
+void ExecTackPrn(const Book& book, int start, bool preview, QWidget* parent)
 {
-    rptTack2601 r;
-    if (produce(r, kTackData, FillTackPrn)) output(r, preview, parent);
+    rptTack2601 r(book);
+    if (produce(r, kTackData, [&] { FillTackPrn(book, start); })) output(r, preview, parent);
 }
 
-void Prn顧客一覧(bool preview, QWidget* parent)
+void Prn顧客一覧(const CompanySettings& company, const Book& book, bool preview, QWidget* parent)
 {
-    rpt顧客一覧 r;
-    if (produce(r, kListData, Fill顧客一覧印刷)) output(r, preview, parent);
+    rpt顧客一覧 r(company, book);
+    if (produce(r, kListData, [&] { Fill顧客一覧印刷(book); })) output(r, preview, parent);
 }
 
-void Prn顧客詳細(bool preview, QWidget* parent)
+void Prn顧客詳細(const CompanySettings& company, const Book& book, bool preview, QWidget* parent)
 {
-    rpt顧客詳細 r;
-    if (produce(r, kDetailData, Fill顧客詳細印刷)) output(r, preview, parent);
+    rpt顧客詳細 r(company, book);
+    if (produce(r, kDetailData, [&] { Fill顧客詳細印刷(book); })) output(r, preview, parent);
 }

@@ -2,9 +2,8 @@
 
 #include "clock.h"
 #include "dates.h"
-#include "shared_state.h"
 
-rpt商品リスト::rpt商品リスト()
+rpt商品リスト::rpt商品リスト(const CompanySettings& company, const Book& book) : company_(company), book_(book)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
     setPrintWidth(9360);
@@ -29,7 +28,7 @@ rpt商品リスト::rpt商品リスト()
     ph.addLabel(QStringLiteral("Label6"), QStringLiteral("商　品　名"), 2610, 630, 2430, 270).align(ReportAlign::Center);
     ph.addLabel(QStringLiteral("Label7"), QStringLiteral("単位"), 6300, 630, 720, 270).align(ReportAlign::Center);
     ph.addLabel(QStringLiteral("Label8"), QStringLiteral("単　　価"), 7470, 630, 1080, 270).align(ReportAlign::Center);
-    ph.onFormat = [&ph] { ph.field(QStringLiteral("txt印刷日")).setText(displayDate(Clock::today(), G.g自社年号)); };
+    ph.onFormat = [&ph, this] { ph.field(QStringLiteral("txt印刷日")).setText(displayDate(Clock::today(), company_.g自社年号)); };
 
     // One ruled line per product.
     ReportSection& d = detail();
@@ -53,13 +52,14 @@ rpt商品リスト::rpt商品リスト()
         setLeftMargin(1400);
         setBottomMargin(300);
         setTitle(QStringLiteral("商品リスト"));
-        setDataTable(G.gWorkFile, QStringLiteral("w商品マスタ"));
+        setDataTable(book_.workFile, QStringLiteral("w商品マスタ"));
     };
 }
 
-std::shared_ptr<const ReportDocument> Print商品リスト(bool preview, QWidget* parent)
+std::shared_ptr<const ReportDocument> Print商品リスト(const CompanySettings& company, const Book& book, bool preview,
+                                                   QWidget* parent)
 {
-    rpt商品リスト r;
+    rpt商品リスト r(company, book);
     r.run();
     if (preview) r.showPreview(parent);
     else r.print(true, parent);

@@ -1,7 +1,6 @@
 #include "tack_form.h"
 
 #include "picture_button.h"
-#include "shared_state.h"
 #include "twips.h"
 
 #include <QFrame>
@@ -58,8 +57,8 @@ const QColor& TackForm2601::chosenColor()
     return green;
 }
 
-TackForm2601::TackForm2601(QWidget* owner)
-    : QWidget(owner ? owner->window() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TackForm2601::TackForm2601(QWidget* owner, std::int16_t& start)
+    : QWidget(owner ? owner->window() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), start_(&start)
 {
     setObjectName(QStringLiteral("TackForm2601"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -89,7 +88,7 @@ TackForm2601::TackForm2601(QWidget* owner)
     connect(cmd閉じる, &PictureButton::clicked, this, &QWidget::close);
 
     setFixedSize(tw(3255), tw(4740));
-    showStart(G.gTackStart);
+    showStart(*start_);
 
     // Centred on the owner's window (on the screen without an owner).
     const QRect around = parentWidget() ? parentWidget()->frameGeometry()
@@ -109,15 +108,15 @@ void TackForm2601::showStart(int k)
 void TackForm2601::tackClicked(int k)
 {
     showStart(k);
-    G.gTackStart = static_cast<std::int16_t>(k);
+    *start_ = static_cast<std::int16_t>(k);
 }
 
-void ShowTackForm2601(QWidget* owner)
+void ShowTackForm2601(QWidget* owner, std::int16_t& start)
 {
     if (!g_form) {
-        g_form = new TackForm2601(owner);
+        g_form = new TackForm2601(owner, start);
     } else {
-        g_form->showStart(G.gTackStart);
+        g_form->showStart(start);
     }
     g_form->show();
     g_form->raise();

@@ -3,11 +3,13 @@
 // starts on its first sheet, so that a partly used sheet can be used up.
 // Twelve cells laid out as the sheet (two across, six down); the cell of the
 // current start position is green, the others white. A click on a cell makes
-// it the start position (G.gTackStart). The form is modeless: the customer
+// it the start position (the value the form was shown for, which the owner
+// keeps and which outlives the form). The form is modeless: the customer
 // screen stays usable beside it; 閉じる closes it.
 #include <QColor>
 #include <QList>
 #include <QWidget>
+#include <cstdint>
 
 class PictureButton;
 class QFrame;
@@ -16,7 +18,7 @@ class TackForm2601 : public QWidget {
     Q_OBJECT
 public:
     // A window of its own, above its owner's window and centred on it.
-    explicit TackForm2601(QWidget* owner = nullptr);
+    TackForm2601(QWidget* owner, std::int16_t& start);
 
     static constexpr int kCells = 12;
     // Cell k (0 top left, 1 top right, ... 11 bottom right).
@@ -30,13 +32,14 @@ public:
 private:
     void tackClicked(int k);
 
+    std::int16_t* start_;
     QList<QFrame*> tacks;
     PictureButton* cmd閉じる = nullptr;
 };
 
 // オプション of the customer screen's print choice: shows the form on the
-// label position now chosen. Only one is shown at a time: while one is open
-// it is brought to the front.
-void ShowTackForm2601(QWidget* owner);
+// label position now chosen (start, which each click sets). Only one is
+// shown at a time: while one is open it is brought to the front.
+void ShowTackForm2601(QWidget* owner, std::int16_t& start);
 // The form now shown, or nullptr.
 TackForm2601* openTackForm2601();

@@ -124,7 +124,7 @@ void CustomerScreen::buildPrintPanel()
     cmdオプション = button(QStringLiteral("cmdオプション"), QStringLiteral("オプション"), QStringLiteral("edit"), 2040);
     PictureButton* close = button(QStringLiteral("cmd選択閉じる"), QStringLiteral("閉じる"), QStringLiteral("close"), 3480);
     connect(cmd印刷開始, &PictureButton::clicked, this, [this] { startPrint(); });
-    connect(cmdオプション, &PictureButton::clicked, this, [this] { ShowTackForm2601(this); });
+    connect(cmdオプション, &PictureButton::clicked, this, [this] { ShowTackForm2601(this, G.gTackStart); });
     connect(close, &PictureButton::clicked, this, [this] {
         frm印刷選択->hide();
         cmb表示順->setFocus();
@@ -309,9 +309,9 @@ void CustomerScreen::startPrint()
         if (opt印刷種類1[i]->isChecked()) option = i;
     const bool preview = option >= 3;
     switch (option % 3) {
-    case 0: ExecTackPrn(preview, this); break;
-    case 1: Prn顧客一覧(preview, this); break;
-    default: Prn顧客詳細(preview, this); break;
+    case 0: ExecTackPrn(bookOf(G), G.gTackStart, preview, this); break;
+    case 1: Prn顧客一覧(G, bookOf(G), preview, this); break;
+    default: Prn顧客詳細(G, bookOf(G), preview, this); break;
     }
     frm印刷選択->hide();
 }

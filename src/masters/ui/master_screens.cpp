@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "product_list.h"
 #include "product_screen.h"
+#include "shared_state.h"
 
 bool AskOverwriteChangedElsewhere(const QString& subject)
 {
@@ -17,5 +18,5 @@ void registerMasterScreens()
     ScreenRegistry::registerScreen(ScreenName::syohin, [] { return new ProductScreen; });
     ScreenRegistry::registerScreen(ScreenName::CodeMaster, [] { return new CodeScreen; });
     ScreenRegistry::registerScreen(ScreenName::Kokyaku, [] { return new CustomerScreen; });
-    ProductScreen::setListPrinter([](bool preview) { Print商品リスト(preview); });
+    ProductScreen::setListPrinter([](bool preview) { Print商品リスト(G, bookOf(G), preview); });
 }

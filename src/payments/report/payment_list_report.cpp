@@ -5,7 +5,6 @@
 #include "db.h"
 #include "list_dates.h"
 #include "messages.h"
-#include "shared_state.h"
 
 namespace {
 
@@ -22,7 +21,8 @@ QString columnHeads()
 
 }  // namespace
 
-rpt入金一覧::rpt入金一覧()
+rpt入金一覧::rpt入金一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header)
+    : company_(company), book_(book), header_(header)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
 
@@ -51,13 +51,13 @@ rpt入金一覧::rpt入金一覧()
     // 10.5 points keep the heads inside their box and over their columns
     // (at 12 points they would run off the paper's right edge).
     ph.addLabel(QStringLiteral("Label6"), columnHeads(), 90, 1170, 9180, 270).font(kMincho, 10.5, true).wordWrap(false);
-    ph.onFormat = [&ph] {
-        ph.field(QStringLiteral("txt顧客名")).setText(G.gPrnList顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(G.gPrnList開始日, G));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(G.gPrnList終了日, G));
+    ph.onFormat = [&ph, this] {
+        ph.field(QStringLiteral("txt顧客名")).setText(header_.顧客名);
+        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(header_.開始日, company_));
+        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(header_.終了日, company_));
         // The yen sign before the total as the screen shows it; alone when the total is empty.
-        ph.field(QStringLiteral("txt合計")).setText(QStringLiteral("¥") + G.gPrnList合計);
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(G)));
+        ph.field(QStringLiteral("txt合計")).setText(QStringLiteral("¥") + header_.合計);
+        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(company_)));
     };
 
     // One ruled line per listed payment; every row prints its own date.
@@ -79,14 +79,15 @@ rpt入金一覧::rpt入金一覧()
         setPrinterPaper();
         setMargins(1300, 1440, 700, 500);
         setTitle(QStringLiteral("入金一覧"));
-        d.field(QStringLiteral("txt日付")).format(ListRowDatePattern(G));
-        setDataTable(G.gWorkFile, QStringLiteral("w入金一覧"));
+        d.field(QStringLiteral("txt日付")).format(ListRowDatePattern(company_));
+        setDataTable(book_.workFile, QStringLiteral("w入金一覧"));
     };
 }
 
-std::shared_ptr<const ReportDocument> Print入金一覧(bool preview, QWidget* parent)
+std::shared_ptr<const ReportDocument> Print入金一覧(const CompanySettings& company, const Book& book,
+                                                  const ListPrintHeader& header, bool preview, QWidget* parent)
 {
-    rpt入金一覧 r;
+    rpt入金一覧 r(company, book, header);
     r.run();
     if (!r.dataError().isEmpty()) {
         ShowMsg読込失敗(QStringLiteral("入金一覧"), DbError(r.dataError()));

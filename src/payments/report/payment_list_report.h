@@ -2,20 +2,30 @@
 // The payment list report `rpt入金一覧`: every row of the payment list's
 // work table w入金一覧 as the last reading left it (date, customer, amount,
 // slip kind), under a page header with the customer, the period, the total
-// and the print date that the list screen hands over in the gPrnList values
-// (gPrnList顧客名, gPrnList開始日 and gPrnList終了日 as "yyyy/mm/dd" or
-// empty, gPrnList合計 as the total box shows it), and "Page n / N".
+// and the print date that the list screen hands over in the list header
+// (顧客名, 開始日 and 終了日 as "yyyy/mm/dd" or empty, 合計 as the total box
+// shows it), and "Page n / N".
+#include "book.h"
+#include "list_print.h"
 #include "report.h"
+#include "shared_state.h"
 
 class QWidget;
 
 class rpt入金一覧 : public Report {
 public:
-    rpt入金一覧();
+    rpt入金一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header);
+
+private:
+    CompanySettings company_;
+    Book book_;
+    ListPrintHeader header_;
 };
 
 // 印刷開始 and 印刷プレビュー of the payment list: runs the layout, then shows
 // it in its preview window (preview) or prints it after the printer dialog.
 // A list that cannot be read is told to the operator and nothing is shown
 // (no pages come back). Returns the run's pages.
-std::shared_ptr<const ReportDocument> Print入金一覧(bool preview, QWidget* parent = nullptr);
+std::shared_ptr<const ReportDocument> Print入金一覧(const CompanySettings& company, const Book& book,
+                                                  const ListPrintHeader& header, bool preview,
+                                                  QWidget* parent = nullptr);

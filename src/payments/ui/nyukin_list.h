@@ -14,6 +14,7 @@
 //   nyukin_list_layout.cpp    the controls, the date form, the keys
 //   nyukin_list_commands.cpp  reading, clearing, the period, the customer,
 //                             opening a row's slip, hand-overs, printing
+#include "list_print.h"
 #include "payment_list.h"
 #include "screen.h"
 
@@ -59,6 +60,8 @@ public:
     void cmd読込();
     // Prints (false) or previews (true) the list as the last reading left it.
     void Prn入金一覧(bool preview);
+    // What the last print of the list printed.
+    const ListPrintHeader& printedList() const { return printedList_; }
     // 伝票: the slip of the current row on its screen.
     void cmd伝票();
     void cmdMonBef();
@@ -109,4 +112,5 @@ private:
     // The customer last chosen from the list, a lookup or a hand-over, by
     // code and name; it stands while the name box shows that name.
     std::optional<PaymentListCustomer> chosen_;
+    ListPrintHeader printedList_;
 };

@@ -276,9 +276,9 @@ void PaymentListScreen::printChoice(int index)
 // total the screen shows now.
 void PaymentListScreen::Prn入金一覧(bool preview)
 {
-    G.gPrnList顧客名 = cmb顧客名->text();
-    G.gPrnList開始日 = dateText(txt開始->date().value_or(QDate()));
-    G.gPrnList終了日 = dateText(txt終了->date().value_or(QDate()));
-    G.gPrnList合計 = txt合計->formattedText();
-    Print入金一覧(preview, this);
+    printedList_.顧客名 = cmb顧客名->text();
+    printedList_.開始日 = dateText(txt開始->date().value_or(QDate()));
+    printedList_.終了日 = dateText(txt終了->date().value_or(QDate()));
+    printedList_.合計 = txt合計->formattedText();
+    Print入金一覧(G, bookOf(G), printedList_, preview, this);
 }

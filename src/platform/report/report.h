@@ -341,7 +341,7 @@ public:
     const ReportFont& defaultFont() const { return defaultFont_; }
 
     // ---- Data source -----------------------------------------------------
-    // A query over a database file (normally the work file, G.gWorkFile).
+    // A query over a database file (normally the book's work file).
     // The query's rows are read as it returns them; a query that should keep
     // the order in which rows were added must sort by rowid (setDataTable).
     void setDataSource(const QString& file, const QString& sql, const QVariantList& params = {},

@@ -133,21 +133,3 @@ void Clear見積転記()
     G.g見積転記売伝番号 = QStringLiteral("");
     G.g見積転記見積番号 = QStringLiteral("");
 }
-
-void ClearPrnData請求書()
-{
-    G.gPrn請求書日付 = QStringLiteral("");
-    G.gPrn請求書住所1 = QStringLiteral("");
-    G.gPrn請求書住所2 = QStringLiteral("");
-    G.gPrn請求書名称 = QStringLiteral("");
-    G.gPrn請求書敬称 = QStringLiteral("");
-    G.gPrn請求書開始日 = QStringLiteral("");
-    G.gPrn請求書終了日 = QStringLiteral("");
-    G.gPrn請求書郵便番号 = QStringLiteral("0");
-    G.gPrn請求書繰越 = Currency();
-    G.gPrn請求書売上計 = Currency();
-    G.gPrn請求書税計 = Currency();
-    G.gPrn請求書入金額 = Currency();
-    G.gPrn請求書残高 = Currency();
-    G.gPrn請求書入金値引 = Currency();
-}

@@ -66,5 +66,3 @@ std::optional<QString> CutStr(const QString& text, const QString& delimiter, int
 
 // Empties the estimate-transfer hand-over values.
 void Clear見積転記();
-// Empties the invoice print block (the line count stays).
-void ClearPrnData請求書();

@@ -145,59 +145,6 @@ struct SharedState : CompanySettings {
     Currency gSeek商品単価;
     bool gSeek商品非課税 = false;
 
-    // --- Print values: estimates and delivery notes ---
-    QString gPrn伝票番号;
-    QString gPrn日付;
-    QString gPrn郵便番号;
-    QString gPrn住所1;
-    QString gPrn住所2;
-    QString gPrn電話番号;
-    QString gPrn顧客名;
-    QString gPrn敬称;
-    QString gPrn自社顧客名;
-    QString gPrn自社名称2;
-    QString gPrn担当;
-    QString gPrn有効期限;
-    QString gPrn支払条件;
-    QString gPrn受渡場所;
-    QString gPrn納期;
-    QString gPrn税抜計;
-    QString gPrn税計;
-    QString gPrn合計;
-    QString gPrn入金;
-    std::int16_t gPrn明細数 = 0;
-    std::int16_t gPrn総枚数 = 0;
-    std::int16_t gPrn枚目 = 0;
-    std::int16_t gPrn枚行数 = 0;
-
-    // --- Print values: invoice header ---
-    QString gPrn請求書郵便番号;
-    QString gPrn請求書日付;
-    QString gPrn請求書住所1;
-    QString gPrn請求書住所2;
-    QString gPrn請求書名称;
-    QString gPrn請求書敬称;
-    Currency gPrn請求書繰越;
-    Currency gPrn請求書売上計;
-    Currency gPrn請求書税計;
-    Currency gPrn請求書入金額;
-    Currency gPrn請求書入金値引;
-    Currency gPrn請求書残高;
-    QString gPrn請求書開始日;
-    QString gPrn請求書終了日;
-    std::int16_t gPrn請求書行数 = 0;
-
-    // --- Print values: list headers ---
-    QString gPrnList顧客名;
-    QString gPrnList開始日;
-    QString gPrnList終了日;
-    QString gPrnList繰越;
-    QString gPrnList入金額;
-    QString gPrnList合計;
-    QString gPrnList税計;
-    QString gPrnList残高;
-    QString gPrnList伝票枚数;
-
     // --- Hint context ---
     QString gHintFormName;
     QString gHintCtlName;

@@ -1,7 +1,6 @@
 #include "delivery_note_a4.h"
 
 #include "code_helpers.h"
-#include "shared_state.h"
 #include "slip_print.h"
 
 namespace {
@@ -18,19 +17,19 @@ constexpr int kRulePadding = 60;
 constexpr int kColumnRules[] = {90, 4590, 5940, 6750, 8460, 9900};
 
 // The customer's address block: each line only when it has a value.
-QString customerBlock()
+QString customerBlock(const DeliveryNotePrint& v)
 {
     QString s;
-    if (const QString postal = PostalCodeWithMark(G.gPrn郵便番号); !postal.isEmpty()) s += postal + QLatin1Char('\n');
-    if (!G.gPrn住所1.isEmpty()) s += G.gPrn住所1 + QLatin1Char('\n');
-    if (!G.gPrn住所2.isEmpty()) s += G.gPrn住所2 + QLatin1Char('\n');
-    if (!G.gPrn電話番号.isEmpty()) s += QStringLiteral(" TEL ") + G.gPrn電話番号;
+    if (const QString postal = PostalCodeWithMark(v.郵便番号); !postal.isEmpty()) s += postal + QLatin1Char('\n');
+    if (!v.住所1.isEmpty()) s += v.住所1 + QLatin1Char('\n');
+    if (!v.住所2.isEmpty()) s += v.住所2 + QLatin1Char('\n');
+    if (!v.電話番号.isEmpty()) s += QStringLiteral(" TEL ") + v.電話番号;
     return s;
 }
 
 }  // namespace
 
-rpt納品書A401::rpt納品書A401()
+rpt納品書A401::rpt納品書A401(const CompanySettings& company, const Book& book) : DeliveryNoteLayout(company, book)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
 
@@ -79,18 +78,18 @@ rpt納品書A401::rpt納品書A401()
             .align(ReportAlign::Center);
 
     ph.onFormat = [&ph, this] {
-        ph.field(QStringLiteral("txtNo")).setText(G.gPrn伝票番号);
-        ph.field(QStringLiteral("txtCday")).setText(G.gPrn日付);
+        ph.field(QStringLiteral("txtNo")).setText(values_.伝票番号);
+        ph.field(QStringLiteral("txtCday")).setText(values_.日付);
         // The company block follows the invoice print switches.
         ph.field(QStringLiteral("txt自社情報"))
-            .setText(CompanyBlock({G.g自社請求書郵便番号, G.g自社請求書住所1, G.g自社請求書電話番号, G.g自社請求書FAX,
-                                   G.g自社請求書取引銀行1, G.g自社請求書取引銀行2, G.g自社請求書取引銀行3}));
-        ph.field(QStringLiteral("txt自社名")).setText(G.gPrn自社顧客名);
-        ph.field(QStringLiteral("txt自社名2")).setText(G.gPrn自社名称2);
-        ph.field(QStringLiteral("txt担当")).setText(G.gPrn担当);
-        ph.field(QStringLiteral("txt顧客情報")).setText(customerBlock());
-        ph.field(QStringLiteral("txt顧客名")).setText(G.gPrn顧客名);
-        ph.field(QStringLiteral("txt敬称")).setText(G.gPrn敬称);
+            .setText(CompanyBlock(company_, {company_.g自社請求書郵便番号, company_.g自社請求書住所1, company_.g自社請求書電話番号, company_.g自社請求書FAX,
+                                   company_.g自社請求書取引銀行1, company_.g自社請求書取引銀行2, company_.g自社請求書取引銀行3}));
+        ph.field(QStringLiteral("txt自社名")).setText(values_.自社顧客名);
+        ph.field(QStringLiteral("txt自社名2")).setText(values_.自社名称2);
+        ph.field(QStringLiteral("txt担当")).setText(values_.担当);
+        ph.field(QStringLiteral("txt顧客情報")).setText(customerBlock(values_));
+        ph.field(QStringLiteral("txt顧客名")).setText(values_.顧客名);
+        ph.field(QStringLiteral("txt敬称")).setText(values_.敬称);
         pageLines_ = 0;
     };
 
@@ -114,7 +113,7 @@ rpt納品書A401::rpt納品書A401()
 
     d.onFormat = [&d, this] {
         ReportField& name = d.field(QStringLiteral("txt商品名"));
-        name.setBold(G.g自社メモ太字 && dbOn(d.field(QStringLiteral("txtメモ")).value()));
+        name.setBold(company_.g自社メモ太字 && dbOn(d.field(QStringLiteral("txtメモ")).value()));
         name.setFontSize(kNamePoints);
         if (SjisBytes(name.text()) > kNameBytes) {
             name.setText(CutToSjisBytes(name.text(), kNameBytes));
@@ -157,9 +156,9 @@ rpt納品書A401::rpt納品書A401()
         pf.field(QStringLiteral("Tcp")).setText(QString::number(pages_));
         // The totals on the last page only.
         const bool last = pageNumber() == pages_;
-        pf.field(QStringLiteral("txt税抜計")).setText(last ? G.gPrn税抜計 : QString());
-        pf.field(QStringLiteral("txt税計")).setText(last ? G.gPrn税計 : QString());
-        pf.field(QStringLiteral("txt合計")).setText(last ? G.gPrn合計 : QString());
+        pf.field(QStringLiteral("txt税抜計")).setText(last ? values_.税抜計 : QString());
+        pf.field(QStringLiteral("txt税計")).setText(last ? values_.税計 : QString());
+        pf.field(QStringLiteral("txt合計")).setText(last ? values_.合計 : QString());
     };
 
     onStart = [this, &d] {
@@ -168,11 +167,11 @@ rpt納品書A401::rpt納品書A401()
         setLeftMargin(1200);
         setBottomMargin(200);
         setTitle(QStringLiteral("納品書"));
-        setDataTable(G.gWorkFile, QStringLiteral("w売伝明細印刷"));
-        const QString numbers = G.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
+        setDataTable(book_.workFile, QStringLiteral("w売伝明細印刷"));
+        const QString numbers = company_.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
         d.field(QStringLiteral("txt数量")).format(numbers);
         d.field(QStringLiteral("txt単価")).format(numbers);
-        pages_ = A4Pages(G.gPrn明細数);
+        pages_ = A4Pages(values_.明細数);
         pageLines_ = 0;
         lines_ = 0;
     };

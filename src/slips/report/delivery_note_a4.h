@@ -6,17 +6,17 @@
 // honorific, the ruled column heads. One ruled line per row of
 // w売伝明細印刷 (the slip's lines that print), 30 to a page; the last page
 // is filled with blank ruled lines up to its 30th. Page footer: "Page k / N"
-// and, on the last page only, the totals. N = ceil(G.gPrn明細数 / 30), at
-// least one page, and no page more.
+// and, on the last page only, the totals. N = ceil(明細数 / 30), at least
+// one page, and no page more.
 //
-// Everything comes from the print values (G.gPrn…), the company settings
-// (G.g自社…; the company block follows the invoice print switches) and the
+// Everything comes from the print values (DeliveryNotePrint), the company
+// settings (the company block follows the invoice print switches) and the
 // work table; the layout never reads the data file.
-#include "report.h"
+#include "slip_print.h"
 
-class rpt納品書A401 : public Report {
+class rpt納品書A401 : public DeliveryNoteLayout {
 public:
-    rpt納品書A401();
+    rpt納品書A401(const CompanySettings& company, const Book& book);
 
     // The page count of the run (known from its start).
     int pages() const { return pages_; }

@@ -3,7 +3,6 @@
 #include "code_helpers.h"
 #include "dates.h"
 #include "numfmt.h"
-#include "shared_state.h"
 #include "slip_print.h"
 
 #include <algorithm>
@@ -28,17 +27,19 @@ QString formTotal(const QString& shown)
 
 // The slip date in the company's form: the era's initial and year
 // ("R 06/05/10") or the Western date.
-QString formDate(const QString& stored)
+QString formDate(const CompanySettings& company, const QString& stored)
 {
     const auto d = dateFromText(stored);
     if (!d) return stored;
-    return G.g自社年号 == QStringLiteral("西暦") ? formatDate(*d, u"yyyy/mm/dd") : formatDate(*d, u"g ee/mm/dd");
+    return company.g自社年号 == QStringLiteral("西暦") ? formatDate(*d, u"yyyy/mm/dd") : formatDate(*d, u"g ee/mm/dd");
 }
 
 }  // namespace
 
-rpt売上伝票明細::rpt売上伝票明細()
+rpt売上伝票明細::rpt売上伝票明細(const CompanySettings& company, const Book& book, const DeliveryNotePrint& values)
+    : DeliveryNoteLayout(company, book)
 {
+    setValues(values);
     setDefaultFont(ReportFont{kMincho, 12.0});
     setPrintWidth(10710);
     pageHeader().setHeight(0);
@@ -60,28 +61,28 @@ rpt売上伝票明細::rpt売上伝票明細()
     gh.addField(QStringLiteral("txt自社情報"), 5220, 795, 5310, 1260).font(kMincho, 10);
     gh.addField(QStringLiteral("txt住所2"), 630, 900, 4455, 240).font(kMincho, 10);
     gh.addField(QStringLiteral("txt顧客名"), 630, 1260, 4410, 630).font(kMincho, 12);
-    gh.onFormat = [&gh] {
-        gh.field(QStringLiteral("txt日付")).setText(G.gPrn日付.isEmpty() ? QString() : formDate(G.gPrn日付));
-        gh.field(QStringLiteral("txtトータルページ")).setText(QString::number(G.gPrn総枚数));
-        gh.field(QStringLiteral("txtカレントページ")).setText(QString::number(G.gPrn枚目));
-        gh.field(QStringLiteral("txt伝票番号")).setText(G.gPrn伝票番号);
+    gh.onFormat = [&gh, this] {
+        gh.field(QStringLiteral("txt日付")).setText(values_.日付.isEmpty() ? QString() : formDate(company_, values_.日付));
+        gh.field(QStringLiteral("txtトータルページ")).setText(QString::number(values_.総枚数));
+        gh.field(QStringLiteral("txtカレントページ")).setText(QString::number(values_.枚目));
+        gh.field(QStringLiteral("txt伝票番号")).setText(values_.伝票番号);
         // The company's name, and its second name on a line of its own.
         QString name;
-        if (!G.g自社顧客名.isEmpty() && G.g自社売伝顧客名) name = G.g自社顧客名;
-        if (!G.g自社名称2.isEmpty() && G.g自社売伝名称2) name += QLatin1Char('\n') + G.g自社名称2;
+        if (!company_.g自社顧客名.isEmpty() && company_.g自社売伝顧客名) name = company_.g自社顧客名;
+        if (!company_.g自社名称2.isEmpty() && company_.g自社売伝名称2) name += QLatin1Char('\n') + company_.g自社名称2;
         // Two lines of 12 point do not fit the block's 450 twips: the
         // second would stand over the company block below it. Two lines
         // print at 10 point, inside the block.
         gh.field(QStringLiteral("txt自社名")).setText(name);
         gh.field(QStringLiteral("txt自社名")).setFontSize(name.contains(QLatin1Char('\n')) ? 10 : 12);
         gh.field(QStringLiteral("txt自社情報"))
-            .setText(CompanyBlock({G.g自社売伝郵便番号, G.g自社売伝住所1, G.g自社売伝電話番号, G.g自社売伝FAX, G.g自社売伝取引銀行1,
-                                   G.g自社売伝取引銀行2, G.g自社売伝取引銀行3}));
-        gh.field(QStringLiteral("txt顧客名")).setText(G.gPrn顧客名 + QStringLiteral("  ") + G.gPrn敬称);
-        gh.field(QStringLiteral("txt郵便番号")).setText(G.gPrn郵便番号);
-        gh.field(QStringLiteral("txt住所1")).setText(G.gPrn住所1);
-        gh.field(QStringLiteral("txt住所2")).setText(G.gPrn住所2);
-        gh.field(QStringLiteral("txt担当者")).setText(G.gPrn担当);
+            .setText(CompanyBlock(company_, {company_.g自社売伝郵便番号, company_.g自社売伝住所1, company_.g自社売伝電話番号, company_.g自社売伝FAX, company_.g自社売伝取引銀行1,
+                                   company_.g自社売伝取引銀行2, company_.g自社売伝取引銀行3}));
+        gh.field(QStringLiteral("txt顧客名")).setText(values_.顧客名 + QStringLiteral("  ") + values_.敬称);
+        gh.field(QStringLiteral("txt郵便番号")).setText(values_.郵便番号);
+        gh.field(QStringLiteral("txt住所1")).setText(values_.住所1);
+        gh.field(QStringLiteral("txt住所2")).setText(values_.住所2);
+        gh.field(QStringLiteral("txt担当者")).setText(values_.担当);
     };
 
     // ---- One line of the sheet ----------------------------------------------
@@ -113,24 +114,24 @@ rpt売上伝票明細::rpt売上伝票明細()
     gf.addField(QStringLiteral("txt税抜計"), 3780, 0, 1650, 270).align(ReportAlign::Right);
     gf.addField(QStringLiteral("txt税計"), 6315, 0, 1560, 270).align(ReportAlign::Right);
     gf.addField(QStringLiteral("txt合計"), 8640, 0, 1560, 270).align(ReportAlign::Right);
-    gf.onFormat = [&gf] {
-        const int lines = std::clamp<int>(G.gPrn枚行数, 0, kFormSheetLines);
+    gf.onFormat = [&gf, this] {
+        const int lines = std::clamp<int>(values_.枚行数, 0, kFormSheetLines);
         const int t = kLineHeight * (kFormSheetLines - lines);
         gf.setHeight(kFooterHeight + t);
         const char16_t* totals[] = {u"txt入金計", u"txt税抜計", u"txt税計", u"txt合計"};
         for (const char16_t* n : totals) gf.field(QString::fromUtf16(n)).setTop(t);
         // Only the last sheet of a print shows the totals and the payment.
-        const bool last = G.gPrn総枚数 == G.gPrn枚目;
-        gf.field(QStringLiteral("txt入金計")).setText(last ? formTotal(G.gPrn入金) : QString());
-        gf.field(QStringLiteral("txt税抜計")).setText(last ? formTotal(G.gPrn税抜計) : QStringLiteral("　"));
-        gf.field(QStringLiteral("txt税計")).setText(last ? formTotal(G.gPrn税計) : QString());
-        gf.field(QStringLiteral("txt合計")).setText(last ? formTotal(G.gPrn合計) : QString());
+        const bool last = values_.総枚数 == values_.枚目;
+        gf.field(QStringLiteral("txt入金計")).setText(last ? formTotal(values_.入金) : QString());
+        gf.field(QStringLiteral("txt税抜計")).setText(last ? formTotal(values_.税抜計) : QStringLiteral("　"));
+        gf.field(QStringLiteral("txt税計")).setText(last ? formTotal(values_.税計) : QString());
+        gf.field(QStringLiteral("txt合計")).setText(last ? formTotal(values_.合計) : QString());
     };
 
-    onStart = [this] { setDataTable(G.gWorkFile, QStringLiteral("w売伝明細印刷")); };
+    onStart = [this] { setDataTable(book_.workFile, QStringLiteral("w売伝明細印刷")); };
 }
 
-rpt売上伝票::rpt売上伝票()
+rpt売上伝票::rpt売上伝票(const CompanySettings& company, const Book& book) : DeliveryNoteLayout(company, book)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
     setPrintWidth(10605);
@@ -147,13 +148,13 @@ rpt売上伝票::rpt売上伝票()
             .align(ReportAlign::Center);
         d.addSubReport(QStringLiteral("SubRpt売上明細%1").arg(i + 1), 0, kCopyTops[i], 10530, kCopyHeight).grow(false);
     }
-    d.onFormat = [&d] {
+    d.onFormat = [&d, this] {
         auto title = [](const QString& setting, const char16_t* fallback) {
             return setting.isEmpty() ? QString::fromUtf16(fallback) : setting;
         };
-        d.field(QStringLiteral("txt売伝タイトル1")).setText(title(G.g自社売伝タイトル1, u"納品書"));
-        d.field(QStringLiteral("txt売伝タイトル2")).setText(title(G.g自社売伝タイトル2, u"請求書"));
-        d.field(QStringLiteral("txt売伝タイトル3")).setText(title(G.g自社売伝タイトル3, u"納品書(控)"));
+        d.field(QStringLiteral("txt売伝タイトル1")).setText(title(company_.g自社売伝タイトル1, u"納品書"));
+        d.field(QStringLiteral("txt売伝タイトル2")).setText(title(company_.g自社売伝タイトル2, u"請求書"));
+        d.field(QStringLiteral("txt売伝タイトル3")).setText(title(company_.g自社売伝タイトル3, u"納品書(控)"));
     };
 
     onStart = [this, &d] {
@@ -161,11 +162,11 @@ rpt売上伝票::rpt売上伝票()
         setOrientation(ReportOrientation::Portrait);
         // The company's settings shift the print on the form; the top one
         // no further than keeps the third copy on the sheet.
-        setMargins(kLeftMargin + G.g自社売伝LeftMargin, kTopMargin + std::min<int>(G.g自社売伝TopMargin, kMaxTopSetting), 10, 50);
+        setMargins(kLeftMargin + company_.g自社売伝LeftMargin, kTopMargin + std::min<int>(company_.g自社売伝TopMargin, kMaxTopSetting), 10, 50);
         setTitle(QStringLiteral("売上伝票"));
         copyError_.clear();
         // Fresh copies at every run, so that nothing of one sheet carries over.
-        for (int i = 1; i <= 3; ++i) d.subReport(QStringLiteral("SubRpt売上明細%1").arg(i)).setReport(std::make_unique<rpt売上伝票明細>());
+        for (int i = 1; i <= 3; ++i) d.subReport(QStringLiteral("SubRpt売上明細%1").arg(i)).setReport(std::make_unique<rpt売上伝票明細>(company_, book_, values_));
     };
     onEnd = [this, &d] {
         for (int i = 1; i <= 3; ++i) {

@@ -14,19 +14,19 @@
 // from w売伝明細印刷 and, on the last sheet only, the totals and the payment,
 // always at the same height. Column heads and rules are on the paper.
 //
-// Both take everything from the print values (G.gPrn…) and the company
-// settings; one page object serves every sheet of a print, with fresh copies
-// at each run.
-#include "report.h"
+// Both take everything from the print values (DeliveryNotePrint) and the
+// company settings; one page object serves every sheet of a print, with
+// fresh copies at each run.
+#include "slip_print.h"
 
-class rpt売上伝票明細 : public Report {
+class rpt売上伝票明細 : public DeliveryNoteLayout {
 public:
-    rpt売上伝票明細();
+    rpt売上伝票明細(const CompanySettings& company, const Book& book, const DeliveryNotePrint& values);
 };
 
-class rpt売上伝票 : public Report {
+class rpt売上伝票 : public DeliveryNoteLayout {
 public:
-    rpt売上伝票();
+    rpt売上伝票(const CompanySettings& company, const Book& book);
 
     // Tops of the copies and of their titles on the sheet (below the top
     // margin), and the height of a copy.

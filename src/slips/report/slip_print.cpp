@@ -7,7 +7,6 @@
 #include "messages.h"
 #include "numfmt.h"
 #include "report_preview.h"
-#include "shared_state.h"
 #include "slip_form.h"
 #include "write_guard.h"
 
@@ -23,9 +22,9 @@ const QString k専用伝票 = QStringLiteral("専用伝票");
 
 // The decimal digits of a value, or Null when the company prints none or
 // the line has no value.
-QVariant decimalsOrNull(const std::optional<Currency>& v)
+QVariant decimalsOrNull(const CompanySettings& company, const std::optional<Currency>& v)
 {
-    if (!G.g自社chk小数点 || !v) return dbNullText();
+    if (!company.g自社chk小数点 || !v) return dbNullText();
     return DecimalDigits(*v);
 }
 
@@ -40,8 +39,8 @@ void output(Report& r, bool preview, QWidget* parent)
 std::shared_ptr<const ReportDocument> runA4(rpt納品書A401& r, const DeliveryNote& note, bool dated)
 {
     const std::vector<PrintedLine> lines = PrintedLines(note.slip);
-    if (!RunWrite(kPrintData, [&] { Fill売伝明細印刷(lines); })) return nullptr;
-    SetPrn納品書A4(note, dated);
+    if (!RunWrite(kPrintData, [&] { Fill売伝明細印刷(r.book(), r.company(), lines); })) return nullptr;
+    r.setValues(SetPrn納品書A4(r.company(), note, dated));
     r.run();
     if (!r.dataError().isEmpty()) {
         ShowMsg書込失敗(kPrintData, r.dataError());
@@ -58,14 +57,15 @@ bool runSheets(rpt売上伝票& r, const DeliveryNote& note, bool dated, Each ea
 {
     const std::vector<PrintedLine> lines = PrintedLines(note.slip);
     const int sheets = FormSheets(static_cast<int>(lines.size()));
-    SetPrn売上伝票(note, dated, sheets);
+    DeliveryNotePrint values = SetPrn売上伝票(note, dated, sheets);
     const std::span<const PrintedLine> all(lines);
     for (int k = 1; k <= sheets; ++k) {
         const size_t from = static_cast<size_t>((k - 1) * kFormSheetLines);
         const std::span<const PrintedLine> sheet = all.subspan(from, std::min<size_t>(kFormSheetLines, all.size() - from));
-        if (!RunWrite(kPrintData, [&] { Fill売伝明細印刷(sheet); })) return false;
-        G.gPrn枚目 = static_cast<std::int16_t>(k);
-        G.gPrn枚行数 = static_cast<std::int16_t>(sheet.size());
+        if (!RunWrite(kPrintData, [&] { Fill売伝明細印刷(r.book(), r.company(), sheet); })) return false;
+        values.枚目 = static_cast<std::int16_t>(k);
+        values.枚行数 = static_cast<std::int16_t>(sheet.size());
+        r.setValues(values);
         r.run();
         if (!r.copyDataError().isEmpty()) {
             ShowMsg書込失敗(kPrintData, r.copyDataError());
@@ -154,7 +154,7 @@ QString CutToSjisBytes(const QString& text, int maxBytes)
     return text.left(end);
 }
 
-QString CompanyBlock(const CompanyBlockSwitches& on)
+QString CompanyBlock(const CompanySettings& company, const CompanyBlockSwitches& on)
 {
     QString s;
     auto add = [&s](bool shown, const QString& value, const QString& lead, bool lineBreak) {
@@ -162,61 +162,65 @@ QString CompanyBlock(const CompanyBlockSwitches& on)
         s += lead + value;
         if (lineBreak) s += QLatin1Char('\n');
     };
-    if (const QString postal = PostalCodeWithMark(G.g自社郵便番号); on.郵便番号 && !postal.isEmpty()) s += postal + QLatin1Char('\n');
-    add(on.住所1, G.g自社住所1, QString(), true);
+    if (const QString postal = PostalCodeWithMark(company.g自社郵便番号); on.郵便番号 && !postal.isEmpty()) s += postal + QLatin1Char('\n');
+    add(on.住所1, company.g自社住所1, QString(), true);
     // The telephone has no line break of its own: the fax follows it.
-    add(on.電話番号, G.g自社電話番号, QStringLiteral("TEL "), false);
-    add(on.FAX, G.g自社fax, QStringLiteral("  FAX "), true);
-    add(on.取引銀行1, G.g自社取引銀行1, QStringLiteral("取引銀行 "), true);
+    add(on.電話番号, company.g自社電話番号, QStringLiteral("TEL "), false);
+    add(on.FAX, company.g自社fax, QStringLiteral("  FAX "), true);
+    add(on.取引銀行1, company.g自社取引銀行1, QStringLiteral("取引銀行 "), true);
     // The further banks stand under the first bank's name.
     const QString indent = QStringLiteral("　　　　　　 ");
-    add(on.取引銀行2, G.g自社取引銀行2, indent, true);
-    add(on.取引銀行3, G.g自社取引銀行3, indent, true);
+    add(on.取引銀行2, company.g自社取引銀行2, indent, true);
+    add(on.取引銀行3, company.g自社取引銀行3, indent, true);
     return s;
 }
 
 namespace {
 
 // The values both papers print alike.
-void setCommonPrn(const DeliveryNote& note)
+DeliveryNotePrint commonPrn(const DeliveryNote& note)
 {
+    DeliveryNotePrint p;
     const 売上伝票& s = note.slip;
-    G.gPrn伝票番号 = s.伝票番号;
-    G.gPrn住所1 = s.住所1;
-    G.gPrn住所2 = s.住所2;
-    G.gPrn電話番号 = s.電話番号;
-    G.gPrn顧客名 = s.顧客名;
-    G.gPrn敬称 = s.敬称;
-    G.gPrn担当 = s.担当者;
-    G.gPrn税抜計 = note.税抜計;
-    G.gPrn税計 = note.税計;
-    G.gPrn合計 = note.合計;
+    p.伝票番号 = s.伝票番号;
+    p.住所1 = s.住所1;
+    p.住所2 = s.住所2;
+    p.電話番号 = s.電話番号;
+    p.顧客名 = s.顧客名;
+    p.敬称 = s.敬称;
+    p.担当 = s.担当者;
+    p.税抜計 = note.税抜計;
+    p.税計 = note.税計;
+    p.合計 = note.合計;
+    return p;
 }
 
 }  // namespace
 
-void SetPrn納品書A4(const DeliveryNote& note, bool dated)
+DeliveryNotePrint SetPrn納品書A4(const CompanySettings& company, const DeliveryNote& note, bool dated)
 {
-    setCommonPrn(note);
-    G.gPrn日付 = dated ? note.dateText : QString();
-    G.gPrn郵便番号 = note.slip.郵便番号;
-    G.gPrn自社顧客名 = G.g自社売伝顧客名 ? G.g自社顧客名 : QString();
-    G.gPrn自社名称2 = G.g自社売伝名称2 ? G.g自社名称2 : QString();
-    G.gPrn明細数 = static_cast<std::int16_t>(PrintedLines(note.slip).size());
+    DeliveryNotePrint p = commonPrn(note);
+    p.日付 = dated ? note.dateText : QString();
+    p.郵便番号 = note.slip.郵便番号;
+    p.自社顧客名 = company.g自社売伝顧客名 ? company.g自社顧客名 : QString();
+    p.自社名称2 = company.g自社売伝名称2 ? company.g自社名称2 : QString();
+    p.明細数 = static_cast<std::int16_t>(PrintedLines(note.slip).size());
+    return p;
 }
 
-void SetPrn売上伝票(const DeliveryNote& note, bool dated, int sheets)
+DeliveryNotePrint SetPrn売上伝票(const DeliveryNote& note, bool dated, int sheets)
 {
-    setCommonPrn(note);
-    G.gPrn日付 = dated ? dateText(note.slip.日付) : QString();
-    G.gPrn郵便番号 = Format郵便番号(note.slip.郵便番号);
-    G.gPrn入金 = note.入金;
-    G.gPrn総枚数 = static_cast<std::int16_t>(sheets);
+    DeliveryNotePrint p = commonPrn(note);
+    p.日付 = dated ? dateText(note.slip.日付) : QString();
+    p.郵便番号 = Format郵便番号(note.slip.郵便番号);
+    p.入金 = note.入金;
+    p.総枚数 = static_cast<std::int16_t>(sheets);
+    return p;
 }
 
-void Fill売伝明細印刷(std::span<const PrintedLine> lines)
+void Fill売伝明細印刷(const Book& book, const CompanySettings& company, std::span<const PrintedLine> lines)
 {
-    Db work = Db::open(G.gWorkFile, DbKind::Work);
+    Db work = book.openWork();
     work.transaction([&] {
         work.exec(QStringLiteral(R"(DELETE FROM "w売伝明細印刷")"));
         static const QString sql = QStringLiteral(
@@ -226,22 +230,24 @@ void Fill売伝明細印刷(std::span<const PrintedLine> lines)
         for (const PrintedLine& p : lines) {
             const 売上明細& l = p.line;
             work.exec(sql, {p.行番号, l.商品コード ? QVariant(qlonglong(*l.商品コード)) : dbNullInt(), textOrNull(l.商品名),
-                            toDb(l.数量), decimalsOrNull(l.数量), textOrNull(l.単位), toDb(l.単価), decimalsOrNull(l.単価),
+                            toDb(l.数量), decimalsOrNull(company, l.数量), textOrNull(l.単位), toDb(l.単価), decimalsOrNull(company, l.単価),
                             toDb(l.金額), dbBool(l.メモ), dbBool(l.Bold)});
         }
     });
 }
 
-std::shared_ptr<const ReportDocument> Make納品書A4(const DeliveryNote& note, bool dated)
+std::shared_ptr<const ReportDocument> Make納品書A4(const CompanySettings& company, const Book& book,
+                                                 const DeliveryNote& note, bool dated)
 {
-    rpt納品書A401 r;
+    rpt納品書A401 r(company, book);
     return runA4(r, note, dated);
 }
 
-std::vector<std::shared_ptr<const ReportDocument>> Make売上伝票(const DeliveryNote& note, bool dated)
+std::vector<std::shared_ptr<const ReportDocument>> Make売上伝票(const CompanySettings& company, const Book& book,
+                                                               const DeliveryNote& note, bool dated)
 {
     std::vector<std::shared_ptr<const ReportDocument>> sheets;
-    rpt売上伝票 r;
+    rpt売上伝票 r(company, book);
     const bool ok = runSheets(r, note, dated, [&](rpt売上伝票& page, int) {
         sheets.push_back(page.sharedDocument());
         return true;
@@ -267,27 +273,31 @@ std::shared_ptr<const ReportDocument> JoinSheets(const std::vector<std::shared_p
     return joined;
 }
 
-std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷(const DeliveryNote& note, bool dated, bool preview, QWidget* parent)
+std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷(const CompanySettings& company, const Book& book,
+                                                                  const DeliveryNote& note, bool dated, bool preview,
+                                                                  QWidget* parent)
 {
-    if (G.g自社売上伝票用紙 == k専用伝票) return Exec納品書印刷専用(note, dated, preview, parent);
-    return Exec納品書印刷A4白紙(note, dated, preview, parent);
+    if (company.g自社売上伝票用紙 == k専用伝票) return Exec納品書印刷専用(company, book, note, dated, preview, parent);
+    return Exec納品書印刷A4白紙(company, book, note, dated, preview, parent);
 }
 
-std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷A4白紙(const DeliveryNote& note, bool dated, bool preview,
-                                                                       QWidget* parent)
+std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷A4白紙(const CompanySettings& company, const Book& book,
+                                                                       const DeliveryNote& note, bool dated,
+                                                                       bool preview, QWidget* parent)
 {
-    rpt納品書A401 r;
+    rpt納品書A401 r(company, book);
     auto doc = runA4(r, note, dated);
     if (!doc) return {};
     output(r, preview, parent);
     return {doc};
 }
 
-std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷専用(const DeliveryNote& note, bool dated, bool preview,
+std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷専用(const CompanySettings& company, const Book& book,
+                                                                    const DeliveryNote& note, bool dated, bool preview,
                                                                     QWidget* parent)
 {
     std::vector<std::shared_ptr<const ReportDocument>> sheets;
-    rpt売上伝票 r;
+    rpt売上伝票 r(company, book);
     const bool ok = runSheets(r, note, dated, [&](rpt売上伝票& page, int k) {
         sheets.push_back(page.sharedDocument());
         if (preview) return true;

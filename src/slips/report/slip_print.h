@@ -1,6 +1,6 @@
 #pragma once
 // Printing the delivery note of the slip on the sales-slip screen, on the
-// paper the company chooses (G.g自社売上伝票用紙):
+// paper the company chooses (g自社売上伝票用紙):
 //
 //   "専用伝票"      the three-part pre-printed form, six lines to a sheet:
 //                   rpt売上伝票 with its three rpt売上伝票明細 copies (slip_form.h);
@@ -13,12 +13,15 @@
 // line order, blank lines between them skipped; a memo line prints its text
 // alone, as the ledger keeps it.
 //
-// A print fills the print values of the shared state (G.gPrn…) and the work
-// table w売伝明細印刷, then runs the layout. When the work table cannot be
+// A print fills the work table w売伝明細印刷 and makes the print values of
+// the note (DeliveryNotePrint), then runs the layout on them, the company
+// settings and the book's work file. When the work table cannot be
 // written or read back, the operator gets the failure message and nothing
 // is printed or shown.
+#include "book.h"
 #include "report.h"
 #include "sales_slip.h"
+#include "shared_state.h"
 
 #include <QString>
 #include <QStringView>
@@ -38,6 +41,46 @@ struct DeliveryNote {
     QString 税計;
     QString 合計;
     QString 入金;
+};
+
+// What the layouts print besides the lines: the header and totals of the
+// note as texts, and the counts of its lines and sheets.
+struct DeliveryNotePrint {
+    QString 伝票番号;
+    QString 日付;
+    QString 郵便番号;
+    QString 住所1;
+    QString 住所2;
+    QString 電話番号;
+    QString 顧客名;
+    QString 敬称;
+    QString 自社顧客名;
+    QString 自社名称2;
+    QString 担当;
+    QString 税抜計;
+    QString 税計;
+    QString 合計;
+    QString 入金;
+    std::int16_t 明細数 = 0;  // printed lines (A4)
+    std::int16_t 総枚数 = 0;  // sheets of the print (form)
+    std::int16_t 枚目 = 0;    // the sheet being printed, from 1 (form)
+    std::int16_t 枚行数 = 0;  // lines on that sheet (form)
+};
+
+// What the delivery note layouts share: the company settings and the book
+// they are made with, and the print values of the next run (setValues
+// before each run).
+class DeliveryNoteLayout : public Report {
+public:
+    DeliveryNoteLayout(const CompanySettings& company, const Book& book) : company_(company), book_(book) {}
+    void setValues(const DeliveryNotePrint& values) { values_ = values; }
+    const CompanySettings& company() const { return company_; }
+    const Book& book() const { return book_; }
+
+protected:
+    CompanySettings company_;
+    Book book_;
+    DeliveryNotePrint values_;
 };
 
 // One printed line: its place in the slip's lines (from 1) and the line.
@@ -87,24 +130,28 @@ struct CompanyBlockSwitches {
     bool 取引銀行2 = false;
     bool 取引銀行3 = false;
 };
-QString CompanyBlock(const CompanyBlockSwitches& on);
+QString CompanyBlock(const CompanySettings& company, const CompanyBlockSwitches& on);
 
-// Fills the print values of the A4 paper (G.gPrn…; gPrn日付 the date as
-// shown, empty when undated; gPrn明細数 the number of printed lines).
-void SetPrn納品書A4(const DeliveryNote& note, bool dated);
-// Fills the print values of the pre-printed form for a print of `sheets`
-// sheets (gPrn日付 the slip date "yyyy/mm/dd", empty when undated; the
-// postal code with its hyphen).
-void SetPrn売上伝票(const DeliveryNote& note, bool dated, int sheets);
+// The print values of the A4 paper (日付 the date as shown, empty when
+// undated; the company's names by its slip switches; 明細数 the number of
+// printed lines).
+DeliveryNotePrint SetPrn納品書A4(const CompanySettings& company, const DeliveryNote& note, bool dated);
+// The print values of the pre-printed form for a print of `sheets` sheets
+// (日付 the slip date "yyyy/mm/dd", empty when undated; the postal code
+// with its hyphen).
+DeliveryNotePrint SetPrn売上伝票(const DeliveryNote& note, bool dated, int sheets);
 // Replaces the rows of w売伝明細印刷 by the lines, in one transaction of the
-// work file. Throws DbError (nothing changed then).
-void Fill売伝明細印刷(std::span<const PrintedLine> lines);
+// book's work file (decimal digits when the company prints them). Throws
+// DbError (nothing changed then).
+void Fill売伝明細印刷(const Book& book, const CompanySettings& company, std::span<const PrintedLine> lines);
 
 // Runs the layouts without printing: the A4 pages, or one document per
 // sheet of the pre-printed form. Nothing (nullptr, no sheet) when the work
 // table could not be filled or read (the operator has been told).
-std::shared_ptr<const ReportDocument> Make納品書A4(const DeliveryNote& note, bool dated);
-std::vector<std::shared_ptr<const ReportDocument>> Make売上伝票(const DeliveryNote& note, bool dated);
+std::shared_ptr<const ReportDocument> Make納品書A4(const CompanySettings& company, const Book& book,
+                                                 const DeliveryNote& note, bool dated);
+std::vector<std::shared_ptr<const ReportDocument>> Make売上伝票(const CompanySettings& company, const Book& book,
+                                                               const DeliveryNote& note, bool dated);
 
 // The sheets of a print one after the other in one document (for one
 // preview window).
@@ -115,9 +162,12 @@ std::shared_ptr<const ReportDocument> JoinSheets(const std::vector<std::shared_p
 // on the first sheet only, and a cancelled dialog prints no sheet).
 // Return what was run: the A4 pages, or the sheets (the caller may ignore
 // them).
-std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷(const DeliveryNote& note, bool dated, bool preview,
+std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷(const CompanySettings& company, const Book& book,
+                                                                  const DeliveryNote& note, bool dated, bool preview,
                                                                   QWidget* parent = nullptr);
-std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷A4白紙(const DeliveryNote& note, bool dated, bool preview,
-                                                                       QWidget* parent = nullptr);
-std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷専用(const DeliveryNote& note, bool dated, bool preview,
+std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷A4白紙(const CompanySettings& company, const Book& book,
+                                                                       const DeliveryNote& note, bool dated,
+                                                                       bool preview, QWidget* parent = nullptr);
+std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷専用(const CompanySettings& company, const Book& book,
+                                                                    const DeliveryNote& note, bool dated, bool preview,
                                                                     QWidget* parent = nullptr);

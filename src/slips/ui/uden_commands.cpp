@@ -255,7 +255,7 @@ void SalesSlipScreen::saveAndPrint(bool dated)
     if (!next) return;
     // The slip as saved: its customer and new products carry their codes.
     note.slip = *slip;
-    Exec納品書印刷(note, dated, false, this);
+    Exec納品書印刷(G, bookOf(G), note, dated, false, this);
     showNewSlip(*next);
 }
 
@@ -270,7 +270,7 @@ void SalesSlipScreen::printWithoutSaving(bool preview)
     const std::optional<売上伝票> slip = gatherSlip();
     if (!slip) return;
     if (const SlipField refused = PrintCheck(*slip); refused != SlipField::None) return focusField(refused);
-    Exec納品書印刷(deliveryNote(*slip), true, preview, this);
+    Exec納品書印刷(G, bookOf(G), deliveryNote(*slip), true, preview, this);
 }
 
 DeliveryNote SalesSlipScreen::deliveryNote(const 売上伝票& slip) const

@@ -10,6 +10,7 @@
 #include "bound_grid.h"
 #include "inputs.h"
 #include "picture_button.h"
+#include "shared_state.h"
 #include "twips.h"
 
 #include <QFrame>
@@ -85,6 +86,6 @@ void SalesSlipScreen::printInvoice(bool dated, bool preview)
         Sel請求書->hide();
         return focusField(refused);
     }
-    if (slip && invoicePrinter_) invoicePrinter_(*slip, dated, preview, this);
+    if (slip) Exec請求書印刷_売上伝票(G, bookOf(G), *slip, dated, preview, this);
     hideInvoicePanel();
 }
