@@ -95,7 +95,9 @@ int main(int argc, char** argv)
     registerShellScreens();
     registerMasterScreens();
     // The slip screen prints its invoice through the billing printouts.
-    registerSlipScreens(Exec請求書印刷_売上伝票);
+    registerSlipScreens([](const 売上伝票& slip, bool dated, bool preview, QWidget* parent) {
+        Exec請求書印刷_売上伝票(G, bookOf(G), slip, dated, preview, parent);
+    });
     registerCompanyScreens();
     registerPaymentScreens();
     registerEstimateScreens();

@@ -55,7 +55,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
         listHeader.開始日 = "2024/03/01";
         listHeader.終了日 = "2024/03/31";
-        Db work = OpenSalesListWork();
+        Db work = OpenSalesListWork(bookOf(G));
         BillingListQuery q;
         q.終了日 = QDate(2024, 3, 31);
         Calc請求一覧(work, q);

@@ -732,7 +732,7 @@ private slots:
         G.g顧客住所1 = QStringLiteral("宮城県仙台市青葉区一番町2-4-1");
         G.g顧客住所2 = QStringLiteral("青葉ビル5階");
         const InvoiceAddressee to{G.g顧客名称, G.g顧客敬称, G.g顧客郵便番号, G.g顧客住所1, G.g顧客住所2};
-        Db work = OpenSalesListWork();
+        Db work = OpenSalesListWork(bookOf(G));
         SalesListQuery q;
         q.顧客コード = 7;
         q.開始日 = QDate(2024, 2, 21);

@@ -34,8 +34,8 @@ void readWorkedList(DataFolderFixture& fx)
                                   day("2004/05/11", {pay(1, "現金", 700)})})
             QCOMPARE(Entry入金伝票(db, G, d).why, PaymentRefusal::None);
     }
-    Db work = OpenSalesListWork();
-    QCOMPARE(Read売上一覧(work, {QDate(2004, 4, 21), QDate(2004, 5, 20), 1}), 8);
+    Db work = OpenSalesListWork(bookOf(G));
+    QCOMPARE(Read売上一覧(work, G, {QDate(2004, 4, 21), QDate(2004, 5, 20), 1}), 8);
     listHeader.顧客名 = "山田商店";
     listHeader.開始日 = "2004/04/21";
     listHeader.終了日 = "2004/05/20";

@@ -141,8 +141,8 @@ private:
         e.支払条件 = "月末締翌月末払";
         e.受渡場所 = "貴社指定場所";
         e.納期 = QDate(2024, 6, 1);
-        Write見積明細(e.明細);
-        printed = SetPrn見積書(G, e, GetLineNum見積明細());
+        Write見積明細(bookOf(G), e.明細);
+        printed = SetPrn見積書(G, e, GetLineNum見積明細(bookOf(G)));
         return e;
     }
     QString pdf(const Report& r, const QString& name)
@@ -248,7 +248,7 @@ void TestEstimateReports::pagesByLines()
     for (int i = 0; i < lines; ++i) l.push_back(item(QStringLiteral("品%1").arg(i + 1), 1, 10));
     if (l.size() < 100) Write見積明細(bookOf(G), l);
     else QFAIL("too many lines");
-    printed = SetPrn見積書(G, estimate(1, "2024/05/10", "山田商店", l), GetLineNum見積明細());
+    printed = SetPrn見積書(G, estimate(1, "2024/05/10", "山田商店", l), GetLineNum見積明細(bookOf(G)));
     Rpt見積書A401 r(G, bookOf(G), printed);
     r.run();
     QCOMPARE(r.producedPages(), pages);
@@ -293,8 +293,8 @@ void TestEstimateReports::formatsBoldAndLongNames()
     z.単価 = yen(0);
     z.金額 = yen(0);
     見積明細 big = item("大口", 1500, 10);
-    Write見積明細({a, m, z, big});
-    printed = SetPrn見積書(G, estimate(1, "2024/05/10", "山田商店", {a, m, z, big}), GetLineNum見積明細());
+    Write見積明細(bookOf(G), {a, m, z, big});
+    printed = SetPrn見積書(G, estimate(1, "2024/05/10", "山田商店", {a, m, z, big}), GetLineNum見積明細(bookOf(G)));
     Rpt見積書A401 r(G, bookOf(G), printed);
     r.run();
     const ReportPage& p = r.document().page(0);

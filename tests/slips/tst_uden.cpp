@@ -5,6 +5,7 @@
 #include "slip_fixture.h"
 #include "lookup_drivers.h"
 #include "report_preview.h"
+#include "slip_invoice_printer.h"
 #include "uden_driver.h"
 
 #include <QPrinter>
@@ -91,7 +92,7 @@ class TestUden : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerSlipScreens(Exec請求書印刷_売上伝票); }
+    void initTestCase() { registerSlipScreens(printSlipInvoice); }
     void init() { d = std::make_unique<Driver>(); }
     void cleanup() { d.reset(); }
 

@@ -10,6 +10,7 @@
 #include "report_preview.h"
 #include "slip_fixture.h"
 #include "slip_invoice.h"
+#include "slip_invoice_printer.h"
 #include "uden_driver.h"
 
 #include <QPointer>
@@ -80,7 +81,7 @@ class TestUdenInvoice : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerSlipScreens(Exec請求書印刷_売上伝票); }
+    void initTestCase() { registerSlipScreens(printSlipInvoice); }
     void init() { d = std::make_unique<Driver>(); }
     void cleanup()
     {

@@ -146,6 +146,6 @@ void CompanyScreen::showPaperView(int row)
 void CompanyScreen::printOrderSheet()
 {
     Grid明細->commitPendingEdit();
-    if (!Check自社情報Loaded(kOrderSubject)) return;
+    if (!Check自社情報Loaded(G, kOrderSubject)) return;
     Print伝票発注用紙(G, bookOf(G), {G.gEdition, G.gAppDir, txt合計->formattedText()}, this);
 }

@@ -229,7 +229,7 @@ void EstimateScreen::print(bool preview)
     if (!e) return;
     if (const EstimateField f = 見積書PrintCheck(*e); f != EstimateField::None) return focusField(f);
     int lines = 0;
-    if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = GetLineNum見積明細(); })) return;
+    if (!RunRead(QStringLiteral("見積書の明細"), [&] { lines = GetLineNum見積明細(bookOf(G)); })) return;
     Exec見積印刷(G, bookOf(G), SetPrn見積書(G, *e, lines), preview, this);
 }
 

@@ -86,6 +86,6 @@ void SalesSlipScreen::printInvoice(bool dated, bool preview)
         Sel請求書->hide();
         return focusField(refused);
     }
-    if (slip) Exec請求書印刷_売上伝票(G, bookOf(G), *slip, dated, preview, this);
+    if (slip && invoicePrinter_) invoicePrinter_(*slip, dated, preview, this);
     hideInvoicePanel();
 }
