@@ -21,8 +21,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -102,6 +104,15 @@ int main(int argc, char** argv)
     registerMaintenanceScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
+    // For timing the start (bench_start): with OZK_EXIT_AT_MENU set, the
+    // program writes "menu" to its output once the menu is up, and ends.
+    if (qEnvironmentVariableIsSet("OZK_EXIT_AT_MENU")) {
+        QTimer::singleShot(0, [] {
+            std::fputs("menu\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
     const int rc = QApplication::exec();
     // Screens unloaded last are destroyed before the program ends.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
