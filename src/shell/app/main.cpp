@@ -25,6 +25,7 @@
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -83,8 +84,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    std::optional<WorkFileInUse> workInUse;
     try {
         prepareDataFolder(folders.dataDir);
+        workInUse.emplace(folders.dataDir);
     } catch (const DbError& e) {
         ShowMsg起動失敗(shownDir, e);
         return 1;
