@@ -2,7 +2,8 @@
 // ledger_book.h: the list of all 5,000 customers (and of the 500 of closing
 // day 20) with their balances at a period end, and the bulk run per invoice
 // to PDF: 50 customers of closing day 20 over one billing period (a few
-// rows each), and customer 1 alone (about 80 rows in the period).
+// rows each), and customer 1 alone (about 80 rows in the period). Each on
+// the book written customer by customer and on the one in date order.
 //
 // The invoice layouts are measured as they are in this build; the run's own
 // part (lines, header and sums, the layout run, the PDF) is what the
@@ -15,14 +16,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <string>
 
 namespace {
 
 using namespace ledgerbook;
 
-void list(benchmark::State& state, std::optional<int> day, int atLeast)
+void list(benchmark::State& state, Order order, std::optional<int> day, int atLeast)
 {
-    book();
+    book(order);
     Db work = OpenSalesListWork(bookOf(G));
     BillingListQuery q;
     q.締日 = day;
@@ -33,17 +35,14 @@ void list(benchmark::State& state, std::optional<int> day, int atLeast)
     state.counters["customers"] = rows;
 }
 
-void BM_BillingListAllCustomers(benchmark::State& state) { list(state, std::nullopt, 4900); }
-BENCHMARK(BM_BillingListAllCustomers)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void BM_BillingListClosingDay20(benchmark::State& state) { list(state, 20, 490); }
-BENCHMARK(BM_BillingListClosingDay20)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_BillingListAllCustomers(benchmark::State& state, Order order) { list(state, order, std::nullopt, 4900); }
+void BM_BillingListClosingDay20(benchmark::State& state, Order order) { list(state, order, 20, 490); }
 
 // One bulk run, timed per invoice: every invoice's pages collected and
 // written to one PDF.
-void run(benchmark::State& state, const std::vector<std::int32_t>& customers)
+void run(benchmark::State& state, Order order, const std::vector<std::int32_t>& customers)
 {
-    book();
+    book(order);
     QTemporaryDir out;
     BulkInvoiceRequest r;
     r.customers = customers;
@@ -69,16 +68,28 @@ void run(benchmark::State& state, const std::vector<std::int32_t>& customers)
     state.counters["lines_per_invoice"] = double(lines) / double(customers.size());
 }
 
-void BM_BulkRun50Invoices(benchmark::State& state)
+void BM_BulkRun50Invoices(benchmark::State& state, Order order)
 {
     std::vector<std::int32_t> codes;
     for (int c = 11; codes.size() < 50; c += 10) codes.push_back(c);
-    run(state, codes);
+    run(state, order, codes);
 }
-BENCHMARK(BM_BulkRun50Invoices)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_BulkRunCustomer1(benchmark::State& state) { run(state, {1}); }
-BENCHMARK(BM_BulkRunCustomer1)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_BulkRunCustomer1(benchmark::State& state, Order order) { run(state, order, {1}); }
+
+// Each benchmark on both books, one after the other: name/customer_order
+// and name/date_order.
+struct Entry {
+    const char* name;
+    void (*fn)(benchmark::State&, Order);
+    int repetitions;
+};
+const Entry kEntries[] = {
+    {"BM_BillingListAllCustomers", BM_BillingListAllCustomers, 10},
+    {"BM_BillingListClosingDay20", BM_BillingListClosingDay20, 10},
+    {"BM_BulkRun50Invoices", BM_BulkRun50Invoices, 5},
+    {"BM_BulkRunCustomer1", BM_BulkRunCustomer1, 10},
+};
 
 }  // namespace
 
@@ -86,6 +97,14 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (const Entry& e : kEntries)
+        for (Order order : {Order::Customer, Order::Date})
+            benchmark::RegisterBenchmark((std::string(e.name) + "/" + orderName(order)).c_str(), e.fn, order)
+                ->Iterations(1)
+                ->Repetitions(e.repetitions)
+                ->ReportAggregatesOnly(true)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -3,9 +3,10 @@
 // a year back, deleting it, opening it, and walking the balances of one
 // customer of 10,000 rows from its start, and changing that customer's
 // closing day (every period tax again); and building that customer's sales
-// list.
+// list. Each on the book written customer by customer and on the one
+// written in date order.
 //
-// The book and how it is made: ledger_book.h.
+// The books and how they are made: ledger_book.h.
 #include "clock.h"
 #include "company.h"
 #include "counters.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -70,16 +72,15 @@ void save(const QDate& date)
     if (!Entry売上伝票(bookOf(G), G, s).done) throw std::runtime_error("save failed");
 }
 
-void BM_Save100Lines(benchmark::State& state)
+void BM_Save100Lines(benchmark::State& state, Order order)
 {
-    book();
+    book(order);
     for (auto _ : state) save(kRecent);
 }
-BENCHMARK(BM_Save100Lines)->Iterations(1)->Repetitions(30)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_ResaveBackdatedYear(benchmark::State& state)
+void BM_ResaveBackdatedYear(benchmark::State& state, Order order)
 {
-    book();
+    book(order);
     for (auto _ : state) {
         state.PauseTiming();
         save(kRecent);
@@ -87,11 +88,10 @@ void BM_ResaveBackdatedYear(benchmark::State& state)
         save(kYearBack);
     }
 }
-BENCHMARK(BM_ResaveBackdatedYear)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_Delete(benchmark::State& state)
+void BM_Delete(benchmark::State& state, Order order)
 {
-    book();
+    book(order);
     for (auto _ : state) {
         state.PauseTiming();
         save(kRecent);
@@ -100,11 +100,10 @@ void BM_Delete(benchmark::State& state)
         DeleteUden(db, G, kSlipNumber);
     }
 }
-BENCHMARK(BM_Delete)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_Open(benchmark::State& state)
+void BM_Open(benchmark::State& state, Order order)
 {
-    book();
+    book(order);
     save(kRecent);
     const QString number = QString::number(kSlipNumber);
     for (auto _ : state) {
@@ -113,14 +112,13 @@ void BM_Open(benchmark::State& state)
         benchmark::DoNotOptimize(s);
     }
 }
-BENCHMARK(BM_Open)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The customer's closing day changed on the customer screen: the tax of
 // every one of its 120 periods is computed again and its 10,000 balances
 // walked, in the save.
-void BM_ClosingDayChange(benchmark::State& state)
+void BM_ClosingDayChange(benchmark::State& state, Order order)
 {
-    book();
+    book(order);
     Db db = Db::open(G.gDataFile, DbKind::Data);
     auto c = *ReadCustomer(db, 1);
     for (auto _ : state) {
@@ -128,13 +126,12 @@ void BM_ClosingDayChange(benchmark::State& state)
         SaveCustomer(db, G, c, false);
     }
 }
-BENCHMARK(BM_ClosingDayChange)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Every one of the 10,000 rows gets a new balance: the opening balance
 // changes by one yen before each walk.
-void BM_Walk10000Rows(benchmark::State& state)
+void BM_Walk10000Rows(benchmark::State& state, Order order)
 {
-    book();
+    book(order);
     Db db = Db::open(G.gDataFile, DbKind::Data);
     qint64 step = 10000;
     for (auto _ : state) {
@@ -146,25 +143,21 @@ void BM_Walk10000Rows(benchmark::State& state)
         step = -step;
     }
 }
-BENCHMARK(BM_Walk10000Rows)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same walk when every balance is right already: read and compare only.
-void BM_Walk10000RowsUnchanged(benchmark::State& state)
+void BM_Walk10000RowsUnchanged(benchmark::State& state, Order order)
 {
-    book();
+    book(order);
     Db db = Db::open(G.gDataFile, DbKind::Data);
     for (auto _ : state)
         db.transaction([&] { Calc残高(db, 1, QStringLiteral("1990/01/01 00:00:00"), Currency()); });
 }
-BENCHMARK(BM_Walk10000RowsUnchanged)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-}  // namespace
 
 // The sales list of customer 1 over its ten years (about 10,000 rows) with
 // its figures, as the sales-list screen builds it.
-void BM_SalesList10000Rows(benchmark::State& state)
+void BM_SalesList10000Rows(benchmark::State& state, Order order)
 {
-    book();
+    book(order);
     const SalesListQuery q{QDate(2015, 1, 1), QDate(2024, 12, 31), 1};
     for (auto _ : state) {
         Db work = OpenSalesListWork(bookOf(G));
@@ -173,6 +166,40 @@ void BM_SalesList10000Rows(benchmark::State& state)
         benchmark::DoNotOptimize(Calc売上一覧集計(work, q));
     }
 }
-BENCHMARK(BM_SalesList10000Rows)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// Each benchmark on both books, one after the other: name/customer_order
+// and name/date_order. iterations 0: as many as the benchmark needs.
+struct Entry {
+    const char* name;
+    void (*fn)(benchmark::State&, Order);
+    int iterations;
+    int repetitions;
+};
+const Entry kEntries[] = {
+    {"BM_Save100Lines", BM_Save100Lines, 1, 30},
+    {"BM_ResaveBackdatedYear", BM_ResaveBackdatedYear, 1, 20},
+    {"BM_Delete", BM_Delete, 1, 20},
+    {"BM_Open", BM_Open, 0, 5},
+    {"BM_ClosingDayChange", BM_ClosingDayChange, 1, 10},
+    {"BM_Walk10000Rows", BM_Walk10000Rows, 1, 10},
+    {"BM_Walk10000RowsUnchanged", BM_Walk10000RowsUnchanged, 1, 10},
+    {"BM_SalesList10000Rows", BM_SalesList10000Rows, 1, 10},
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Entry& e : kEntries) {
+        for (Order order : {Order::Customer, Order::Date}) {
+            auto* b = benchmark::RegisterBenchmark((std::string(e.name) + "/" + orderName(order)).c_str(), e.fn, order);
+            if (e.iterations) b->Iterations(e.iterations);
+            b->Repetitions(e.repetitions)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,10 @@
 #pragma once
-// The book of the ledger benchmarks: 5,000 customers and 1,000,000 ledger
+// The books of the ledger benchmarks: 5,000 customers and 1,000,000 ledger
 // rows, made once per process in a temporary folder, set-based in one
-// transaction. Customer 1 ("顧客00001", closing day 20, tax on the invoice)
+// transaction. The same rows are written in two orders: customer by customer
+// (each customer's rows lie together in the file) and in date order, as a
+// shop's book grows day by day (each customer's rows are scattered through
+// the file). Customer 1 ("顧客00001", closing day 20, tax on the invoice)
 // has 10,000 rows from 2015 to 2024: slips of five to seven lines, slip
 // payments, payments, payment discounts, an opening balance and a period-tax
 // row every month. The other customers share the remaining rows; every tenth
@@ -15,6 +18,7 @@
 #include "shared_state.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <stdexcept>
@@ -26,6 +30,10 @@ inline constexpr int kBigRows = 9880;         // customer 1's rows besides its 1
 inline constexpr int kOtherRows = 186;        // rows of each other customer besides period tax
 inline constexpr int kMainRows = 940000;      // all rows besides period tax
 inline constexpr int kSlipNumber = 9000001;
+
+// The order the rows are written in.
+enum class Order { Customer, Date };
+inline const char* orderName(Order o) { return o == Order::Customer ? "customer_order" : "date_order"; }
 
 // The generated rows: i in 0 .. kMainRows-1 gives customer c, its row p of n.
 inline const char* const kRowsSql = R"(
@@ -53,8 +61,8 @@ WITH RECURSIVE "n"("i") AS (SELECT 0 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i"
     replace(date('2015-01-01', '+' || (("p" / 10) * 10 * 3650 / "cnt") || ' days'), '-', '/') AS "day"
   FROM "q"
 )
-INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品コード", "単位", "単価", "数量",
-                        "金額", "商品名", "メモ", "非課税", "税区分", "税処理", "入金額")
+INSERT INTO temp."g" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品コード", "単位", "単価", "数量",
+                     "金額", "商品名", "メモ", "非課税", "税区分", "税処理", "入金額")
 SELECT
   CASE "kind" WHEN 0 THEN 0 WHEN 21 THEN 9999999 WHEN 23 THEN 9999999 ELSE "c" * 1000 + "p" / 10 END,
   "c",
@@ -86,9 +94,13 @@ struct Book {
     qint64 bigRows = 0;
 };
 
-inline Book& book()
+// The book in the given order, made on first use; the shared state then
+// names its files.
+inline Book& book(Order order = Order::Customer)
 {
-    static Book* b = [] {
+    static Book* books[2] = {};
+    Book*& b = books[order == Order::Customer ? 0 : 1];
+    if (!b) b = [order] {
         auto* bk = new Book;
         QElapsedTimer timer;
         timer.start();
@@ -101,6 +113,9 @@ inline Book& book()
         if (!Load自社情報()) throw std::runtime_error("company settings not loaded");
         Db db = Db::open(bk->dataFile, DbKind::Data);
         db.transaction([&] {
+            // The rows are made in a scratch table first, then written in
+            // the book's order.
+            db.exec(QStringLiteral(R"(CREATE TEMP TABLE "g" AS SELECT * FROM "顧客元帳" WHERE 0)"));
             db.exec(QStringLiteral(R"(
                 WITH RECURSIVE "n"("c") AS (SELECT 1 UNION ALL SELECT "c" + 1 FROM "n" WHERE "c" < ?)
                 INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "税区分", "税端数", "税処理", "クイック読込", "締日")
@@ -119,11 +134,15 @@ inline Book& book()
             // A period-tax row on every 20th for the customers taxed on the invoice.
             db.exec(QStringLiteral(R"(
                 WITH RECURSIVE "m"("k") AS (SELECT 0 UNION ALL SELECT "k" + 1 FROM "m" WHERE "k" < 119)
-                INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "金額", "商品名",
-                                        "メモ", "非課税", "税区分", "税処理")
+                INSERT INTO temp."g" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "金額", "商品名",
+                                     "メモ", "非課税", "税区分", "税処理")
                 SELECT NULL, "code", replace(date('2015-01-20', '+' || "k" || ' months'), '-', '/') || ' 23:59:50',
                        1, 15, 1000000, '消費税', 0, 0, '外税', '請求書'
                 FROM "顧客マスタ", "m" WHERE "code" % 10 = 1)"));
+            db.exec(order == Order::Customer
+                        ? QStringLiteral(R"(INSERT INTO "顧客元帳" SELECT * FROM temp."g" ORDER BY rowid)")
+                        : QStringLiteral(R"(INSERT INTO "顧客元帳" SELECT * FROM temp."g" ORDER BY "日付", rowid)"));
+            db.exec(QStringLiteral(R"(DROP TABLE temp."g")"));
             db.exec(QStringLiteral(R"(
                 INSERT INTO "顧客元帳ヘッダ" ("伝票番号", "日付", "顧客コード", "名称", "税区分", "税処理", "税端数",
                                               "クイック読込", "締日")
@@ -136,11 +155,12 @@ inline Book& book()
         bk->rows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳")")).toLongLong();
         bk->bigRows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 1)")).toLongLong();
         bk->seconds = timer.elapsed() / 1000.0;
-        std::fprintf(stderr, "book: %lld ledger rows, customer 1 has %lld, made in %.1f s\n",
+        std::fprintf(stderr, "book (%s): %lld ledger rows, customer 1 has %lld, made in %.1f s\n", orderName(order),
                      static_cast<long long>(bk->rows), static_cast<long long>(bk->bigRows), bk->seconds);
         return bk;
     }();
     G.gDataFile = b->dataFile;
+    G.gWorkFile = QFileInfo(b->dataFile).path() + QStringLiteral("/OzkWork.mdb");
     G.g自社顧客登録 = true;
     G.g自社商品登録 = true;
     return *b;

@@ -22,8 +22,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -82,8 +85,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    std::optional<WorkFileInUse> workInUse;
     try {
         prepareDataFolder(folders.dataDir);
+        workInUse.emplace(folders.dataDir);
     } catch (const DbError& e) {
         ShowMsg起動失敗(shownDir, e);
         return 1;
@@ -106,6 +111,15 @@ int main(int argc, char** argv)
     registerMaintenanceScreens();
     ScreenRegistry::setEndWhenLastUnloaded(true);
     if (!ScreenRegistry::show(QString::fromUtf16(kMainMenuName))) return 1;
+    // For timing the start (bench_start): with OZK_EXIT_AT_MENU set, the
+    // program writes "menu" to its output once the menu is up, and ends.
+    if (qEnvironmentVariableIsSet("OZK_EXIT_AT_MENU")) {
+        QTimer::singleShot(0, [] {
+            std::fputs("menu\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
     const int rc = QApplication::exec();
     // Screens unloaded last are destroyed before the program ends.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -123,6 +123,7 @@ private slots:
     void periodsMeetTheLedger();
     void emptyPeriod();
     void tenThousandRows();
+    void olderDataFileGetsTheListIndex();
     void invoiceOfTheList();
     void formLines_data();
     void formLines();
@@ -312,6 +313,50 @@ void TestSalesList::tenThousandRows()
     const SalesListFigures f = Calc売上一覧集計(work, q);
     QCOMPARE(f.売上計, yen(1000000));
     QCOMPARE(f.残高, yen(1000000));
+}
+
+// A data file written before the ledger had its list index: its lists read
+// as they did; opened, it gets the index over the rows it holds, and the
+// lists read the same through it.
+void TestSalesList::olderDataFileGetsTheListIndex()
+{
+    DataFolderFixture fx;
+    int current = 0;
+    {
+        Db db = fx.data();
+        buildLedger(db);
+        current = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_一覧")"));
+        db.exec(QStringLiteral("PRAGMA user_version = 4"));
+    }
+    auto indexed = [&] {
+        Db db = Db::openReadOnly(G.gDataFile, DbKind::Data);
+        return db.scalar(QStringLiteral(R"(SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = '顧客元帳_一覧')"))
+            .isValid();
+    };
+    companySettings();
+    const SalesListQuery q = query(1, QDate(2024, 2, 21), QDate(2024, 3, 20));
+    QStringList before;
+    SalesListFigures figures;
+    {
+        Db work = OpenSalesListWork();
+        QCOMPARE(Read売上一覧(work, q), 11);
+        before = listed(work);
+        figures = Calc売上一覧集計(work, q);
+        QCOMPARE(figures.残高, yen(12950));
+    }
+    QVERIFY(!indexed());
+
+    {
+        Db db = fx.data();
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), current);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    QVERIFY(indexed());
+    Db work = OpenSalesListWork();
+    QCOMPARE(Read売上一覧(work, q), 11);
+    QCOMPARE(listed(work), before);
+    QCOMPARE(Calc売上一覧集計(work, q), figures);
 }
 
 // The invoices of one customer's list: the A4 lines are the list whole, its

@@ -21,6 +21,8 @@ private slots:
     void failedCompletionLeavesFolderAsItWas();
     void damagedWorkFileIsMadeAgain_data();
     void damagedWorkFileIsMadeAgain();
+    void workFilePagesCheckedAfterARunThatDidNotEnd_data();
+    void workFilePagesCheckedAfterARunThatDidNotEnd();
     void markerFileSwitchesToDevelopmentFolders();
     void newDataFileFromTemplate();
 };
@@ -249,6 +251,50 @@ void TestDataFolder::damagedWorkFileIsMadeAgain()
     QVERIFY(!QFile::exists(G.gWorkFile + "-journal"));
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), dataBefore);
     QCOMPARE(QDir(fx.dataDir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDataFolder::workFilePagesCheckedAfterARunThatDidNotEnd_data()
+{
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("the run ended") << true;
+    QTest::newRow("the run did not end") << false;
+}
+
+// A work file that opens but holds a damaged page: the start after a run
+// that did not end (its mark left in the folder) reads every page and makes
+// the file again; the start after a run that ended only opens it.
+void TestDataFolder::workFilePagesCheckedAfterARunThatDidNotEnd()
+{
+    QFETCH(bool, ended);
+    DataFolderFixture fx;
+    fx.work().exec(R"(INSERT INTO "w商品マスタ" ("code", "名称")
+                      WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
+                      SELECT i, printf('%0200d', i) FROM n)");
+    const QString mark = fx.dataDir + QString::fromUtf16(kWorkInUseName);
+    {
+        WorkFileInUse run(fx.dataDir);
+        QVERIFY(QFile::exists(mark));
+        if (!ended) QVERIFY(QFile::copy(mark, mark + ".left"));
+    }
+    if (!ended) QVERIFY(QFile::rename(mark + ".left", mark));
+    QCOMPARE(QFile::exists(mark), !ended);
+    {
+        QFile f(G.gWorkFile);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 64 * 4096);
+        f.seek(f.size() / 2 / 4096 * 4096);
+        f.write(QByteArray(4096, '\xff'));
+    }
+    const QByteArray damaged = DataFolderFixture::bytes(G.gWorkFile);
+
+    prepareDataFolder(fx.dataDir);
+
+    if (ended) {
+        QCOMPARE(DataFolderFixture::bytes(G.gWorkFile), damaged);
+    } else {
+        QCOMPARE(fx.work().scalar(R"(SELECT count(*) FROM "w商品マスタ")").toInt(), 0);
+        QCOMPARE(fx.work().scalar("PRAGMA quick_check").toString(), QString("ok"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)

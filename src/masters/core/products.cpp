@@ -185,9 +185,13 @@ Db OpenDataWithWork(const Book& book)
     // and so the change counter, up to date.
     Db data = book.openDataWithWork();
     // The work file holds scratch copies only: it is not synced to the disk
-    // at each commit (a damaged work file is made again), and its freed pages
-    // are not overwritten. Both files get room for a whole product list in
-    // memory, so that a load or save does not spill to the disk half-way.
+    // at each commit, its rollback journal is kept in memory (a transaction
+    // that fails is still undone whole; a work file that a run ending
+    // half-way through a write left damaged is made again at the next
+    // start), and its freed pages are not overwritten. Both files get room
+    // for a whole product list in memory, so that a load or save does not
+    // spill to the disk half-way.
+    data.exec(QStringLiteral("PRAGMA w.journal_mode = MEMORY"));
     data.exec(QStringLiteral("PRAGMA w.synchronous = OFF"));
     data.exec(QStringLiteral("PRAGMA w.secure_delete = OFF"));
     data.exec(QStringLiteral("PRAGMA w.cache_size = -16000"));
@@ -211,8 +215,10 @@ int LoadProducts(Db& data, ProductCopy& copy)
     data.exec(QStringLiteral(R"(DELETE FROM w."w商品マスタ")"));
     data.exec(QStringLiteral(R"(INSERT INTO w."w商品マスタ" (rowid, %1) %2)").arg(fields, select));
     const int rows = data.scalar(QStringLiteral("SELECT changes()")).toInt();
+    // What was loaded, from the copy just made (the data file is read once).
     data.exec(QStringLiteral(R"(DELETE FROM w."LoadedProducts")"));
-    data.exec(QStringLiteral(R"(INSERT INTO w."LoadedProducts" ("storedRowid", %1) %2)").arg(fields, select));
+    data.exec(QStringLiteral(R"(INSERT INTO w."LoadedProducts" ("storedRowid", %1) SELECT rowid, %1 FROM w."w商品マスタ" ORDER BY rowid)")
+                  .arg(fields));
     copy.counter = ProductsCounter(data);
     copy.loaded = true;
     // The named rows: all rows but the few without a name (found by the name index).

@@ -51,7 +51,7 @@ QString kindLabel(DbKind k)
 }
 
 // The schema scripts of a kind, in order: ":/schema/<kind>/NNN_*.sql".
-QStringList schemaScripts(DbKind kind)
+QStringList readSchemaScripts(DbKind kind)
 {
     QDir dir(QStringLiteral(":/schema/") + QLatin1String(kindName(kind)));
     QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
@@ -62,6 +62,15 @@ QStringList schemaScripts(DbKind kind)
         scripts << QString::fromUtf8(f.readAll());
     }
     return scripts;
+}
+
+// The same, read once per kind: the scripts are built into the program and
+// every open of a file compares its step with their number.
+const QStringList& schemaScripts(DbKind kind)
+{
+    static const QStringList scripts[] = {readSchemaScripts(DbKind::Main), readSchemaScripts(DbKind::Work),
+                                          readSchemaScripts(DbKind::Data), readSchemaScripts(DbKind::Postal)};
+    return scripts[static_cast<int>(kind)];
 }
 
 int kanaCollate(void*, int n1, const void* s1, int n2, const void* s2)
@@ -254,7 +263,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
     }
 
     if (kind != DbKind::Postal || create) {
-        const QStringList scripts = schemaScripts(kind);
+        const QStringList& scripts = schemaScripts(kind);
         const int version = d.scalar(QStringLiteral("PRAGMA user_version")).toInt();
         if (version > scripts.size())
             throw DbError(kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ")

@@ -89,13 +89,14 @@ void removeLeftovers(const QString& dataDir)
 }
 
 // False when the work file is damaged (or is not a work file): it holds
-// nothing but scratch rows and may be made again. Other failures (the file
-// is in use, cannot be opened) are thrown.
-bool workFileUsable(const QString& path)
+// nothing but scratch rows and may be made again. Opening it checks that it
+// is a work file; its pages are checked as well when whole is set. Other
+// failures (the file is in use, cannot be opened) are thrown.
+bool workFileUsable(const QString& path, bool whole)
 {
     try {
         Db db = Db::open(path, DbKind::Work);
-        return db.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QStringLiteral("ok");
+        return !whole || db.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QStringLiteral("ok");
     } catch (const DbError& e) {
         if (e.fault() == DbFault::Corrupt || e.fault() == DbFault::WrongKind) return false;
         throw;
@@ -197,7 +198,7 @@ void completeFolder(const QString& dataDir)
     QStringList names;
 
     const QString work = dataDir + workName;
-    if (QFileInfo::exists(work) && !workFileUsable(work)) removeDbFile(work);
+    if (QFileInfo::exists(work) && !workFileUsable(work, true)) removeDbFile(work);
     if (!QFileInfo::exists(work)) {
         Db::create(b + workName, DbKind::Work);
         names << workName;
@@ -231,9 +232,14 @@ void prepareDataFolder(const QString& dataDirIn)
         removeLeftovers(dataDir);
         if (QFileInfo::exists(dataDir + QString::fromUtf16(kMainFileName))) {
             // Set up already: only the work file (scratch rows) is made
-            // again when it is missing or damaged.
+            // again when it is missing or damaged. Its pages are checked
+            // only when the run before may have left it half written: that
+            // run did not end (its mark is still there), or a write's
+            // journal lies beside it.
             const QString work = dataDir + QString::fromUtf16(kWorkFileName);
-            if (!QFileInfo::exists(work) || !workFileUsable(work)) remakeWorkFile(dataDir);
+            const bool whole = QFileInfo::exists(dataDir + QString::fromUtf16(kWorkInUseName))
+                               || QFileInfo::exists(work + QStringLiteral("-journal"));
+            if (!QFileInfo::exists(work) || !workFileUsable(work, whole)) remakeWorkFile(dataDir);
             return;
         }
         completeFolder(dataDir);
@@ -243,3 +249,13 @@ void prepareDataFolder(const QString& dataDirIn)
         throw;
     }
 }
+
+WorkFileInUse::WorkFileInUse(const QString& dataDir)
+    : path_(withSlash(dataDir) + QString::fromUtf16(kWorkInUseName))
+{
+    QFile f(path_);
+    if (!f.open(QIODevice::WriteOnly))
+        throw DbError(DbFault::ReadOnly, QStringLiteral("ファイルを作成できません: ") + QDir::toNativeSeparators(path_));
+}
+
+WorkFileInUse::~WorkFileInUse() { QFile::remove(path_); }

@@ -16,6 +16,9 @@ inline constexpr const char16_t* kWorkFileName = u"OzkWork.mdb";
 inline constexpr const char16_t* kOrgDataFileName = u"OzkOrgData.mdb";
 inline constexpr const char16_t* kYubinFileName = u"yubin.mdb";
 inline constexpr const char16_t* kDevMarkerName = u"vbqdevelop.txt";
+// Lies in the data folder while a run of the program uses the work file
+// (WorkFileInUse); hidden, as the lock of the running copy is.
+inline constexpr const char16_t* kWorkInUseName = u".ozk-work-in-use";
 // Slots of the data-file registry that a new main file ships with.
 inline constexpr int kDataSlots = 10;
 
@@ -30,7 +33,8 @@ ProgramFolders resolveFolders(const QString& programDir);
 
 // Makes sure the data folder can be used. A folder that holds the main file
 // is set up: only the work file (scratch rows) is made again when it is
-// missing or damaged. A folder without the main file (missing, new, holding
+// missing or damaged (its pages are read through only after a run that did
+// not end, see WorkFileInUse, or beside a write's journal). A folder without the main file (missing, new, holding
 // only the postal database, or left half set up by an interrupted start) is
 // completed from what is missing: the work file, the template and a first
 // data file are made where missing (data files found are kept and
@@ -41,6 +45,22 @@ ProgramFolders resolveFolders(const QString& programDir);
 // Existing data files and templates are never replaced. Throws DbError with
 // the reason when something cannot be made.
 void prepareDataFolder(const QString& dataDir);
+
+// The program's run marked in the data folder from construction to
+// destruction (kWorkInUseName): a run that ends normally takes the mark
+// away; after one that did not (a crash, a power cut, the process killed),
+// the next start finds it and checks the work file's pages, which the run
+// may have left half written. Throws DbError when the mark cannot be made.
+class WorkFileInUse {
+public:
+    explicit WorkFileInUse(const QString& dataDir);
+    ~WorkFileInUse();
+    WorkFileInUse(const WorkFileInUse&) = delete;
+    WorkFileInUse& operator=(const WorkFileInUse&) = delete;
+
+private:
+    QString path_;
+};
 
 // The name a data file of slot fno gets: "OzkData" + fno + ".mdb".
 QString dataFileNameForSlot(int fno);
