@@ -339,8 +339,8 @@ void TestSalesList::olderDataFileGetsTheListIndex()
     QStringList before;
     SalesListFigures figures;
     {
-        Db work = OpenSalesListWork();
-        QCOMPARE(Read売上一覧(work, q), 11);
+        Db work = OpenSalesListWork(bookOf(G));
+        QCOMPARE(Read売上一覧(work, G, q), 11);
         before = listed(work);
         figures = Calc売上一覧集計(work, q);
         QCOMPARE(figures.残高, yen(12950));
@@ -353,8 +353,8 @@ void TestSalesList::olderDataFileGetsTheListIndex()
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
     QVERIFY(indexed());
-    Db work = OpenSalesListWork();
-    QCOMPARE(Read売上一覧(work, q), 11);
+    Db work = OpenSalesListWork(bookOf(G));
+    QCOMPARE(Read売上一覧(work, G, q), 11);
     QCOMPARE(listed(work), before);
     QCOMPARE(Calc売上一覧集計(work, q), figures);
 }
