@@ -25,6 +25,7 @@
 class BoundGrid;
 class BusyPanel;
 class DateBox;
+class PeriodBar;
 class PictureButton;
 class QFrame;
 class QRadioButton;
@@ -82,7 +83,6 @@ private:
     void buildButtons();
     void buildGrid();
     void buildPrintPanel();
-    void applyDateForm();
     bool fieldKey(QKeyEvent* e);
 
     // seikyu_list_commands.cpp
@@ -92,8 +92,6 @@ private:
     void showPrintPanel();
     void startPrint();
     void closePrintPanel();
-    void dateLeft(DateBox* box);
-    void showPeriod(const std::optional<QDate>& from, const std::optional<QDate>& to);
 
     TextBox* txt締日 = nullptr;
     DateBox* txt開始 = nullptr;
@@ -101,8 +99,7 @@ private:
     BoundGrid* Grid請求一覧 = nullptr;
     BusyPanel* lblMsg = nullptr;
     QFrame* Sel印刷 = nullptr;
-    QWidget* periodFrame_ = nullptr;
-    QWidget* tilde_ = nullptr;
+    PeriodBar* period_ = nullptr;
 
     // The period of the last reading (start, end); none before a reading,
     // after クリア and after a reading that failed.

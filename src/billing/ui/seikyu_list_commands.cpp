@@ -11,6 +11,7 @@
 #include "dates.h"
 #include "inputs.h"
 #include "invoice_data.h"
+#include "period_bar.h"
 #include "picture_button.h"
 #include "sales_list.h"
 #include "screen_kit.h"
@@ -43,8 +44,6 @@ void BillingListScreen::connectButtons()
     on(QStringLiteral("cmd全選択"), [this] { OnOff請求一覧(true); });
     on(QStringLiteral("cmd全解除"), [this] { OnOff請求一覧(false); });
     on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdMonBef"), [this] { cmdMonBef(); });
-    on(QStringLiteral("cmdMonNext"), [this] { cmdMonNext(); });
     on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
     on(QStringLiteral("cmd印刷開始"), [this] { startPrint(); });
     on(QStringLiteral("cmd選択閉じる"), [this] { closePrintPanel(); });
@@ -54,7 +53,7 @@ void BillingListScreen::connectButtons()
 
 void BillingListScreen::FormInit()
 {
-    applyDateForm();
+    period_->applyDateForm();
     QList<GridColumn> cols;
     auto column = [&](const QString& field, const QString& caption, int width) -> GridColumn& {
         GridColumn c = GridColumn::of(field, caption, width);
@@ -98,8 +97,7 @@ void BillingListScreen::Clear請求一覧()
         Clear請求一覧Work(work);
     });
     Grid請求一覧->refresh();
-    txt開始->clear();
-    txt終了->clear();
+    period_->clear();
     txt締日->clear();
     readPeriod_.reset();
     Sel印刷->hide();
@@ -128,7 +126,7 @@ bool BillingListScreen::Chk請求条件()
     std::optional<QDate> from = txt開始->date();
     std::optional<QDate> to = txt終了->date();
     Fill請求期間(day, from, to);
-    showPeriod(from, to);
+    period_->setPeriod(from, to);
     if (!from) {
         ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("開始日付"));
         txt開始->setFocus();
@@ -168,20 +166,6 @@ void BillingListScreen::cmd読込()
     Calc請求書();
 }
 
-void BillingListScreen::showPeriod(const std::optional<QDate>& from, const std::optional<QDate>& to)
-{
-    txt開始->setDate(from);
-    txt終了->setDate(to);
-}
-
-// Leaving an empty period box: the start takes the first day of the
-// current month, the end its last day.
-void BillingListScreen::dateLeft(DateBox* box)
-{
-    if (box->date()) return;
-    box->setDate(dateFromText(box == txt開始 ? Get月初日() : Get月末日()));
-}
-
 void BillingListScreen::cmdMonBef() { stepMonth(-1); }
 void BillingListScreen::cmdMonNext() { stepMonth(1); }
 
@@ -192,10 +176,10 @@ void BillingListScreen::stepMonth(int n)
     if (!txt開始->date() || !txt終了->date()) return;
     std::optional<int> day;
     if (!readClosingDay(day)) return;
-    const auto p = StepPeriod(dateText(*txt開始->date()), dateText(*txt終了->date()), day, n);
+    const auto p = period_->stepped(n, day);
     if (!p) return;
     BusyScope busy(*lblMsg, kReading);
-    showPeriod(dateFromText(p->from), dateFromText(p->to));
+    period_->setPeriod(p->first, p->second);
     Calc請求書();
 }
 

@@ -7,6 +7,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "inputs.h"
+#include "period_bar.h"
 #include "picture_button.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -42,11 +43,6 @@ BillingListScreen::BillingListScreen() : Screen(ScreenName::SeikyuList)
 
 void BillingListScreen::buildTop()
 {
-    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 150, 150, 540, 450);
-    before->setToolTip(QStringLiteral("前月"));
-    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 720, 150, 540, 450);
-    next->setToolTip(QStringLiteral("次月"));
-
     addLabel(this, QStringLiteral("締　日"), 1380, 0, 720, 240);
     txt締日 = addTextBox(this, QStringLiteral("txt締日"), CharClass::HalfWidth, 4, 1380, 240, 720, 360);
     txt締日->setAlignment(Qt::AlignRight);
@@ -54,24 +50,31 @@ void BillingListScreen::buildTop()
     txt締日->setEnterMovesOn(false);
     txt締日->installEventFilter(this);
 
-    periodFrame_ = new QWidget(this);
-    periodFrame_->setObjectName(QStringLiteral("ImFrame3D3"));
-    addLabel(periodFrame_, QStringLiteral("期 間"), 120, 45, 840, 330);
-    txt開始 = new DateBox(periodFrame_);
-    txt開始->setObjectName(QStringLiteral("txt開始"));
-    txt開始->setFieldName(QStringLiteral("開始日付"));
-    tilde_ = addLabel(periodFrame_, QStringLiteral("～"), 0, 45, 300, 330, QStringLiteral("Label15"));
-    txt終了 = new DateBox(periodFrame_);
-    txt終了->setObjectName(QStringLiteral("txt終了"));
-    txt終了->setFieldName(QStringLiteral("終了日付"));
-    for (DateBox* d : {txt開始, txt終了}) d->installEventFilter(this);
-    applyDateForm();
+    PeriodBarShape period;
+    period.monthY = 150;
+    period.beforeX = 150;
+    period.nextX = 720;
+    period.x = 2220;
+    period.y = 180;
+    period.width = {4230, 6345};
+    period.caption = QStringLiteral("期 間");
+    period.captionX = 120;
+    period.captionWidth = 840;
+    period.startX = 1080;
+    period.boxWidth = {1335, 2325};
+    period.tildeX = {2460, 3465};
+    period.endX = {2775, 3840};
+    period.startField = QStringLiteral("開始日付");
+    period.endField = QStringLiteral("終了日付");
+    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
+    txt開始 = period_->startBox();
+    txt終了 = period_->endBox();
 
     QLabel* title = addLabel(this, QStringLiteral("請求一覧"), 7500, 30, 2250, 390, QStringLiteral("Label1"));
     title->setFont(pGothic(14, true));
     title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 9420, 420, 450, 390);
-    for (PictureButton* b : {before, next, hint}) b->setFocusPolicy(Qt::ClickFocus);
+    hint->setFocusPolicy(Qt::ClickFocus);
 }
 
 void BillingListScreen::buildButtons()
@@ -142,21 +145,6 @@ QRadioButton* BillingListScreen::printOption(int index) const
     return Sel印刷->findChild<QRadioButton*>(QStringLiteral("opt印刷選択_%1").arg(index));
 }
 
-// The period's form by the company's year setting: era dates take the
-// wider boxes.
-void BillingListScreen::applyDateForm()
-{
-    const bool era = G.g自社年号 == QStringLiteral("和暦");
-    for (DateBox* d : {txt開始, txt終了}) {
-        if (era) d->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-        else d->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    }
-    txt開始->setGeometry(twRect(1080, 45, era ? 2325 : 1335, 360));
-    tilde_->setGeometry(twRect(era ? 3465 : 2460, 45, 300, 330));
-    txt終了->setGeometry(twRect(era ? 3840 : 2775, 45, era ? 2325 : 1335, 360));
-    periodFrame_->setGeometry(twRect(2220, 180, era ? 6345 : 4230, 450));
-}
-
 // --- Keys ------------------------------------------------------------------------
 
 bool BillingListScreen::previewKey(QKeyEvent* e)
@@ -223,14 +211,6 @@ bool BillingListScreen::fieldKey(QKeyEvent* e)
 
 bool BillingListScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    if ((obj == txt開始 || obj == txt終了) && e->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            auto* box = static_cast<DateBox*>(obj);
-            // After the box has taken what was typed.
-            QMetaObject::invokeMethod(this, [this, box] { dateLeft(box); }, Qt::QueuedConnection);
-        }
-    }
     if ((obj == Grid請求一覧 || obj == txt締日) && e->type() == QEvent::FocusIn) OnOffIme(static_cast<QWidget*>(obj), false);
     return Screen::eventFilter(obj, e);
 }

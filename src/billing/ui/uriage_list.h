@@ -25,6 +25,7 @@ class BusyPanel;
 class ComboBox;
 class DateBox;
 class NumberBox;
+class PeriodBar;
 class PictureButton;
 class QFrame;
 
@@ -94,7 +95,6 @@ private:
     void buildButtons();
     void buildGrid();
     QFrame* buildChoicePanel(const QString& name, const QString& buttonName);
-    void applyDateForm();
     bool fieldKey(QKeyEvent* e);
 
     // uriage_list_commands.cpp
@@ -102,12 +102,10 @@ private:
     void stepMonth(int n);
     void lookUp(bool byKana);
     void nameLeft();
-    void dateLeft(DateBox* box);
     void endEntered();
     void showPanel(QFrame* panel, const QString& first);
     void printChoice(int index);
     void showFigures(const std::optional<SalesListFigures>& f);
-    void showPeriod(const QDate& from, const QDate& to);
 
     ComboBox* cmb顧客名 = nullptr;
     DateBox* txt開始 = nullptr;
@@ -123,8 +121,7 @@ private:
     BusyPanel* lblMsg = nullptr;
     QFrame* SelEnt = nullptr;
     QFrame* Cn請求書印刷 = nullptr;
-    QWidget* periodFrame_ = nullptr;
-    QWidget* tilde_ = nullptr;
+    PeriodBar* period_ = nullptr;
 
     // txt顧客コード: none until a customer is chosen or handed over; 0 for
     // all customers.

@@ -12,6 +12,7 @@
 #include "dates.h"
 #include "inputs.h"
 #include "invoice_report.h"
+#include "period_bar.h"
 #include "picture_button.h"
 #include "sales_list_report.h"
 #include "screen_kit.h"
@@ -53,8 +54,6 @@ void SalesListScreen::connectButtons()
         cmb顧客名->setFocus();
     });
     on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdMonBef"), [this] { cmdMonBef(); });
-    on(QStringLiteral("cmdMonNext"), [this] { cmdMonNext(); });
     on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
     // A name chosen from the list stands for its customer's code.
     connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
@@ -68,7 +67,7 @@ void SalesListScreen::connectButtons()
 
 void SalesListScreen::FormInit()
 {
-    applyDateForm();
+    period_->applyDateForm();
     const bool era = G.g自社年号 == QStringLiteral("和暦");
     const QString amounts = G.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
     QList<GridColumn> cols;
@@ -127,7 +126,7 @@ void SalesListScreen::onActivate()
     if (!h) return;
     締日_ = h->締日;
     code_ = h->顧客コード;
-    showPeriod(h->開始日, h->終了日);
+    period_->setPeriod(h->開始日, h->終了日);
     QString name = h->顧客名;
     const std::int32_t before = G.g顧客コード;
     G.g顧客コード = h->顧客コード;
@@ -147,8 +146,7 @@ void SalesListScreen::onActivate()
 void SalesListScreen::Clear売上一覧()
 {
     Clear売上一覧日付顧客なし();
-    txt開始->clear();
-    txt終了->clear();
+    period_->clear();
     締日_ = 0;
     AddCmd顧客名to売上一覧();
     cmb顧客名->setText(QString(), false);
@@ -184,12 +182,6 @@ void SalesListScreen::AddCmd顧客名to売上一覧()
     cmb顧客名->setItems(names);
     for (int i = 0; i < static_cast<int>(list.size()); ++i) cmb顧客名->setItemData(i, qlonglong(list[i].code));
     cmb顧客名->setText(shown, false);
-}
-
-void SalesListScreen::showPeriod(const QDate& from, const QDate& to)
-{
-    txt開始->setDate(from.isValid() ? std::optional(from) : std::nullopt);
-    txt終了->setDate(to.isValid() ? std::optional(to) : std::nullopt);
 }
 
 // The figures of the list read (none: all empty). A list of all customers
@@ -294,14 +286,6 @@ void SalesListScreen::nameLeft()
     code_ = chosen_ && !name.isEmpty() && chosen_->名称 == name ? chosen_->code : 0;
 }
 
-// Leaving an empty period box: the start takes the first day of the
-// current month, the end its last day.
-void SalesListScreen::dateLeft(DateBox* box)
-{
-    if (box->date()) return;
-    box->setDate(dateFromText(box == txt開始 ? Get月初日() : Get月末日()));
-}
-
 // Enter in the end date: on to the name box, and the list read when a
 // customer is named and both dates are set.
 void SalesListScreen::endEntered()
@@ -319,10 +303,7 @@ void SalesListScreen::cmdMonNext() { stepMonth(1); }
 // start's; read for the current customer code.
 void SalesListScreen::stepMonth(int n)
 {
-    if (!txt開始->date() || !txt終了->date()) return;
-    const auto p = StepPeriod(dateText(*txt開始->date()), dateText(*txt終了->date()), 締日_, n);
-    if (!p) return;
-    showPeriod(*dateFromText(p->from), *dateFromText(p->to));
+    if (!period_->step(n, 締日_)) return;
     Clear売上一覧日付顧客なし();
     Read売上一覧();
 }

@@ -7,6 +7,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "inputs.h"
+#include "period_bar.h"
 #include "picture_button.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -50,26 +51,27 @@ void SalesListScreen::buildTop()
     cmb顧客名->setEnterMovesOn(false);
     cmb顧客名->installEventFilter(this);
 
-    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 4290, 90, 540, 450);
-    before->setToolTip(QStringLiteral("前月"));
-    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 4860, 90, 540, 450);
-    next->setToolTip(QStringLiteral("次月"));
-
-    periodFrame_ = new QWidget(this);
-    periodFrame_->setObjectName(QStringLiteral("ImFrame3D3"));
-    addLabel(periodFrame_, QStringLiteral("期間"), 60, 45, 570, 330, QStringLiteral("Label9"));
-    txt開始 = new DateBox(periodFrame_);
-    txt開始->setObjectName(QStringLiteral("txt開始"));
-    txt開始->setFieldName(QStringLiteral("開始日付"));
-    tilde_ = addLabel(periodFrame_, QStringLiteral("～"), 0, 45, 300, 330, QStringLiteral("Label15"));
-    txt終了 = new DateBox(periodFrame_);
-    txt終了->setObjectName(QStringLiteral("txt終了"));
-    txt終了->setFieldName(QStringLiteral("終了日付"));
-    for (DateBox* d : {txt開始, txt終了}) d->installEventFilter(this);
-    applyDateForm();
+    PeriodBarShape period;
+    period.monthY = 90;
+    period.beforeX = 4290;
+    period.nextX = 4860;
+    period.x = 5490;
+    period.y = 90;
+    period.width = {4185, 5880};
+    period.caption = QStringLiteral("期間");
+    period.captionName = QStringLiteral("Label9");
+    period.startX = 660;
+    period.boxWidth = {1305, 2370};
+    period.tildeX = {2010, 3075};
+    period.endX = {2340, 3405};
+    period.startField = QStringLiteral("開始日付");
+    period.endField = QStringLiteral("終了日付");
+    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
+    txt開始 = period_->startBox();
+    txt終了 = period_->endBox();
 
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 10860, 660, 540, 480);
-    for (PictureButton* b : {before, next, hint}) b->setFocusPolicy(Qt::ClickFocus);
+    hint->setFocusPolicy(Qt::ClickFocus);
 }
 
 void SalesListScreen::buildFigures()
@@ -149,21 +151,6 @@ PictureButton* SalesListScreen::button(const QString& name) const { return findC
 
 NumberBox* SalesListScreen::figureBox(const QString& name) const { return findChild<NumberBox*>(name); }
 
-// Western dates: narrow boxes "yy/mm/dd"; era dates: "ggg ee年mm月dd日".
-void SalesListScreen::applyDateForm()
-{
-    const bool era = G.g自社年号 == QStringLiteral("和暦");
-    for (DateBox* d : {txt開始, txt終了}) {
-        if (era) d->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-        else d->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    }
-    const int width = era ? 2370 : 1305;
-    txt開始->setGeometry(twRect(660, 45, width, 360));
-    tilde_->setGeometry(twRect(era ? 3075 : 2010, 45, 300, 330));
-    txt終了->setGeometry(twRect(era ? 3405 : 2340, 45, width, 360));
-    periodFrame_->setGeometry(twRect(5490, 90, era ? 5880 : 4185, 450));
-}
-
 // --- Keys ------------------------------------------------------------------------
 
 bool SalesListScreen::previewKey(QKeyEvent* e)
@@ -241,11 +228,6 @@ bool SalesListScreen::eventFilter(QObject* obj, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         // A drop-down list or another window taking the focus is no leaving.
         const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-        if (left && (obj == txt開始 || obj == txt終了)) {
-            auto* box = static_cast<DateBox*>(obj);
-            // After the box has taken what was typed.
-            QMetaObject::invokeMethod(this, [this, box] { dateLeft(box); }, Qt::QueuedConnection);
-        }
         if (left && obj == cmb顧客名) nameLeft();
     }
     if (obj == Grid売上一覧 && e->type() == QEvent::FocusIn) OnOffIme(Grid売上一覧, false);

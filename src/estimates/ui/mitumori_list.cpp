@@ -13,6 +13,7 @@
 #include "lookups.h"
 #include "messages.h"
 #include "navigation.h"
+#include "period_bar.h"
 #include "picture_button.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -64,27 +65,39 @@ void EstimateListScreen::build()
     cmb表示順 = addComboBox(this, QStringLiteral("cmb表示順"), true, 5940, 1350, 1560, 360);
     for (ComboBox* c : {cmb顧客名, cmb表示順}) c->setSideArrowNavigation(true);
 
-    ImFrame3D3 = new QWidget(this);
-    ImFrame3D3->setObjectName(QStringLiteral("ImFrame3D3"));
-    addLabel(ImFrame3D3, QStringLiteral("期 間"), 60, 30, 900, 300);
-    txt開始 = new DateBox(ImFrame3D3);
-    txt開始->setObjectName(QStringLiteral("txt開始"));
-    txt開始->setFieldName(QStringLiteral("期間"));
-    txt終了 = new DateBox(ImFrame3D3);
-    txt終了->setObjectName(QStringLiteral("txt終了"));
-    txt終了->setFieldName(QStringLiteral("期間"));
+    PeriodBarShape period;
+    period.x = 120;
+    period.y = 1860;
+    period.height = 420;
+    period.width = {4455, 6300};
+    period.caption = QStringLiteral("期 間");
+    period.captionY = 30;
+    period.captionWidth = 900;
+    period.captionHeight = 300;
+    period.boxY = 15;
+    period.startX = 1125;
+    period.boxWidth = {1335, 2325};
+    period.tildeX = {2580, 3555};
+    period.tildeWidth = 270;
+    period.tildeHeight = 300;
+    period.endX = {2985, 3885};
+    period.startField = QStringLiteral("期間");
+    period.endField = QStringLiteral("期間");
+    period.fillBeforeInput = true;
+    period.monthY = 1650;
+    period.beforeX = 8640;
+    period.nextX = 9255;
+    period.monthWidth = 600;
+    period.monthHeight = 750;
+    period.monthFontSize = 9;
+    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
+    txt開始 = period_->startBox();
+    txt終了 = period_->endBox();
     txt終了->setArrowNavigation(false);  // Down and Left are the screen's (previewKey)
-    Label15 = addLabel(ImFrame3D3, QStringLiteral("～"), 0, 30, 270, 300);
 
     PictureButton* read = addPictureButton(this, QStringLiteral("cmd_ENT"), QStringLiteral("読込"), QStringLiteral("search"), 7560, 1650, 960, 750);
-    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 8640, 1650, 600, 750);
-    before->setToolTip(QStringLiteral("前月"));
-    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 9255, 1650, 600, 750);
-    next->setToolTip(QStringLiteral("次月"));
-    for (PictureButton* b : {read, before, next}) {
-        b->setFocusPolicy(Qt::ClickFocus);
-        b->setFont(pGothic(9));
-    }
+    read->setFocusPolicy(Qt::ClickFocus);
+    read->setFont(pGothic(9));
 
     Grid見積一覧 = new BoundGrid(this);
     Grid見積一覧->setObjectName(QStringLiteral("Grid見積一覧"));
@@ -104,12 +117,9 @@ void EstimateListScreen::build()
     setTabOrder(cmb表示順, txt開始);
     setTabOrder(txt開始, txt終了);
     setTabOrder(txt終了, Grid見積一覧);
-    for (QWidget* w : {static_cast<QWidget*>(cmb表示順), static_cast<QWidget*>(txt開始), static_cast<QWidget*>(txt終了)})
-        w->installEventFilter(this);
+    cmb表示順->installEventFilter(this);
 
     connect(read, &PictureButton::clicked, this, [this] { Read見積一覧(); });
-    connect(before, &PictureButton::clicked, this, [this] { stepMonth(-1); });
-    connect(next, &PictureButton::clicked, this, [this] { stepMonth(1); });
     connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
     connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
     connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
@@ -167,17 +177,7 @@ void EstimateListScreen::FormInit()
                               text(QStringLiteral("ランク"), QStringLiteral("ランク"), 1080),
                               text(QStringLiteral("売上伝票番号"), QStringLiteral("売上伝票番号"), 900, true),
                               text(QStringLiteral("日付"), QStringLiteral("日付"), 900, true)});
-
-    const bool era = G.g自社年号 == QStringLiteral("和暦");
-    for (DateBox* d : {txt開始, txt終了}) {
-        if (era) d->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-        else d->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    }
-    const int box = era ? 2325 : 1335;
-    ImFrame3D3->setGeometry(twRect(120, 1860, era ? 6300 : 4455, 420));
-    txt開始->setGeometry(twRect(1125, 15, box, 360));
-    Label15->setGeometry(twRect(era ? 3555 : 2580, 45, 270, 300));
-    txt終了->setGeometry(twRect(era ? 3885 : 2985, 15, box, 360));
+    period_->applyDateForm();
 }
 
 void EstimateListScreen::onLoad()
@@ -193,8 +193,7 @@ void EstimateListScreen::onActivate()
     if (!handed) return;
     // The estimates are selected by the name handed over.
     cmb顧客名->setText(handed->顧客名, false);
-    txt開始->setDate(handed->period.開始日);
-    txt終了->setDate(handed->period.終了日);
+    period_->setPeriod(handed->period.開始日, handed->period.終了日);
     Read見積一覧();
 }
 
@@ -203,8 +202,7 @@ void EstimateListScreen::Read見積一覧()
     Grid見積一覧->commitPendingEdit();
     const EstimateListPeriod period =
         Fill見積一覧期間(txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate()));
-    txt開始->setDate(period.開始日);
-    txt終了->setDate(period.終了日);
+    period_->setPeriod(period.開始日, period.終了日);
     EstimateListQuery query;
     query.名称 = cmb顧客名->text();
     query.開始日 = period.開始日;
@@ -231,8 +229,7 @@ void EstimateListScreen::Clear見積一覧()
         Clear見積一覧Work(work);
     });
     Grid見積一覧->refresh();
-    txt開始->clear();
-    txt終了->clear();
+    period_->clear();
     cmb表示順->clear();
     cmb表示順->setItems(EstimateListOrders());
     AddCmd顧客名in見積一覧();
@@ -290,10 +287,7 @@ void EstimateListScreen::OnOff見積一覧(bool on)
 
 void EstimateListScreen::stepMonth(int n)
 {
-    const auto period = Step見積一覧期間(txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate()), n);
-    if (!period) return;
-    txt開始->setDate(period->開始日);
-    txt終了->setDate(period->終了日);
+    if (!period_->step(n, std::nullopt)) return;
     Read見積一覧();
 }
 
@@ -338,18 +332,6 @@ void EstimateListScreen::Prn見積一覧(bool preview)
     G.gPrnList開始日 = txt開始->date() ? dateText(*txt開始->date()) : QString();
     G.gPrnList終了日 = txt終了->date() ? dateText(*txt終了->date()) : QString();
     Prn見積一覧Report(preview, this);
-}
-
-// Leaving an empty period box: the first (start) or last (end) day of the
-// current month. Runs before the box takes what was typed, so the text tells.
-void EstimateListScreen::fromLeft()
-{
-    if (txt開始->text().trimmed().isEmpty()) txt開始->setDate(dateFromText(Get月初日()));
-}
-
-void EstimateListScreen::toLeft()
-{
-    if (txt終了->text().trimmed().isEmpty()) txt終了->setDate(dateFromText(Get月末日()));
 }
 
 bool EstimateListScreen::previewKey(QKeyEvent* e)
@@ -408,8 +390,6 @@ bool EstimateListScreen::eventFilter(QObject* obj, QEvent* e)
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             if (obj == cmb表示順 && cmb表示順->text().isEmpty())
                 cmb表示順->setText(見積一覧表示順::日付順.toString(), false);
-            else if (obj == txt開始) fromLeft();
-            else if (obj == txt終了) toLeft();
         }
     }
     if (obj == Grid見積一覧 && e->type() == QEvent::FocusIn) OnOffIme(Grid見積一覧, false);

@@ -27,6 +27,7 @@ class BusyPanel;
 class ComboBox;
 class DateBox;
 class NumberBox;
+class PeriodBar;
 class PictureButton;
 class QFrame;
 
@@ -91,8 +92,6 @@ private:
     void lookUp(bool byKana);
     void showPrintChoice();
     void printChoice(int index);
-    void dateLeft(DateBox* box);
-    void showPeriod(const QDate& from, const QDate& to);
 
     DateBox* txt開始 = nullptr;
     DateBox* txt終了 = nullptr;
@@ -102,9 +101,8 @@ private:
     BoundGrid* Grid明細 = nullptr;
     BusyPanel* lblMsg = nullptr;
     QFrame* SelEnt = nullptr;
-    QWidget* periodFrame_ = nullptr;
+    PeriodBar* period_ = nullptr;
     QWidget* totalFrame_ = nullptr;
-    QWidget* tilde_ = nullptr;
 
     // The customer last chosen from the list, a lookup or a hand-over, by
     // code and name; it stands while the name box shows that name.

@@ -11,6 +11,7 @@
 #include "dates.h"
 #include "inputs.h"
 #include "payment_list_report.h"
+#include "period_bar.h"
 #include "picture_button.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -23,8 +24,6 @@ namespace {
 const QString kByDate = QStringLiteral("日付順");
 const QString kByCustomer = QStringLiteral("顧客順");
 
-QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
 }  // namespace
 
@@ -43,8 +42,6 @@ void PaymentListScreen::connectButtons()
         cmb顧客名->setFocus();
     });
     on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdMonBef"), [this] { cmdMonBef(); });
-    on(QStringLiteral("cmdMonNext"), [this] { cmdMonNext(); });
     on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
     // A name chosen from the list stands for its customer's code.
     connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
@@ -105,7 +102,7 @@ void PaymentListScreen::onActivate()
 {
     const auto h = Take入金一覧HandOver();
     if (!h) return;
-    showPeriod(h->query.開始日, h->query.終了日);
+    period_->setPeriod(h->query.開始日, h->query.終了日);
     cmb顧客名->setText(h->顧客名, false);
     chosen_ = PaymentListCustomer{h->query.顧客コード.value_or(0), h->顧客名};
     cmd読込();
@@ -121,8 +118,7 @@ void PaymentListScreen::Clear入金一覧()
         Clear入金一覧Work(work);
     });
     Grid明細->refresh();
-    txt開始->clear();
-    txt終了->clear();
+    period_->clear();
     txt合計->setValue(std::nullopt);
     cmb表示順->setItems({kByDate, kByCustomer});
     cmb表示順->setText(kByDate, false);
@@ -163,16 +159,10 @@ bool PaymentListScreen::customerCode(std::optional<std::int32_t>& code)
     });
 }
 
-void PaymentListScreen::showPeriod(const QDate& from, const QDate& to)
-{
-    txt開始->setDate(from.isValid() ? std::optional(from) : std::nullopt);
-    txt終了->setDate(to.isValid() ? std::optional(to) : std::nullopt);
-}
-
 void PaymentListScreen::Read入金一覧()
 {
     const PaymentListPeriod p = Fill入金一覧期間(txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate()));
-    showPeriod(p.開始日, p.終了日);
+    period_->setPeriod(p.開始日, p.終了日);
     repaint();
     PaymentListQuery q;
     q.開始日 = p.開始日;
@@ -196,26 +186,16 @@ void PaymentListScreen::cmd読込()
     Read入金一覧();
 }
 
-// Leaving an empty period box: the start takes the first day of the
-// current month, the end its last day.
-void PaymentListScreen::dateLeft(DateBox* box)
-{
-    if (box->date()) return;
-    const QDate today = Clock::today();
-    box->setDate(box == txt開始 ? monthStart(today) : monthEnd(today));
-}
-
 void PaymentListScreen::cmdMonBef() { stepMonth(-1); }
 void PaymentListScreen::cmdMonNext() { stepMonth(1); }
 
 // The calendar month before or after the month of the start date, read.
 void PaymentListScreen::stepMonth(int n)
 {
-    if (!txt開始->date() || !txt終了->date()) return;
-    const auto p = Step入金一覧期間(*txt開始->date(), n);
+    const auto p = period_->stepped(n, std::nullopt);
     if (!p) return;
     BusyScope busy(*lblMsg, kBusyReading);
-    showPeriod(p->開始日, p->終了日);
+    period_->setPeriod(p->first, p->second);
     txt合計->setValue(std::nullopt);
     Read入金一覧();
 }

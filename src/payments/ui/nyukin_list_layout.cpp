@@ -7,6 +7,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "inputs.h"
+#include "period_bar.h"
 #include "picture_button.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -43,20 +44,22 @@ PaymentListScreen::PaymentListScreen() : Screen(ScreenName::NyukinList)
 
 void PaymentListScreen::buildTop()
 {
-    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 150, 135, 600, 450);
-    before->setToolTip(QStringLiteral("前月"));
-    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 765, 135, 600, 450);
-    next->setToolTip(QStringLiteral("次月"));
-
-    periodFrame_ = new QWidget(this);
-    periodFrame_->setObjectName(QStringLiteral("ImFrame3D3"));
-    addLabel(periodFrame_, QStringLiteral("期間"), 60, 45, 570, 330);
-    txt開始 = new DateBox(periodFrame_);
-    txt開始->setObjectName(QStringLiteral("txt開始"));
-    tilde_ = addLabel(periodFrame_, QStringLiteral("～"), 0, 45, 300, 330, QStringLiteral("Label15"));
-    txt終了 = new DateBox(periodFrame_);
-    txt終了->setObjectName(QStringLiteral("txt終了"));
-    for (DateBox* d : {txt開始, txt終了}) d->installEventFilter(this);
+    PeriodBarShape period;
+    period.monthY = 135;
+    period.beforeX = 150;
+    period.nextX = 765;
+    period.monthWidth = 600;
+    period.x = 1455;
+    period.y = 135;
+    period.width = {3930, 5880};
+    period.caption = QStringLiteral("期間");
+    period.startX = 660;
+    period.boxWidth = {1320, 2370};
+    period.tildeX = {2160, 3150};
+    period.endX = {2505, 3420};
+    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
+    txt開始 = period_->startBox();
+    txt終了 = period_->endBox();
 
     totalFrame_ = new QWidget(this);
     totalFrame_->setObjectName(QStringLiteral("ImFrame3D2"));
@@ -70,7 +73,7 @@ void PaymentListScreen::buildTop()
     applyDateForm();
 
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 11310, 135, 540, 480);
-    for (PictureButton* b : {before, next, hint}) b->setFocusPolicy(Qt::ClickFocus);
+    hint->setFocusPolicy(Qt::ClickFocus);
 
     addLabel(this, QStringLiteral("顧客名"), 150, 735, 870, 330);
     cmb顧客名 = addComboBox(this, QStringLiteral("cmb顧客名"), false, 1050, 690, 4800, 360);
@@ -124,19 +127,11 @@ void PaymentListScreen::buildPrintPanel()
 
 PictureButton* PaymentListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
 
+// The period's date form; the total stands right of the period.
 void PaymentListScreen::applyDateForm()
 {
-    const bool era = G.g自社年号 == QStringLiteral("和暦");
-    for (DateBox* d : {txt開始, txt終了}) {
-        if (era) d->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-        else d->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    }
-    const int width = era ? 2370 : 1320;
-    txt開始->setGeometry(twRect(660, 45, width, 360));
-    tilde_->setGeometry(twRect(era ? 3150 : 2160, 45, 300, 330));
-    txt終了->setGeometry(twRect(era ? 3420 : 2505, 45, width, 360));
-    periodFrame_->setGeometry(twRect(1455, 135, era ? 5880 : 3930, 450));
-    totalFrame_->setGeometry(twRect(era ? 7400 : 5445, 135, 3000, 450));
+    period_->applyDateForm();
+    totalFrame_->setGeometry(twRect(PeriodBar::eraDates() ? 7400 : 5445, 135, 3000, 450));
 }
 
 // --- Keys ------------------------------------------------------------------------
@@ -200,14 +195,6 @@ bool PaymentListScreen::fieldKey(QKeyEvent* e)
 
 bool PaymentListScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    if ((obj == txt開始 || obj == txt終了) && e->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            auto* box = static_cast<DateBox*>(obj);
-            // After the box has taken what was typed.
-            QMetaObject::invokeMethod(this, [this, box] { dateLeft(box); }, Qt::QueuedConnection);
-        }
-    }
     if (obj == Grid明細 && e->type() == QEvent::FocusIn) OnOffIme(Grid明細, false);
     return Screen::eventFilter(obj, e);
 }
