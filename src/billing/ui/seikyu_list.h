@@ -27,6 +27,7 @@ class BusyPanel;
 class DateBox;
 class PeriodBar;
 class PictureButton;
+class PrintOptionPanel;
 class QFrame;
 class QRadioButton;
 class TextBox;
@@ -89,7 +90,6 @@ private:
     void connectButtons();
     bool readClosingDay(std::optional<int>& day);
     void stepMonth(int n);
-    void showPrintPanel();
     void startPrint();
     void closePrintPanel();
 
@@ -99,6 +99,7 @@ private:
     BoundGrid* Grid請求一覧 = nullptr;
     BusyPanel* lblMsg = nullptr;
     QFrame* Sel印刷 = nullptr;
+    PrintOptionPanel* printOptions_ = nullptr;
     PeriodBar* period_ = nullptr;
 
     // The period of the last reading (start, end); none before a reading,

@@ -13,6 +13,7 @@
 #include "invoice_data.h"
 #include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "sales_list.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -35,7 +36,7 @@ void BillingListScreen::connectButtons()
     on(QStringLiteral("cmd戻る"), [this] { BackForm(this); });
     // メニュー shows the menu without pushing this screen.
     on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this, false); });
-    on(QStringLiteral("cmd印刷"), [this] { showPrintPanel(); });
+    on(QStringLiteral("cmd印刷"), [this] { printOptions_->show(); });
     on(QStringLiteral("cmd元帳"), [this] { cmd元帳(); });
     on(QStringLiteral("cmdクリア"), [this] {
         Clear請求一覧();
@@ -45,8 +46,6 @@ void BillingListScreen::connectButtons()
     on(QStringLiteral("cmd全解除"), [this] { OnOff請求一覧(false); });
     on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
     on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
-    on(QStringLiteral("cmd印刷開始"), [this] { startPrint(); });
-    on(QStringLiteral("cmd選択閉じる"), [this] { closePrintPanel(); });
 }
 
 // --- Load ---------------------------------------------------------------------------
@@ -217,14 +216,6 @@ void BillingListScreen::cmd元帳()
 }
 
 // --- Printing ----------------------------------------------------------------------
-
-void BillingListScreen::showPrintPanel()
-{
-    Sel印刷->show();
-    Sel印刷->raise();
-    printOption(0)->setChecked(true);
-    button(QStringLiteral("cmd印刷開始"))->setFocus(Qt::OtherFocusReason);
-}
 
 void BillingListScreen::closePrintPanel()
 {

@@ -9,6 +9,7 @@
 #include "inputs.h"
 #include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "screen_kit.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -118,32 +119,16 @@ void BillingListScreen::buildGrid()
 
 void BillingListScreen::buildPrintPanel()
 {
-    Sel印刷 = addPanel(this, QStringLiteral("Sel印刷"), 3000, 2250, 3900, 2700);
-    QLabel* heading = addLabel(Sel印刷, QStringLiteral("印刷選択"), 150, 90, 3600, 360, QStringLiteral("Label2"));
-    heading->setFont(pGothic(11, true));
-    heading->setAlignment(Qt::AlignCenter);
-    const QStringList captions = {QStringLiteral("請求書一括印刷"), QStringLiteral("請求リスト"),
-                                  QStringLiteral("請求リストプレビュー")};
-    for (int i = 0; i < 3; ++i) {
-        auto* option = new QRadioButton(captions[i], Sel印刷);
-        option->setObjectName(QStringLiteral("opt印刷選択_%1").arg(i));
-        option->setFont(pGothic(10.5));
-        option->setGeometry(twRect(450, 570 + i * 480, 3150, 420));
-    }
-    PictureButton* start = addPictureButton(Sel印刷, QStringLiteral("cmd印刷開始"), QStringLiteral("印刷開始"),
-                                            QStringLiteral("print"), 300, 2040, 1560, 540);
-    PictureButton* close = addPictureButton(Sel印刷, QStringLiteral("cmd選択閉じる"), QStringLiteral("閉じる"),
-                                            QStringLiteral("close"), 2040, 2040, 1560, 540);
-    for (PictureButton* b : {start, close}) b->setFont(pGothic(9.75));
-    Sel印刷->hide();
+    printOptions_ = new PrintOptionPanel(
+        this, QStringLiteral("Sel印刷"), 3000, 2250,
+        {QStringLiteral("請求書一括印刷"), QStringLiteral("請求リスト"), QStringLiteral("請求リストプレビュー")},
+        QStringLiteral("opt印刷選択"), [this] { startPrint(); }, [this] { closePrintPanel(); });
+    Sel印刷 = printOptions_->frame();
 }
 
 PictureButton* BillingListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
 
-QRadioButton* BillingListScreen::printOption(int index) const
-{
-    return Sel印刷->findChild<QRadioButton*>(QStringLiteral("opt印刷選択_%1").arg(index));
-}
+QRadioButton* BillingListScreen::printOption(int index) const { return printOptions_->option(index); }
 
 // --- Keys ------------------------------------------------------------------------
 

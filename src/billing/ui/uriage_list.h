@@ -94,7 +94,6 @@ private:
     void buildFigures();
     void buildButtons();
     void buildGrid();
-    QFrame* buildChoicePanel(const QString& name, const QString& buttonName);
     bool fieldKey(QKeyEvent* e);
 
     // uriage_list_commands.cpp
@@ -103,7 +102,6 @@ private:
     void lookUp(bool byKana);
     void nameLeft();
     void endEntered();
-    void showPanel(QFrame* panel, const QString& first);
     void printChoice(int index);
     void showFigures(const std::optional<SalesListFigures>& f);
 

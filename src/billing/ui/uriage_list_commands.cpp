@@ -14,6 +14,7 @@
 #include "invoice_report.h"
 #include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "sales_list_report.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -46,8 +47,8 @@ void SalesListScreen::connectButtons()
     on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this); });
     on(QStringLiteral("cmd顧客参照"), [this] { lookUp(false); });
     on(QStringLiteral("cmd顧客参照50"), [this] { lookUp(true); });
-    on(QStringLiteral("cmd請求書"), [this] { showPanel(Cn請求書印刷, QStringLiteral("cmd請求書印刷_0")); });
-    on(QStringLiteral("cmd印刷"), [this] { showPanel(SelEnt, QStringLiteral("Command1_0")); });
+    on(QStringLiteral("cmd請求書"), [this] { showPrintPanel(Cn請求書印刷, button(QStringLiteral("cmd請求書印刷_0"))); });
+    on(QStringLiteral("cmd印刷"), [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
     on(QStringLiteral("cmd売上伝票"), [this] { cmd売上伝票(); });
     on(QStringLiteral("cmdクリア"), [this] {
         Clear売上一覧();
@@ -354,18 +355,11 @@ void SalesListScreen::lookUp(bool byKana)
 
 // --- Printing ----------------------------------------------------------------------
 
-void SalesListScreen::showPanel(QFrame* panel, const QString& first)
-{
-    panel->show();
-    panel->raise();
-    button(first)->setFocus(Qt::OtherFocusReason);
-}
-
 // 印刷開始 (0) prints, 印刷プレビュー (1) previews, キャンセル (2) does
 // neither; the panel goes in every case.
 void SalesListScreen::printChoice(int index)
 {
-    if (index == 0 || index == 1) Prn売上一覧(index == 1);
+    if (index == PrintChoice::kPrint || index == PrintChoice::kPreview) Prn売上一覧(index == PrintChoice::kPreview);
     SelEnt->hide();
     cmb顧客名->setFocus();
 }

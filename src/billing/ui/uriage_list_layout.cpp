@@ -9,6 +9,7 @@
 #include "inputs.h"
 #include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "screen_kit.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -31,8 +32,13 @@ SalesListScreen::SalesListScreen() : Screen(ScreenName::UriageList)
     buildFigures();
     buildButtons();
     buildGrid();
-    Cn請求書印刷 = buildChoicePanel(QStringLiteral("Cn請求書印刷"), QStringLiteral("cmd請求書印刷"));
-    SelEnt = buildChoicePanel(QStringLiteral("SelEnt"), QStringLiteral("Command1"));
+    // The invoice and the print choices, one over the other.
+    PrintChoiceShape choice;
+    choice.x = 4425;
+    choice.y = 3900;
+    Cn請求書印刷 = addPrintChoicePanel(this, QStringLiteral("Cn請求書印刷"), QStringLiteral("cmd請求書印刷"), choice,
+                                       [this](int i) { cmd請求書印刷(i); });
+    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
     lblMsg = new BusyPanel(this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     lblMsg->setCentredOver(Grid売上一覧);
@@ -126,25 +132,6 @@ void SalesListScreen::buildGrid()
     Grid売上一覧->keyPress = [](const QString&) { return true; };  // typing changes nothing
     connect(Grid売上一覧, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd売上伝票(); });
     Grid売上一覧->installEventFilter(this);
-}
-
-// The invoice and the print choices: 印刷開始, 印刷プレビュー, キャンセル.
-QFrame* SalesListScreen::buildChoicePanel(const QString& name, const QString& buttonName)
-{
-    QFrame* panel = addPanel(this, name, 4425, 3900, 2700, 1830);
-    const QStringList captions = {QStringLiteral("印刷開始"), QStringLiteral("印刷プレビュー"), QStringLiteral("キャンセル")};
-    const QStringList pictures = {QStringLiteral("print"), QStringLiteral("search"), QStringLiteral("close")};
-    for (int i = 0; i < 3; ++i) {
-        PictureButton* b = addPictureButton(panel, QStringLiteral("%1_%2").arg(buttonName).arg(i), captions[i], pictures[i], 90,
-                                            90 + i * 570, 2520, 510);
-        b->setFont(pGothic(9.75));
-        connect(b, &PictureButton::clicked, this, [this, panel, i] {
-            if (panel == Cn請求書印刷) cmd請求書印刷(i);
-            else printChoice(i);
-        });
-    }
-    panel->hide();
-    return panel;
 }
 
 PictureButton* SalesListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }

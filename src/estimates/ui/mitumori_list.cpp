@@ -15,6 +15,7 @@
 #include "navigation.h"
 #include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "shared_state.h"
 #include "twips.h"
 #include "write_guard.h"
@@ -23,15 +24,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-
-namespace {
-
-// The print choice's buttons, by index.
-struct PrintChoice {
-    enum : int { kPrint = 0, kPreview = 1, kCancel = 2 };
-};
-
-}  // namespace
 
 EstimateListScreen::EstimateListScreen() : Screen(ScreenName::MitumoriList)
 {
@@ -125,7 +117,8 @@ void EstimateListScreen::build()
     connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
     connect(button(QStringLiteral("cmd顧客参照50")), &PictureButton::clicked, this, [this] { lookUpCustomer(true); });
     connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { Delete見積一覧(); });
-    connect(button(QStringLiteral("cmd印刷")), &PictureButton::clicked, this, [this] { showPrintChoice(); });
+    connect(button(QStringLiteral("cmd印刷")), &PictureButton::clicked, this,
+            [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
     connect(button(QStringLiteral("cmd見積書")), &PictureButton::clicked, this, [this] { openEstimate(); });
     connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] {
         Clear見積一覧();
@@ -139,16 +132,16 @@ void EstimateListScreen::build()
 
 void EstimateListScreen::buildPrintPanel()
 {
-    SelEnt = addPanel(this, QStringLiteral("SelEnt"), 4200, 3300, 2235, 1560);
-    const std::pair<const char16_t*, const char*> choices[] = {
-        {u"印刷開始", "print"}, {u"印刷プレビュー", "search"}, {u"キャンセル", "close"}};
-    for (int i = 0; i < 3; ++i) {
-        PictureButton* b = addPictureButton(SelEnt, QStringLiteral("Command1_%1").arg(i), QString::fromUtf16(choices[i].first),
-                                            QString::fromLatin1(choices[i].second), 90, 90 + i * 465, 2055, 420);
-        b->setFont(pGothic(9));
-        connect(b, &PictureButton::clicked, this, [this, i] { printChoice(i); });
-    }
-    SelEnt->hide();
+    PrintChoiceShape choice;
+    choice.x = 4200;
+    choice.y = 3300;
+    choice.width = 2235;
+    choice.height = 1560;
+    choice.buttonStep = 465;
+    choice.buttonWidth = 2055;
+    choice.buttonHeight = 420;
+    choice.fontSize = 9;
+    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
 }
 
 PictureButton* EstimateListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
@@ -309,13 +302,6 @@ void EstimateListScreen::lookUpCustomer(bool byKana)
     if (code) cmb顧客名->setText(G.g顧客名称, false);
     if (code && !byKana) cmb表示順->setFocus();
     else cmb顧客名->setFocus();
-}
-
-void EstimateListScreen::showPrintChoice()
-{
-    SelEnt->show();
-    SelEnt->raise();
-    button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
 }
 
 void EstimateListScreen::printChoice(int index)

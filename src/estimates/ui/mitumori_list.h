@@ -52,7 +52,6 @@ private:
     void stepMonth(int n);
     void openEstimate();
     void lookUpCustomer(bool byKana);
-    void showPrintChoice();
     void printChoice(int index);
 
     ComboBox* cmb顧客名 = nullptr;

@@ -90,7 +90,6 @@ private:
     void connectButtons();
     void stepMonth(int n);
     void lookUp(bool byKana);
-    void showPrintChoice();
     void printChoice(int index);
 
     DateBox* txt開始 = nullptr;

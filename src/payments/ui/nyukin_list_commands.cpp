@@ -13,6 +13,7 @@
 #include "payment_list_report.h"
 #include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "screen_kit.h"
 #include "shared_state.h"
 
@@ -35,7 +36,7 @@ void PaymentListScreen::connectButtons()
     on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this); });
     on(QStringLiteral("cmd顧客参照"), [this] { lookUp(false); });
     on(QStringLiteral("Command2"), [this] { lookUp(true); });
-    on(QStringLiteral("cmd印刷"), [this] { showPrintChoice(); });
+    on(QStringLiteral("cmd印刷"), [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
     on(QStringLiteral("cmd伝票"), [this] { cmd伝票(); });
     on(QStringLiteral("cmdクリア"), [this] {
         Clear入金一覧();
@@ -235,19 +236,12 @@ void PaymentListScreen::lookUp(bool byKana)
 
 // --- Printing ----------------------------------------------------------------------
 
-void PaymentListScreen::showPrintChoice()
-{
-    SelEnt->show();
-    SelEnt->raise();
-    button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
-}
-
 // 印刷開始 (0) prints, 印刷プレビュー (1) previews, キャンセル (2) does
 // neither; the panel goes in every case.
 void PaymentListScreen::printChoice(int index)
 {
     SelEnt->hide();
-    if (index == 0 || index == 1) Prn入金一覧(index == 1);
+    if (index == PrintChoice::kPrint || index == PrintChoice::kPreview) Prn入金一覧(index == PrintChoice::kPreview);
     cmb顧客名->setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "inputs.h"
 #include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "screen_kit.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -113,16 +114,10 @@ void PaymentListScreen::buildGrid()
 
 void PaymentListScreen::buildPrintPanel()
 {
-    SelEnt = addPanel(this, QStringLiteral("SelEnt"), 4650, 3600, 2700, 1830);
-    const QStringList captions = {QStringLiteral("印刷開始"), QStringLiteral("印刷プレビュー"), QStringLiteral("キャンセル")};
-    const QStringList pictures = {QStringLiteral("print"), QStringLiteral("search"), QStringLiteral("close")};
-    for (int i = 0; i < 3; ++i) {
-        PictureButton* b = addPictureButton(SelEnt, QStringLiteral("Command1_%1").arg(i), captions[i], pictures[i], 90,
-                                            90 + i * 570, 2520, 510);
-        b->setFont(pGothic(9.75));
-        connect(b, &PictureButton::clicked, this, [this, i] { printChoice(i); });
-    }
-    SelEnt->hide();
+    PrintChoiceShape choice;
+    choice.x = 4650;
+    choice.y = 3600;
+    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
 }
 
 PictureButton* PaymentListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
