@@ -10,6 +10,7 @@
 #include "clock.h"
 #include "dates.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "invoice_data.h"
 #include "period_bar.h"
 #include "picture_button.h"
@@ -53,27 +54,17 @@ void BillingListScreen::connectButtons()
 void BillingListScreen::FormInit()
 {
     period_->applyDateForm();
-    QList<GridColumn> cols;
-    auto column = [&](const QString& field, const QString& caption, int width) -> GridColumn& {
-        GridColumn c = GridColumn::of(field, caption, width);
-        c.readOnly = true;
-        c.japaneseInput = false;
-        cols << c;
-        return cols.back();
-    };
-    GridColumn& tick = column(QStringLiteral("prn"), QString(), 360);
+    // The tick is the one column the operator changes.
+    GridColumn tick = listColumn(QStringLiteral("prn"), QString(), 360);
     tick.tick = true;
     tick.readOnly = false;
-    column(QStringLiteral("名称"), QStringLiteral("名称"), 2400);
-    GridColumn& amount = column(QStringLiteral("金額"), QStringLiteral("金   額"), 1300);
-    amount.currency = true;
-    amount.numberFormat = QStringLiteral("#,###");
-    amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    column(QStringLiteral("住所1"), QStringLiteral("住    所"), 3000);
-    column(QStringLiteral("電話番号"), QStringLiteral("電話番号"), 1500);
-    column(QStringLiteral("code"), QStringLiteral("code"), 700).alignment = Qt::AlignRight | Qt::AlignVCenter;
+    GridColumn code = listColumn(QStringLiteral("code"), QStringLiteral("code"), 700);
+    code.alignment = Qt::AlignRight | Qt::AlignVCenter;
     Grid請求一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w請求一覧"));
-    Grid請求一覧->setColumns(cols);
+    Grid請求一覧->setColumns({tick, listColumn(QStringLiteral("名称"), QStringLiteral("名称"), 2400),
+                              amountColumn(QStringLiteral("金額"), QStringLiteral("金   額"), 1300, QStringLiteral("#,###")),
+                              listColumn(QStringLiteral("住所1"), QStringLiteral("住    所"), 3000),
+                              listColumn(QStringLiteral("電話番号"), QStringLiteral("電話番号"), 1500), code});
 }
 
 void BillingListScreen::onLoad()

@@ -7,6 +7,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "period_bar.h"
 #include "picture_button.h"
 #include "print_panel.h"
@@ -24,17 +25,12 @@ BillingListScreen::BillingListScreen() : Screen(ScreenName::SeikyuList)
 {
     setWindowTitle(QStringLiteral("請求一覧"));
     setSizeTwips(10005, 6030);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(p);
-    setAutoFillBackground(true);
+    paintListFace(this);
     buildTop();
     buildButtons();
     buildGrid();
     buildPrintPanel();
-    lblMsg = new BusyPanel(this);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setCentredOver(Grid請求一覧);
+    lblMsg = addReadingPanel(this, Grid請求一覧);
     // Enter and the arrows walk the closing day and the period round.
     setTabOrder(txt締日, txt開始);
     setTabOrder(txt開始, txt終了);
@@ -51,22 +47,10 @@ void BillingListScreen::buildTop()
     txt締日->setEnterMovesOn(false);
     txt締日->installEventFilter(this);
 
-    PeriodBarShape period;
-    period.monthY = 150;
-    period.beforeX = 150;
-    period.nextX = 720;
-    period.x = 2220;
-    period.y = 180;
-    period.width = {4230, 6345};
-    period.caption = QStringLiteral("期 間");
-    period.captionX = 120;
-    period.captionWidth = 840;
-    period.startX = 1080;
-    period.boxWidth = {1335, 2325};
-    period.tildeX = {2460, 3465};
-    period.endX = {2775, 3840};
-    period.startField = QStringLiteral("開始日付");
-    period.endField = QStringLiteral("終了日付");
+    const PeriodBarShape period{.x = 2220, .y = 180, .width = {4230, 6345}, .caption = QStringLiteral("期 間"),
+        .captionX = 120, .captionWidth = 840, .startX = 1080, .boxWidth = {1335, 2325}, .endX = {2775, 3840},
+        .tildeX = {2460, 3465}, .startField = QStringLiteral("開始日付"), .endField = QStringLiteral("終了日付"), .monthY = 150,
+        .beforeX = 150, .nextX = 720};
     period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
     txt開始 = period_->startBox();
     txt終了 = period_->endBox();
@@ -95,10 +79,7 @@ void BillingListScreen::buildButtons()
 
 void BillingListScreen::buildGrid()
 {
-    Grid請求一覧 = new BoundGrid(this);
-    Grid請求一覧->setObjectName(QStringLiteral("Grid請求一覧"));
-    Grid請求一覧->setWriteSubject(QStringLiteral("請求一覧"));
-    Grid請求一覧->setGeometry(twRect(150, 1950, 9705, 3930));
+    Grid請求一覧 = addListGrid(this, QStringLiteral("Grid請求一覧"), QStringLiteral("請求一覧"), 150, 1950, 9705, 3930, false);
     // Typing changes nothing: the names and amounts are read only, and the
     // tick column takes a click or the space bar, never a typed value.
     Grid請求一覧->keyPress = [](const QString& text) { return text != QStringLiteral(" "); };
@@ -114,7 +95,6 @@ void BillingListScreen::buildGrid()
     connect(Grid請求一覧, &BoundGrid::cellDoubleClicked, this, [this](int, int col) {
         if (col != kPrn) cmd元帳();
     });
-    Grid請求一覧->installEventFilter(this);
 }
 
 void BillingListScreen::buildPrintPanel()

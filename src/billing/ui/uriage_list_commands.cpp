@@ -11,6 +11,7 @@
 #include "customer.h"
 #include "dates.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "invoice_report.h"
 #include "period_bar.h"
 #include "picture_button.h"
@@ -71,41 +72,26 @@ void SalesListScreen::FormInit()
     period_->applyDateForm();
     const bool era = G.g自社年号 == QStringLiteral("和暦");
     const QString amounts = G.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
-    QList<GridColumn> cols;
-    auto column = [&](const QString& field, const QString& caption, int width, bool hidden) -> GridColumn& {
-        GridColumn c = GridColumn::of(field, caption, width);
-        c.hidden = hidden;
-        c.readOnly = true;
-        c.japaneseInput = false;
-        cols << c;
-        return cols.back();
-    };
-    auto money = [&](const QString& field, const QString& caption, int width, const QString& format, bool hidden = false) {
-        GridColumn& c = column(field, caption, width, hidden);
-        c.currency = true;
-        c.numberFormat = format;
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    };
+    GridColumn date = listColumn(QStringLiteral("日付"), QStringLiteral("日付"), era ? 1260 : 1200);
+    date.datePattern = era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd");
+    GridColumn number = listColumn(QStringLiteral("伝票番号"), QStringLiteral("伝票No"), 900);
+    number.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    Grid売上一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w売上一覧"));
     // 顧客コード, 伝票区分, 担当者 and 入金額 are never filled; 行番号 and
     // 商品コード are kept for the rows but not shown.
-    column(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 900, true);
-    column(QStringLiteral("日付"), QStringLiteral("日付"), era ? 1260 : 1200, false).datePattern =
-        era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd");
-    column(QStringLiteral("伝票番号"), QStringLiteral("伝票No"), 900, false).alignment = Qt::AlignRight | Qt::AlignVCenter;
-    column(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 900, true);
-    column(QStringLiteral("行番号"), QStringLiteral("行番号"), 700, true);
-    column(QStringLiteral("担当者"), QStringLiteral("担当者"), 900, true);
-    column(QStringLiteral("商品コード"), QStringLiteral("商品コード"), 900, true);
-    column(QStringLiteral("商品名"), QStringLiteral("商品名"), 2760, false);
-    column(QStringLiteral("単位"), QStringLiteral("単位"), 560, false);
-    money(QStringLiteral("数量"), QStringLiteral("数  量"), 960, amounts);
-    money(QStringLiteral("単価"), QStringLiteral("単  価"), 1100, amounts);
-    money(QStringLiteral("金額"), QStringLiteral("金  額"), 1150, QStringLiteral("#,###"));
-    money(QStringLiteral("入金額"), QStringLiteral("入金額"), 1100, QStringLiteral("#,###"), true);
-    money(QStringLiteral("残高"), QStringLiteral("残  高"), 1200, QStringLiteral("#,##0"));
-    column(QStringLiteral("伝票名"), QStringLiteral("伝票名"), 900, false);
-    Grid売上一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w売上一覧"));
-    Grid売上一覧->setColumns(cols);
+    Grid売上一覧->setColumns({listColumn(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 900, true), date, number,
+                              listColumn(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 900, true),
+                              listColumn(QStringLiteral("行番号"), QStringLiteral("行番号"), 700, true),
+                              listColumn(QStringLiteral("担当者"), QStringLiteral("担当者"), 900, true),
+                              listColumn(QStringLiteral("商品コード"), QStringLiteral("商品コード"), 900, true),
+                              listColumn(QStringLiteral("商品名"), QStringLiteral("商品名"), 2760),
+                              listColumn(QStringLiteral("単位"), QStringLiteral("単位"), 560),
+                              amountColumn(QStringLiteral("数量"), QStringLiteral("数  量"), 960, amounts),
+                              amountColumn(QStringLiteral("単価"), QStringLiteral("単  価"), 1100, amounts),
+                              amountColumn(QStringLiteral("金額"), QStringLiteral("金  額"), 1150, QStringLiteral("#,###")),
+                              amountColumn(QStringLiteral("入金額"), QStringLiteral("入金額"), 1100, QStringLiteral("#,###"), true),
+                              amountColumn(QStringLiteral("残高"), QStringLiteral("残  高"), 1200, QStringLiteral("#,##0")),
+                              listColumn(QStringLiteral("伝票名"), QStringLiteral("伝票名"), 900)});
 }
 
 void SalesListScreen::onLoad()

@@ -7,6 +7,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "period_bar.h"
 #include "picture_button.h"
 #include "print_panel.h"
@@ -24,24 +25,17 @@ SalesListScreen::SalesListScreen() : Screen(ScreenName::UriageList)
 {
     setWindowTitle(QStringLiteral("売上一覧"));
     setSizeTwips(11550, 7800);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(p);
-    setAutoFillBackground(true);
+    paintListFace(this);
     buildTop();
     buildFigures();
     buildButtons();
     buildGrid();
     // The invoice and the print choices, one over the other.
-    PrintChoiceShape choice;
-    choice.x = 4425;
-    choice.y = 3900;
+    const PrintChoiceShape choice{.x = 4425, .y = 3900};
     Cn請求書印刷 = addPrintChoicePanel(this, QStringLiteral("Cn請求書印刷"), QStringLiteral("cmd請求書印刷"), choice,
                                        [this](int i) { cmd請求書印刷(i); });
     SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
-    lblMsg = new BusyPanel(this);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setCentredOver(Grid売上一覧);
+    lblMsg = addReadingPanel(this, Grid売上一覧);
     // Enter walks the name, the start and the end.
     setTabOrder(cmb顧客名, txt開始);
     setTabOrder(txt開始, txt終了);
@@ -57,21 +51,10 @@ void SalesListScreen::buildTop()
     cmb顧客名->setEnterMovesOn(false);
     cmb顧客名->installEventFilter(this);
 
-    PeriodBarShape period;
-    period.monthY = 90;
-    period.beforeX = 4290;
-    period.nextX = 4860;
-    period.x = 5490;
-    period.y = 90;
-    period.width = {4185, 5880};
-    period.caption = QStringLiteral("期間");
-    period.captionName = QStringLiteral("Label9");
-    period.startX = 660;
-    period.boxWidth = {1305, 2370};
-    period.tildeX = {2010, 3075};
-    period.endX = {2340, 3405};
-    period.startField = QStringLiteral("開始日付");
-    period.endField = QStringLiteral("終了日付");
+    const PeriodBarShape period{.x = 5490, .y = 90, .width = {4185, 5880}, .caption = QStringLiteral("期間"),
+        .captionName = QStringLiteral("Label9"), .startX = 660, .boxWidth = {1305, 2370}, .endX = {2340, 3405},
+        .tildeX = {2010, 3075}, .startField = QStringLiteral("開始日付"), .endField = QStringLiteral("終了日付"), .monthY = 90,
+        .beforeX = 4290, .nextX = 4860};
     period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
     txt開始 = period_->startBox();
     txt終了 = period_->endBox();
@@ -124,14 +107,8 @@ void SalesListScreen::buildButtons()
 
 void SalesListScreen::buildGrid()
 {
-    Grid売上一覧 = new BoundGrid(this);
-    Grid売上一覧->setObjectName(QStringLiteral("Grid売上一覧"));
-    Grid売上一覧->setWriteSubject(QStringLiteral("売上一覧"));
-    Grid売上一覧->setGeometry(twRect(150, 2790, 11250, 4860));
-    Grid売上一覧->setReadOnlyGrid(true);
-    Grid売上一覧->keyPress = [](const QString&) { return true; };  // typing changes nothing
+    Grid売上一覧 = addListGrid(this, QStringLiteral("Grid売上一覧"), QStringLiteral("売上一覧"), 150, 2790, 11250, 4860, true);
     connect(Grid売上一覧, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd売上伝票(); });
-    Grid売上一覧->installEventFilter(this);
 }
 
 PictureButton* SalesListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }

@@ -10,6 +10,7 @@
 #include "estimate_work.h"
 #include "form_layout.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "lookups.h"
 #include "messages.h"
 #include "navigation.h"
@@ -57,31 +58,11 @@ void EstimateListScreen::build()
     cmb表示順 = addComboBox(this, QStringLiteral("cmb表示順"), true, 5940, 1350, 1560, 360);
     for (ComboBox* c : {cmb顧客名, cmb表示順}) c->setSideArrowNavigation(true);
 
-    PeriodBarShape period;
-    period.x = 120;
-    period.y = 1860;
-    period.height = 420;
-    period.width = {4455, 6300};
-    period.caption = QStringLiteral("期 間");
-    period.captionY = 30;
-    period.captionWidth = 900;
-    period.captionHeight = 300;
-    period.boxY = 15;
-    period.startX = 1125;
-    period.boxWidth = {1335, 2325};
-    period.tildeX = {2580, 3555};
-    period.tildeWidth = 270;
-    period.tildeHeight = 300;
-    period.endX = {2985, 3885};
-    period.startField = QStringLiteral("期間");
-    period.endField = QStringLiteral("期間");
-    period.fillBeforeInput = true;
-    period.monthY = 1650;
-    period.beforeX = 8640;
-    period.nextX = 9255;
-    period.monthWidth = 600;
-    period.monthHeight = 750;
-    period.monthFontSize = 9;
+    const PeriodBarShape period{.x = 120, .y = 1860, .height = 420, .width = {4455, 6300}, .caption = QStringLiteral("期 間"),
+        .captionY = 30, .captionWidth = 900, .captionHeight = 300, .boxY = 15, .startX = 1125, .boxWidth = {1335, 2325},
+        .endX = {2985, 3885}, .tildeX = {2580, 3555}, .tildeWidth = 270, .tildeHeight = 300,
+        .startField = QStringLiteral("期間"), .endField = QStringLiteral("期間"), .fillBeforeInput = true, .monthY = 1650,
+        .beforeX = 8640, .nextX = 9255, .monthWidth = 600, .monthHeight = 750, .monthFontSize = 9};
     period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
     txt開始 = period_->startBox();
     txt終了 = period_->endBox();
@@ -91,19 +72,13 @@ void EstimateListScreen::build()
     read->setFocusPolicy(Qt::ClickFocus);
     read->setFont(pGothic(9));
 
-    Grid見積一覧 = new BoundGrid(this);
-    Grid見積一覧->setObjectName(QStringLiteral("Grid見積一覧"));
-    Grid見積一覧->setWriteSubject(QStringLiteral("見積一覧"));
-    Grid見積一覧->setGeometry(twRect(120, 2460, 11460, 5940));
+    Grid見積一覧 = addListGrid(this, QStringLiteral("Grid見積一覧"), QStringLiteral("見積一覧"), 120, 2460, 11460, 5940, false);
     Grid見積一覧->setClickTogglesTicks(false);  // a double click toggles
     // Typing changes nothing in the list.
     Grid見積一覧->keyPress = [](const QString&) { return true; };
     connect(Grid見積一覧, &BoundGrid::cellDoubleClicked, this, [this](int row, int) { Grid見積一覧->toggleTick(row, 0); });
-    Grid見積一覧->installEventFilter(this);
 
-    lblMsg = new BusyPanel(this);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setCentredOver(Grid見積一覧);
+    lblMsg = addReadingPanel(this, Grid見積一覧);
 
     setTabOrder(cmb顧客名, cmb表示順);
     setTabOrder(cmb表示順, txt開始);
@@ -132,15 +107,8 @@ void EstimateListScreen::build()
 
 void EstimateListScreen::buildPrintPanel()
 {
-    PrintChoiceShape choice;
-    choice.x = 4200;
-    choice.y = 3300;
-    choice.width = 2235;
-    choice.height = 1560;
-    choice.buttonStep = 465;
-    choice.buttonWidth = 2055;
-    choice.buttonHeight = 420;
-    choice.fontSize = 9;
+    const PrintChoiceShape choice{.x = 4200, .y = 3300, .width = 2235, .height = 1560, .buttonStep = 465,
+        .buttonWidth = 2055, .buttonHeight = 420, .fontSize = 9};
     SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
 }
 

@@ -10,6 +10,7 @@
 #include "customer_table.h"
 #include "dates.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "payment_list_report.h"
 #include "period_bar.h"
 #include "picture_button.h"
@@ -18,7 +19,6 @@
 #include "shared_state.h"
 
 #include <QFrame>
-#include <tuple>
 
 namespace {
 
@@ -57,33 +57,19 @@ void PaymentListScreen::connectButtons()
 void PaymentListScreen::FormInit()
 {
     applyDateForm();
-    QList<GridColumn> cols;
-    auto column = [&](const QString& field, const QString& caption, int width, bool hidden) -> GridColumn& {
-        GridColumn c = GridColumn::of(field, caption, width);
-        c.hidden = hidden;
-        c.readOnly = true;
-        c.japaneseInput = false;
-        cols << c;
-        return cols.back();
-    };
-    column(QStringLiteral("チェック"), QString(), 360, true).tick = true;
-    column(QStringLiteral("日付"), QStringLiteral("日付"), 1200, true);
-    column(QStringLiteral("表示日付"), QStringLiteral("日 付"), 1320, false);
-    column(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 1000, true);
-    column(QStringLiteral("名称"), QStringLiteral("名    称"), 3900, false);
-    column(QStringLiteral("金種"), QStringLiteral("金    種"), 1800, false);
-    for (const auto& [field, caption, format] :
-         {std::tuple{QStringLiteral("入金額"), QStringLiteral("入金額"), QStringLiteral("#,###")},
-          std::tuple{QStringLiteral("残高"), QStringLiteral("残  高"), QStringLiteral("#,##0")}}) {
-        GridColumn& c = column(field, caption, 1560, false);
-        c.currency = true;
-        c.numberFormat = format;
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-    column(QStringLiteral("伝票番号"), QStringLiteral("伝票番号"), 1000, true);
-    column(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 1200, false).alignment = Qt::AlignCenter;
+    GridColumn tick = listColumn(QStringLiteral("チェック"), QString(), 360, true);
+    tick.tick = true;
+    GridColumn kind = listColumn(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 1200);
+    kind.alignment = Qt::AlignCenter;
     Grid明細->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w入金一覧"));
-    Grid明細->setColumns(cols);
+    Grid明細->setColumns({tick, listColumn(QStringLiteral("日付"), QStringLiteral("日付"), 1200, true),
+                          listColumn(QStringLiteral("表示日付"), QStringLiteral("日 付"), 1320),
+                          listColumn(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 1000, true),
+                          listColumn(QStringLiteral("名称"), QStringLiteral("名    称"), 3900),
+                          listColumn(QStringLiteral("金種"), QStringLiteral("金    種"), 1800),
+                          amountColumn(QStringLiteral("入金額"), QStringLiteral("入金額"), 1560, QStringLiteral("#,###")),
+                          amountColumn(QStringLiteral("残高"), QStringLiteral("残  高"), 1560, QStringLiteral("#,##0")),
+                          listColumn(QStringLiteral("伝票番号"), QStringLiteral("伝票番号"), 1000, true), kind});
     // With zeros not shown, a total of 0 is shown empty too.
     txt合計->setDisplayFormat(G.g自社単価数量ゼロ表示 ? QStringLiteral("#,###") : QStringLiteral("#,##0"));
 }

@@ -7,6 +7,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "period_bar.h"
 #include "picture_button.h"
 #include "print_panel.h"
@@ -24,17 +25,12 @@ PaymentListScreen::PaymentListScreen() : Screen(ScreenName::NyukinList)
 {
     setWindowTitle(QStringLiteral("入金一覧"));
     setSizeTwips(12000, 8640);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(p);
-    setAutoFillBackground(true);
+    paintListFace(this);
     buildTop();
     buildButtons();
     buildGrid();
     buildPrintPanel();
-    lblMsg = new BusyPanel(this);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setCentredOver(Grid明細);
+    lblMsg = addReadingPanel(this, Grid明細);
     // Enter walks the period, the order and the customer round.
     setTabOrder(txt開始, txt終了);
     setTabOrder(txt終了, cmb表示順);
@@ -45,19 +41,9 @@ PaymentListScreen::PaymentListScreen() : Screen(ScreenName::NyukinList)
 
 void PaymentListScreen::buildTop()
 {
-    PeriodBarShape period;
-    period.monthY = 135;
-    period.beforeX = 150;
-    period.nextX = 765;
-    period.monthWidth = 600;
-    period.x = 1455;
-    period.y = 135;
-    period.width = {3930, 5880};
-    period.caption = QStringLiteral("期間");
-    period.startX = 660;
-    period.boxWidth = {1320, 2370};
-    period.tildeX = {2160, 3150};
-    period.endX = {2505, 3420};
+    const PeriodBarShape period{.x = 1455, .y = 135, .width = {3930, 5880}, .caption = QStringLiteral("期間"), .startX = 660,
+        .boxWidth = {1320, 2370}, .endX = {2505, 3420}, .tildeX = {2160, 3150}, .monthY = 135, .beforeX = 150, .nextX = 765,
+        .monthWidth = 600};
     period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
     txt開始 = period_->startBox();
     txt終了 = period_->endBox();
@@ -102,21 +88,13 @@ void PaymentListScreen::buildButtons()
 
 void PaymentListScreen::buildGrid()
 {
-    Grid明細 = new BoundGrid(this);
-    Grid明細->setObjectName(QStringLiteral("Grid明細"));
-    Grid明細->setWriteSubject(QStringLiteral("入金一覧"));
-    Grid明細->setGeometry(twRect(150, 2340, 11700, 6120));
-    Grid明細->setReadOnlyGrid(true);
-    Grid明細->keyPress = [](const QString&) { return true; };  // typing changes nothing
+    Grid明細 = addListGrid(this, QStringLiteral("Grid明細"), QStringLiteral("入金一覧"), 150, 2340, 11700, 6120, true);
     connect(Grid明細, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd伝票(); });
-    Grid明細->installEventFilter(this);
 }
 
 void PaymentListScreen::buildPrintPanel()
 {
-    PrintChoiceShape choice;
-    choice.x = 4650;
-    choice.y = 3600;
+    const PrintChoiceShape choice{.x = 4650, .y = 3600};
     SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
 }
 

@@ -35,9 +35,9 @@ struct PeriodBarShape {
     int x = 0, y = 0, height = 450;
     ByDateForm width;
     // The caption inside the frame, with its control name when it has one.
-    QString caption;
+    QString caption{};
     int captionX = 60, captionY = 45, captionWidth = 570, captionHeight = 330;
-    QString captionName;
+    QString captionName{};
     // The boxes: their top, the start's left, their width and the end's left.
     int boxY = 45;
     int startX = 0;
@@ -46,7 +46,7 @@ struct PeriodBarShape {
     ByDateForm tildeX;
     int tildeY = 45, tildeWidth = 300, tildeHeight = 330;
     // The fields' names in a date's range message (empty: the box's own).
-    QString startField, endField;
+    QString startField{}, endField{};
     // When an emptied box takes its default: true, as the focus leaves and
     // before the box reads what was typed (an empty text); false, after it
     // has read it (no date).
