@@ -11,7 +11,8 @@
 // for a new reading.
 //
 // The code is split by concern:
-//   seikyu_list_layout.cpp    the controls, the date form, the keys
+//   seikyu_list_layout.cpp    the controls (the kit's period bar, list grid and print
+//                             panels), the keys
 //   seikyu_list_commands.cpp  reading, clearing, the period, ticks, the
 //                             sales-list hand-over, printing
 #include "billing_list.h"
@@ -81,9 +82,7 @@ protected:
 private:
     // seikyu_list_layout.cpp
     void buildTop();
-    void buildButtons();
     void buildGrid();
-    void buildPrintPanel();
     bool fieldKey(QKeyEvent* e);
 
     // seikyu_list_commands.cpp

@@ -1,7 +1,6 @@
-// The billing list's layout: the month buttons, the closing day and the
-// period, the button bar with its keys, the list grid with its tick column,
-// the print panel, the date form of the company's year setting, and the
-// keys of the screen and its fields.
+// The billing list's layout: the closing day and the period bar, the button
+// bar with its keys, the list grid with its tick column, the print panel,
+// and the keys of the screen and its fields.
 #include "seikyu_list.h"
 
 #include "bound_grid.h"
@@ -27,9 +26,19 @@ BillingListScreen::BillingListScreen() : Screen(ScreenName::SeikyuList)
     setSizeTwips(10005, 6030);
     paintListFace(this);
     buildTop();
-    buildButtons();
+    addListButtonBar(
+        this,
+        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
+         {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmd元帳", u"売上一覧", "list", u"F8"},
+         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd全選択", u"全選択", "edit", u"F11"},
+         {u"cmd全解除", u"全解除", "edit", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
+        150, 870, 1000, 780, 1080);
     buildGrid();
-    buildPrintPanel();
+    printOptions_ = new PrintOptionPanel(
+        this, QStringLiteral("Sel印刷"), 3000, 2250,
+        {QStringLiteral("請求書一括印刷"), QStringLiteral("請求リスト"), QStringLiteral("請求リストプレビュー")},
+        QStringLiteral("opt印刷選択"), [this] { startPrint(); }, [this] { closePrintPanel(); });
+    Sel印刷 = printOptions_->frame();
     lblMsg = addReadingPanel(this, Grid請求一覧);
     // Enter and the arrows walk the closing day and the period round.
     setTabOrder(txt締日, txt開始);
@@ -62,21 +71,6 @@ void BillingListScreen::buildTop()
     hint->setFocusPolicy(Qt::ClickFocus);
 }
 
-void BillingListScreen::buildButtons()
-{
-    const QList<PictureButton*> bar = addButtonRow(
-        this,
-        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
-         {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmd元帳", u"売上一覧", "list", u"F8"},
-         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd全選択", u"全選択", "edit", u"F11"},
-         {u"cmd全解除", u"全解除", "edit", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 870, 1000, 780, 1080);
-    for (PictureButton* b : bar) {
-        b->setFont(pGothic(9.75));
-        b->setFocusPolicy(Qt::ClickFocus);
-    }
-}
-
 void BillingListScreen::buildGrid()
 {
     Grid請求一覧 = addListGrid(this, QStringLiteral("Grid請求一覧"), QStringLiteral("請求一覧"), 150, 1950, 9705, 3930, false);
@@ -95,15 +89,6 @@ void BillingListScreen::buildGrid()
     connect(Grid請求一覧, &BoundGrid::cellDoubleClicked, this, [this](int, int col) {
         if (col != kPrn) cmd元帳();
     });
-}
-
-void BillingListScreen::buildPrintPanel()
-{
-    printOptions_ = new PrintOptionPanel(
-        this, QStringLiteral("Sel印刷"), 3000, 2250,
-        {QStringLiteral("請求書一括印刷"), QStringLiteral("請求リスト"), QStringLiteral("請求リストプレビュー")},
-        QStringLiteral("opt印刷選択"), [this] { startPrint(); }, [this] { closePrintPanel(); });
-    Sel印刷 = printOptions_->frame();
 }
 
 PictureButton* BillingListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }

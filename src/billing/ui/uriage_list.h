@@ -10,7 +10,8 @@
 // share a name, and a name is never looked up as text.
 //
 // The code is split by concern:
-//   uriage_list_layout.cpp    the controls, the date form, the keys
+//   uriage_list_layout.cpp    the controls (the kit's period bar, list grid and print
+//                             panels), the keys
 //   uriage_list_commands.cpp  reading, clearing, the period, the customer,
 //                             opening a row's slip, hand-overs, printing
 #include "sales_list.h"
@@ -92,8 +93,6 @@ private:
     // uriage_list_layout.cpp
     void buildTop();
     void buildFigures();
-    void buildButtons();
-    void buildGrid();
     bool fieldKey(QKeyEvent* e);
 
     // uriage_list_commands.cpp

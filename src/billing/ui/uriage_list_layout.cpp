@@ -1,7 +1,6 @@
-// The sales list's layout: the customer name box, the month buttons, the
-// period, the seven figures, the button bar with its keys, the list grid,
-// the invoice and print choice panels, the date form of the company's year
-// setting, and the keys of the screen and its fields.
+// The sales list's layout: the customer name box, the period bar, the seven
+// figures, the button bar with its keys, the list grid, the invoice and
+// print choice panels, and the keys of the screen and its fields.
 #include "uriage_list.h"
 
 #include "bound_grid.h"
@@ -28,8 +27,16 @@ SalesListScreen::SalesListScreen() : Screen(ScreenName::UriageList)
     paintListFace(this);
     buildTop();
     buildFigures();
-    buildButtons();
-    buildGrid();
+    addListButtonBar(
+        this,
+        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
+         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
+         {u"cmd請求書", u"請求書", "billing", u"F6"}, {u"cmd印刷", u"印刷", "print", u"F7"},
+         {u"cmd売上伝票", u"伝票", "slip", u"F8"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
+         {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
+        150, 1650, 1050, 780, 1110);
+    Grid売上一覧 = addListGrid(this, QStringLiteral("Grid売上一覧"), QStringLiteral("売上一覧"), 150, 2790, 11250, 4860, true);
+    connect(Grid売上一覧, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd売上伝票(); });
     // The invoice and the print choices, one over the other.
     const PrintChoiceShape choice{.x = 4425, .y = 3900};
     Cn請求書印刷 = addPrintChoicePanel(this, QStringLiteral("Cn請求書印刷"), QStringLiteral("cmd請求書印刷"), choice,
@@ -87,28 +94,6 @@ void SalesListScreen::buildFigures()
         box->setGeometry(twRect(f.x + 930, f.y, 1680, 360));
         *f.box = box;
     }
-}
-
-void SalesListScreen::buildButtons()
-{
-    const QList<PictureButton*> bar = addButtonRow(
-        this,
-        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
-         {u"cmd請求書", u"請求書", "billing", u"F6"}, {u"cmd印刷", u"印刷", "print", u"F7"},
-         {u"cmd売上伝票", u"伝票", "slip", u"F8"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
-         {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 1650, 1050, 780, 1110);
-    for (PictureButton* b : bar) {
-        b->setFont(pGothic(9.75));
-        b->setFocusPolicy(Qt::ClickFocus);
-    }
-}
-
-void SalesListScreen::buildGrid()
-{
-    Grid売上一覧 = addListGrid(this, QStringLiteral("Grid売上一覧"), QStringLiteral("売上一覧"), 150, 2790, 11250, 4860, true);
-    connect(Grid売上一覧, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd売上伝票(); });
 }
 
 PictureButton* SalesListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }

@@ -31,12 +31,14 @@ EstimateListScreen::EstimateListScreen() : Screen(ScreenName::MitumoriList)
     setWindowTitle(QStringLiteral("見積一覧"));
     setSizeTwips(11700, 8520);
     build();
-    buildPrintPanel();
+    const PrintChoiceShape choice{.x = 4200, .y = 3300, .width = 2235, .height = 1560, .buttonStep = 465,
+        .buttonWidth = 2055, .buttonHeight = 420, .fontSize = 9};
+    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
 }
 
 void EstimateListScreen::build()
 {
-    const QList<PictureButton*> bar = addButtonRow(
+    addListButtonBar(
         this,
         {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
          {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
@@ -45,10 +47,6 @@ void EstimateListScreen::build()
          {u"cmd全選択", u"全選択", "list", u"F11"}, {u"cmd全解除", u"全解除", "list", u"F12"},
          {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
         120, 120, 960, 840, 975);
-    for (PictureButton* b : bar) {
-        b->setFont(pGothic(9.75));
-        b->setFocusPolicy(Qt::ClickFocus);
-    }
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 120 + 11 * 975 + 60, 120, 600, 840);
     hint->setFocusPolicy(Qt::ClickFocus);
 
@@ -103,13 +101,6 @@ void EstimateListScreen::build()
     connect(button(QStringLiteral("cmd全解除")), &PictureButton::clicked, this, [this] { OnOff見積一覧(false); });
     connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
     connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
-}
-
-void EstimateListScreen::buildPrintPanel()
-{
-    const PrintChoiceShape choice{.x = 4200, .y = 3300, .width = 2235, .height = 1560, .buttonStep = 465,
-        .buttonWidth = 2055, .buttonHeight = 420, .fontSize = 9};
-    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
 }
 
 PictureButton* EstimateListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }

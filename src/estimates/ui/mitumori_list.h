@@ -48,7 +48,6 @@ protected:
 
 private:
     void build();
-    void buildPrintPanel();
     void stepMonth(int n);
     void openEstimate();
     void lookUpCustomer(bool byKana);

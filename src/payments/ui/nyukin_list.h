@@ -11,7 +11,8 @@
 // may share a name.
 //
 // The code is split by concern:
-//   nyukin_list_layout.cpp    the controls, the date form, the keys
+//   nyukin_list_layout.cpp    the controls (the kit's period bar, list grid and print
+//                             panels), the keys
 //   nyukin_list_commands.cpp  reading, clearing, the period, the customer,
 //                             opening a row's slip, hand-overs, printing
 #include "payment_list.h"
@@ -80,9 +81,6 @@ protected:
 private:
     // nyukin_list_layout.cpp
     void buildTop();
-    void buildButtons();
-    void buildGrid();
-    void buildPrintPanel();
     void applyDateForm();
     bool fieldKey(QKeyEvent* e);
 

@@ -1,7 +1,6 @@
-// The payment list's layout: the month buttons, the period, the total, the
+// The payment list's layout: the period bar and the total beside it, the
 // customer and order choices, the button bar with its keys, the list grid,
-// the print choice panel, the date form of the company's year setting, and
-// the keys of the screen and its fields.
+// the print choice panel, and the keys of the screen and its fields.
 #include "nyukin_list.h"
 
 #include "bound_grid.h"
@@ -27,9 +26,17 @@ PaymentListScreen::PaymentListScreen() : Screen(ScreenName::NyukinList)
     setSizeTwips(12000, 8640);
     paintListFace(this);
     buildTop();
-    buildButtons();
-    buildGrid();
-    buildPrintPanel();
+    addListButtonBar(
+        this,
+        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
+         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"Command2", u"顧客50", "customer", u"F4"},
+         {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmd伝票", u"伝票", "slip", u"F8"},
+         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
+        150, 1200, 1080, 780, 1110);
+    Grid明細 = addListGrid(this, QStringLiteral("Grid明細"), QStringLiteral("入金一覧"), 150, 2340, 11700, 6120, true);
+    connect(Grid明細, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd伝票(); });
+    const PrintChoiceShape choice{.x = 4650, .y = 3600};
+    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
     lblMsg = addReadingPanel(this, Grid明細);
     // Enter walks the period, the order and the customer round.
     setTabOrder(txt開始, txt終了);
@@ -69,33 +76,6 @@ void PaymentListScreen::buildTop()
     cmb表示順 = addComboBox(this, QStringLiteral("cmb表示順"), true, 6960, 690, 1500, 360);
     // The screen moves the focus from these two itself.
     for (ComboBox* c : {cmb顧客名, cmb表示順}) c->setEnterMovesOn(false);
-}
-
-void PaymentListScreen::buildButtons()
-{
-    const QList<PictureButton*> bar = addButtonRow(
-        this,
-        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"Command2", u"顧客50", "customer", u"F4"},
-         {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmd伝票", u"伝票", "slip", u"F8"},
-         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 1200, 1080, 780, 1110);
-    for (PictureButton* b : bar) {
-        b->setFont(pGothic(9.75));
-        b->setFocusPolicy(Qt::ClickFocus);
-    }
-}
-
-void PaymentListScreen::buildGrid()
-{
-    Grid明細 = addListGrid(this, QStringLiteral("Grid明細"), QStringLiteral("入金一覧"), 150, 2340, 11700, 6120, true);
-    connect(Grid明細, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd伝票(); });
-}
-
-void PaymentListScreen::buildPrintPanel()
-{
-    const PrintChoiceShape choice{.x = 4650, .y = 3600};
-    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
 }
 
 PictureButton* PaymentListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }

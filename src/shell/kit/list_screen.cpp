@@ -1,6 +1,7 @@
 #include "list_screen.h"
 
 #include "busy_panel.h"
+#include "picture_button.h"
 #include "twips.h"
 
 #include <QPalette>
@@ -53,4 +54,12 @@ GridColumn amountColumn(const QString& field, const QString& caption, int width,
     c.numberFormat = format;
     c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return c;
+}
+
+void addListButtonBar(QWidget* screen, const QList<ButtonDef>& buttons, int x, int y, int w, int h, int step)
+{
+    for (PictureButton* b : addButtonRow(screen, buttons, x, y, w, h, step)) {
+        b->setFont(pGothic(9.75));
+        b->setFocusPolicy(Qt::ClickFocus);
+    }
 }

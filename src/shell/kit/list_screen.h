@@ -4,6 +4,7 @@
 // (print_panel.h): the grey face, the list grid over its work table, the
 // reading panel over the grid, and the read-only columns of the list.
 #include "bound_grid.h"
+#include "button_row.h"
 
 #include <QString>
 
@@ -26,3 +27,7 @@ BusyPanel* addReadingPanel(QWidget* screen, QWidget* grid);
 GridColumn listColumn(const QString& field, const QString& caption, int width, bool hidden = false);
 // An amount column of the list: exact, in the number format, right-aligned.
 GridColumn amountColumn(const QString& field, const QString& caption, int width, const QString& format, bool hidden = false);
+
+// The list's button bar (button_row.h) in the list screens' face: 9.75-point
+// captions, buttons that take the focus on a click only.
+void addListButtonBar(QWidget* screen, const QList<ButtonDef>& buttons, int x, int y, int w, int h, int step);
