@@ -17,7 +17,6 @@
 #include "sales_list.h"
 #include "screen.h"
 
-#include <QDate>
 #include <cstdint>
 #include <optional>
 

@@ -18,10 +18,8 @@
 #include "payment_list.h"
 #include "screen.h"
 
-#include <QDate>
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 class BoundGrid;
 class BusyPanel;
