@@ -2,9 +2,9 @@
 
 #include "clock.h"
 #include "dates.h"
-#include "db.h"
 #include "list_dates.h"
-#include "messages.h"
+#include "list_report.h"
+#include "shared_state.h"
 
 rpt売上一覧::rpt売上一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header)
     : company_(company), book_(book), header_(header)
@@ -15,21 +15,15 @@ rpt売上一覧::rpt売上一覧(const CompanySettings& company, const Book& boo
     // the print date and the six figures; the column heads in a box.
     ReportSection& ph = pageHeader();
     ph.setHeight(1890);
-    ph.addLabel(QStringLiteral("Label1"), QStringLiteral("売上一覧"), 450, 90, 1530, 360).font(kMincho, 16, true);
-    ph.addLabel(QStringLiteral("Label2"), QStringLiteral("顧客名"), 2610, 180, 810, 270);
-    ph.addField(QStringLiteral("txt顧客名"), 3510, 180, 4410, 270).font(kMincho, 14.5).wordWrap(false);
-    ph.addLabel(QStringLiteral("Label3"), QStringLiteral("期間"), 8190, 180, 630, 270);
+    addListTitle(ph, QStringLiteral("売上一覧"), 450);
+    addListCustomer(ph, 2610, 180);
+    const ListPeriodFields period =
+        addListPeriod(ph, {.y = 180, .labelX = 8190, .labelWidth = 630, .startX = 8910, .tildeX = 10170, .endX = 10440});
     // The installed Mincho is wider than the one the header was laid out
     // for: at 12 points a date would not fit its field.
-    ph.addField(QStringLiteral("txt開始日付"), 8910, 180, 1260, 270).setFontSize(10.5).wordWrap(false);
-    ph.addLabel(QStringLiteral("Label4"), QStringLiteral("～"), 10170, 180, 270, 270);
-    ph.addField(QStringLiteral("txt終了日付"), 10440, 180, 1350, 270).setFontSize(10.5).wordWrap(false);
-    ph.addLabel(QStringLiteral("Label7"), QStringLiteral("Page"), 12690, 180, 630, 270);
-    ph.addField(QStringLiteral("Field2"), 13320, 180, 360, 270).align(ReportAlign::Right).pageNumber();
-    ph.addLabel(QStringLiteral("Label8"), QStringLiteral("/"), 13680, 180, 270, 270);
-    ph.addField(QStringLiteral("Field3"), 13950, 180, 360, 270).pageCount();
-    ph.addLabel(QStringLiteral("Label10"), QStringLiteral("印刷日"), 11430, 540, 810, 270);
-    ph.addField(QStringLiteral("txt印刷日"), 12330, 540, 2070, 270);
+    for (ReportField* date : {&period.start, &period.end}) date->setFontSize(10.5).wordWrap(false);
+    addListPageCount(ph, {.y = 180, .labelX = 12690, .numberX = 13320});
+    addListPrintDate(ph, QStringLiteral("Label10"), 11430, 810, 12330, 2070, 540);
     // The six figures, each under its head (one head per figure: spaced
     // out in one text, the heads would drift off their figures in the
     // installed fonts).
@@ -88,11 +82,7 @@ rpt売上一覧::rpt売上一覧(const CompanySettings& company, const Book& boo
                    {u"txt単価", u"単価", 9540, 1620},
                    {u"txt金額", u"金額", 11250, 1530},
                    {u"txt残高", u"残高", 12870, 1530}};
-    for (const auto& a : amounts)
-        d.addField(QString::fromUtf16(a.name), a.left, 0, a.width, 270)
-            .bind(QString::fromUtf16(a.column), ReportValue::Money)
-            .format(QStringLiteral("#,##0"))
-            .align(ReportAlign::Right);
+    for (const auto& a : amounts) addListAmount(d, QString::fromUtf16(a.name), QString::fromUtf16(a.column), a.left, 0, a.width);
     d.addLine(QStringLiteral("Line2"), 0, 270, 14400, 270);
     // A long item name (its indentation counted) prints a point smaller.
     d.onFormat = [&d] {
@@ -121,12 +111,5 @@ std::shared_ptr<const ReportDocument> Print売上一覧(const CompanySettings& c
                                                   const ListPrintHeader& header, bool preview, QWidget* parent)
 {
     rpt売上一覧 r(company, book, header);
-    r.run();
-    if (!r.dataError().isEmpty()) {
-        ShowMsg読込失敗(QStringLiteral("売上一覧"), DbError(r.dataError()));
-        return nullptr;
-    }
-    if (preview) r.showPreview(parent);
-    else r.print(true, parent);
-    return r.sharedDocument();
+    return PrintListReport(r, QStringLiteral("売上一覧"), preview, parent);
 }

@@ -11,7 +11,8 @@
 // for a new reading.
 //
 // The code is split by concern:
-//   seikyu_list_layout.cpp    the controls, the date form, the keys
+//   seikyu_list_layout.cpp    the controls (the kit's period bar, list grid and print
+//                             panels), the keys
 //   seikyu_list_commands.cpp  reading, clearing, the period, ticks, the
 //                             sales-list hand-over, printing
 #include "billing_list.h"
@@ -25,7 +26,9 @@
 class BoundGrid;
 class BusyPanel;
 class DateBox;
+class PeriodBar;
 class PictureButton;
+class PrintOptionPanel;
 class QFrame;
 class QRadioButton;
 class TextBox;
@@ -79,21 +82,15 @@ protected:
 private:
     // seikyu_list_layout.cpp
     void buildTop();
-    void buildButtons();
     void buildGrid();
-    void buildPrintPanel();
-    void applyDateForm();
     bool fieldKey(QKeyEvent* e);
 
     // seikyu_list_commands.cpp
     void connectButtons();
     bool readClosingDay(std::optional<int>& day);
     void stepMonth(int n);
-    void showPrintPanel();
     void startPrint();
     void closePrintPanel();
-    void dateLeft(DateBox* box);
-    void showPeriod(const std::optional<QDate>& from, const std::optional<QDate>& to);
 
     TextBox* txt締日 = nullptr;
     DateBox* txt開始 = nullptr;
@@ -101,8 +98,8 @@ private:
     BoundGrid* Grid請求一覧 = nullptr;
     BusyPanel* lblMsg = nullptr;
     QFrame* Sel印刷 = nullptr;
-    QWidget* periodFrame_ = nullptr;
-    QWidget* tilde_ = nullptr;
+    PrintOptionPanel* printOptions_ = nullptr;
+    PeriodBar* period_ = nullptr;
 
     // The period of the last reading (start, end); none before a reading,
     // after クリア and after a reading that failed.

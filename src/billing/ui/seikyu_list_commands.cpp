@@ -10,8 +10,11 @@
 #include "clock.h"
 #include "dates.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "invoice_data.h"
+#include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "sales_list.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -34,7 +37,7 @@ void BillingListScreen::connectButtons()
     on(QStringLiteral("cmd戻る"), [this] { BackForm(this); });
     // メニュー shows the menu without pushing this screen.
     on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this, false); });
-    on(QStringLiteral("cmd印刷"), [this] { showPrintPanel(); });
+    on(QStringLiteral("cmd印刷"), [this] { printOptions_->show(); });
     on(QStringLiteral("cmd元帳"), [this] { cmd元帳(); });
     on(QStringLiteral("cmdクリア"), [this] {
         Clear請求一覧();
@@ -43,39 +46,25 @@ void BillingListScreen::connectButtons()
     on(QStringLiteral("cmd全選択"), [this] { OnOff請求一覧(true); });
     on(QStringLiteral("cmd全解除"), [this] { OnOff請求一覧(false); });
     on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdMonBef"), [this] { cmdMonBef(); });
-    on(QStringLiteral("cmdMonNext"), [this] { cmdMonNext(); });
     on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
-    on(QStringLiteral("cmd印刷開始"), [this] { startPrint(); });
-    on(QStringLiteral("cmd選択閉じる"), [this] { closePrintPanel(); });
 }
 
 // --- Load ---------------------------------------------------------------------------
 
 void BillingListScreen::FormInit()
 {
-    applyDateForm();
-    QList<GridColumn> cols;
-    auto column = [&](const QString& field, const QString& caption, int width) -> GridColumn& {
-        GridColumn c = GridColumn::of(field, caption, width);
-        c.readOnly = true;
-        c.japaneseInput = false;
-        cols << c;
-        return cols.back();
-    };
-    GridColumn& tick = column(QStringLiteral("prn"), QString(), 360);
+    period_->applyDateForm();
+    // The tick is the one column the operator changes.
+    GridColumn tick = listColumn(QStringLiteral("prn"), QString(), 360);
     tick.tick = true;
     tick.readOnly = false;
-    column(QStringLiteral("名称"), QStringLiteral("名称"), 2400);
-    GridColumn& amount = column(QStringLiteral("金額"), QStringLiteral("金   額"), 1300);
-    amount.currency = true;
-    amount.numberFormat = QStringLiteral("#,###");
-    amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    column(QStringLiteral("住所1"), QStringLiteral("住    所"), 3000);
-    column(QStringLiteral("電話番号"), QStringLiteral("電話番号"), 1500);
-    column(QStringLiteral("code"), QStringLiteral("code"), 700).alignment = Qt::AlignRight | Qt::AlignVCenter;
+    GridColumn code = listColumn(QStringLiteral("code"), QStringLiteral("code"), 700);
+    code.alignment = Qt::AlignRight | Qt::AlignVCenter;
     Grid請求一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w請求一覧"));
-    Grid請求一覧->setColumns(cols);
+    Grid請求一覧->setColumns({tick, listColumn(QStringLiteral("名称"), QStringLiteral("名称"), 2400),
+                              amountColumn(QStringLiteral("金額"), QStringLiteral("金   額"), 1300, QStringLiteral("#,###")),
+                              listColumn(QStringLiteral("住所1"), QStringLiteral("住    所"), 3000),
+                              listColumn(QStringLiteral("電話番号"), QStringLiteral("電話番号"), 1500), code});
 }
 
 void BillingListScreen::onLoad()
@@ -98,8 +87,7 @@ void BillingListScreen::Clear請求一覧()
         Clear請求一覧Work(work);
     });
     Grid請求一覧->refresh();
-    txt開始->clear();
-    txt終了->clear();
+    period_->clear();
     txt締日->clear();
     readPeriod_.reset();
     Sel印刷->hide();
@@ -128,7 +116,7 @@ bool BillingListScreen::Chk請求条件()
     std::optional<QDate> from = txt開始->date();
     std::optional<QDate> to = txt終了->date();
     Fill請求期間(day, from, to);
-    showPeriod(from, to);
+    period_->setPeriod(from, to);
     if (!from) {
         ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("開始日付"));
         txt開始->setFocus();
@@ -168,20 +156,6 @@ void BillingListScreen::cmd読込()
     Calc請求書();
 }
 
-void BillingListScreen::showPeriod(const std::optional<QDate>& from, const std::optional<QDate>& to)
-{
-    txt開始->setDate(from);
-    txt終了->setDate(to);
-}
-
-// Leaving an empty period box: the start takes the first day of the
-// current month, the end its last day.
-void BillingListScreen::dateLeft(DateBox* box)
-{
-    if (box->date()) return;
-    box->setDate(dateFromText(box == txt開始 ? Get月初日() : Get月末日()));
-}
-
 void BillingListScreen::cmdMonBef() { stepMonth(-1); }
 void BillingListScreen::cmdMonNext() { stepMonth(1); }
 
@@ -192,10 +166,10 @@ void BillingListScreen::stepMonth(int n)
     if (!txt開始->date() || !txt終了->date()) return;
     std::optional<int> day;
     if (!readClosingDay(day)) return;
-    const auto p = StepPeriod(dateText(*txt開始->date()), dateText(*txt終了->date()), day, n);
+    const auto p = period_->stepped(n, day);
     if (!p) return;
     BusyScope busy(*lblMsg, kReading);
-    showPeriod(dateFromText(p->from), dateFromText(p->to));
+    period_->setPeriod(p->first, p->second);
     Calc請求書();
 }
 
@@ -233,14 +207,6 @@ void BillingListScreen::cmd元帳()
 }
 
 // --- Printing ----------------------------------------------------------------------
-
-void BillingListScreen::showPrintPanel()
-{
-    Sel印刷->show();
-    Sel印刷->raise();
-    printOption(0)->setChecked(true);
-    button(QStringLiteral("cmd印刷開始"))->setFocus(Qt::OtherFocusReason);
-}
 
 void BillingListScreen::closePrintPanel()
 {

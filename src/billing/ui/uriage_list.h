@@ -10,7 +10,8 @@
 // share a name, and a name is never looked up as text.
 //
 // The code is split by concern:
-//   uriage_list_layout.cpp    the controls, the date form, the keys
+//   uriage_list_layout.cpp    the controls (the kit's period bar, list grid and print
+//                             panels), the keys
 //   uriage_list_commands.cpp  reading, clearing, the period, the customer,
 //                             opening a row's slip, hand-overs, printing
 #include "invoice_data.h"
@@ -18,7 +19,6 @@
 #include "sales_list.h"
 #include "screen.h"
 
-#include <QDate>
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +27,7 @@ class BusyPanel;
 class ComboBox;
 class DateBox;
 class NumberBox;
+class PeriodBar;
 class PictureButton;
 class QFrame;
 
@@ -96,10 +97,6 @@ private:
     // uriage_list_layout.cpp
     void buildTop();
     void buildFigures();
-    void buildButtons();
-    void buildGrid();
-    QFrame* buildChoicePanel(const QString& name, const QString& buttonName);
-    void applyDateForm();
     bool fieldKey(QKeyEvent* e);
 
     // uriage_list_commands.cpp
@@ -107,12 +104,9 @@ private:
     void stepMonth(int n);
     void lookUp(bool byKana);
     void nameLeft();
-    void dateLeft(DateBox* box);
     void endEntered();
-    void showPanel(QFrame* panel, const QString& first);
     void printChoice(int index);
     void showFigures(const std::optional<SalesListFigures>& f);
-    void showPeriod(const QDate& from, const QDate& to);
 
     ComboBox* cmb顧客名 = nullptr;
     DateBox* txt開始 = nullptr;
@@ -128,8 +122,7 @@ private:
     BusyPanel* lblMsg = nullptr;
     QFrame* SelEnt = nullptr;
     QFrame* Cn請求書印刷 = nullptr;
-    QWidget* periodFrame_ = nullptr;
-    QWidget* tilde_ = nullptr;
+    PeriodBar* period_ = nullptr;
 
     // txt顧客コード: none until a customer is chosen or handed over; 0 for
     // all customers.

@@ -11,8 +11,11 @@
 #include "customer.h"
 #include "dates.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "invoice_report.h"
+#include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "sales_list_handover.h"
 #include "sales_list_report.h"
 #include "screen_kit.h"
@@ -46,16 +49,14 @@ void SalesListScreen::connectButtons()
     on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this); });
     on(QStringLiteral("cmd顧客参照"), [this] { lookUp(false); });
     on(QStringLiteral("cmd顧客参照50"), [this] { lookUp(true); });
-    on(QStringLiteral("cmd請求書"), [this] { showPanel(Cn請求書印刷, QStringLiteral("cmd請求書印刷_0")); });
-    on(QStringLiteral("cmd印刷"), [this] { showPanel(SelEnt, QStringLiteral("Command1_0")); });
+    on(QStringLiteral("cmd請求書"), [this] { showPrintPanel(Cn請求書印刷, button(QStringLiteral("cmd請求書印刷_0"))); });
+    on(QStringLiteral("cmd印刷"), [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
     on(QStringLiteral("cmd売上伝票"), [this] { cmd売上伝票(); });
     on(QStringLiteral("cmdクリア"), [this] {
         Clear売上一覧();
         cmb顧客名->setFocus();
     });
     on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdMonBef"), [this] { cmdMonBef(); });
-    on(QStringLiteral("cmdMonNext"), [this] { cmdMonNext(); });
     on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
     // A name chosen from the list stands for its customer's code.
     connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
@@ -69,44 +70,29 @@ void SalesListScreen::connectButtons()
 
 void SalesListScreen::FormInit()
 {
-    applyDateForm();
+    period_->applyDateForm();
     const bool era = G.g自社年号 == QStringLiteral("和暦");
     const QString amounts = G.g自社chk小数点 ? QStringLiteral("#,##0.00") : QStringLiteral("#,###");
-    QList<GridColumn> cols;
-    auto column = [&](const QString& field, const QString& caption, int width, bool hidden) -> GridColumn& {
-        GridColumn c = GridColumn::of(field, caption, width);
-        c.hidden = hidden;
-        c.readOnly = true;
-        c.japaneseInput = false;
-        cols << c;
-        return cols.back();
-    };
-    auto money = [&](const QString& field, const QString& caption, int width, const QString& format, bool hidden = false) {
-        GridColumn& c = column(field, caption, width, hidden);
-        c.currency = true;
-        c.numberFormat = format;
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    };
+    GridColumn date = listColumn(QStringLiteral("日付"), QStringLiteral("日付"), era ? 1260 : 1200);
+    date.datePattern = era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd");
+    GridColumn number = listColumn(QStringLiteral("伝票番号"), QStringLiteral("伝票No"), 900);
+    number.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    Grid売上一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w売上一覧"));
     // 顧客コード, 伝票区分, 担当者 and 入金額 are never filled; 行番号 and
     // 商品コード are kept for the rows but not shown.
-    column(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 900, true);
-    column(QStringLiteral("日付"), QStringLiteral("日付"), era ? 1260 : 1200, false).datePattern =
-        era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yy/mm/dd");
-    column(QStringLiteral("伝票番号"), QStringLiteral("伝票No"), 900, false).alignment = Qt::AlignRight | Qt::AlignVCenter;
-    column(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 900, true);
-    column(QStringLiteral("行番号"), QStringLiteral("行番号"), 700, true);
-    column(QStringLiteral("担当者"), QStringLiteral("担当者"), 900, true);
-    column(QStringLiteral("商品コード"), QStringLiteral("商品コード"), 900, true);
-    column(QStringLiteral("商品名"), QStringLiteral("商品名"), 2760, false);
-    column(QStringLiteral("単位"), QStringLiteral("単位"), 560, false);
-    money(QStringLiteral("数量"), QStringLiteral("数  量"), 960, amounts);
-    money(QStringLiteral("単価"), QStringLiteral("単  価"), 1100, amounts);
-    money(QStringLiteral("金額"), QStringLiteral("金  額"), 1150, QStringLiteral("#,###"));
-    money(QStringLiteral("入金額"), QStringLiteral("入金額"), 1100, QStringLiteral("#,###"), true);
-    money(QStringLiteral("残高"), QStringLiteral("残  高"), 1200, QStringLiteral("#,##0"));
-    column(QStringLiteral("伝票名"), QStringLiteral("伝票名"), 900, false);
-    Grid売上一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w売上一覧"));
-    Grid売上一覧->setColumns(cols);
+    Grid売上一覧->setColumns({listColumn(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 900, true), date, number,
+                              listColumn(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 900, true),
+                              listColumn(QStringLiteral("行番号"), QStringLiteral("行番号"), 700, true),
+                              listColumn(QStringLiteral("担当者"), QStringLiteral("担当者"), 900, true),
+                              listColumn(QStringLiteral("商品コード"), QStringLiteral("商品コード"), 900, true),
+                              listColumn(QStringLiteral("商品名"), QStringLiteral("商品名"), 2760),
+                              listColumn(QStringLiteral("単位"), QStringLiteral("単位"), 560),
+                              amountColumn(QStringLiteral("数量"), QStringLiteral("数  量"), 960, amounts),
+                              amountColumn(QStringLiteral("単価"), QStringLiteral("単  価"), 1100, amounts),
+                              amountColumn(QStringLiteral("金額"), QStringLiteral("金  額"), 1150, QStringLiteral("#,###")),
+                              amountColumn(QStringLiteral("入金額"), QStringLiteral("入金額"), 1100, QStringLiteral("#,###"), true),
+                              amountColumn(QStringLiteral("残高"), QStringLiteral("残  高"), 1200, QStringLiteral("#,##0")),
+                              listColumn(QStringLiteral("伝票名"), QStringLiteral("伝票名"), 900)});
 }
 
 void SalesListScreen::onLoad()
@@ -128,7 +114,7 @@ void SalesListScreen::onActivate()
     if (!h) return;
     締日_ = h->締日;
     code_ = h->顧客コード;
-    showPeriod(h->開始日, h->終了日);
+    period_->setPeriod(h->開始日, h->終了日);
     QString name = h->顧客名;
     const std::int32_t before = G.g顧客コード;
     G.g顧客コード = h->顧客コード;
@@ -148,8 +134,7 @@ void SalesListScreen::onActivate()
 void SalesListScreen::Clear売上一覧()
 {
     Clear売上一覧日付顧客なし();
-    txt開始->clear();
-    txt終了->clear();
+    period_->clear();
     締日_ = 0;
     AddCmd顧客名to売上一覧();
     cmb顧客名->setText(QString(), false);
@@ -185,12 +170,6 @@ void SalesListScreen::AddCmd顧客名to売上一覧()
     cmb顧客名->setItems(names);
     for (int i = 0; i < static_cast<int>(list.size()); ++i) cmb顧客名->setItemData(i, qlonglong(list[i].code));
     cmb顧客名->setText(shown, false);
-}
-
-void SalesListScreen::showPeriod(const QDate& from, const QDate& to)
-{
-    txt開始->setDate(from.isValid() ? std::optional(from) : std::nullopt);
-    txt終了->setDate(to.isValid() ? std::optional(to) : std::nullopt);
 }
 
 // The figures of the list read (none: all empty). A list of all customers
@@ -295,14 +274,6 @@ void SalesListScreen::nameLeft()
     code_ = chosen_ && !name.isEmpty() && chosen_->名称 == name ? chosen_->code : 0;
 }
 
-// Leaving an empty period box: the start takes the first day of the
-// current month, the end its last day.
-void SalesListScreen::dateLeft(DateBox* box)
-{
-    if (box->date()) return;
-    box->setDate(dateFromText(box == txt開始 ? Get月初日() : Get月末日()));
-}
-
 // Enter in the end date: on to the name box, and the list read when a
 // customer is named and both dates are set.
 void SalesListScreen::endEntered()
@@ -320,10 +291,7 @@ void SalesListScreen::cmdMonNext() { stepMonth(1); }
 // start's; read for the current customer code.
 void SalesListScreen::stepMonth(int n)
 {
-    if (!txt開始->date() || !txt終了->date()) return;
-    const auto p = StepPeriod(dateText(*txt開始->date()), dateText(*txt終了->date()), 締日_, n);
-    if (!p) return;
-    showPeriod(*dateFromText(p->from), *dateFromText(p->to));
+    if (!period_->step(n, 締日_)) return;
     Clear売上一覧日付顧客なし();
     Read売上一覧();
 }
@@ -374,18 +342,11 @@ void SalesListScreen::lookUp(bool byKana)
 
 // --- Printing ----------------------------------------------------------------------
 
-void SalesListScreen::showPanel(QFrame* panel, const QString& first)
-{
-    panel->show();
-    panel->raise();
-    button(first)->setFocus(Qt::OtherFocusReason);
-}
-
 // 印刷開始 (0) prints, 印刷プレビュー (1) previews, キャンセル (2) does
 // neither; the panel goes in every case.
 void SalesListScreen::printChoice(int index)
 {
-    if (index == 0 || index == 1) Prn売上一覧(index == 1);
+    if (index == PrintChoice::kPrint || index == PrintChoice::kPreview) Prn売上一覧(index == PrintChoice::kPreview);
     SelEnt->hide();
     cmb顧客名->setFocus();
 }

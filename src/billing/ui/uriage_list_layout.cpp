@@ -1,13 +1,15 @@
-// The sales list's layout: the customer name box, the month buttons, the
-// period, the seven figures, the button bar with its keys, the list grid,
-// the invoice and print choice panels, the date form of the company's year
-// setting, and the keys of the screen and its fields.
+// The sales list's layout: the customer name box, the period bar, the seven
+// figures, the button bar with its keys, the list grid, the invoice and
+// print choice panels, and the keys of the screen and its fields.
 #include "uriage_list.h"
 
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "inputs.h"
+#include "list_screen.h"
+#include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "screen_kit.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -22,19 +24,25 @@ SalesListScreen::SalesListScreen() : Screen(ScreenName::UriageList)
 {
     setWindowTitle(QStringLiteral("売上一覧"));
     setSizeTwips(11550, 7800);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(p);
-    setAutoFillBackground(true);
+    paintListFace(this);
     buildTop();
     buildFigures();
-    buildButtons();
-    buildGrid();
-    Cn請求書印刷 = buildChoicePanel(QStringLiteral("Cn請求書印刷"), QStringLiteral("cmd請求書印刷"));
-    SelEnt = buildChoicePanel(QStringLiteral("SelEnt"), QStringLiteral("Command1"));
-    lblMsg = new BusyPanel(this);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setCentredOver(Grid売上一覧);
+    addListButtonBar(
+        this,
+        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
+         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
+         {u"cmd請求書", u"請求書", "billing", u"F6"}, {u"cmd印刷", u"印刷", "print", u"F7"},
+         {u"cmd売上伝票", u"伝票", "slip", u"F8"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
+         {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
+        150, 1650, 1050, 780, 1110);
+    Grid売上一覧 = addListGrid(this, QStringLiteral("Grid売上一覧"), QStringLiteral("売上一覧"), 150, 2790, 11250, 4860, true);
+    connect(Grid売上一覧, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd売上伝票(); });
+    // The invoice and the print choices, one over the other.
+    const PrintChoiceShape choice{.x = 4425, .y = 3900};
+    Cn請求書印刷 = addPrintChoicePanel(this, QStringLiteral("Cn請求書印刷"), QStringLiteral("cmd請求書印刷"), choice,
+                                       [this](int i) { cmd請求書印刷(i); });
+    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
+    lblMsg = addReadingPanel(this, Grid売上一覧);
     // Enter walks the name, the start and the end.
     setTabOrder(cmb顧客名, txt開始);
     setTabOrder(txt開始, txt終了);
@@ -50,26 +58,16 @@ void SalesListScreen::buildTop()
     cmb顧客名->setEnterMovesOn(false);
     cmb顧客名->installEventFilter(this);
 
-    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 4290, 90, 540, 450);
-    before->setToolTip(QStringLiteral("前月"));
-    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 4860, 90, 540, 450);
-    next->setToolTip(QStringLiteral("次月"));
-
-    periodFrame_ = new QWidget(this);
-    periodFrame_->setObjectName(QStringLiteral("ImFrame3D3"));
-    addLabel(periodFrame_, QStringLiteral("期間"), 60, 45, 570, 330, QStringLiteral("Label9"));
-    txt開始 = new DateBox(periodFrame_);
-    txt開始->setObjectName(QStringLiteral("txt開始"));
-    txt開始->setFieldName(QStringLiteral("開始日付"));
-    tilde_ = addLabel(periodFrame_, QStringLiteral("～"), 0, 45, 300, 330, QStringLiteral("Label15"));
-    txt終了 = new DateBox(periodFrame_);
-    txt終了->setObjectName(QStringLiteral("txt終了"));
-    txt終了->setFieldName(QStringLiteral("終了日付"));
-    for (DateBox* d : {txt開始, txt終了}) d->installEventFilter(this);
-    applyDateForm();
+    const PeriodBarShape period{.x = 5490, .y = 90, .width = {4185, 5880}, .caption = QStringLiteral("期間"),
+        .captionName = QStringLiteral("Label9"), .startX = 660, .boxWidth = {1305, 2370}, .endX = {2340, 3405},
+        .tildeX = {2010, 3075}, .startField = QStringLiteral("開始日付"), .endField = QStringLiteral("終了日付"), .monthY = 90,
+        .beforeX = 4290, .nextX = 4860};
+    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
+    txt開始 = period_->startBox();
+    txt終了 = period_->endBox();
 
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 10860, 660, 540, 480);
-    for (PictureButton* b : {before, next, hint}) b->setFocusPolicy(Qt::ClickFocus);
+    hint->setFocusPolicy(Qt::ClickFocus);
 }
 
 void SalesListScreen::buildFigures()
@@ -98,71 +96,9 @@ void SalesListScreen::buildFigures()
     }
 }
 
-void SalesListScreen::buildButtons()
-{
-    const QList<PictureButton*> bar = addButtonRow(
-        this,
-        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
-         {u"cmd請求書", u"請求書", "billing", u"F6"}, {u"cmd印刷", u"印刷", "print", u"F7"},
-         {u"cmd売上伝票", u"伝票", "slip", u"F8"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
-         {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 1650, 1050, 780, 1110);
-    for (PictureButton* b : bar) {
-        b->setFont(pGothic(9.75));
-        b->setFocusPolicy(Qt::ClickFocus);
-    }
-}
-
-void SalesListScreen::buildGrid()
-{
-    Grid売上一覧 = new BoundGrid(this);
-    Grid売上一覧->setObjectName(QStringLiteral("Grid売上一覧"));
-    Grid売上一覧->setWriteSubject(QStringLiteral("売上一覧"));
-    Grid売上一覧->setGeometry(twRect(150, 2790, 11250, 4860));
-    Grid売上一覧->setReadOnlyGrid(true);
-    Grid売上一覧->keyPress = [](const QString&) { return true; };  // typing changes nothing
-    connect(Grid売上一覧, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd売上伝票(); });
-    Grid売上一覧->installEventFilter(this);
-}
-
-// The invoice and the print choices: 印刷開始, 印刷プレビュー, キャンセル.
-QFrame* SalesListScreen::buildChoicePanel(const QString& name, const QString& buttonName)
-{
-    QFrame* panel = addPanel(this, name, 4425, 3900, 2700, 1830);
-    const QStringList captions = {QStringLiteral("印刷開始"), QStringLiteral("印刷プレビュー"), QStringLiteral("キャンセル")};
-    const QStringList pictures = {QStringLiteral("print"), QStringLiteral("search"), QStringLiteral("close")};
-    for (int i = 0; i < 3; ++i) {
-        PictureButton* b = addPictureButton(panel, QStringLiteral("%1_%2").arg(buttonName).arg(i), captions[i], pictures[i], 90,
-                                            90 + i * 570, 2520, 510);
-        b->setFont(pGothic(9.75));
-        connect(b, &PictureButton::clicked, this, [this, panel, i] {
-            if (panel == Cn請求書印刷) cmd請求書印刷(i);
-            else printChoice(i);
-        });
-    }
-    panel->hide();
-    return panel;
-}
-
 PictureButton* SalesListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
 
 NumberBox* SalesListScreen::figureBox(const QString& name) const { return findChild<NumberBox*>(name); }
-
-// Western dates: narrow boxes "yy/mm/dd"; era dates: "ggg ee年mm月dd日".
-void SalesListScreen::applyDateForm()
-{
-    const bool era = G.g自社年号 == QStringLiteral("和暦");
-    for (DateBox* d : {txt開始, txt終了}) {
-        if (era) d->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-        else d->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    }
-    const int width = era ? 2370 : 1305;
-    txt開始->setGeometry(twRect(660, 45, width, 360));
-    tilde_->setGeometry(twRect(era ? 3075 : 2010, 45, 300, 330));
-    txt終了->setGeometry(twRect(era ? 3405 : 2340, 45, width, 360));
-    periodFrame_->setGeometry(twRect(5490, 90, era ? 5880 : 4185, 450));
-}
 
 // --- Keys ------------------------------------------------------------------------
 
@@ -241,11 +177,6 @@ bool SalesListScreen::eventFilter(QObject* obj, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         // A drop-down list or another window taking the focus is no leaving.
         const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-        if (left && (obj == txt開始 || obj == txt終了)) {
-            auto* box = static_cast<DateBox*>(obj);
-            // After the box has taken what was typed.
-            QMetaObject::invokeMethod(this, [this, box] { dateLeft(box); }, Qt::QueuedConnection);
-        }
         if (left && obj == cmb顧客名) nameLeft();
     }
     if (obj == Grid売上一覧 && e->type() == QEvent::FocusIn) OnOffIme(Grid売上一覧, false);

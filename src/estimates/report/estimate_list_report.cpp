@@ -3,6 +3,8 @@
 #include "clock.h"
 #include "dates.h"
 #include "list_dates.h"
+#include "list_report.h"
+#include "shared_state.h"
 
 namespace {
 
@@ -19,21 +21,13 @@ rpt見積一覧::rpt見積一覧(const CompanySettings& company, const Book& boo
 
     ReportSection& ph = pageHeader();
     ph.setHeight(1575);
-    ph.addLabel(QStringLiteral("Label1"), QStringLiteral("見積一覧"), 180, 90, 1530, 360).font(kMincho, 16, true);
-    ph.addLabel(QStringLiteral("Label2"), QStringLiteral("顧客名"), 1980, 90, 810, 270);
-    ph.addField(QStringLiteral("txt顧客名"), 2880, 90, 4410, 270).font(kMincho, 14.5).wordWrap(false);
-    ph.addLabel(QStringLiteral("Label7"), QStringLiteral("Page"), 8640, 90, 630, 270);
-    ph.addField(QStringLiteral("Field2"), 9000, 90, 360, 270).align(ReportAlign::Right).pageNumber();
-    ph.addLabel(QStringLiteral("Label8"), QStringLiteral("/"), 9360, 90, 270, 270);
-    ph.addField(QStringLiteral("Field3"), 9630, 90, 360, 270).pageCount();
-    ph.addLabel(QStringLiteral("Label3"), QStringLiteral("期間"), 2250, 450, 540, 270);
-    ph.addField(QStringLiteral("txt開始日付"), 2880, 450, 1260, 270);
+    addListTitle(ph, QStringLiteral("見積一覧"), 180);
+    addListCustomer(ph, 1980, 90);
+    addListPageCount(ph, {.y = 90, .labelX = 8640, .numberX = 9000});
     // The dates print wider than the old face drew them: the second one
     // stands a little further right.
-    ph.addLabel(QStringLiteral("Label4"), QStringLiteral("～"), 4320, 450, 270, 270);
-    ph.addField(QStringLiteral("txt終了日付"), 4590, 450, 1350, 270);
-    ph.addLabel(QStringLiteral("Label10"), QStringLiteral("印刷日"), 7650, 450, 810, 270);
-    ph.addField(QStringLiteral("txt印刷日"), 8460, 450, 1530, 270);
+    addListPeriod(ph, {.y = 450, .labelX = 2250, .labelWidth = 540, .startX = 2880, .tildeX = 4320, .endX = 4590});
+    addListPrintDate(ph, QStringLiteral("Label10"), 7650, 810, 8460, 1530, 450);
     ph.addBox(QStringLiteral("Shape1"), 0, 900, 10350, 405);
     // The titles' blanks are full width in the installed face: a smaller
     // size keeps each title over its column.
@@ -52,10 +46,7 @@ rpt見積一覧::rpt見積一覧(const CompanySettings& company, const Book& boo
     d.addField(QStringLiteral("txt伝票番号"), 1410, 0, 1170, 270).bind(QStringLiteral("伝票番号"));
     d.addField(QStringLiteral("txt名称"), 2610, 0, 4140, 270).bind(QStringLiteral("名称")).wordWrap(false);
     d.addField(QStringLiteral("txt担当者"), 6840, 0, 915, 270).bind(QStringLiteral("担当者")).wordWrap(false);
-    d.addField(QStringLiteral("txt金額"), 7830, 0, 1530, 270)
-        .bind(QStringLiteral("金額"), ReportValue::Money)
-        .format(QStringLiteral("#,##0"))
-        .align(ReportAlign::Right);
+    addListAmount(d, QStringLiteral("txt金額"), QStringLiteral("金額"), 7830, 0, 1530);
     d.addField(QStringLiteral("txtランク"), 9450, 0, 720, 270).bind(QStringLiteral("ランク")).wordWrap(false);
     d.addLine(QStringLiteral("Line2"), 90, 270, 10260, 270);
     d.onFormat = [&d, this] {

@@ -10,10 +10,13 @@
 #include "estimate_work.h"
 #include "form_layout.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "lookups.h"
 #include "messages.h"
 #include "navigation.h"
+#include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "shared_state.h"
 #include "twips.h"
 #include "write_guard.h"
@@ -23,26 +26,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-namespace {
-
-// The print choice's buttons, by index.
-struct PrintChoice {
-    enum : int { kPrint = 0, kPreview = 1, kCancel = 2 };
-};
-
-}  // namespace
-
 EstimateListScreen::EstimateListScreen() : Screen(ScreenName::MitumoriList)
 {
     setWindowTitle(QStringLiteral("見積一覧"));
     setSizeTwips(11700, 8520);
     build();
-    buildPrintPanel();
+    const PrintChoiceShape choice{.x = 4200, .y = 3300, .width = 2235, .height = 1560, .buttonStep = 465,
+        .buttonWidth = 2055, .buttonHeight = 420, .fontSize = 9};
+    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
 }
 
 void EstimateListScreen::build()
 {
-    const QList<PictureButton*> bar = addButtonRow(
+    addListButtonBar(
         this,
         {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
          {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
@@ -51,10 +47,6 @@ void EstimateListScreen::build()
          {u"cmd全選択", u"全選択", "list", u"F11"}, {u"cmd全解除", u"全解除", "list", u"F12"},
          {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
         120, 120, 960, 840, 975);
-    for (PictureButton* b : bar) {
-        b->setFont(pGothic(9.75));
-        b->setFocusPolicy(Qt::ClickFocus);
-    }
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 120 + 11 * 975 + 60, 120, 600, 840);
     hint->setFocusPolicy(Qt::ClickFocus);
 
@@ -64,58 +56,42 @@ void EstimateListScreen::build()
     cmb表示順 = addComboBox(this, QStringLiteral("cmb表示順"), true, 5940, 1350, 1560, 360);
     for (ComboBox* c : {cmb顧客名, cmb表示順}) c->setSideArrowNavigation(true);
 
-    ImFrame3D3 = new QWidget(this);
-    ImFrame3D3->setObjectName(QStringLiteral("ImFrame3D3"));
-    addLabel(ImFrame3D3, QStringLiteral("期 間"), 60, 30, 900, 300);
-    txt開始 = new DateBox(ImFrame3D3);
-    txt開始->setObjectName(QStringLiteral("txt開始"));
-    txt開始->setFieldName(QStringLiteral("期間"));
-    txt終了 = new DateBox(ImFrame3D3);
-    txt終了->setObjectName(QStringLiteral("txt終了"));
-    txt終了->setFieldName(QStringLiteral("期間"));
+    const PeriodBarShape period{.x = 120, .y = 1860, .height = 420, .width = {4455, 6300}, .caption = QStringLiteral("期 間"),
+        .captionY = 30, .captionWidth = 900, .captionHeight = 300, .boxY = 15, .startX = 1125, .boxWidth = {1335, 2325},
+        .endX = {2985, 3885}, .tildeX = {2580, 3555}, .tildeWidth = 270, .tildeHeight = 300,
+        .startField = QStringLiteral("期間"), .endField = QStringLiteral("期間"), .fillBeforeInput = true, .monthY = 1650,
+        .beforeX = 8640, .nextX = 9255, .monthWidth = 600, .monthHeight = 750, .monthFontSize = 9};
+    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
+    txt開始 = period_->startBox();
+    txt終了 = period_->endBox();
     txt終了->setArrowNavigation(false);  // Down and Left are the screen's (previewKey)
-    Label15 = addLabel(ImFrame3D3, QStringLiteral("～"), 0, 30, 270, 300);
 
     PictureButton* read = addPictureButton(this, QStringLiteral("cmd_ENT"), QStringLiteral("読込"), QStringLiteral("search"), 7560, 1650, 960, 750);
-    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 8640, 1650, 600, 750);
-    before->setToolTip(QStringLiteral("前月"));
-    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 9255, 1650, 600, 750);
-    next->setToolTip(QStringLiteral("次月"));
-    for (PictureButton* b : {read, before, next}) {
-        b->setFocusPolicy(Qt::ClickFocus);
-        b->setFont(pGothic(9));
-    }
+    read->setFocusPolicy(Qt::ClickFocus);
+    read->setFont(pGothic(9));
 
-    Grid見積一覧 = new BoundGrid(this);
-    Grid見積一覧->setObjectName(QStringLiteral("Grid見積一覧"));
-    Grid見積一覧->setWriteSubject(QStringLiteral("見積一覧"));
-    Grid見積一覧->setGeometry(twRect(120, 2460, 11460, 5940));
+    Grid見積一覧 = addListGrid(this, QStringLiteral("Grid見積一覧"), QStringLiteral("見積一覧"), 120, 2460, 11460, 5940, false);
     Grid見積一覧->setClickTogglesTicks(false);  // a double click toggles
     // Typing changes nothing in the list.
     Grid見積一覧->keyPress = [](const QString&) { return true; };
     connect(Grid見積一覧, &BoundGrid::cellDoubleClicked, this, [this](int row, int) { Grid見積一覧->toggleTick(row, 0); });
-    Grid見積一覧->installEventFilter(this);
 
-    lblMsg = new BusyPanel(this);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setCentredOver(Grid見積一覧);
+    lblMsg = addReadingPanel(this, Grid見積一覧);
 
     setTabOrder(cmb顧客名, cmb表示順);
     setTabOrder(cmb表示順, txt開始);
     setTabOrder(txt開始, txt終了);
     setTabOrder(txt終了, Grid見積一覧);
-    for (QWidget* w : {static_cast<QWidget*>(cmb表示順), static_cast<QWidget*>(txt開始), static_cast<QWidget*>(txt終了)})
-        w->installEventFilter(this);
+    cmb表示順->installEventFilter(this);
 
     connect(read, &PictureButton::clicked, this, [this] { Read見積一覧(); });
-    connect(before, &PictureButton::clicked, this, [this] { stepMonth(-1); });
-    connect(next, &PictureButton::clicked, this, [this] { stepMonth(1); });
     connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
     connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
     connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
     connect(button(QStringLiteral("cmd顧客参照50")), &PictureButton::clicked, this, [this] { lookUpCustomer(true); });
     connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { Delete見積一覧(); });
-    connect(button(QStringLiteral("cmd印刷")), &PictureButton::clicked, this, [this] { showPrintChoice(); });
+    connect(button(QStringLiteral("cmd印刷")), &PictureButton::clicked, this,
+            [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
     connect(button(QStringLiteral("cmd見積書")), &PictureButton::clicked, this, [this] { openEstimate(); });
     connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] {
         Clear見積一覧();
@@ -125,20 +101,6 @@ void EstimateListScreen::build()
     connect(button(QStringLiteral("cmd全解除")), &PictureButton::clicked, this, [this] { OnOff見積一覧(false); });
     connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
     connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
-}
-
-void EstimateListScreen::buildPrintPanel()
-{
-    SelEnt = addPanel(this, QStringLiteral("SelEnt"), 4200, 3300, 2235, 1560);
-    const std::pair<const char16_t*, const char*> choices[] = {
-        {u"印刷開始", "print"}, {u"印刷プレビュー", "search"}, {u"キャンセル", "close"}};
-    for (int i = 0; i < 3; ++i) {
-        PictureButton* b = addPictureButton(SelEnt, QStringLiteral("Command1_%1").arg(i), QString::fromUtf16(choices[i].first),
-                                            QString::fromLatin1(choices[i].second), 90, 90 + i * 465, 2055, 420);
-        b->setFont(pGothic(9));
-        connect(b, &PictureButton::clicked, this, [this, i] { printChoice(i); });
-    }
-    SelEnt->hide();
 }
 
 PictureButton* EstimateListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
@@ -167,17 +129,7 @@ void EstimateListScreen::FormInit()
                               text(QStringLiteral("ランク"), QStringLiteral("ランク"), 1080),
                               text(QStringLiteral("売上伝票番号"), QStringLiteral("売上伝票番号"), 900, true),
                               text(QStringLiteral("日付"), QStringLiteral("日付"), 900, true)});
-
-    const bool era = G.g自社年号 == QStringLiteral("和暦");
-    for (DateBox* d : {txt開始, txt終了}) {
-        if (era) d->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-        else d->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    }
-    const int box = era ? 2325 : 1335;
-    ImFrame3D3->setGeometry(twRect(120, 1860, era ? 6300 : 4455, 420));
-    txt開始->setGeometry(twRect(1125, 15, box, 360));
-    Label15->setGeometry(twRect(era ? 3555 : 2580, 45, 270, 300));
-    txt終了->setGeometry(twRect(era ? 3885 : 2985, 15, box, 360));
+    period_->applyDateForm();
 }
 
 void EstimateListScreen::onLoad()
@@ -193,8 +145,7 @@ void EstimateListScreen::onActivate()
     if (!handed) return;
     // The estimates are selected by the name handed over.
     cmb顧客名->setText(handed->顧客名, false);
-    txt開始->setDate(handed->period.開始日);
-    txt終了->setDate(handed->period.終了日);
+    period_->setPeriod(handed->period.開始日, handed->period.終了日);
     Read見積一覧();
 }
 
@@ -203,8 +154,7 @@ void EstimateListScreen::Read見積一覧()
     Grid見積一覧->commitPendingEdit();
     const EstimateListPeriod period =
         Fill見積一覧期間(txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate()));
-    txt開始->setDate(period.開始日);
-    txt終了->setDate(period.終了日);
+    period_->setPeriod(period.開始日, period.終了日);
     EstimateListQuery query;
     query.名称 = cmb顧客名->text();
     query.開始日 = period.開始日;
@@ -231,8 +181,7 @@ void EstimateListScreen::Clear見積一覧()
         Clear見積一覧Work(work);
     });
     Grid見積一覧->refresh();
-    txt開始->clear();
-    txt終了->clear();
+    period_->clear();
     cmb表示順->clear();
     cmb表示順->setItems(EstimateListOrders());
     AddCmd顧客名in見積一覧();
@@ -290,10 +239,7 @@ void EstimateListScreen::OnOff見積一覧(bool on)
 
 void EstimateListScreen::stepMonth(int n)
 {
-    const auto period = Step見積一覧期間(txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate()), n);
-    if (!period) return;
-    txt開始->setDate(period->開始日);
-    txt終了->setDate(period->終了日);
+    if (!period_->step(n, std::nullopt)) return;
     Read見積一覧();
 }
 
@@ -317,13 +263,6 @@ void EstimateListScreen::lookUpCustomer(bool byKana)
     else cmb顧客名->setFocus();
 }
 
-void EstimateListScreen::showPrintChoice()
-{
-    SelEnt->show();
-    SelEnt->raise();
-    button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
-}
-
 void EstimateListScreen::printChoice(int index)
 {
     SelEnt->hide();
@@ -339,18 +278,6 @@ void EstimateListScreen::Prn見積一覧(bool preview)
     header.開始日 = txt開始->date() ? dateText(*txt開始->date()) : QString();
     header.終了日 = txt終了->date() ? dateText(*txt終了->date()) : QString();
     Prn見積一覧Report(G, bookOf(G), header, preview, this);
-}
-
-// Leaving an empty period box: the first (start) or last (end) day of the
-// current month. Runs before the box takes what was typed, so the text tells.
-void EstimateListScreen::fromLeft()
-{
-    if (txt開始->text().trimmed().isEmpty()) txt開始->setDate(dateFromText(Get月初日()));
-}
-
-void EstimateListScreen::toLeft()
-{
-    if (txt終了->text().trimmed().isEmpty()) txt終了->setDate(dateFromText(Get月末日()));
 }
 
 bool EstimateListScreen::previewKey(QKeyEvent* e)
@@ -409,8 +336,6 @@ bool EstimateListScreen::eventFilter(QObject* obj, QEvent* e)
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             if (obj == cmb表示順 && cmb表示順->text().isEmpty())
                 cmb表示順->setText(見積一覧表示順::日付順.toString(), false);
-            else if (obj == txt開始) fromLeft();
-            else if (obj == txt終了) toLeft();
         }
     }
     if (obj == Grid見積一覧 && e->type() == QEvent::FocusIn) OnOffIme(Grid見積一覧, false);

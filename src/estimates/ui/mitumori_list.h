@@ -13,6 +13,7 @@ class BoundGrid;
 class BusyPanel;
 class ComboBox;
 class DateBox;
+class PeriodBar;
 class PictureButton;
 class QFrame;
 
@@ -47,21 +48,16 @@ protected:
 
 private:
     void build();
-    void buildPrintPanel();
     void stepMonth(int n);
     void openEstimate();
     void lookUpCustomer(bool byKana);
-    void showPrintChoice();
     void printChoice(int index);
-    void fromLeft();
-    void toLeft();
 
     ComboBox* cmb顧客名 = nullptr;
     ComboBox* cmb表示順 = nullptr;
-    QWidget* ImFrame3D3 = nullptr;
+    PeriodBar* period_ = nullptr;
     DateBox* txt開始 = nullptr;
     DateBox* txt終了 = nullptr;
-    QWidget* Label15 = nullptr;
     BoundGrid* Grid見積一覧 = nullptr;
     QFrame* SelEnt = nullptr;
     BusyPanel* lblMsg = nullptr;

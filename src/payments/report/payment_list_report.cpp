@@ -2,9 +2,9 @@
 
 #include "clock.h"
 #include "dates.h"
-#include "db.h"
 #include "list_dates.h"
-#include "messages.h"
+#include "list_report.h"
+#include "shared_state.h"
 
 namespace {
 
@@ -30,21 +30,16 @@ rpt入金一覧::rpt入金一覧(const CompanySettings& company, const Book& boo
     // date; the total; the column heads in a box.
     ReportSection& ph = pageHeader();
     ph.setHeight(1695);
-    ph.addLabel(QStringLiteral("Label1"), QStringLiteral("入金一覧"), 180, 90, 1530, 360).font(kMincho, 16, true);
-    ph.addLabel(QStringLiteral("Label2"), QStringLiteral("顧客名"), 1980, 90, 810, 270);
-    ph.addField(QStringLiteral("txt顧客名"), 2880, 90, 4410, 270).font(kMincho, 14.5).wordWrap(false);
-    ph.addLabel(QStringLiteral("Label7"), QStringLiteral("Page"), 7920, 90, 630, 270);
-    ph.addField(QStringLiteral("Field2"), 8280, 90, 360, 270).align(ReportAlign::Right).pageNumber();
-    ph.addLabel(QStringLiteral("Label8"), QStringLiteral("/"), 8640, 90, 270, 270);
-    ph.addField(QStringLiteral("Field3"), 8910, 90, 360, 270).pageCount();
+    addListTitle(ph, QStringLiteral("入金一覧"), 180);
+    addListCustomer(ph, 1980, 90);
+    addListPageCount(ph, {.y = 90, .labelX = 7920, .numberX = 8280});
+    const ListPeriodFields period = addListPeriod(ph, {.y = 450, .label = QStringLiteral("期　　　間"), .labelX = 2250,
+                                                       .labelWidth = 1080, .startX = 3420, .tildeX = 4680, .endX = 4950});
     // The installed Mincho is wider than the one the period was laid out
     // for: at 12 points "期　　　間" would break and a date run into "～".
-    ph.addLabel(QStringLiteral("Label3"), QStringLiteral("期　　　間"), 2250, 450, 1080, 270).font(kMincho, 11).wordWrap(false);
-    ph.addField(QStringLiteral("txt開始日付"), 3420, 450, 1260, 270).font(kMincho, 10.5).wordWrap(false);
-    ph.addLabel(QStringLiteral("Label4"), QStringLiteral("～"), 4680, 450, 270, 270);
-    ph.addField(QStringLiteral("txt終了日付"), 4950, 450, 1350, 270).font(kMincho, 10.5).wordWrap(false);
-    ph.addLabel(QStringLiteral("Label10"), QStringLiteral("印刷日"), 6930, 450, 810, 270);
-    ph.addField(QStringLiteral("txt印刷日"), 7740, 450, 1530, 270);
+    period.label.font(kMincho, 11).wordWrap(false);
+    for (ReportField* date : {&period.start, &period.end}) date->font(kMincho, 10.5).wordWrap(false);
+    addListPrintDate(ph, QStringLiteral("Label10"), 6930, 810, 7740, 1530, 450);
     ph.addLabel(QStringLiteral("Label11"), QStringLiteral("入金合計"), 2250, 720, 1080, 270);
     ph.addField(QStringLiteral("txt合計"), 3420, 720, 1440, 270).align(ReportAlign::Right);
     ph.addBox(QStringLiteral("Shape1"), 71, 1080, 9354, 425);
@@ -65,10 +60,7 @@ rpt入金一覧::rpt入金一覧(const CompanySettings& company, const Book& boo
     d.setHeight(285);
     d.addField(QStringLiteral("txt日付"), 180, 0, 1170, 270).bind(QStringLiteral("日付"), ReportValue::Date);
     d.addField(QStringLiteral("txt名称"), 1425, 0, 4695, 270).bind(QStringLiteral("名称")).wordWrap(false);
-    d.addField(QStringLiteral("txt入金額"), 6210, 0, 1440, 270)
-        .bind(QStringLiteral("入金額"), ReportValue::Money)
-        .format(QStringLiteral("#,##0"))
-        .align(ReportAlign::Right);
+    addListAmount(d, QStringLiteral("txt入金額"), QStringLiteral("入金額"), 6210, 0, 1440);
     d.addField(QStringLiteral("txt伝票区分"), 7740, 0, 1440, 270).bind(QStringLiteral("伝票区分")).align(ReportAlign::Center);
     d.addLine(QStringLiteral("Line1"), 90, 270, 9270, 270);
 
@@ -88,12 +80,5 @@ std::shared_ptr<const ReportDocument> Print入金一覧(const CompanySettings& c
                                                   const ListPrintHeader& header, bool preview, QWidget* parent)
 {
     rpt入金一覧 r(company, book, header);
-    r.run();
-    if (!r.dataError().isEmpty()) {
-        ShowMsg読込失敗(QStringLiteral("入金一覧"), DbError(r.dataError()));
-        return nullptr;
-    }
-    if (preview) r.showPreview(parent);
-    else r.print(true, parent);
-    return r.sharedDocument();
+    return PrintListReport(r, QStringLiteral("入金一覧"), preview, parent);
 }

@@ -11,23 +11,23 @@
 // may share a name.
 //
 // The code is split by concern:
-//   nyukin_list_layout.cpp    the controls, the date form, the keys
+//   nyukin_list_layout.cpp    the controls (the kit's period bar, list grid and print
+//                             panels), the keys
 //   nyukin_list_commands.cpp  reading, clearing, the period, the customer,
 //                             opening a row's slip, hand-overs, printing
 #include "list_print.h"
 #include "payment_list.h"
 #include "screen.h"
 
-#include <QDate>
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 class BoundGrid;
 class BusyPanel;
 class ComboBox;
 class DateBox;
 class NumberBox;
+class PeriodBar;
 class PictureButton;
 class QFrame;
 
@@ -82,9 +82,6 @@ protected:
 private:
     // nyukin_list_layout.cpp
     void buildTop();
-    void buildButtons();
-    void buildGrid();
-    void buildPrintPanel();
     void applyDateForm();
     bool fieldKey(QKeyEvent* e);
 
@@ -92,10 +89,7 @@ private:
     void connectButtons();
     void stepMonth(int n);
     void lookUp(bool byKana);
-    void showPrintChoice();
     void printChoice(int index);
-    void dateLeft(DateBox* box);
-    void showPeriod(const QDate& from, const QDate& to);
 
     DateBox* txt開始 = nullptr;
     DateBox* txt終了 = nullptr;
@@ -105,9 +99,8 @@ private:
     BoundGrid* Grid明細 = nullptr;
     BusyPanel* lblMsg = nullptr;
     QFrame* SelEnt = nullptr;
-    QWidget* periodFrame_ = nullptr;
+    PeriodBar* period_ = nullptr;
     QWidget* totalFrame_ = nullptr;
-    QWidget* tilde_ = nullptr;
 
     // The customer last chosen from the list, a lookup or a hand-over, by
     // code and name; it stands while the name box shows that name.

@@ -10,22 +10,22 @@
 #include "customer_table.h"
 #include "dates.h"
 #include "inputs.h"
+#include "list_screen.h"
 #include "payment_handover.h"
 #include "payment_list_report.h"
+#include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "screen_kit.h"
 #include "shared_state.h"
 
 #include <QFrame>
-#include <tuple>
 
 namespace {
 
 const QString kByDate = QStringLiteral("日付順");
 const QString kByCustomer = QStringLiteral("顧客順");
 
-QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
 }  // namespace
 
@@ -37,15 +37,13 @@ void PaymentListScreen::connectButtons()
     on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this); });
     on(QStringLiteral("cmd顧客参照"), [this] { lookUp(false); });
     on(QStringLiteral("Command2"), [this] { lookUp(true); });
-    on(QStringLiteral("cmd印刷"), [this] { showPrintChoice(); });
+    on(QStringLiteral("cmd印刷"), [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
     on(QStringLiteral("cmd伝票"), [this] { cmd伝票(); });
     on(QStringLiteral("cmdクリア"), [this] {
         Clear入金一覧();
         cmb顧客名->setFocus();
     });
     on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdMonBef"), [this] { cmdMonBef(); });
-    on(QStringLiteral("cmdMonNext"), [this] { cmdMonNext(); });
     on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
     // A name chosen from the list stands for its customer's code.
     connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
@@ -60,33 +58,19 @@ void PaymentListScreen::connectButtons()
 void PaymentListScreen::FormInit()
 {
     applyDateForm();
-    QList<GridColumn> cols;
-    auto column = [&](const QString& field, const QString& caption, int width, bool hidden) -> GridColumn& {
-        GridColumn c = GridColumn::of(field, caption, width);
-        c.hidden = hidden;
-        c.readOnly = true;
-        c.japaneseInput = false;
-        cols << c;
-        return cols.back();
-    };
-    column(QStringLiteral("チェック"), QString(), 360, true).tick = true;
-    column(QStringLiteral("日付"), QStringLiteral("日付"), 1200, true);
-    column(QStringLiteral("表示日付"), QStringLiteral("日 付"), 1320, false);
-    column(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 1000, true);
-    column(QStringLiteral("名称"), QStringLiteral("名    称"), 3900, false);
-    column(QStringLiteral("金種"), QStringLiteral("金    種"), 1800, false);
-    for (const auto& [field, caption, format] :
-         {std::tuple{QStringLiteral("入金額"), QStringLiteral("入金額"), QStringLiteral("#,###")},
-          std::tuple{QStringLiteral("残高"), QStringLiteral("残  高"), QStringLiteral("#,##0")}}) {
-        GridColumn& c = column(field, caption, 1560, false);
-        c.currency = true;
-        c.numberFormat = format;
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-    column(QStringLiteral("伝票番号"), QStringLiteral("伝票番号"), 1000, true);
-    column(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 1200, false).alignment = Qt::AlignCenter;
+    GridColumn tick = listColumn(QStringLiteral("チェック"), QString(), 360, true);
+    tick.tick = true;
+    GridColumn kind = listColumn(QStringLiteral("伝票区分"), QStringLiteral("伝票区分"), 1200);
+    kind.alignment = Qt::AlignCenter;
     Grid明細->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w入金一覧"));
-    Grid明細->setColumns(cols);
+    Grid明細->setColumns({tick, listColumn(QStringLiteral("日付"), QStringLiteral("日付"), 1200, true),
+                          listColumn(QStringLiteral("表示日付"), QStringLiteral("日 付"), 1320),
+                          listColumn(QStringLiteral("顧客コード"), QStringLiteral("顧客コード"), 1000, true),
+                          listColumn(QStringLiteral("名称"), QStringLiteral("名    称"), 3900),
+                          listColumn(QStringLiteral("金種"), QStringLiteral("金    種"), 1800),
+                          amountColumn(QStringLiteral("入金額"), QStringLiteral("入金額"), 1560, QStringLiteral("#,###")),
+                          amountColumn(QStringLiteral("残高"), QStringLiteral("残  高"), 1560, QStringLiteral("#,##0")),
+                          listColumn(QStringLiteral("伝票番号"), QStringLiteral("伝票番号"), 1000, true), kind});
     // With zeros not shown, a total of 0 is shown empty too.
     txt合計->setDisplayFormat(G.g自社単価数量ゼロ表示 ? QStringLiteral("#,###") : QStringLiteral("#,##0"));
 }
@@ -106,7 +90,7 @@ void PaymentListScreen::onActivate()
 {
     const auto h = Take入金一覧HandOver();
     if (!h) return;
-    showPeriod(h->query.開始日, h->query.終了日);
+    period_->setPeriod(h->query.開始日, h->query.終了日);
     cmb顧客名->setText(h->顧客名, false);
     chosen_ = PaymentListCustomer{h->query.顧客コード.value_or(0), h->顧客名};
     cmd読込();
@@ -122,8 +106,7 @@ void PaymentListScreen::Clear入金一覧()
         Clear入金一覧Work(work);
     });
     Grid明細->refresh();
-    txt開始->clear();
-    txt終了->clear();
+    period_->clear();
     txt合計->setValue(std::nullopt);
     cmb表示順->setItems({kByDate, kByCustomer});
     cmb表示順->setText(kByDate, false);
@@ -164,16 +147,10 @@ bool PaymentListScreen::customerCode(std::optional<std::int32_t>& code)
     });
 }
 
-void PaymentListScreen::showPeriod(const QDate& from, const QDate& to)
-{
-    txt開始->setDate(from.isValid() ? std::optional(from) : std::nullopt);
-    txt終了->setDate(to.isValid() ? std::optional(to) : std::nullopt);
-}
-
 void PaymentListScreen::Read入金一覧()
 {
     const PaymentListPeriod p = Fill入金一覧期間(txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate()));
-    showPeriod(p.開始日, p.終了日);
+    period_->setPeriod(p.開始日, p.終了日);
     repaint();
     PaymentListQuery q;
     q.開始日 = p.開始日;
@@ -197,26 +174,16 @@ void PaymentListScreen::cmd読込()
     Read入金一覧();
 }
 
-// Leaving an empty period box: the start takes the first day of the
-// current month, the end its last day.
-void PaymentListScreen::dateLeft(DateBox* box)
-{
-    if (box->date()) return;
-    const QDate today = Clock::today();
-    box->setDate(box == txt開始 ? monthStart(today) : monthEnd(today));
-}
-
 void PaymentListScreen::cmdMonBef() { stepMonth(-1); }
 void PaymentListScreen::cmdMonNext() { stepMonth(1); }
 
 // The calendar month before or after the month of the start date, read.
 void PaymentListScreen::stepMonth(int n)
 {
-    if (!txt開始->date() || !txt終了->date()) return;
-    const auto p = Step入金一覧期間(*txt開始->date(), n);
+    const auto p = period_->stepped(n, std::nullopt);
     if (!p) return;
     BusyScope busy(*lblMsg, kBusyReading);
-    showPeriod(p->開始日, p->終了日);
+    period_->setPeriod(p->first, p->second);
     txt合計->setValue(std::nullopt);
     Read入金一覧();
 }
@@ -256,19 +223,12 @@ void PaymentListScreen::lookUp(bool byKana)
 
 // --- Printing ----------------------------------------------------------------------
 
-void PaymentListScreen::showPrintChoice()
-{
-    SelEnt->show();
-    SelEnt->raise();
-    button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
-}
-
 // 印刷開始 (0) prints, 印刷プレビュー (1) previews, キャンセル (2) does
 // neither; the panel goes in every case.
 void PaymentListScreen::printChoice(int index)
 {
     SelEnt->hide();
-    if (index == 0 || index == 1) Prn入金一覧(index == 1);
+    if (index == PrintChoice::kPrint || index == PrintChoice::kPreview) Prn入金一覧(index == PrintChoice::kPreview);
     cmb顧客名->setFocus();
 }
 

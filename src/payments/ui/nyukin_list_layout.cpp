@@ -1,13 +1,15 @@
-// The payment list's layout: the month buttons, the period, the total, the
+// The payment list's layout: the period bar and the total beside it, the
 // customer and order choices, the button bar with its keys, the list grid,
-// the print choice panel, the date form of the company's year setting, and
-// the keys of the screen and its fields.
+// the print choice panel, and the keys of the screen and its fields.
 #include "nyukin_list.h"
 
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "inputs.h"
+#include "list_screen.h"
+#include "period_bar.h"
 #include "picture_button.h"
+#include "print_panel.h"
 #include "screen_kit.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -22,17 +24,20 @@ PaymentListScreen::PaymentListScreen() : Screen(ScreenName::NyukinList)
 {
     setWindowTitle(QStringLiteral("入金一覧"));
     setSizeTwips(12000, 8640);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(p);
-    setAutoFillBackground(true);
+    paintListFace(this);
     buildTop();
-    buildButtons();
-    buildGrid();
-    buildPrintPanel();
-    lblMsg = new BusyPanel(this);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setCentredOver(Grid明細);
+    addListButtonBar(
+        this,
+        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
+         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"Command2", u"顧客50", "customer", u"F4"},
+         {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmd伝票", u"伝票", "slip", u"F8"},
+         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
+        150, 1200, 1080, 780, 1110);
+    Grid明細 = addListGrid(this, QStringLiteral("Grid明細"), QStringLiteral("入金一覧"), 150, 2340, 11700, 6120, true);
+    connect(Grid明細, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd伝票(); });
+    const PrintChoiceShape choice{.x = 4650, .y = 3600};
+    SelEnt = addPrintChoicePanel(this, QStringLiteral("SelEnt"), QStringLiteral("Command1"), choice, [this](int i) { printChoice(i); });
+    lblMsg = addReadingPanel(this, Grid明細);
     // Enter walks the period, the order and the customer round.
     setTabOrder(txt開始, txt終了);
     setTabOrder(txt終了, cmb表示順);
@@ -43,20 +48,12 @@ PaymentListScreen::PaymentListScreen() : Screen(ScreenName::NyukinList)
 
 void PaymentListScreen::buildTop()
 {
-    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 150, 135, 600, 450);
-    before->setToolTip(QStringLiteral("前月"));
-    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 765, 135, 600, 450);
-    next->setToolTip(QStringLiteral("次月"));
-
-    periodFrame_ = new QWidget(this);
-    periodFrame_->setObjectName(QStringLiteral("ImFrame3D3"));
-    addLabel(periodFrame_, QStringLiteral("期間"), 60, 45, 570, 330);
-    txt開始 = new DateBox(periodFrame_);
-    txt開始->setObjectName(QStringLiteral("txt開始"));
-    tilde_ = addLabel(periodFrame_, QStringLiteral("～"), 0, 45, 300, 330, QStringLiteral("Label15"));
-    txt終了 = new DateBox(periodFrame_);
-    txt終了->setObjectName(QStringLiteral("txt終了"));
-    for (DateBox* d : {txt開始, txt終了}) d->installEventFilter(this);
+    const PeriodBarShape period{.x = 1455, .y = 135, .width = {3930, 5880}, .caption = QStringLiteral("期間"), .startX = 660,
+        .boxWidth = {1320, 2370}, .endX = {2505, 3420}, .tildeX = {2160, 3150}, .monthY = 135, .beforeX = 150, .nextX = 765,
+        .monthWidth = 600};
+    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
+    txt開始 = period_->startBox();
+    txt終了 = period_->endBox();
 
     totalFrame_ = new QWidget(this);
     totalFrame_->setObjectName(QStringLiteral("ImFrame3D2"));
@@ -70,7 +67,7 @@ void PaymentListScreen::buildTop()
     applyDateForm();
 
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 11310, 135, 540, 480);
-    for (PictureButton* b : {before, next, hint}) b->setFocusPolicy(Qt::ClickFocus);
+    hint->setFocusPolicy(Qt::ClickFocus);
 
     addLabel(this, QStringLiteral("顧客名"), 150, 735, 870, 330);
     cmb顧客名 = addComboBox(this, QStringLiteral("cmb顧客名"), false, 1050, 690, 4800, 360);
@@ -81,62 +78,13 @@ void PaymentListScreen::buildTop()
     for (ComboBox* c : {cmb顧客名, cmb表示順}) c->setEnterMovesOn(false);
 }
 
-void PaymentListScreen::buildButtons()
-{
-    const QList<PictureButton*> bar = addButtonRow(
-        this,
-        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"Command2", u"顧客50", "customer", u"F4"},
-         {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmd伝票", u"伝票", "slip", u"F8"},
-         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 1200, 1080, 780, 1110);
-    for (PictureButton* b : bar) {
-        b->setFont(pGothic(9.75));
-        b->setFocusPolicy(Qt::ClickFocus);
-    }
-}
-
-void PaymentListScreen::buildGrid()
-{
-    Grid明細 = new BoundGrid(this);
-    Grid明細->setObjectName(QStringLiteral("Grid明細"));
-    Grid明細->setWriteSubject(QStringLiteral("入金一覧"));
-    Grid明細->setGeometry(twRect(150, 2340, 11700, 6120));
-    Grid明細->setReadOnlyGrid(true);
-    Grid明細->keyPress = [](const QString&) { return true; };  // typing changes nothing
-    connect(Grid明細, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd伝票(); });
-    Grid明細->installEventFilter(this);
-}
-
-void PaymentListScreen::buildPrintPanel()
-{
-    SelEnt = addPanel(this, QStringLiteral("SelEnt"), 4650, 3600, 2700, 1830);
-    const QStringList captions = {QStringLiteral("印刷開始"), QStringLiteral("印刷プレビュー"), QStringLiteral("キャンセル")};
-    const QStringList pictures = {QStringLiteral("print"), QStringLiteral("search"), QStringLiteral("close")};
-    for (int i = 0; i < 3; ++i) {
-        PictureButton* b = addPictureButton(SelEnt, QStringLiteral("Command1_%1").arg(i), captions[i], pictures[i], 90,
-                                            90 + i * 570, 2520, 510);
-        b->setFont(pGothic(9.75));
-        connect(b, &PictureButton::clicked, this, [this, i] { printChoice(i); });
-    }
-    SelEnt->hide();
-}
-
 PictureButton* PaymentListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
 
+// The period's date form; the total stands right of the period.
 void PaymentListScreen::applyDateForm()
 {
-    const bool era = G.g自社年号 == QStringLiteral("和暦");
-    for (DateBox* d : {txt開始, txt終了}) {
-        if (era) d->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-        else d->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    }
-    const int width = era ? 2370 : 1320;
-    txt開始->setGeometry(twRect(660, 45, width, 360));
-    tilde_->setGeometry(twRect(era ? 3150 : 2160, 45, 300, 330));
-    txt終了->setGeometry(twRect(era ? 3420 : 2505, 45, width, 360));
-    periodFrame_->setGeometry(twRect(1455, 135, era ? 5880 : 3930, 450));
-    totalFrame_->setGeometry(twRect(era ? 7400 : 5445, 135, 3000, 450));
+    period_->applyDateForm();
+    totalFrame_->setGeometry(twRect(PeriodBar::eraDates() ? 7400 : 5445, 135, 3000, 450));
 }
 
 // --- Keys ------------------------------------------------------------------------
@@ -200,14 +148,6 @@ bool PaymentListScreen::fieldKey(QKeyEvent* e)
 
 bool PaymentListScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    if ((obj == txt開始 || obj == txt終了) && e->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            auto* box = static_cast<DateBox*>(obj);
-            // After the box has taken what was typed.
-            QMetaObject::invokeMethod(this, [this, box] { dateLeft(box); }, Qt::QueuedConnection);
-        }
-    }
     if (obj == Grid明細 && e->type() == QEvent::FocusIn) OnOffIme(Grid明細, false);
     return Screen::eventFilter(obj, e);
 }
