@@ -36,20 +36,7 @@ inline constexpr int 消費税 = 5;
 inline constexpr const char16_t* 見積消費税行 = u" 消費税";
 
 // One line of the estimate's grid.
-struct 見積明細 {
-    std::optional<std::int32_t> 商品コード;
-    QString 商品名;  // as shown, indent blanks included; empty: a blank line
-    std::optional<Currency> 数量;
-    QString 単位;
-    std::optional<Currency> 単価;
-    std::optional<Currency> 金額;
-    bool 非課税 = false;
-    bool メモ = false;
-    bool Bold = false;
-
-    // A line without a name (blanks alone count as none).
-    bool isBlank() const;
-};
+using 見積明細 = EntryLine;
 
 // The estimate on the screen. Texts are the boxes' texts (an empty text: an
 // empty box). Read from the file, a text whose field is Null is a null

@@ -1,5 +1,6 @@
 #include "estimate_work.h"
 
+#include "codes.h"
 #include "db.h"
 #include "line_work.h"
 #include "shared_state.h"
@@ -42,9 +43,9 @@ void Read商品名in見積() { FillProductPicks(QStringLiteral("w見積商品"))
 
 void Read単位in見積() { FillUnitPicks(QStringLiteral("w見積単位参照"), ReadEstimateCodeNames(QStringLiteral("単位"))); }
 
-std::vector<EstimateCustomer> ReadEstimateCustomers()
+std::vector<NamedCustomer> ReadEstimateCustomers()
 {
-    std::vector<EstimateCustomer> list;
+    std::vector<NamedCustomer> list;
     Db data = dataFile();
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE "名称" IS NOT NULL AND "名称" <> ''
@@ -55,11 +56,6 @@ std::vector<EstimateCustomer> ReadEstimateCustomers()
 
 QStringList ReadEstimateCodeNames(const QString& kind)
 {
-    QStringList names;
     Db data = dataFile();
-    QSqlQuery q = data.exec(QStringLiteral(
-        R"(SELECT "sname" FROM "コードマスタ" WHERE "kcode" = ? AND "sname" IS NOT NULL ORDER BY "code")"),
-        {kind});
-    while (q.next()) names << q.value(0).toString();
-    return names;
+    return ReadCodeNames(data, kind);
 }

@@ -4,12 +4,13 @@
 // the work tables behind the line grids: the lines (行番号, 商品コード,
 // 商品名, 数量, 単位, 単価, 金額, 非課税, メモ, Bold), the product drop-down
 // (名称, 単位, 単価, code) and the unit drop-down (sname). A line type is
-// any struct with those fields (売上明細, 見積明細).
+// any struct with those fields (EntryLine: 売上明細, 見積明細).
 #include "currency.h"
 #include "db.h"
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,22 @@
 // grid puts before a name); other characters, the ideographic space
 // included, stay.
 QString LineNameOf(const QString& typed);
+
+// One line of a sales slip's or an estimate's grid.
+struct EntryLine {
+    std::optional<std::int32_t> 商品コード;
+    QString 商品名;  // as shown, indent blanks included; empty: a blank line
+    std::optional<Currency> 数量;
+    QString 単位;
+    std::optional<Currency> 単価;
+    std::optional<Currency> 金額;
+    bool 非課税 = false;
+    bool メモ = false;
+    bool Bold = false;
+
+    // A line without a name (blanks alone count as none).
+    bool isBlank() const { return LineNameOf(商品名).isEmpty(); }
+};
 
 // The number columns of a line.
 enum class LineNumber { Quantity, Price, Amount };

@@ -27,20 +27,7 @@
 class Db;
 
 // One line of the slip's grid.
-struct 売上明細 {
-    std::optional<std::int32_t> 商品コード;
-    QString 商品名;  // as shown, indent blanks included; empty: a blank line
-    std::optional<Currency> 数量;
-    QString 単位;
-    std::optional<Currency> 単価;
-    std::optional<Currency> 金額;
-    bool 非課税 = false;
-    bool メモ = false;
-    bool Bold = false;
-
-    // A line without a name (blanks alone count as none).
-    bool isBlank() const;
-};
+using 売上明細 = EntryLine;
 
 // The slip on the screen. Texts are the boxes' texts (an empty text: an
 // empty box); optional values are empty when the box is.
