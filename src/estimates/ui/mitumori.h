@@ -44,10 +44,6 @@ public:
     BoundGrid* grid() const { return Grid明細; }
     QFrame* savePanel() const { return SelEnt; }
     QFrame* conditionsPanel() const { return Frm見積条件; }
-    PictureButton* button(const QString& name) const;
-    TextBox* box(const QString& name) const;
-    ComboBox* combo(const QString& name) const;
-    NumberBox* numberBoxNamed(const QString& name) const;
     // The hidden customer code and sales-slip number ("" for none).
     QString customerCode() const;
     QString slipNumber() const;

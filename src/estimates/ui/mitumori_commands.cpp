@@ -83,11 +83,6 @@ void EstimateScreen::buildSavePanel()
     SelEnt->hide();
 }
 
-PictureButton* EstimateScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
-TextBox* EstimateScreen::box(const QString& name) const { return findChild<TextBox*>(name); }
-ComboBox* EstimateScreen::combo(const QString& name) const { return findChild<ComboBox*>(name); }
-NumberBox* EstimateScreen::numberBoxNamed(const QString& name) const { return findChild<NumberBox*>(name); }
-
 // --- Load and activation ---------------------------------------------------------
 
 void EstimateScreen::onLoad()

@@ -35,6 +35,20 @@ struct EntryLine {
     bool isBlank() const { return LineNameOf(商品名).isEmpty(); }
 };
 
+// The customer block a sales slip or an estimate carries: the boxes' texts
+// (an empty text: an empty box); the code is empty when the box is.
+struct EntryCustomer {
+    std::optional<std::int32_t> 顧客コード;    // txt顧客コード (hidden)
+    QString 顧客名;                            // cmb顧客名
+    QString ふりがな;                          // txtふりがな
+    QString 郵便番号;                          // txt郵便番号
+    QString 住所1;                             // txt住所1
+    QString 住所2;                             // txt住所2
+    QString 電話番号;                          // txt電話番号
+    QString 敬称;                              // cmb敬称
+    QString クイック読込;                      // cmbQC ("する" / "しない")
+};
+
 // The number columns of a line.
 enum class LineNumber { Quantity, Price, Amount };
 

@@ -16,6 +16,11 @@ EntryScreen::EntryScreen(const QString& formName) : Screen(formName)
     setAutoFillBackground(true);
 }
 
+PictureButton* EntryScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
+TextBox* EntryScreen::box(const QString& name) const { return findChild<TextBox*>(name); }
+ComboBox* EntryScreen::combo(const QString& name) const { return findChild<ComboBox*>(name); }
+NumberBox* EntryScreen::numberBoxNamed(const QString& name) const { return findChild<NumberBox*>(name); }
+
 void EntryScreen::makeCustomer(TextBox* codeBox, ComboBox* nameBox, int nameChars, bool typedNameIsCurrent,
                                const CustomerBoxes& boxes)
 {

@@ -24,6 +24,12 @@ public:
     // Recomputes the totals from the lines, the tax settings and the date.
     virtual void recalcTotals() = 0;
 
+    // The screen's controls by name, for the program's code and its tests.
+    PictureButton* button(const QString& name) const;
+    TextBox* box(const QString& name) const;
+    ComboBox* combo(const QString& name) const;
+    NumberBox* numberBoxNamed(const QString& name) const;
+
     // --- What a lookup brings in, loaded as a typed value would be ---
     // A customer by code: the name box and the customer block.
     void loadCustomer(std::int32_t code);

@@ -45,10 +45,6 @@ public:
     QFrame* savePanel() const { return SelEnt; }
     QFrame* invoicePanel() const { return Sel請求書; }
     BusyPanel* busyPanel() const { return FrmEntryMsg; }
-    PictureButton* button(const QString& name) const;
-    TextBox* box(const QString& name) const;
-    ComboBox* combo(const QString& name) const;
-    NumberBox* numberBoxNamed(const QString& name) const;
     // The hidden customer code ("" for none) and the slip's first-save time.
     QString customerCode() const;
     std::optional<QTime> slipTime() const { return slipTime_; }

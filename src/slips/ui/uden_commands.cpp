@@ -106,11 +106,6 @@ void SalesSlipScreen::buildSavePanel()
     SelEnt->hide();
 }
 
-PictureButton* SalesSlipScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
-TextBox* SalesSlipScreen::box(const QString& name) const { return findChild<TextBox*>(name); }
-ComboBox* SalesSlipScreen::combo(const QString& name) const { return findChild<ComboBox*>(name); }
-NumberBox* SalesSlipScreen::numberBoxNamed(const QString& name) const { return findChild<NumberBox*>(name); }
-
 // --- Load and activation ---------------------------------------------------------
 
 void SalesSlipScreen::onLoad()
