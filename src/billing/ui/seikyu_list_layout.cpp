@@ -5,6 +5,7 @@
 
 #include "bound_grid.h"
 #include "busy_panel.h"
+#include "function_keys.h"
 #include "inputs.h"
 #include "list_screen.h"
 #include "period_bar.h"
@@ -99,15 +100,12 @@ QRadioButton* BillingListScreen::printOption(int index) const { return printOpti
 
 bool BillingListScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
+    const FunctionKeys keys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd元帳"},
+        {Qt::Key_F9, u"cmdクリア"}, {Qt::Key_F11, u"cmd全選択"}, {Qt::Key_F12, u"cmd全解除"},
+    });
+    if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F7: return click(u"cmd印刷");
-    case Qt::Key_F8: return click(u"cmd元帳");
-    case Qt::Key_F9: return click(u"cmdクリア");
-    case Qt::Key_F11: return click(u"cmd全選択");
-    case Qt::Key_F12: return click(u"cmd全解除");
     case Qt::Key_Escape:
         // Esc first closes an open calendar.
         if (txt開始->isCalendarVisible() || txt終了->isCalendarVisible()) return false;

@@ -9,6 +9,7 @@
 #include "company.h"
 #include "db.h"
 #include "focus_chain.h"
+#include "function_keys.h"
 #include "inputs.h"
 #include "messages.h"
 #include "navigation.h"
@@ -368,13 +369,12 @@ bool CompanyScreen::taxListKey(QKeyEvent* e, QWidget* focus)
 
 bool CompanyScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
+    const FunctionKeys keys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F5, u"cmd登録"}, {Qt::Key_F6, u"cmd削除"},
+        {Qt::Key_F9, u"cmdクリア"},
+    });
+    if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F5: return click(u"cmd登録");
-    case Qt::Key_F6: return click(u"cmd削除");
-    case Qt::Key_F9: return click(u"cmdクリア");
     case Qt::Key_Escape:
         if (Grid明細->isEditing()) return false;  // Esc first leaves the cell being edited
         ScreenRegistry::unload(this);

@@ -7,7 +7,9 @@
 #include "counters.h"
 #include "customer_table.h"
 #include "dates.h"
+#include "entry_check.h"
 #include "db.h"
+#include "prepared_query.h"
 #include "line_work.h"
 #include "messages.h"
 #include "product_table.h"
@@ -20,78 +22,23 @@
 
 namespace {
 
-template <class T>
-QVariant intOrNull(const std::optional<T>& v) { return v ? QVariant(qlonglong(*v)) : dbNullInt(); }
 
 // A stored text: Null stays a null QString, anything else its text.
 QString storedText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// A statement prepared once and run for many rows (the lines).
-class Statement {
-public:
-    Statement(Db& db, const QString& sql) : q_(db.connection()), sql_(sql)
-    {
-        q_.setForwardOnly(true);
-        if (!q_.prepare(sql)) throw DbError(q_.lastError().text(), sql);
-    }
-    void run(const QVariantList& params)
-    {
-        Db::bind(q_, params);
-        if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
-    }
-
-private:
-    QSqlQuery q_;
-    QString sql_;
-};
 
 // Checks that come before any statement runs.
 EstimateRefusal precheck(const 見積書& e)
 {
-    if (e.伝票番号.trimmed().isEmpty()) return EstimateRefusal::NoNumber;
-    if (!estimateNumber(e.伝票番号)) return EstimateRefusal::NumberOutOfRange;
-    if (!e.日付.isValid()) return EstimateRefusal::NoDate;
-    if (e.顧客名.trimmed().isEmpty()) return EstimateRefusal::NoCustomerName;
-    if (std::all_of(e.明細.begin(), e.明細.end(), [](const 見積明細& l) { return l.isBlank(); }))
-        return EstimateRefusal::NoLines;
-    if (FirstNamelessLineWithNumbers(e.明細)) return EstimateRefusal::NamelessLine;
-    return EstimateRefusal::None;
+    return PrecheckEntry<EstimateRefusal>(e, estimateNumber, [](const QDate&) { return true; });
 }
 
 // The message of a refusal; the field to focus.
 EstimateField tellRefusal(EstimateRefusal r)
 {
-    switch (r) {
-    case EstimateRefusal::None:
-        return EstimateField::None;
-    case EstimateRefusal::NoNumber:
-        ShowMsg登録(QStringLiteral("チェック"), QString());
-        return EstimateField::Number;
-    case EstimateRefusal::NumberOutOfRange:
-        ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("見積番号"));
-        return EstimateField::Number;
-    case EstimateRefusal::NoDate:
-        ShowMsg登録(QStringLiteral("チェック"), QString());
-        return EstimateField::Date;
-    case EstimateRefusal::NoCustomerName:
-        ShowMsg登録(QStringLiteral("チェック"), QString());
-        return EstimateField::CustomerName;
-    case EstimateRefusal::NoLines:
-        ShowMsg登録(QStringLiteral("商品未登録"), QString());
-        return EstimateField::Lines;
-    case EstimateRefusal::NamelessLine:
-        ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("商品名が"));
-        return EstimateField::NamelessLine;
-    case EstimateRefusal::NoCustomerCodeLeft:
-        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("顧客")));
-        return EstimateField::CustomerName;
-    case EstimateRefusal::NoProductCodeLeft:
-        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
-        return EstimateField::Lines;
-    case EstimateRefusal::AmountOutOfRange:
-        return EstimateField::Lines;
-    }
-    return EstimateField::None;
+    if (const auto f = TellEntryRefusal<EstimateField>(r, QStringLiteral("見積番号"))) return *f;
+    // AmountOutOfRange: told where it arises.
+    return EstimateField::Lines;
 }
 
 // A refusal met after something was written: thrown inside the save's
@@ -110,7 +57,7 @@ void save(Db& db, const CompanySettings& company, 見積書& e, std::int32_t num
 
     const QString date = dateText(e.日付);
     const QVariant customer = intOrNull(e.顧客コード);
-    Statement line(db, QStringLiteral(
+    PreparedQuery line(db, QStringLiteral(
         R"(INSERT INTO "見積書" ("伝票番号", "顧客コード", "担当者", "伝票区分", "日付", "行番号", "商品コード",
                                  "商品名", "単位", "単価", "数量", "金額", "非課税", "メモ")
            VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"));
@@ -142,18 +89,7 @@ void save(Db& db, const CompanySettings& company, 見積書& e, std::int32_t num
 
 }  // namespace
 
-bool 見積明細::isBlank() const { return LineNameOf(商品名).isEmpty(); }
-
-std::optional<std::int32_t> estimateNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9) return std::nullopt;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    const qlonglong n = t.toLongLong();
-    if (n < 最小見積番号 || n > 最大見積番号) return std::nullopt;
-    return static_cast<std::int32_t>(n);
-}
+std::optional<std::int32_t> estimateNumber(const QString& text) { return DocumentNumberOf(text, 最小見積番号, 最大見積番号); }
 
 void Calc明細(見積書& e, const CompanySettings& company)
 {
@@ -178,19 +114,9 @@ std::optional<LimitBreach> CheckEstimateLimits(const 見積書& e, const Company
     return CheckLineLimits(computed.明細, computed.税抜計, computed.税計, computed.合計);
 }
 
-EstimateField 見積書EntryCheck(const 見積書& e)
-{
-    EstimateRefusal r = precheck(e);
-    // The first line must have a name, whatever the lines below hold.
-    if ((r == EstimateRefusal::None || r == EstimateRefusal::NamelessLine) && (e.明細.empty() || e.明細.front().isBlank()))
-        r = EstimateRefusal::NoLines;
-    return tellRefusal(r);
-}
+EstimateField 見積書EntryCheck(const 見積書& e) { return tellRefusal(EntryRefusalOf(precheck(e), e)); }
 
-EstimateField 見積書PrintCheck(const 見積書& e)
-{
-    return tellRefusal(FirstNamelessLineWithNumbers(e.明細) ? EstimateRefusal::NamelessLine : EstimateRefusal::None);
-}
+EstimateField 見積書PrintCheck(const 見積書& e) { return tellRefusal(PrintRefusalOf<EstimateRefusal>(e)); }
 
 unsigned EstimateCustomerFields()
 {
@@ -204,18 +130,7 @@ EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, const CompanySetting
         e.顧客コード = FindDocumentCustomer(db, e.顧客名, e.顧客コード, e.customerHeld);
         return EstimateRefusal::None;
     }
-    // Customer texts are stored as shown, an empty box as an empty text.
-    CustomerRecord c;
-    c.名称 = e.顧客名;
-    c.ふりがな = e.ふりがな;
-    c.電話番号 = e.電話番号;
-    c.郵便番号 = e.郵便番号;
-    c.住所1 = e.住所1;
-    c.住所2 = e.住所2;
-    c.税区分 = e.税区分;
-    c.税端数 = e.税端数;
-    c.クイック読込 = e.クイック読込;
-    c.敬称 = e.敬称;
+    const CustomerRecord c = CustomerOfDocument(e);
     const CustomerRegistration r = RegisterCustomer(db, company, c, EstimateCustomerFields(), e.顧客コード, e.customerHeld);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return EstimateRefusal::NoCustomerCodeLeft;
     e.顧客コード = r.code;

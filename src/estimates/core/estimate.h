@@ -38,37 +38,16 @@ inline constexpr int 消費税 = 5;
 inline constexpr const char16_t* 見積消費税行 = u" 消費税";
 
 // One line of the estimate's grid.
-struct 見積明細 {
-    std::optional<std::int32_t> 商品コード;
-    QString 商品名;  // as shown, indent blanks included; empty: a blank line
-    std::optional<Currency> 数量;
-    QString 単位;
-    std::optional<Currency> 単価;
-    std::optional<Currency> 金額;
-    bool 非課税 = false;
-    bool メモ = false;
-    bool Bold = false;
-
-    // A line without a name (blanks alone count as none).
-    bool isBlank() const;
-};
+using 見積明細 = EntryLine;
 
 // The estimate on the screen. Texts are the boxes' texts (an empty text: an
 // empty box). Read from the file, a text whose field is Null is a null
 // QString (the screen then keeps what its clearing put there: the first
 // entry of a condition's list); optional values are empty when the box is.
-struct 見積書 {
+// The customer block is EntryCustomer's (line_work.h).
+struct 見積書 : EntryCustomer {
     QString 伝票番号;                          // txt伝票番号, digits
     QDate 日付;                                // txt日付; null: no date
-    std::optional<std::int32_t> 顧客コード;    // txt顧客コード (hidden)
-    QString 顧客名;                            // cmb顧客名
-    QString ふりがな;                          // txtふりがな
-    QString 郵便番号;                          // txt郵便番号
-    QString 住所1;                             // txt住所1
-    QString 住所2;                             // txt住所2
-    QString 電話番号;                          // txt電話番号
-    QString 敬称;                              // cmb敬称
-    QString クイック読込;                      // cmbQC ("する" / "しない")
     QString 担当者;                            // cmb担当
     QString 税区分;                            // cmb税区分 ("外税", "内税", "非課税")
     QString 税端数;                            // cmb税端数 ("切り捨て", "四捨五入", "切り上げ")

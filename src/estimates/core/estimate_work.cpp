@@ -1,5 +1,6 @@
 #include "estimate_work.h"
 
+#include "codes.h"
 #include "db.h"
 #include "line_work.h"
 #include "shared_state.h"
@@ -38,9 +39,9 @@ void Read単位in見積(const Book& book)
     FillUnitPicks(book, QStringLiteral("w見積単位参照"), ReadEstimateCodeNames(book, QStringLiteral("単位")));
 }
 
-std::vector<EstimateCustomer> ReadEstimateCustomers(const Book& book)
+std::vector<NamedCustomer> ReadEstimateCustomers(const Book& book)
 {
-    std::vector<EstimateCustomer> list;
+    std::vector<NamedCustomer> list;
     Db data = book.openData();
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE "名称" IS NOT NULL AND "名称" <> ''
@@ -51,11 +52,6 @@ std::vector<EstimateCustomer> ReadEstimateCustomers(const Book& book)
 
 QStringList ReadEstimateCodeNames(const Book& book, const QString& kind)
 {
-    QStringList names;
     Db data = book.openData();
-    QSqlQuery q = data.exec(QStringLiteral(
-        R"(SELECT "sname" FROM "コードマスタ" WHERE "kcode" = ? AND "sname" IS NOT NULL ORDER BY "code")"),
-        {kind});
-    while (q.next()) names << q.value(0).toString();
-    return names;
+    return ReadCodeNames(data, kind);
 }

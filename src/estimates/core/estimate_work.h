@@ -9,6 +9,7 @@
 // Every function opens the file it needs from the book; a failed read or write throws
 // DbError for the screen to report. The reads of 顧客マスタ, 商品マスタ and
 // コードマスタ only read.
+#include "customer_table.h"
 #include "estimate.h"
 
 #include <QString>
@@ -40,14 +41,9 @@ void Read商品名in見積(const Book& book);
 // Refills the unit list w見積単位参照 with the named units, in slot order.
 void Read単位in見積(const Book& book);
 
-// A customer of the name list.
-struct EstimateCustomer {
-    std::int32_t code = 0;
-    QString name;
-};
 // Every customer with a name, in ふりがな order (the quick-list setting
 // plays no part here).
-std::vector<EstimateCustomer> ReadEstimateCustomers(const Book& book);
+std::vector<NamedCustomer> ReadEstimateCustomers(const Book& book);
 // The named slots of a code kind ("担当", "敬称", "見積ランク", "支払条件",
 // "受渡場所", "有効期限"), in slot order.
 QStringList ReadEstimateCodeNames(const Book& book, const QString& kind);

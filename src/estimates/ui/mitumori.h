@@ -17,7 +17,7 @@
 //   mitumori_commands.cpp  the button bar, the save panel, the keys, the lookups,
 //                          the transfer and the hand-overs
 #include "estimate.h"
-#include "screen.h"
+#include "entry_screen.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,7 +33,7 @@ class QFrame;
 class TextBox;
 struct CustomerRecord;
 
-class EstimateScreen : public Screen {
+class EstimateScreen : public EntryScreen {
 public:
     EstimateScreen();
 
@@ -44,10 +44,6 @@ public:
     BoundGrid* grid() const { return Grid明細; }
     QFrame* savePanel() const { return SelEnt; }
     QFrame* conditionsPanel() const { return Frm見積条件; }
-    PictureButton* button(const QString& name) const;
-    TextBox* box(const QString& name) const;
-    ComboBox* combo(const QString& name) const;
-    NumberBox* numberBoxNamed(const QString& name) const;
     // The hidden customer code and sales-slip number ("" for none).
     QString customerCode() const;
     QString slipNumber() const;
@@ -62,7 +58,6 @@ public:
     // a stored estimate leaves the cleared estimate under that number).
     void Read見積書();
     void Delete見積書();
-    void DeleteLine();
     void cmdMonBef();
     void cmdMonNext();
     void Trans売上伝票();
@@ -70,13 +65,11 @@ public:
     // The estimate on the screen as a value (lines from w見積明細, totals as shown).
     std::optional<見積書> gatherEstimate();
     // Recomputes the totals from the lines, the tax settings and the date.
-    void recalcTotals();
+    void recalcTotals() override;
 
-    // --- What a lookup brings in, loaded as a typed value would be ---
-    void loadCustomer(std::int32_t code);
-    void placeMemo(const QString& text);
 
 protected:
+    void clearCustomer() override { Clear個人情報_見積(); }
     void onLoad() override;
     void onActivate() override;
     bool previewKey(QKeyEvent* e) override;
@@ -103,15 +96,10 @@ private:
     void Read敬称in見積();
     void Readランクin見積();
     void Read支払条件();
-    void resetTaxChoices();
-    void customerNameLeft();
-    void customerPicked(int index);
     void codeListLeft(ComboBox* box, const QString& kind);
     void numberLeft();
     void dateChanged();
-    void postalBoxLeft();
     void showEstimate(const 見積書& e);
-    void showCustomer(const CustomerRecord& c);
     void setNewNumber();
     void stepTo(qlonglong number);
 
@@ -138,8 +126,6 @@ private:
     void hideConditions();
     void openSlip();
     void openList();
-    void lookUpCustomer(bool byKana);
-    void lookUpMemo();
     void lookUpPostal();
 
     // Header and customer block.
@@ -174,8 +160,6 @@ private:
     ComboBox* cmb有効期限 = nullptr;
     ComboBox* cmb支払条件 = nullptr;
     ComboBox* cmb受渡場所 = nullptr;
-    BoundGrid* Grid明細 = nullptr;
-    LineGrid* lines_ = nullptr;  // the rules of Grid明細
     QFrame* SelEnt = nullptr;
     BusyPanel* FrmEntryMsg = nullptr;
 
@@ -186,10 +170,4 @@ private:
     // The estimate of the held number could not be read: saving would write
     // over what is stored unseen, so a save reads it again instead.
     bool unread_ = false;
-    // Something was typed or chosen since the estimate was cleared or read.
-    bool dirty_ = false;
-    // The customer the block was loaded from (by a pick, by its name or with
-    // a stored estimate), so that leaving the name box does not load another
-    // customer of the same name over it.
-    std::optional<std::pair<std::int32_t, QString>> loadedCustomer_;
 };

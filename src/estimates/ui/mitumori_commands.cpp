@@ -13,6 +13,7 @@
 #include "estimate_work.h"
 #include "form_layout.h"
 #include "inputs.h"
+#include "left_box.h"
 #include "line_grid.h"
 #include "line_work.h"
 #include "lookups.h"
@@ -43,31 +44,27 @@ const SaveChoiceDef kSaveChoices[] = {
 
 void EstimateScreen::buildButtons()
 {
-    const QList<PictureButton*> bar = addButtonRow(
-        this,
+    addCommandBar(
         {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
          {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd転記", u"転記", "slip", u"F4"},
          {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"削除", "delete", u"F6"},
          {u"cmdメモ", u"メモ", "memo", u"F7"}, {u"cmd売上伝票", u"売上伝票", "slip", u"F8"},
          {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd一覧", u"一覧", "list", u"F10"},
-         {u"cmd行削除", u"行削除", "delete", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 3450, 765, 780, 780);
-    for (PictureButton* b : bar) {
-        b->setFont(pGothic(9));
-        // The keys run the buttons; Enter walks the boxes, not the bar.
-        b->setFocusPolicy(Qt::ClickFocus);
-    }
-    connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
-    connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
-    connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
-    connect(button(QStringLiteral("cmd転記")), &PictureButton::clicked, this, [this] { Trans売上伝票(); });
-    connect(button(QStringLiteral("cmd登録")), &PictureButton::clicked, this, [this] { showSavePanel(); });
-    connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { Delete見積書(); });
-    connect(button(QStringLiteral("cmdメモ")), &PictureButton::clicked, this, [this] { lookUpMemo(); });
-    connect(button(QStringLiteral("cmd売上伝票")), &PictureButton::clicked, this, [this] { openSlip(); });
-    connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] { clearToNewEstimate(); });
-    connect(button(QStringLiteral("cmd一覧")), &PictureButton::clicked, this, [this] { openList(); });
-    connect(button(QStringLiteral("cmd行削除")), &PictureButton::clicked, this, [this] { DeleteLine(); });
+         {u"cmd行削除", u"行削除", "delete", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}});
+    keys_ = FunctionKeys(this, {
+        {Qt::Key_F1, u"cmd戻る", [this] { BackForm(this); }},
+        {Qt::Key_F2, u"cmdメニュー", [this] { ShowMenu(this); }},
+        {Qt::Key_F3, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
+        {Qt::Key_F4, u"cmd転記", [this] { Trans売上伝票(); }},
+        {Qt::Key_F5, u"cmd登録", [this] { showSavePanel(); }},
+        {Qt::Key_F6, u"cmd削除", [this] { Delete見積書(); }},
+        {Qt::Key_F7, u"cmdメモ", [this] { lookUpMemo(); }},
+        {Qt::Key_F8, u"cmd売上伝票", [this] { openSlip(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] { clearToNewEstimate(); }},
+        {Qt::Key_F10, u"cmd一覧", [this] { openList(); }},
+        {Qt::Key_F11, u"cmd郵便番号"},  // beside the address: mitumori_layout.cpp
+        {Qt::Key_F12, u"cmd行削除", [this] { DeleteLine(); }},
+    });
     connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
     connect(button(QStringLiteral("cmdHint")), &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 }
@@ -85,11 +82,6 @@ void EstimateScreen::buildSavePanel()
     }
     SelEnt->hide();
 }
-
-PictureButton* EstimateScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
-TextBox* EstimateScreen::box(const QString& name) const { return findChild<TextBox*>(name); }
-ComboBox* EstimateScreen::combo(const QString& name) const { return findChild<ComboBox*>(name); }
-NumberBox* EstimateScreen::numberBoxNamed(const QString& name) const { return findChild<NumberBox*>(name); }
 
 // --- Load and activation ---------------------------------------------------------
 
@@ -326,18 +318,6 @@ void EstimateScreen::openList()
 // After a pick the screen loads the picked value itself, as it loads a typed
 // value when its box is left.
 
-void EstimateScreen::lookUpCustomer(bool byKana)
-{
-    if (const auto code = byKana ? PickCustomerByKana() : PickCustomer()) loadCustomer(*code);
-    cmb顧客名->setFocus();
-}
-
-void EstimateScreen::lookUpMemo()
-{
-    if (const auto text = PickMemo()) placeMemo(*text);
-    Grid明細->setFocus();
-}
-
 void EstimateScreen::lookUpPostal()
 {
     if (PickPostalInto(txt郵便番号, txt住所1)) txt住所1->setFocus();
@@ -348,23 +328,11 @@ void EstimateScreen::lookUpPostal()
 
 bool EstimateScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
+    if (const auto taken = keys_.press(e)) return *taken;
     QWidget* focus = QApplication::focusWidget();
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F3: return click(u"cmd顧客参照");
-    case Qt::Key_F4: return click(u"cmd転記");
-    case Qt::Key_F5: return click(u"cmd登録");
-    case Qt::Key_F6: return click(u"cmd削除");
-    case Qt::Key_F7: return click(u"cmdメモ");
-    case Qt::Key_F8: return click(u"cmd売上伝票");
-    case Qt::Key_F9: return click(u"cmdクリア");
-    case Qt::Key_F10: return click(u"cmd一覧");
-    case Qt::Key_F11: return click(u"cmd郵便番号");
-    case Qt::Key_F12: return click(u"cmd行削除");
     case Qt::Key_Escape:
         if (SelEnt->isVisible()) {
             hideSavePanel();
@@ -401,22 +369,12 @@ bool EstimateScreen::previewKey(QKeyEvent* e)
 
 bool EstimateScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        // A drop-down list or another window taking the focus for a while is
-        // not leaving the box.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            QWidget* now = QApplication::focusWidget();
-            auto left = [&](QWidget* box) {
-                const bool mine = obj == box || (qobject_cast<ComboBox*>(box) && obj == static_cast<ComboBox*>(box)->lineEdit());
-                return mine && !(now && (now == box || box->isAncestorOf(now)));
-            };
-            if (left(txt伝票番号)) numberLeft();
-            else if (left(cmb顧客名)) customerNameLeft();
-            else if (left(cmb敬称)) codeListLeft(cmb敬称, QStringLiteral("敬称"));
-            else if (left(cmb担当)) codeListLeft(cmb担当, QStringLiteral("担当"));
-            else if (left(txt郵便番号)) postalBoxLeft();
-        }
+    if (QWidget* left = LeftBox(obj, e, {txt伝票番号, cmb顧客名, cmb敬称, cmb担当, txt郵便番号})) {
+        if (left == txt伝票番号) numberLeft();
+        else if (left == cmb顧客名) customer_->nameLeft();
+        else if (left == cmb敬称) codeListLeft(cmb敬称, QStringLiteral("敬称"));
+        else if (left == cmb担当) codeListLeft(cmb担当, QStringLiteral("担当"));
+        else block_->postalCodeLeft();
     }
     if (obj == Grid明細 && e->type() == QEvent::FocusIn) {
         const int col = Grid明細->col();

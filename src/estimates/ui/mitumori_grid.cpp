@@ -24,20 +24,6 @@ void EstimateScreen::setGridColumns()
     lines_->setColumns({QStringLiteral("w見積明細"), QStringLiteral("w見積商品"), QStringLiteral("w見積単位参照")});
 }
 
-void EstimateScreen::DeleteLine()
-{
-    if (!lines_->deleteLine()) return;
-    dirty_ = true;
-    recalcTotals();
-}
-
-void EstimateScreen::placeMemo(const QString& text)
-{
-    if (!lines_->placeMemo(text)) return;
-    dirty_ = true;
-    recalcTotals();
-}
-
 void EstimateScreen::recalcTotals()
 {
     std::optional<見積書> e = gatherEstimate();

@@ -14,6 +14,7 @@
 #include "counters.h"
 #include "customer.h"
 #include "customer_table.h"
+#include "entry_check.h"
 #include "estimate_work.h"
 #include "inputs.h"
 #include "shared_state.h"
@@ -22,17 +23,6 @@
 #include <QFrame>
 
 namespace {
-
-QStringList taxKinds() { return {税区分::外税.toString(), 税区分::内税.toString(), 税区分::非課税.toString()}; }
-QStringList taxRoundings() { return {税端数::切り捨て.toString(), 税端数::四捨五入.toString(), 税端数::切り上げ.toString()}; }
-
-std::optional<std::int32_t> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    if (!ok || n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-    return static_cast<std::int32_t>(n);
-}
 
 // A condition's box: its first entry when the list has one (a stored Null
 // or a new estimate), else it keeps its text.
@@ -43,12 +33,7 @@ void firstEntry(ComboBox* c)
 
 }  // namespace
 
-bool EstimateScreen::sameNumber(const QString& a, const QString& b)
-{
-    const auto na = estimateNumber(a), nb = estimateNumber(b);
-    if (na && nb) return *na == *nb;
-    return a.trimmed() == b.trimmed();
-}
+bool EstimateScreen::sameNumber(const QString& a, const QString& b) { return SameDocumentNumber(a, b, estimateNumber); }
 
 void EstimateScreen::FormInit()
 {
@@ -78,9 +63,9 @@ void EstimateScreen::Clear見積書(bool full)
         cmbQC->setText(G.g自社クイック読込, false);
         RunWrite(QStringLiteral("見積書の明細"), [] { Clear見積明細(bookOf(G)); });
         // The first entries, not the company's settings: a customer brings its own.
-        cmb税区分->setItems(taxKinds());
+        cmb税区分->setItems(CustomerBlock::taxKinds());
         cmb税区分->setText(税区分::外税.toString(), false);
-        cmb税端数->setItems(taxRoundings());
+        cmb税端数->setItems(CustomerBlock::taxRoundings());
         cmb税端数->setText(税端数::切り捨て.toString(), false);
         for (NumberBox* n : {txt合計, txt税抜計, txt税計}) n->setValue(std::nullopt);
         txt納期->clear();
@@ -90,26 +75,18 @@ void EstimateScreen::Clear見積書(bool full)
         Grid明細->refresh();
     }
     lines_->forgetGoBack();
-    loadedCustomer_.reset();
+    customer_->forget();
     dirty_ = false;
 }
 
 void EstimateScreen::Clear個人情報_見積()
 {
-    for (TextBox* t : {txtふりがな, txt住所1, txt住所2, txt電話番号, txt郵便番号}) t->clear();
-    for (ComboBox* c : {cmb敬称, cmb顧客名, cmb税区分, cmb税端数, cmb担当}) c->setText(QString(), false);
-    resetTaxChoices();
+    block_->clear();
+    for (ComboBox* c : {cmb顧客名, cmb担当}) c->setText(QString(), false);
+    block_->resetTax(G);
     // The hidden code follows the name: no name, no customer.
     txt顧客コード->clear();
-    loadedCustomer_.reset();
-}
-
-void EstimateScreen::resetTaxChoices()
-{
-    cmb税区分->setItems(taxKinds());
-    cmb税区分->setText(G.g自社税区分, false);
-    cmb税端数->setItems(taxRoundings());
-    cmb税端数->setText(G.g自社税端数, false);
+    customer_->forget();
 }
 
 void EstimateScreen::readLists()
@@ -125,14 +102,9 @@ void EstimateScreen::readLists()
 
 void EstimateScreen::AddCmd顧客名in見積()
 {
-    std::vector<EstimateCustomer> list;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(bookOf(G)); })) return;
     // Without customers the list keeps what it held.
-    if (list.empty()) return;
-    QStringList names;
-    for (const EstimateCustomer& c : list) names << c.name;
-    cmb顧客名->setItems(names);
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) cmb顧客名->setItemData(i, list[i].code);
+    std::vector<NamedCustomer> list;
+    if (RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(); })) customer_->setList(list);
 }
 
 void EstimateScreen::Read担当in見積()
@@ -168,84 +140,11 @@ void EstimateScreen::Read支払条件()
 
 // --- The customer -----------------------------------------------------------
 
-void EstimateScreen::customerNameLeft()
-{
-    BoxTextControl control(cmb顧客名);
-    if (!ChkInputLen(control, kNameChars)) return;
-    const QString name = cmb顧客名->text();
-    if (name.isEmpty()) {
-        Clear個人情報_見積();
-        recalcTotals();
-        return;
-    }
-    // The customer loaded by a pick (or with the estimate) stays while its name does.
-    if (loadedCustomer_ && loadedCustomer_->second == name
-        && txt顧客コード->text() == QString::number(loadedCustomer_->first))
-        return;
-    std::optional<CustomerRecord> found;
-    const bool read = RunRead(QStringLiteral("顧客マスタ"), [&] {
-        Db data = Db::open(G.gDataFile, DbKind::Data);
-        if (const auto code = FindCustomerByName(data, name)) found = ReadCustomer(data, *code);
-    });
-    if (!read || !found) {
-        // The hidden code follows the name: a name of no customer carries none
-        // (an estimate for a prospect); the rest of the block stays as typed.
-        txt顧客コード->clear();
-        loadedCustomer_.reset();
-        return;
-    }
-    showCustomer(*found);
-}
-
-void EstimateScreen::customerPicked(int index)
-{
-    const QVariant code = cmb顧客名->itemData(index);
-    if (code.isValid()) loadCustomer(static_cast<std::int32_t>(code.toLongLong()));
-}
-
-void EstimateScreen::loadCustomer(std::int32_t code)
-{
-    std::optional<CustomerRecord> found;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(bookOf(G), code); })) return;
-    if (!found) return;  // deleted meanwhile: nothing changes
-    if (cmb顧客名->text() != found->名称) cmb顧客名->setText(found->名称, false);
-    showCustomer(*found);
-    dirty_ = true;
-}
-
-void EstimateScreen::showCustomer(const CustomerRecord& c)
-{
-    auto orCompany = [](const QString& v, const QString& company) { return v.isEmpty() ? company : v; };
-    txt顧客コード->setText(QString::number(c.code));
-    txtふりがな->setText(c.ふりがな);
-    txt住所1->setText(c.住所1);
-    txt住所2->setText(c.住所2);
-    txt電話番号->setText(c.電話番号);
-    txt郵便番号->setText(c.郵便番号);
-    cmb敬称->setText(c.敬称, false);
-    cmb税区分->setText(orCompany(c.税区分, G.g自社税区分), false);
-    cmb税端数->setText(orCompany(c.税端数, G.g自社税端数), false);
-    // The customer's own quick-list setting, which a save writes back.
-    cmbQC->setText(c.クイック読込.isNull() ? G.g自社クイック読込 : c.クイック読込, false);
-    loadedCustomer_ = std::make_pair(c.code, c.名称);
-    G.g顧客コード = c.code;
-    Read顧客情報(QStringLiteral("code"));
-    // The tax settings may have changed with the customer.
-    recalcTotals();
-}
-
 void EstimateScreen::codeListLeft(ComboBox* box, const QString& kind)
 {
-    BoxTextControl control(box);
-    if (!ChkInputLen(control, kNameChars)) return;
-    const QString t = box->text();
-    const bool registers = kind == QStringLiteral("敬称") ? G.g自社敬称登録 : G.g自社担当登録;
-    if (t.isEmpty() || !registers) return;
-    RunWrite(kind, [&] {
-        if (!AutoEntryコードマスタ(bookOf(G), G, kind, t).value_or(false)) return;
+    CodeListBoxLeft(box, kind, kNameChars, [&] {
         if (box == cmb敬称) Read敬称in見積();
         else Read担当in見積();
-        box->setText(t, false);
     });
 }
 
@@ -304,13 +203,6 @@ void EstimateScreen::dateChanged()
     recalcTotals();
 }
 
-void EstimateScreen::postalBoxLeft()
-{
-    const QString zip = txt郵便番号->text();
-    if (zip.isEmpty() || !txt住所1->text().isEmpty()) return;
-    if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, zip)) txt住所1->setText(*address);
-}
-
 // --- Reading and gathering an estimate ---------------------------------------------
 
 void EstimateScreen::Read見積書()
@@ -347,7 +239,7 @@ void EstimateScreen::showEstimate(const 見積書& e)
     txt伝票番号->setText(e.伝票番号);
     heldNumber_ = e.伝票番号;
     if (e.日付.isValid()) txt日付->setDate(e.日付);
-    txt顧客コード->setText(e.顧客コード ? QString::number(*e.顧客コード) : QString());
+    customer_->showCode(e.顧客コード);
     choose(cmb顧客名, e.顧客名);
     choose(cmb敬称, e.敬称);
     put(txtふりがな, e.ふりがな);
@@ -371,11 +263,7 @@ void EstimateScreen::showEstimate(const 見積書& e)
     RunWrite(QStringLiteral("見積書の明細"), [&] { Write見積明細(bookOf(G), e.明細); });
     Grid明細->refresh();
     showTotals(e);
-    if (e.顧客コード) {
-        loadedCustomer_ = std::make_pair(*e.顧客コード, e.顧客名);
-        G.g顧客コード = *e.顧客コード;
-        Read顧客情報(QStringLiteral("code"));
-    }
+    if (e.顧客コード) customer_->hold(*e.顧客コード, e.顧客名);
 }
 
 std::optional<見積書> EstimateScreen::gatherEstimate()
@@ -385,18 +273,10 @@ std::optional<見積書> EstimateScreen::gatherEstimate()
     見積書 e;
     e.伝票番号 = txt伝票番号->text();
     e.日付 = txt日付->date().value_or(QDate());
-    e.顧客コード = wholeNumber(txt顧客コード->text());
+    e.顧客コード = customer_->code();
     e.顧客名 = cmb顧客名->text();
-    e.ふりがな = txtふりがな->text();
-    e.郵便番号 = txt郵便番号->text();
-    e.住所1 = txt住所1->text();
-    e.住所2 = txt住所2->text();
-    e.電話番号 = txt電話番号->text();
-    e.敬称 = cmb敬称->text();
-    e.クイック読込 = cmbQC->text();
+    block_->gather(e);
     e.担当者 = cmb担当->text();
-    e.税区分 = cmb税区分->text();
-    e.税端数 = cmb税端数->text();
     e.ランク = cmbランク->text();
     e.税抜計 = txt税抜計->value();
     e.税計 = txt税計->value();
@@ -405,8 +285,8 @@ std::optional<見積書> EstimateScreen::gatherEstimate()
     e.支払条件 = cmb支払条件->text();
     e.受渡場所 = cmb受渡場所->text();
     e.有効期限 = cmb有効期限->text();
-    e.売上伝票番号 = wholeNumber(txt売上伝票番号->text());
+    e.売上伝票番号 = boxNumber(txt売上伝票番号->text());
     e.明細 = std::move(lines);
-    e.customerHeld = loadedCustomer_ && e.顧客コード == loadedCustomer_->first && e.顧客名 == loadedCustomer_->second;
+    e.customerHeld = customer_->holds(e.顧客コード, e.顧客名);
     return e;
 }

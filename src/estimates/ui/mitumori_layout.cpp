@@ -14,22 +14,14 @@
 #include <QFrame>
 #include <QLabel>
 
-namespace {
-
-QStringList quickListChoices() { return {QStringLiteral("する"), QStringLiteral("しない")}; }
-
-}  // namespace
-
-EstimateScreen::EstimateScreen() : Screen(ScreenName::Mitumori)
+EstimateScreen::EstimateScreen() : EntryScreen(ScreenName::Mitumori)
 {
     setWindowTitle(QStringLiteral("見積書"));
-    setSizeTwips(10380, 7560);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(p);
-    setAutoFillBackground(true);
     buildHeader();
     buildTaxAndTotals();
+    makeCustomer(txt顧客コード, cmb顧客名, kNameChars, false,
+                 {txtふりがな, txt電話番号, txt郵便番号, txt住所1, txt住所2, cmb敬称, cmb税区分, cmb税端数, nullptr, cmbQC,
+                  nullptr});
     buildGrid();
     buildButtons();
     buildConditions();
@@ -78,7 +70,7 @@ void EstimateScreen::buildHeader()
     txtふりがな = addTextBox(this, QStringLiteral("txtふりがな"), CharClass::Any, 30, 1050, 1260, 3600, 360);
     addLabel(this, QStringLiteral("クイック読込"), 4830, 1305, 1080, 330);
     cmbQC = addComboBox(this, QStringLiteral("cmbQC"), true, 5910, 1260, 1020, 360);
-    cmbQC->setItems(quickListChoices());
+    cmbQC->setItems(CustomerBlock::quickListChoices());
 
     addLabel(this, QStringLiteral("電話番号"), 150, 1845, 870, 330);
     txt電話番号 = addTextBox(this, QStringLiteral("txt電話番号"), CharClass::HalfWidth, 14, 1050, 1800, 2250, 360);
@@ -114,7 +106,6 @@ void EstimateScreen::buildHeader()
         w->installEventFilter(this);
     for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称})
         if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
-    connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { customerPicked(i); });
     connect(txt日付, &DateBox::dateChanged, this, [this] { dateChanged(); });
     // What the operator types or chooses, which reading another estimate would drop.
     for (TextBox* t : {txtふりがな, txt電話番号, txt郵便番号, txt住所1, txt住所2})

@@ -9,6 +9,7 @@
 #include "estimate_list_report.h"
 #include "estimate_work.h"
 #include "form_layout.h"
+#include "function_keys.h"
 #include "inputs.h"
 #include "list_screen.h"
 #include "lookups.h"
@@ -189,12 +190,12 @@ void EstimateListScreen::Clear見積一覧()
 
 void EstimateListScreen::AddCmd顧客名in見積一覧()
 {
-    std::vector<EstimateCustomer> list;
+    std::vector<NamedCustomer> list;
     if (!RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(bookOf(G)); })) return;
     // Without customers the box keeps its list and its text.
     if (list.empty()) return;
     QStringList names;
-    for (const EstimateCustomer& c : list) names << c.name;
+    for (const NamedCustomer& c : list) names << c.name;
     cmb顧客名->clear();
     cmb顧客名->setItems(names);
 }
@@ -282,21 +283,14 @@ void EstimateListScreen::Prn見積一覧(bool preview)
 
 bool EstimateListScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
     QWidget* focus = QApplication::focusWidget();
+    const FunctionKeys keys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照"}, {Qt::Key_F4, u"cmd顧客参照50"},
+        {Qt::Key_F5}, {Qt::Key_F6, u"cmd削除"}, {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd見積書"},
+        {Qt::Key_F9, u"cmdクリア"}, {Qt::Key_F10}, {Qt::Key_F11, u"cmd全選択"}, {Qt::Key_F12, u"cmd全解除"},
+    });
+    if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F3: return click(u"cmd顧客参照");
-    case Qt::Key_F4: return click(u"cmd顧客参照50");
-    case Qt::Key_F6: return click(u"cmd削除");
-    case Qt::Key_F7: return click(u"cmd印刷");
-    case Qt::Key_F8: return click(u"cmd見積書");
-    case Qt::Key_F9: return click(u"cmdクリア");
-    case Qt::Key_F11: return click(u"cmd全選択");
-    case Qt::Key_F12: return click(u"cmd全解除");
-    case Qt::Key_F5:
-    case Qt::Key_F10: return true;  // no function on this screen
     case Qt::Key_Escape:
         if (txt開始->isCalendarVisible() || txt終了->isCalendarVisible()) return false;
         // Also while the print choice is shown.

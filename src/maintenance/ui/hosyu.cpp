@@ -9,6 +9,7 @@
 #include "data_files.h"
 #include "data_folder.h"
 #include "db.h"
+#include "function_keys.h"
 #include "inputs.h"
 #include "main_menu.h"
 #include "maintenance_work.h"
@@ -102,14 +103,16 @@ void Hosyu::onLoad()
 bool Hosyu::previewKey(QKeyEvent* e)
 {
     if (recalculating_) return true;
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
-    const bool openingShown = SSTab1->currentIndex() == kOpeningTab;
+    // 顧客, 登録 and 削除 belong to the opening-balance tab: elsewhere their
+    // keys are left to the focused control.
+    auto onOpeningTab = [this](const char16_t* name) {
+        return [this, name] { return SSTab1->currentIndex() == kOpeningTab && pressButton(this, QString::fromUtf16(name)); };
+    };
+    const FunctionKeys keys(this, {{Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"},
+                                   {Qt::Key_F3, onOpeningTab(u"cmd顧客参照")}, {Qt::Key_F5, onOpeningTab(u"cmd登録")},
+                                   {Qt::Key_F6, onOpeningTab(u"cmd削除")}});
+    if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F3: return openingShown && click(u"cmd顧客参照");
-    case Qt::Key_F5: return openingShown && click(u"cmd登録");
-    case Qt::Key_F6: return openingShown && click(u"cmd削除");
     case Qt::Key_Escape:
         // Esc first leaves the cell being edited.
         if (Grid明細->isEditing() || GridDB->isEditing()) return false;

@@ -61,6 +61,16 @@ qint64 CodeKindCounter(Db& data, const QString& kind)
         .toLongLong();
 }
 
+QStringList ReadCodeNames(Db& data, const QString& kind)
+{
+    QStringList names;
+    QSqlQuery q = data.exec(QStringLiteral(
+        R"(SELECT "sname" FROM "コードマスタ" WHERE "kcode" = ? AND "sname" IS NOT NULL ORDER BY "code")"),
+        {kind});
+    while (q.next()) names << q.value(0).toString();
+    return names;
+}
+
 bool LoadCodeKind(Db& data, const QString& kind, CodeKindCopy& copy)
 {
     ClearCodeSlots(data);

@@ -31,6 +31,8 @@ void ClearCodeSlots(Db& db);   // on the work file, or the data file with the wo
 
 // The kind's change counter as stored now (0 for a kind never counted).
 qint64 CodeKindCounter(Db& data, const QString& kind);
+// The named slots of a kind ("担当", "敬称", "単位", ...), in slot order.
+QStringList ReadCodeNames(Db& data, const QString& kind);
 
 // Loads the kind into the slots (a stored row whose code is not a slot is
 // passed over); true when the kind has stored rows.

@@ -76,6 +76,12 @@ inline constexpr unsigned 売上伝票 = ふりがな | 電話番号 | 郵便番
                                    | クイック読込 | 締日 | 敬称;
 }  // namespace CustomerField
 
+// A customer of a name list (code and name).
+struct NamedCustomer {
+    std::int32_t code = 0;
+    QString name;
+};
+
 // The customer a document of that name is posted to: among the customers of
 // the name (exact text), the one of preferred when it is one of them, else
 // the one with the lowest code; no value when no customer has the name.
@@ -89,6 +95,30 @@ std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name,
 // code preferred.
 std::optional<std::int32_t> FindDocumentCustomer(Db& db, const QString& name, std::optional<std::int32_t> code,
                                                  bool held);
+
+// The customer block of a document (a sales slip, an estimate) as a record
+// to register: its texts as shown, an empty box as an empty text (an empty
+// quick-list setting keeps the customer off the quick list, where a Null
+// one would take the company's setting); the tax place and closing day
+// where the document has them.
+template <class Doc>
+CustomerRecord CustomerOfDocument(const Doc& d)
+{
+    CustomerRecord c;
+    c.名称 = d.顧客名;
+    c.ふりがな = d.ふりがな;
+    c.電話番号 = d.電話番号;
+    c.郵便番号 = d.郵便番号;
+    c.住所1 = d.住所1;
+    c.住所2 = d.住所2;
+    c.税区分 = d.税区分;
+    c.税端数 = d.税端数;
+    if constexpr (requires { d.税処理; }) c.税処理 = d.税処理;
+    c.クイック読込 = d.クイック読込;
+    if constexpr (requires { d.締日; }) c.締日 = d.締日;
+    c.敬称 = d.敬称;
+    return c;
+}
 
 enum class CustomerRegistrationOutcome { Updated, Added, NoCodeLeft };
 struct CustomerRegistration {

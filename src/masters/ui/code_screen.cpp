@@ -3,6 +3,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "button_row.h"
+#include "function_keys.h"
 #include "inputs.h"
 #include "master_screens.h"
 #include "messages.h"
@@ -135,7 +136,6 @@ void CodeScreen::onActivate()
 
 bool CodeScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
     if (QApplication::focusWidget() == cmb区分) {
         if (e->key() == Qt::Key_Delete) return true;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -143,12 +143,12 @@ bool CodeScreen::previewKey(QKeyEvent* e)
             return true;
         }
     }
+    const FunctionKeys keys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F5, u"cmd登録"}, {Qt::Key_F6, u"cmd削除"},
+        {Qt::Key_F9, u"cmdクリア"},
+    });
+    if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F5: return click(u"cmd登録");
-    case Qt::Key_F6: return click(u"cmd削除");
-    case Qt::Key_F9: return click(u"cmdクリア");
     case Qt::Key_Escape:
         if (Gridコードマスタ->isEditing()) return false;
         ScreenRegistry::unload(this);

@@ -2,6 +2,7 @@
 
 #include "code_helpers.h"
 #include "code_words.h"
+#include "codes.h"
 #include "db.h"
 #include "focus_chain.h"
 #include "message_seam.h"
@@ -312,10 +313,7 @@ void CustomerDetailPanel::SetComb顧客()
     QStringList names;
     RunRead(QStringLiteral("敬称の一覧"), [&] {
         Db data = Db::open(G.gDataFile, DbKind::Data);
-        QSqlQuery q = data.exec(
-            QStringLiteral(R"(SELECT "sname" FROM "コードマスタ" WHERE "kcode" = ? AND "sname" IS NOT NULL ORDER BY "code")"),
-            {QStringLiteral("敬称")});
-        while (q.next()) names << q.value(0).toString();
+        names = ReadCodeNames(data, QStringLiteral("敬称"));
     });
     cmb敬称->setItems(names);
 }

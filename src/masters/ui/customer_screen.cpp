@@ -6,6 +6,7 @@
 #include "customer_detail.h"
 #include "customer_reports.h"
 #include "customers.h"
+#include "function_keys.h"
 #include "picture_button.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -324,22 +325,26 @@ bool CustomerScreen::eventFilter(QObject* obj, QEvent* e)
 
 bool CustomerScreen::previewKey(QKeyEvent* e)
 {
+    // The keys click the buttons as they are (the detail's boxes check their
+    // own input). With the detail open the keys of the list do nothing;
+    // 登録 and クリア are the detail's.
+    auto click = [](PictureButton* b) { return [b] { return press(b); }; };
+    auto listOnly = [this](PictureButton* b) { return [this, b] { return detailOpen() || press(b); }; };
+    const FunctionKeys keys(this, {
+        {Qt::Key_F1, click(cmd戻る)}, {Qt::Key_F2, click(cmdメニュー)}, {Qt::Key_F3, click(cmd顧客参照)},
+        {Qt::Key_F4, click(cmd顧客参照50)},
+        {Qt::Key_F5, [this] {
+             if (detailOpen()) return press(Frm顧客詳細->saveButton());
+             Grid顧客一覧->setFocus();
+             return true;
+         }},
+        {Qt::Key_F6, listOnly(cmd削除)}, {Qt::Key_F7, click(cmd印刷)}, {Qt::Key_F8, listOnly(cmd詳細)},
+        {Qt::Key_F9, [this] { return press(detailOpen() ? Frm顧客詳細->clearButton() : cmdクリア); }},
+        {Qt::Key_F11, listOnly(cmd全選択)}, {Qt::Key_F12, listOnly(cmd全解除)},
+    });
+    if (const auto taken = keys.press(e)) return *taken;
     const bool open = detailOpen();
     switch (e->key()) {
-    case Qt::Key_F1: return press(cmd戻る);
-    case Qt::Key_F2: return press(cmdメニュー);
-    case Qt::Key_F3: return press(cmd顧客参照);
-    case Qt::Key_F4: return press(cmd顧客参照50);
-    case Qt::Key_F5:
-        if (open) return press(Frm顧客詳細->saveButton());
-        Grid顧客一覧->setFocus();
-        return true;
-    case Qt::Key_F6: return open ? true : press(cmd削除);
-    case Qt::Key_F7: return press(cmd印刷);
-    case Qt::Key_F8: return open ? true : press(cmd詳細);
-    case Qt::Key_F9: return press(open ? Frm顧客詳細->clearButton() : cmdクリア);
-    case Qt::Key_F11: return open ? true : press(cmd全選択);
-    case Qt::Key_F12: return open ? true : press(cmd全解除);
     case Qt::Key_Escape:
         if (frm印刷選択->isVisible()) {
             frm印刷選択->hide();

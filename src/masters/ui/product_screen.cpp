@@ -4,6 +4,7 @@
 #include "busy_panel.h"
 #include "button_row.h"
 #include "code_helpers.h"
+#include "function_keys.h"
 #include "inputs.h"
 #include "master_screens.h"
 #include "messages.h"
@@ -201,14 +202,12 @@ void ProductScreen::onActivate()
 
 bool ProductScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
+    const FunctionKeys keys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F5, u"cmd登録"}, {Qt::Key_F6, u"cmd削除"},
+        {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F9, u"cmdクリア"},
+    });
+    if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F5: return click(u"cmd登録");
-    case Qt::Key_F6: return click(u"cmd削除");
-    case Qt::Key_F7: return click(u"cmd印刷");
-    case Qt::Key_F9: return click(u"cmdクリア");
     case Qt::Key_Escape:
         if (Grid商品マスタ->isEditing()) return false;  // Esc first leaves the cell being edited
         ScreenRegistry::unload(this);

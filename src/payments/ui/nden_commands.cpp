@@ -9,6 +9,7 @@
 #include "busy_panel.h"
 #include "clock.h"
 #include "customer_table.h"
+#include "function_keys.h"
 #include "inputs.h"
 #include "payment_handover.h"
 #include "picture_button.h"
@@ -285,18 +286,13 @@ void PaymentSlipScreen::openSalesList()
 
 bool PaymentSlipScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
+    const FunctionKeys keys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照"}, {Qt::Key_F4, u"cmd顧客参照50"},
+        {Qt::Key_F5, u"cmd登録"}, {Qt::Key_F6, u"cmd削除"}, {Qt::Key_F7, u"cmd入金一覧"}, {Qt::Key_F8, u"cmd元帳"},
+        {Qt::Key_F9, u"cmdクリア"}, {Qt::Key_F12, u"cmd行削除"},
+    });
+    if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F3: return click(u"cmd顧客参照");
-    case Qt::Key_F4: return click(u"cmd顧客参照50");
-    case Qt::Key_F5: return click(u"cmd登録");
-    case Qt::Key_F6: return click(u"cmd削除");
-    case Qt::Key_F7: return click(u"cmd入金一覧");
-    case Qt::Key_F8: return click(u"cmd元帳");
-    case Qt::Key_F9: return click(u"cmdクリア");
-    case Qt::Key_F12: return click(u"cmd行削除");
     case Qt::Key_Escape:
         if (Grid入金->isEditing() || txt日付->isCalendarVisible()) return false;  // Esc first leaves the cell or the calendar
         ScreenRegistry::unload(this);

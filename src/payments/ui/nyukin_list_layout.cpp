@@ -5,6 +5,7 @@
 
 #include "bound_grid.h"
 #include "busy_panel.h"
+#include "function_keys.h"
 #include "inputs.h"
 #include "list_screen.h"
 #include "period_bar.h"
@@ -91,15 +92,12 @@ void PaymentListScreen::applyDateForm()
 
 bool PaymentListScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
+    const FunctionKeys keys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照"}, {Qt::Key_F4, u"Command2"},
+        {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd伝票"}, {Qt::Key_F9, u"cmdクリア"},
+    });
+    if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F3: return click(u"cmd顧客参照");
-    case Qt::Key_F4: return click(u"Command2");
-    case Qt::Key_F7: return click(u"cmd印刷");
-    case Qt::Key_F8: return click(u"cmd伝票");
-    case Qt::Key_F9: return click(u"cmdクリア");
     case Qt::Key_Escape:
         if (txt開始->isCalendarVisible() || txt終了->isCalendarVisible()) return false;
         // As on the program's other screens, Esc first closes the print choice.

@@ -4,13 +4,14 @@
 // the work tables behind the line grids: the lines (行番号, 商品コード,
 // 商品名, 数量, 単位, 単価, 金額, 非課税, メモ, Bold), the product drop-down
 // (名称, 単位, 単価, code) and the unit drop-down (sname). A line type is
-// any struct with those fields (売上明細, 見積明細).
+// any struct with those fields (EntryLine: 売上明細, 見積明細).
 #include "book.h"
 #include "currency.h"
 #include "db.h"
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,36 @@
 // grid puts before a name); other characters, the ideographic space
 // included, stay.
 QString LineNameOf(const QString& typed);
+
+// One line of a sales slip's or an estimate's grid.
+struct EntryLine {
+    std::optional<std::int32_t> 商品コード;
+    QString 商品名;  // as shown, indent blanks included; empty: a blank line
+    std::optional<Currency> 数量;
+    QString 単位;
+    std::optional<Currency> 単価;
+    std::optional<Currency> 金額;
+    bool 非課税 = false;
+    bool メモ = false;
+    bool Bold = false;
+
+    // A line without a name (blanks alone count as none).
+    bool isBlank() const { return LineNameOf(商品名).isEmpty(); }
+};
+
+// The customer block a sales slip or an estimate carries: the boxes' texts
+// (an empty text: an empty box); the code is empty when the box is.
+struct EntryCustomer {
+    std::optional<std::int32_t> 顧客コード;    // txt顧客コード (hidden)
+    QString 顧客名;                            // cmb顧客名
+    QString ふりがな;                          // txtふりがな
+    QString 郵便番号;                          // txt郵便番号
+    QString 住所1;                             // txt住所1
+    QString 住所2;                             // txt住所2
+    QString 電話番号;                          // txt電話番号
+    QString 敬称;                              // cmb敬称
+    QString クイック読込;                      // cmbQC ("する" / "しない")
+};
 
 // The number columns of a line.
 enum class LineNumber { Quantity, Price, Amount };

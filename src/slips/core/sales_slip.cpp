@@ -8,7 +8,9 @@
 #include "customer_table.h"
 #include "product_table.h"
 #include "dates.h"
+#include "entry_check.h"
 #include "db.h"
+#include "prepared_query.h"
 #include "line_work.h"
 #include "ledger.h"
 #include "messages.h"
@@ -23,28 +25,7 @@
 
 namespace {
 
-// A statement prepared once and run for many rows (the lines of a slip).
-class Statement {
-public:
-    Statement(Db& db, const QString& sql) : q_(db.connection()), sql_(sql)
-    {
-        q_.setForwardOnly(true);
-        if (!q_.prepare(sql)) throw DbError(q_.lastError().text(), sql);
-    }
-    QSqlQuery& run(const QVariantList& params)
-    {
-        Db::bind(q_, params);
-        if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
-        return q_;
-    }
 
-private:
-    QSqlQuery q_;
-    QString sql_;
-};
-
-template <class T>
-QVariant intOrNull(const std::optional<T>& v) { return v ? QVariant(qlonglong(*v)) : dbNullInt(); }
 
 // The first-save time: the clock's, at most 23:59:49 so that the slip lies
 // before its closing date's period-tax row.
@@ -60,59 +41,17 @@ QTime slipTime(const QTime& given)
 }
 
 // Checks that come before the data file is opened.
-SlipRefusal precheck(const 売上伝票& slip)
-{
-    if (slip.伝票番号.trimmed().isEmpty()) return SlipRefusal::NoNumber;
-    if (!slipNumber(slip.伝票番号)) return SlipRefusal::NumberOutOfRange;
-    if (!slip.日付.isValid()) return SlipRefusal::NoDate;
-    if (!isLedgerDate(slip.日付)) return SlipRefusal::DateOutOfRange;
-    if (slip.顧客名.trimmed().isEmpty()) return SlipRefusal::NoCustomerName;
-    if (std::all_of(slip.明細.begin(), slip.明細.end(), [](const 売上明細& l) { return l.isBlank(); }))
-        return SlipRefusal::NoLines;
-    if (FirstNamelessLineWithNumbers(slip.明細)) return SlipRefusal::NamelessLine;
-    return SlipRefusal::None;
-}
+SlipRefusal precheck(const 売上伝票& slip) { return PrecheckEntry<SlipRefusal>(slip, slipNumber, isLedgerDate); }
 
 // The message of a refusal; the field to focus.
 SlipField tellRefusal(SlipRefusal r)
 {
-    switch (r) {
-    case SlipRefusal::None:
-        return SlipField::None;
-    case SlipRefusal::NoNumber:
-        ShowMsg登録(QStringLiteral("チェック"), QString());
-        return SlipField::Number;
-    case SlipRefusal::NumberOutOfRange:
-        ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("伝票番号"));
-        return SlipField::Number;
-    case SlipRefusal::NoDate:
-        ShowMsg登録(QStringLiteral("チェック"), QString());
-        return SlipField::Date;
-    case SlipRefusal::DateOutOfRange:
-        ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("日付"));
-        return SlipField::Date;
-    case SlipRefusal::NoCustomerName:
-        ShowMsg登録(QStringLiteral("チェック"), QString());
-        return SlipField::CustomerName;
-    case SlipRefusal::NoLines:
-        ShowMsg登録(QStringLiteral("商品未登録"), QString());
-        return SlipField::Lines;
-    case SlipRefusal::NamelessLine:
-        ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("商品名が"));
-        return SlipField::NamelessLine;
-    case SlipRefusal::UnknownCustomer:
+    if (const auto f = TellEntryRefusal<SlipField>(r, QStringLiteral("伝票番号"))) return *f;
+    if (r == SlipRefusal::UnknownCustomer) {
         ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("登録済みの顧客名が"));
         return SlipField::CustomerName;
-    case SlipRefusal::NoCustomerCodeLeft:
-        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("顧客")));
-        return SlipField::CustomerName;
-    case SlipRefusal::NoProductCodeLeft:
-        ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
-        return SlipField::Lines;
-    case SlipRefusal::AmountOutOfRange:
-    case SlipRefusal::ClosingDayChangeUnconfirmed:
-        return SlipField::None;
     }
+    // AmountOutOfRange and ClosingDayChangeUnconfirmed are told where they arise.
     return SlipField::None;
 }
 
@@ -237,7 +176,7 @@ SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std
     const QVariant taxMode = textOrNull(slip.税区分);
     const QVariant taxPlace = textOrNull(slip.税処理);
 
-    Statement line(db, QStringLiteral(
+    PreparedQuery line(db, QStringLiteral(
         R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "担当者", "日付", "行番号", "伝票区分", "商品コード",
                                    "単位", "単価", "数量", "金額", "商品名", "メモ", "非課税", "税区分", "税処理")
            VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"));
@@ -291,17 +230,9 @@ SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std
 
 }  // namespace
 
-bool 売上明細::isBlank() const { return LineNameOf(商品名).isEmpty(); }
-
 std::optional<std::int32_t> slipNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9) return std::nullopt;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    const qlonglong n = t.toLongLong();
-    if (n < 最小売上伝票番号 || n > 最大売上伝票番号) return std::nullopt;
-    return static_cast<std::int32_t>(n);
+    return DocumentNumberOf(text, 最小売上伝票番号, 最大売上伝票番号);
 }
 
 void Calc明細(売上伝票& slip, const CompanySettings& company)
@@ -329,19 +260,9 @@ std::optional<LimitBreach> CheckSlipLimits(const 売上伝票& slip)
     return std::nullopt;
 }
 
-SlipField EntryCheck(const 売上伝票& slip)
-{
-    SlipRefusal r = precheck(slip);
-    // The first line must have a name, whatever the lines below hold.
-    if ((r == SlipRefusal::None || r == SlipRefusal::NamelessLine) && (slip.明細.empty() || slip.明細.front().isBlank()))
-        r = SlipRefusal::NoLines;
-    return tellRefusal(r);
-}
+SlipField EntryCheck(const 売上伝票& slip) { return tellRefusal(EntryRefusalOf(precheck(slip), slip)); }
 
-SlipField PrintCheck(const 売上伝票& slip)
-{
-    return tellRefusal(FirstNamelessLineWithNumbers(slip.明細) ? SlipRefusal::NamelessLine : SlipRefusal::None);
-}
+SlipField PrintCheck(const 売上伝票& slip) { return tellRefusal(PrintRefusalOf<SlipRefusal>(slip)); }
 
 SlipRefusal AutoEntry顧客マスタ(Db& db, const CompanySettings& company, 売上伝票& slip)
 {
@@ -351,22 +272,7 @@ SlipRefusal AutoEntry顧客マスタ(Db& db, const CompanySettings& company, 売
         slip.顧客コード = found;
         return SlipRefusal::None;
     }
-    // Customer texts are stored as shown, an empty box as an empty text (an
-    // empty quick-list setting keeps the customer off the quick list, where
-    // a Null one would take the company's setting).
-    CustomerRecord c;
-    c.名称 = slip.顧客名;
-    c.ふりがな = slip.ふりがな;
-    c.電話番号 = slip.電話番号;
-    c.郵便番号 = slip.郵便番号;
-    c.住所1 = slip.住所1;
-    c.住所2 = slip.住所2;
-    c.税区分 = slip.税区分;
-    c.税端数 = slip.税端数;
-    c.税処理 = slip.税処理;
-    c.クイック読込 = slip.クイック読込;
-    c.締日 = slip.締日;
-    c.敬称 = slip.敬称;
+    const CustomerRecord c = CustomerOfDocument(slip);
     const CustomerRegistration r = RegisterCustomer(db, company, c, CustomerField::売上伝票, slip.顧客コード, slip.customerHeld);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return SlipRefusal::NoCustomerCodeLeft;
     slip.顧客コード = r.code;

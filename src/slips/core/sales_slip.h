@@ -29,36 +29,15 @@ struct Book;
 struct CompanySettings;
 
 // One line of the slip's grid.
-struct 売上明細 {
-    std::optional<std::int32_t> 商品コード;
-    QString 商品名;  // as shown, indent blanks included; empty: a blank line
-    std::optional<Currency> 数量;
-    QString 単位;
-    std::optional<Currency> 単価;
-    std::optional<Currency> 金額;
-    bool 非課税 = false;
-    bool メモ = false;
-    bool Bold = false;
-
-    // A line without a name (blanks alone count as none).
-    bool isBlank() const;
-};
+using 売上明細 = EntryLine;
 
 // The slip on the screen. Texts are the boxes' texts (an empty text: an
-// empty box); optional values are empty when the box is.
-struct 売上伝票 {
+// empty box); optional values are empty when the box is. The customer
+// block is EntryCustomer's (line_work.h).
+struct 売上伝票 : EntryCustomer {
     QString 伝票番号;                          // txt伝票番号, digits
     QDate 日付;                                // txt日付; null: no date
     QTime 時刻;                                // txtTime: the first-save time; null on a new slip
-    std::optional<std::int32_t> 顧客コード;    // txt顧客コード
-    QString 顧客名;                            // cmb顧客名
-    QString ふりがな;                          // txtふりがな
-    QString 郵便番号;                          // txt郵便番号
-    QString 住所1;                             // txt住所1
-    QString 住所2;                             // txt住所2
-    QString 電話番号;                          // txt電話番号
-    QString 敬称;                              // cmb敬称
-    QString クイック読込;                      // cmbQC ("する" / "しない")
     std::optional<int> 締日;                   // txt締日, 1 to 31
     QString 担当者;                            // cmb担当
     QString 税区分;                            // cmb税区分 ("外税", "内税", "非課税")

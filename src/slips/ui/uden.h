@@ -12,9 +12,9 @@
 //   uden_header.cpp    the header and customer block, clearing, reading a slip
 //   uden_grid.cpp      the line grid (its rules are the kit's, line_grid.h), the totals
 //   uden_commands.cpp  the button bar, the save panel, the keys, the lookups
+#include "entry_screen.h"
 #include "line_grid.h"
 #include "sales_slip.h"
-#include "screen.h"
 #include "slip_screens.h"
 
 #include <QTime>
@@ -32,7 +32,7 @@ class PictureButton;
 class QFrame;
 class TextBox;
 
-class SalesSlipScreen : public Screen {
+class SalesSlipScreen : public EntryScreen {
 public:
     SalesSlipScreen();
 
@@ -49,10 +49,6 @@ public:
     QFrame* savePanel() const { return SelEnt; }
     QFrame* invoicePanel() const { return Sel請求書; }
     BusyPanel* busyPanel() const { return FrmEntryMsg; }
-    PictureButton* button(const QString& name) const;
-    TextBox* box(const QString& name) const;
-    ComboBox* combo(const QString& name) const;
-    NumberBox* numberBoxNamed(const QString& name) const;
     // The hidden customer code ("" for none) and the slip's first-save time.
     QString customerCode() const;
     std::optional<QTime> slipTime() const { return slipTime_; }
@@ -67,25 +63,21 @@ public:
     // stored slip leaves the cleared slip under that number).
     void Read売上伝票();
     void DeleteUden();
-    void DeleteLine();
     void cmdMonBef();
     void cmdMonNext();
 
     // The slip on the screen as a value (lines from w売伝明細, totals as shown).
     std::optional<売上伝票> gatherSlip();
-    // Recomputes the totals from the lines, the tax settings and the date.
-    void recalcTotals();
+    void recalcTotals() override;
 
     // --- What a lookup brings in, loaded as a typed value would be ---
-    // A customer by code: the name box and the customer block.
-    void loadCustomer(std::int32_t code);
-    // A memo text or a product into the grid's current line.
-    void placeMemo(const QString& text);
+    // A product into the grid's current line.
     void placeProduct(const PickedProduct& p);
     // A postal code and its address.
     void placePostal(const QString& code, const QString& address);
 
 protected:
+    void clearCustomer() override { Clear個人情報_売上伝票(); }
     void onLoad() override;
     void onActivate() override;
     bool previewKey(QKeyEvent* e) override;
@@ -103,16 +95,11 @@ private:
     void AddCmd顧客名();
     void Read担当();
     void Read敬称();
-    void resetTaxSettings();
-    void customerNameLeft();
-    void customerPicked(int index);
     void codeListLeft(ComboBox* box, const QString& kind);
     void numberKey();
     void closingDayChanged();
     void dateChanged();
-    void postalBoxLeft();
     void showSlip(const 売上伝票& slip);
-    void showCustomer(const CustomerRecord& c);
     void setNewNumber();
     void stepTo(qlonglong number);
 
@@ -158,8 +145,6 @@ private:
     void paymentFromTotal();
     void focusField(SlipField f);
     // The lookups of the screen kit; each loads what the operator chose.
-    void lookUpCustomer(bool byKana);
-    void lookUpMemo();
     void lookUpProduct();
     void lookUpPostal();
 
@@ -187,8 +172,6 @@ private:
     TextBox* txt見積番号 = nullptr;    // hidden
     QWidget* dateFrame_ = nullptr;
     QWidget* staffFrame_ = nullptr;
-    BoundGrid* Grid明細 = nullptr;
-    LineGrid* lines_ = nullptr;  // the rules of Grid明細
     QFrame* SelEnt = nullptr;
     QFrame* Sel請求書 = nullptr;
     BusyPanel* FrmEntryMsg = nullptr;
@@ -197,10 +180,4 @@ private:
     // The number the screen holds: of the slip it read or of the new slip
     // it was given. A save goes under this number only.
     QString heldNumber_;
-    // Something was typed or chosen since the slip was cleared or read.
-    bool dirty_ = false;
-    // The customer the block was loaded from (by a pick, by its name or with
-    // a stored slip), so that leaving the name box does not load another
-    // customer of the same name over it.
-    std::optional<std::pair<std::int32_t, QString>> loadedCustomer_;
 };

@@ -8,7 +8,9 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "button_row.h"
+#include "entry_check.h"
 #include "inputs.h"
+#include "left_box.h"
 #include "line_work.h"
 #include "messages.h"
 #include "navigation.h"
@@ -40,46 +42,37 @@ constexpr int kSaveAndPrintUndated = 3;
 constexpr int kPreview = 4;
 constexpr int kCancel = 5;
 
-bool sameNumber(const QString& a, const QString& b)
-{
-    const auto na = slipNumber(a), nb = slipNumber(b);
-    if (na && nb) return *na == *nb;
-    return a.trimmed() == b.trimmed();
-}
+bool sameNumber(const QString& a, const QString& b) { return SameDocumentNumber(a, b, slipNumber); }
 
 }  // namespace
 
 void SalesSlipScreen::buildButtons()
 {
-    const QList<PictureButton*> bar = addButtonRow(
-        this,
+    addCommandBar(
         {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
          {u"cmd商品", u"商品", "product", u"F3"}, {u"cmd請求書", u"請求書", "billing", u"F4"},
          {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"削除", "delete", u"F6"},
          {u"cmdメモ", u"メモ", "memo", u"F7"}, {u"cmd元帳", u"売上一覧", "list", u"F8"},
          {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd見積", u"見積", "estimate", u"F10"},
          {u"cmd顧客参照", u"顧客", "customer", u"F11"}, {u"cmd行削除", u"行削除", "delete", u"F12"},
-         {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 3450, 765, 780, 780);
-    for (PictureButton* b : bar) {
-        b->setFont(pGothic(9));
-        // The keys run the buttons; Enter walks the boxes, not the bar.
-        b->setFocusPolicy(Qt::ClickFocus);
-    }
+         {u"cmd閉じる", u"閉じる", "close", u"ESC"}});
     // The sales list, once it is part of the program.
     button(QStringLiteral("cmd元帳"))->setEnabled(ScreenRegistry::isRegistered(ScreenName::UriageList));
 
-    connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
-    connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
-    connect(button(QStringLiteral("cmd商品")), &PictureButton::clicked, this, [this] { lookUpProduct(); });
-    connect(button(QStringLiteral("cmd登録")), &PictureButton::clicked, this, [this] { showSavePanel(); });
-    connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { DeleteUden(); });
-    connect(button(QStringLiteral("cmdメモ")), &PictureButton::clicked, this, [this] { lookUpMemo(); });
-    connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] { clearToNewSlip(); });
-    connect(button(QStringLiteral("cmd元帳")), &PictureButton::clicked, this, [this] { openSalesList(); });
-    connect(button(QStringLiteral("cmd見積")), &PictureButton::clicked, this, [this] { openEstimate(); });
-    connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
-    connect(button(QStringLiteral("cmd行削除")), &PictureButton::clicked, this, [this] { DeleteLine(); });
+    keys_ = FunctionKeys(this, {
+        {Qt::Key_F1, u"cmd戻る", [this] { BackForm(this); }},
+        {Qt::Key_F2, u"cmdメニュー", [this] { ShowMenu(this); }},
+        {Qt::Key_F3, u"cmd商品", [this] { lookUpProduct(); }},
+        {Qt::Key_F4, u"cmd請求書"},  // its panel: uden_invoice.cpp
+        {Qt::Key_F5, u"cmd登録", [this] { showSavePanel(); }},
+        {Qt::Key_F6, u"cmd削除", [this] { DeleteUden(); }},
+        {Qt::Key_F7, u"cmdメモ", [this] { lookUpMemo(); }},
+        {Qt::Key_F8, u"cmd元帳", [this] { openSalesList(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] { clearToNewSlip(); }},
+        {Qt::Key_F10, u"cmd見積", [this] { openEstimate(); }},
+        {Qt::Key_F11, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
+        {Qt::Key_F12, u"cmd行削除", [this] { DeleteLine(); }},
+    });
     connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
     connect(button(QStringLiteral("cmdHint")), &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 }
@@ -112,11 +105,6 @@ void SalesSlipScreen::buildSavePanel()
     });
     SelEnt->hide();
 }
-
-PictureButton* SalesSlipScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
-TextBox* SalesSlipScreen::box(const QString& name) const { return findChild<TextBox*>(name); }
-ComboBox* SalesSlipScreen::combo(const QString& name) const { return findChild<ComboBox*>(name); }
-NumberBox* SalesSlipScreen::numberBoxNamed(const QString& name) const { return findChild<NumberBox*>(name); }
 
 // --- Load and activation ---------------------------------------------------------
 
@@ -356,18 +344,6 @@ void SalesSlipScreen::focusField(SlipField f)
 // a typed value (loadCustomer, placeMemo, placeProduct, placePostal): the
 // focus moves made while a modal dialog closes fire no leave handler.
 
-void SalesSlipScreen::lookUpCustomer(bool byKana)
-{
-    if (const auto code = byKana ? PickCustomerByKana() : PickCustomer()) loadCustomer(*code);
-    cmb顧客名->setFocus();
-}
-
-void SalesSlipScreen::lookUpMemo()
-{
-    if (const auto text = PickMemo()) placeMemo(*text);
-    Grid明細->setFocus();
-}
-
 void SalesSlipScreen::lookUpProduct()
 {
     if (const auto p = PickProduct()) placeProduct({p->code, p->名称, p->単位, p->単価, p->非課税});
@@ -389,23 +365,11 @@ void SalesSlipScreen::lookUpPostal()
 
 bool SalesSlipScreen::previewKey(QKeyEvent* e)
 {
-    auto click = [this](const char16_t* name) { return pressButton(this, QString::fromUtf16(name)); };
+    if (const auto taken = keys_.press(e)) return *taken;
     QWidget* focus = QApplication::focusWidget();
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     switch (e->key()) {
-    case Qt::Key_F1: return click(u"cmd戻る");
-    case Qt::Key_F2: return click(u"cmdメニュー");
-    case Qt::Key_F3: return click(u"cmd商品");
-    case Qt::Key_F4: return click(u"cmd請求書");
-    case Qt::Key_F5: return click(u"cmd登録");
-    case Qt::Key_F6: return click(u"cmd削除");
-    case Qt::Key_F7: return click(u"cmdメモ");
-    case Qt::Key_F8: return click(u"cmd元帳");
-    case Qt::Key_F9: return click(u"cmdクリア");
-    case Qt::Key_F10: return click(u"cmd見積");
-    case Qt::Key_F11: return click(u"cmd顧客参照");
-    case Qt::Key_F12: return click(u"cmd行削除");
     case Qt::Key_Escape:
         if (Sel請求書->isVisible()) {
             hideInvoicePanel();
@@ -435,21 +399,11 @@ bool SalesSlipScreen::previewKey(QKeyEvent* e)
 
 bool SalesSlipScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        // A drop-down list or another window taking the focus for a while is
-        // not leaving the box.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            QWidget* now = QApplication::focusWidget();
-            auto left = [&](QWidget* box) {
-                const bool mine = obj == box || (qobject_cast<ComboBox*>(box) && obj == static_cast<ComboBox*>(box)->lineEdit());
-                return mine && !(now && (now == box || box->isAncestorOf(now)));
-            };
-            if (left(cmb顧客名)) customerNameLeft();
-            else if (left(cmb敬称)) codeListLeft(cmb敬称, QStringLiteral("敬称"));
-            else if (left(cmb担当)) codeListLeft(cmb担当, QStringLiteral("担当"));
-            else if (left(txt郵便番号)) postalBoxLeft();
-        }
+    if (QWidget* left = LeftBox(obj, e, {cmb顧客名, cmb敬称, cmb担当, txt郵便番号})) {
+        if (left == cmb顧客名) customer_->nameLeft();
+        else if (left == cmb敬称) codeListLeft(cmb敬称, QStringLiteral("敬称"));
+        else if (left == cmb担当) codeListLeft(cmb担当, QStringLiteral("担当"));
+        else block_->postalCodeLeft();
     }
     if (obj == Grid明細 && e->type() == QEvent::FocusIn) {
         const int col = Grid明細->col();

@@ -24,20 +24,6 @@ void SalesSlipScreen::setGridColumns()
     lines_->setColumns({QStringLiteral("w売伝明細"), QStringLiteral("w売伝商品"), QStringLiteral("w売伝単位参照")});
 }
 
-void SalesSlipScreen::DeleteLine()
-{
-    if (!lines_->deleteLine()) return;
-    dirty_ = true;
-    recalcTotals();
-}
-
-void SalesSlipScreen::placeMemo(const QString& text)
-{
-    if (!lines_->placeMemo(text)) return;
-    dirty_ = true;
-    recalcTotals();
-}
-
 void SalesSlipScreen::placeProduct(const PickedProduct& p)
 {
     if (!lines_->placeProduct(p)) return;

@@ -20,18 +20,6 @@
 
 using uden::kNameChars;
 
-namespace {
-
-std::optional<std::int32_t> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    if (!ok || n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-    return static_cast<std::int32_t>(n);
-}
-
-}  // namespace
-
 void SalesSlipScreen::FormInit()
 {
     applyDateForm();
@@ -66,24 +54,13 @@ void SalesSlipScreen::Clear売上伝票(bool full)
 
 void SalesSlipScreen::Clear個人情報_売上伝票()
 {
-    for (TextBox* t : {txtふりがな, txt住所1, txt住所2, txt電話番号, txt郵便番号}) t->clear();
-    for (ComboBox* c : {cmb敬称, cmb顧客名, cmb税区分, cmb税端数, cmb担当, cmb税処理}) c->setText(QString(), false);
-    txt締日->setValue(std::nullopt);
+    block_->clear();
+    for (ComboBox* c : {cmb顧客名, cmb担当}) c->setText(QString(), false);
     txt入金->setValue(std::nullopt);
     txt見積番号->clear();
     cmbQC->setText(G.g自社クイック読込, false);
-    resetTaxSettings();
-    loadedCustomer_.reset();
-}
-
-void SalesSlipScreen::resetTaxSettings()
-{
-    cmb税区分->setItems(uden::taxKinds());
-    cmb税区分->setText(G.g自社税区分, false);
-    cmb税端数->setItems(uden::taxRoundings());
-    cmb税端数->setText(G.g自社税端数, false);
-    cmb税処理->setItems(uden::taxPlaces());
-    cmb税処理->setText(G.g自社税処理, false);
+    block_->resetTax(G);
+    customer_->forget();
 }
 
 void SalesSlipScreen::readLists()
@@ -97,14 +74,9 @@ void SalesSlipScreen::readLists()
 
 void SalesSlipScreen::AddCmd顧客名()
 {
-    std::vector<QuickCustomer> list;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadQuickCustomers(); })) return;
     // With no customer on the quick list the list keeps what it held.
-    if (list.empty()) return;
-    QStringList names;
-    for (const QuickCustomer& c : list) names << c.name;
-    cmb顧客名->setItems(names);
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) cmb顧客名->setItemData(i, list[i].code);
+    std::vector<NamedCustomer> list;
+    if (RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadQuickCustomers(); })) customer_->setList(list);
 }
 
 void SalesSlipScreen::Read担当()
@@ -121,88 +93,11 @@ void SalesSlipScreen::Read敬称()
 
 // --- The customer -----------------------------------------------------------
 
-void SalesSlipScreen::customerNameLeft()
-{
-    BoxTextControl control(cmb顧客名);
-    if (!ChkInputLen(control, kNameChars)) return;
-    const QString name = cmb顧客名->text();
-    if (name.isEmpty()) {
-        Clear個人情報_売上伝票();
-        recalcTotals();
-        return;
-    }
-    // The customer loaded by a pick (or with the slip) stays while its name does.
-    if (loadedCustomer_ && loadedCustomer_->second == name
-        && txt顧客コード->text() == QString::number(loadedCustomer_->first))
-        return;
-    G.g顧客名称 = name;
-    std::optional<CustomerRecord> found;
-    const bool read = RunRead(QStringLiteral("顧客マスタ"), [&] {
-        if (const auto code = FindCustomerByName(name)) found = ReadCustomer(bookOf(G), *code);
-    });
-    if (!read || !found) {
-        // The hidden code follows the name: a name of no customer carries none.
-        txt顧客コード->clear();
-        loadedCustomer_.reset();
-        return;
-    }
-    showCustomer(*found);
-}
-
-void SalesSlipScreen::customerPicked(int index)
-{
-    const QVariant code = cmb顧客名->itemData(index);
-    if (code.isValid()) loadCustomer(static_cast<std::int32_t>(code.toLongLong()));
-}
-
-void SalesSlipScreen::loadCustomer(std::int32_t code)
-{
-    std::optional<CustomerRecord> found;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(bookOf(G), code); })) return;
-    if (!found) return;  // deleted meanwhile: nothing changes
-    // A pick from the name list already shows the name (and the entry picked
-    // among entries of the same name).
-    if (cmb顧客名->text() != found->名称) cmb顧客名->setText(found->名称, false);
-    showCustomer(*found);
-    dirty_ = true;
-}
-
-void SalesSlipScreen::showCustomer(const CustomerRecord& c)
-{
-    auto orCompany = [](const QString& v, const QString& company) { return v.isEmpty() ? company : v; };
-    txt顧客コード->setText(QString::number(c.code));
-    txtふりがな->setText(c.ふりがな);
-    txt住所1->setText(c.住所1);
-    txt住所2->setText(c.住所2);
-    txt電話番号->setText(c.電話番号);
-    txt郵便番号->setText(c.郵便番号);
-    cmb敬称->setText(c.敬称, false);
-    cmb税区分->setText(orCompany(c.税区分, G.g自社税区分), false);
-    cmb税端数->setText(orCompany(c.税端数, G.g自社税端数), false);
-    cmb税処理->setText(orCompany(c.税処理, G.g自社税処理), false);
-    cmbQC->setText(c.クイック読込.isNull() ? G.g自社クイック読込 : c.クイック読込, false);
-    if (c.締日 && *c.締日 != 0) txt締日->setValue(Currency::fromInt(*c.締日));
-    else txt締日->setValue(std::nullopt);
-    loadedCustomer_ = std::make_pair(c.code, c.名称);
-    // The current customer of the program.
-    G.g顧客コード = c.code;
-    Read顧客情報(QStringLiteral("code"));
-    // The tax settings may have changed with the customer.
-    recalcTotals();
-}
-
 void SalesSlipScreen::codeListLeft(ComboBox* box, const QString& kind)
 {
-    BoxTextControl control(box);
-    if (!ChkInputLen(control, kNameChars)) return;
-    const QString t = box->text();
-    const bool registers = kind == QStringLiteral("敬称") ? G.g自社敬称登録 : G.g自社担当登録;
-    if (t.isEmpty() || !registers) return;
-    RunWrite(kind, [&] {
-        if (!AutoEntryコードマスタ(bookOf(G), G, kind, t).value_or(false)) return;
+    CodeListBoxLeft(box, kind, kNameChars, [&] {
         if (box == cmb敬称) Read敬称();
         else Read担当();
-        box->setText(t, false);
     });
 }
 
@@ -271,13 +166,6 @@ void SalesSlipScreen::dateChanged()
     recalcTotals();
 }
 
-void SalesSlipScreen::postalBoxLeft()
-{
-    const QString zip = txt郵便番号->text();
-    if (zip.isEmpty() || !txt住所1->text().isEmpty()) return;
-    if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, zip)) txt住所1->setText(*address);
-}
-
 void SalesSlipScreen::placePostal(const QString& code, const QString& address)
 {
     // What a lookup brings in holds to the boxes' limits as typing does.
@@ -319,7 +207,7 @@ void SalesSlipScreen::showSlip(const 売上伝票& s)
     heldNumber_ = s.伝票番号;
     txt日付->setDate(s.日付);
     slipTime_ = s.時刻.isValid() ? std::optional<QTime>(s.時刻) : std::nullopt;
-    txt顧客コード->setText(s.顧客コード ? QString::number(*s.顧客コード) : QString());
+    customer_->showCode(s.顧客コード);
     cmb顧客名->setText(s.顧客名, false);
     txtふりがな->setText(s.ふりがな);
     cmb担当->setText(s.担当者, false);
@@ -338,11 +226,7 @@ void SalesSlipScreen::showSlip(const 売上伝票& s)
     RunWrite(QStringLiteral("売上伝票の明細"), [&] { Write伝票明細(s.明細); });
     Grid明細->refresh();
     showTotals(s);
-    if (s.顧客コード) {
-        loadedCustomer_ = std::make_pair(*s.顧客コード, s.顧客名);
-        G.g顧客コード = *s.顧客コード;
-        Read顧客情報(QStringLiteral("code"));
-    }
+    if (s.顧客コード) customer_->hold(*s.顧客コード, s.顧客名);
 }
 
 std::optional<売上伝票> SalesSlipScreen::gatherSlip()
@@ -353,26 +237,16 @@ std::optional<売上伝票> SalesSlipScreen::gatherSlip()
     s.伝票番号 = txt伝票番号->text();
     s.日付 = txt日付->date().value_or(QDate());
     s.時刻 = slipTime_.value_or(QTime());
-    s.顧客コード = wholeNumber(txt顧客コード->text());
+    s.顧客コード = customer_->code();
     s.顧客名 = cmb顧客名->text();
-    s.ふりがな = txtふりがな->text();
-    s.郵便番号 = txt郵便番号->text();
-    s.住所1 = txt住所1->text();
-    s.住所2 = txt住所2->text();
-    s.電話番号 = txt電話番号->text();
-    s.敬称 = cmb敬称->text();
-    s.クイック読込 = cmbQC->text();
-    if (const auto k = txt締日->value()) s.締日 = static_cast<int>(k->wholePart());
+    block_->gather(s);
     s.担当者 = cmb担当->text();
-    s.税区分 = cmb税区分->text();
-    s.税処理 = cmb税処理->text();
-    s.税端数 = cmb税端数->text();
     s.税抜計 = txt税抜計->value();
     s.税計 = txt税計->value();
     s.合計 = txt合計->value();
     s.入金 = txt入金->value();
-    s.見積番号 = wholeNumber(txt見積番号->text());
+    s.見積番号 = boxNumber(txt見積番号->text());
     s.明細 = std::move(lines);
-    s.customerHeld = loadedCustomer_ && s.顧客コード == loadedCustomer_->first && s.顧客名 == loadedCustomer_->second;
+    s.customerHeld = customer_->holds(s.顧客コード, s.顧客名);
     return s;
 }

@@ -26,16 +26,15 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& r)
 
 }  // namespace
 
-SalesSlipScreen::SalesSlipScreen() : Screen(ScreenName::Uden)
+SalesSlipScreen::SalesSlipScreen() : EntryScreen(ScreenName::Uden)
 {
     setWindowTitle(QStringLiteral("売上伝票"));
-    setSizeTwips(10380, 7560);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(p);
-    setAutoFillBackground(true);
     buildHeader();
     buildTaxAndPayment();
+    // A typed name is the current customer's name while it is looked up.
+    makeCustomer(txt顧客コード, cmb顧客名, uden::kNameChars, true,
+                 {txtふりがな, txt電話番号, txt郵便番号, txt住所1, txt住所2, cmb敬称, cmb税区分, cmb税端数, cmb税処理, cmbQC,
+                  txt締日});
     buildGrid();
     buildButtons();
     buildSavePanel();
@@ -117,7 +116,7 @@ void SalesSlipScreen::buildHeader()
     label(this, QStringLiteral("クイック読込"), twRect(6000, 1305, 1080, 330));
     cmbQC = new ComboBox(true, this);
     cmbQC->setObjectName(QStringLiteral("cmbQC"));
-    cmbQC->setItems(uden::quickListChoices());
+    cmbQC->setItems(CustomerBlock::quickListChoices());
     cmbQC->setSideArrowNavigation(true);
     cmbQC->setGeometry(twRect(7080, 1260, 1020, 360));
 
@@ -154,7 +153,6 @@ void SalesSlipScreen::buildHeader()
         w->installEventFilter(this);
     for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称})
         if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
-    connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { customerPicked(i); });
     connect(txt締日, &NumberBox::valueChanged, this, [this] { closingDayChanged(); });
     connect(txt日付, &DateBox::dateChanged, this, [this] { dateChanged(); });
     for (TextBox* t : {txtふりがな, txt電話番号, txt郵便番号, txt住所1, txt住所2})
@@ -183,9 +181,9 @@ void SalesSlipScreen::buildTaxAndPayment()
         });
         return c;
     };
-    cmb税区分 = choice(QStringLiteral("cmb税区分"), uden::taxKinds(), 300);
-    cmb税端数 = choice(QStringLiteral("cmb税端数"), uden::taxRoundings(), 645);
-    cmb税処理 = choice(QStringLiteral("cmb税処理"), uden::taxPlaces(), 990);
+    cmb税区分 = choice(QStringLiteral("cmb税区分"), CustomerBlock::taxKinds(), 300);
+    cmb税端数 = choice(QStringLiteral("cmb税端数"), CustomerBlock::taxRoundings(), 645);
+    cmb税処理 = choice(QStringLiteral("cmb税処理"), CustomerBlock::taxPlaces(), 990);
 
     auto* payment = new QFrame(this);
     payment->setObjectName(QStringLiteral("fra入金"));

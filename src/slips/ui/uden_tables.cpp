@@ -1,6 +1,7 @@
 #include "uden_tables.h"
 
 #include "customer.h"
+#include "codes.h"
 #include "db.h"
 #include "line_work.h"
 #include "shared_state.h"
@@ -41,9 +42,9 @@ void Read商品名() { FillProductPicks(bookOf(G), QStringLiteral("w売伝商品
 
 void Read単位() { FillUnitPicks(bookOf(G), QStringLiteral("w売伝単位参照"), ReadCodeNames(QStringLiteral("単位"))); }
 
-std::vector<QuickCustomer> ReadQuickCustomers()
+std::vector<NamedCustomer> ReadQuickCustomers()
 {
-    std::vector<QuickCustomer> list;
+    std::vector<NamedCustomer> list;
     Db data = dataFile();
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE "クイック読込" = ? AND "名称" IS NOT NULL
@@ -55,22 +56,8 @@ std::vector<QuickCustomer> ReadQuickCustomers()
 
 QStringList ReadCodeNames(const QString& kind)
 {
-    QStringList names;
     Db data = dataFile();
-    QSqlQuery q = data.exec(QStringLiteral(
-        R"(SELECT "sname" FROM "コードマスタ" WHERE "kcode" = ? AND "sname" IS NOT NULL ORDER BY "code")"),
-        {kind});
-    while (q.next()) names << q.value(0).toString();
-    return names;
-}
-
-std::optional<std::int32_t> FindCustomerByName(const QString& name)
-{
-    Db data = dataFile();
-    const QVariant code = data.scalar(
-        QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ? ORDER BY "code" LIMIT 1)"), {name});
-    if (code.isNull() || !code.isValid()) return std::nullopt;
-    return static_cast<std::int32_t>(code.toLongLong());
+    return ReadCodeNames(data, kind);
 }
 
 std::optional<売上伝票> Read売上伝票(const QString& number)

@@ -11,6 +11,7 @@
 //
 // The reads of 顧客マスタ, 商品マスタ and コードマスタ below are the slip
 // screen's own until the masters offer them; they only read.
+#include "customer_table.h"
 #include "sales_slip.h"
 
 #include <QString>
@@ -46,16 +47,8 @@ void Read商品名();
 void Read単位();
 
 
-// A customer of the quick list.
-struct QuickCustomer {
-    std::int32_t code = 0;
-    QString name;
-};
 // The customers whose クイック読込 is "する", in ふりがな order (names that
 // are Null left out).
-std::vector<QuickCustomer> ReadQuickCustomers();
+std::vector<NamedCustomer> ReadQuickCustomers();
 // The named slots of a code kind ("担当", "敬称"), in slot order.
 QStringList ReadCodeNames(const QString& kind);
-// The customer of a name: the lowest code among those of exactly that name
-// (the one a save would post the slip under); none when no customer has it.
-std::optional<std::int32_t> FindCustomerByName(const QString& name);

@@ -36,7 +36,7 @@ void SalesSlipScreen::Read見積転記()
     txt伝票番号->setText(s.伝票番号);
     heldNumber_ = s.伝票番号;
     txt見積番号->setText(s.見積番号 ? QString::number(*s.見積番号) : QString());
-    txt顧客コード->setText(s.顧客コード ? QString::number(*s.顧客コード) : QString());
+    customer_->showCode(s.顧客コード);
     cmb顧客名->setText(s.顧客名, false);
     txtふりがな->setText(s.ふりがな);
     cmb担当->setText(s.担当者, false);
@@ -50,12 +50,8 @@ void SalesSlipScreen::Read見積転記()
     cmb税処理->setText(s.税処理, false);
     cmbQC->setText(s.クイック読込, false);
     txt締日->setValue(s.締日 ? std::optional<Currency>(Currency::fromInt(*s.締日)) : std::nullopt);
-    if (s.顧客コード) {
-        // The customer the block came from stays while its name does.
-        loadedCustomer_ = std::make_pair(*s.顧客コード, s.顧客名);
-        G.g顧客コード = *s.顧客コード;
-        Read顧客情報(QStringLiteral("code"));
-    }
+    // The customer the block came from stays while its name does.
+    if (s.顧客コード) customer_->hold(*s.顧客コード, s.顧客名);
     recalcTotals();
     dirty_ = true;
     cmb担当->setFocus();

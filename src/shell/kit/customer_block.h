@@ -1,0 +1,92 @@
+#pragma once
+// The customer block of an entry screen (the sales slip, the estimate): the
+// boxes a stored customer fills and a document carries (ふりがな, phone,
+// postal code, addresses, honorific, tax settings, quick-list setting and,
+// where the screen has them, the tax place and the closing day), what
+// leaving the postal code box does, and the customer fields of a document
+// gathered from the boxes. The code and name boxes are the picker's
+// (customer_picker.h); the screen keeps its own boxes (staff, payment,
+// rank, ...).
+#include "currency.h"
+#include "inputs.h"
+
+#include <QStringList>
+
+#include <functional>
+
+struct CompanySettings;
+struct CustomerRecord;
+
+// The boxes of a customer block; the tax place and the closing day are
+// optional.
+struct CustomerBoxes {
+    TextBox* kana = nullptr;
+    TextBox* phone = nullptr;
+    TextBox* postalCode = nullptr;
+    TextBox* address1 = nullptr;
+    TextBox* address2 = nullptr;
+    ComboBox* honorific = nullptr;
+    ComboBox* taxKind = nullptr;
+    ComboBox* taxRounding = nullptr;
+    ComboBox* taxPlace = nullptr;
+    ComboBox* quickList = nullptr;
+    NumberBox* closingDay = nullptr;
+};
+
+// A staff or honorific box of an entry screen left (kind "担当" or "敬称"):
+// a text longer than maxChars is refused; a new text is registered in the
+// code table when the company registers that kind (自社情報), and the box's
+// list is read again (`reread`) with the text kept in the box.
+void CodeListBoxLeft(ComboBox* box, const QString& kind, int maxChars, const std::function<void()>& reread);
+
+class CustomerBlock {
+public:
+    explicit CustomerBlock(const CustomerBoxes& boxes) : b_(boxes) {}
+
+    const CustomerBoxes& boxes() const { return b_; }
+
+    // The choices of the tax boxes.
+    static QStringList taxKinds();
+    static QStringList taxRoundings();
+    static QStringList taxPlaces();
+    static QStringList quickListChoices();
+
+    // A stored customer into the boxes: a tax setting the customer leaves
+    // empty is the company's, as is a quick-list setting it never had.
+    void show(const CustomerRecord& c, const CompanySettings& company);
+    // Empties the texts, the honorific, the tax boxes and the closing day.
+    void clear();
+    // The tax boxes' choices again, set to the company's settings.
+    void resetTax(const CompanySettings& company);
+    // Leaving the postal code box: an empty address takes the address of
+    // the code.
+    void postalCodeLeft();
+
+    // The customer fields a document carries, as the boxes show them.
+    template <class Doc>
+    void gather(Doc& d) const;
+
+private:
+    CustomerBoxes b_;
+};
+
+template <class Doc>
+void CustomerBlock::gather(Doc& d) const
+{
+    d.ふりがな = b_.kana->text();
+    d.郵便番号 = b_.postalCode->text();
+    d.住所1 = b_.address1->text();
+    d.住所2 = b_.address2->text();
+    d.電話番号 = b_.phone->text();
+    d.敬称 = b_.honorific->text();
+    d.クイック読込 = b_.quickList->text();
+    d.税区分 = b_.taxKind->text();
+    d.税端数 = b_.taxRounding->text();
+    if constexpr (requires { d.税処理; }) {
+        if (b_.taxPlace) d.税処理 = b_.taxPlace->text();
+    }
+    if constexpr (requires { d.締日; }) {
+        if (b_.closingDay)
+            if (const auto k = b_.closingDay->value()) d.締日 = static_cast<int>(k->wholePart());
+    }
+}

@@ -1,0 +1,113 @@
+#include "customer_picker.h"
+
+#include "code_helpers.h"
+#include "customer.h"
+#include "customer_table.h"
+#include "db.h"
+#include "inputs.h"
+#include "lookups.h"
+#include "shared_state.h"
+#include "write_guard.h"
+
+CustomerPicker::CustomerPicker(TextBox* codeBox, ComboBox* nameBox, int nameChars, Hooks hooks)
+    : codeBox_(codeBox), nameBox_(nameBox), nameChars_(nameChars), hooks_(std::move(hooks))
+{
+    QObject::connect(nameBox_, &QComboBox::activated, nameBox_, [this](int index) { listPicked(index); });
+}
+
+void CustomerPicker::setList(const std::vector<NamedCustomer>& customers)
+{
+    if (customers.empty()) return;
+    QStringList names;
+    for (const NamedCustomer& c : customers) names << c.name;
+    nameBox_->setItems(names);
+    for (int i = 0; i < static_cast<int>(customers.size()); ++i) nameBox_->setItemData(i, customers[i].code);
+}
+
+void CustomerPicker::nameLeft()
+{
+    BoxTextControl control(nameBox_);
+    if (!ChkInputLen(control, nameChars_)) return;
+    const QString name = nameBox_->text();
+    if (name.isEmpty()) {
+        if (hooks_.emptied) hooks_.emptied();
+        return;
+    }
+    // The customer loaded by a pick (or with the document) stays while its name does.
+    if (held_ && held_->second == name && codeBox_->text() == QString::number(held_->first)) return;
+    if (hooks_.typedNameIsCurrent) G.g顧客名称 = name;
+    std::optional<CustomerRecord> found;
+    const bool read = RunRead(QStringLiteral("顧客マスタ"), [&] {
+        Db data = Db::open(G.gDataFile, DbKind::Data);
+        if (const auto code = FindCustomerByName(data, name)) found = ReadCustomer(data, *code);
+    });
+    if (!read || !found) {
+        // The code follows the name: a name of no customer carries none.
+        codeBox_->clear();
+        held_.reset();
+        return;
+    }
+    loaded(*found);
+}
+
+void CustomerPicker::listPicked(int index)
+{
+    const QVariant code = nameBox_->itemData(index);
+    if (code.isValid()) load(static_cast<std::int32_t>(code.toLongLong()));
+}
+
+bool CustomerPicker::load(std::int32_t code)
+{
+    std::optional<CustomerRecord> found;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(code); })) return false;
+    if (!found) return false;  // deleted meanwhile: nothing changes
+    // A pick from the name list already shows the name (and the entry picked
+    // among entries of the same name).
+    if (nameBox_->text() != found->名称) nameBox_->setText(found->名称, false);
+    loaded(*found);
+    return true;
+}
+
+void CustomerPicker::loaded(const CustomerRecord& c)
+{
+    showCode(c.code);
+    hold(c.code, c.名称);
+    if (hooks_.loaded) hooks_.loaded(c);
+}
+
+bool CustomerPicker::lookUp(bool byKana)
+{
+    // The focus moves made while the dialog closes fire no leave handler:
+    // the pick is loaded here.
+    bool loaded = false;
+    if (const auto code = byKana ? PickCustomerByKana() : PickCustomer()) loaded = load(*code);
+    nameBox_->setFocus();
+    return loaded;
+}
+
+void CustomerPicker::showCode(std::optional<std::int32_t> code)
+{
+    codeBox_->setText(code ? QString::number(*code) : QString());
+}
+
+void CustomerPicker::hold(std::int32_t code, const QString& name)
+{
+    held_ = std::make_pair(code, name);
+    G.g顧客コード = code;
+    Read顧客情報(QStringLiteral("code"));
+}
+
+std::optional<std::int32_t> boxNumber(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(n);
+}
+
+std::optional<std::int32_t> CustomerPicker::code() const { return boxNumber(codeBox_->text()); }
+
+bool CustomerPicker::holds(std::optional<std::int32_t> code, const QString& name) const
+{
+    return held_ && code == held_->first && name == held_->second;
+}

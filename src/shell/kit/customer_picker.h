@@ -1,0 +1,88 @@
+#pragma once
+// The customer of a screen: a hidden code box and the name box with its
+// list of customers, the two lookups (顧客, 顧客50), a pick from the list, a
+// typed name when the box is left, and the customer the screen loaded: the
+// key a save posts the screen's document under (holds()).
+//
+// A customer is loaded by its code (a lookup or a pick from the list) or by
+// its name (the name box left with the name of a stored customer): the code
+// box takes its code, it becomes the program's current customer
+// (G.g顧客コード and Read顧客情報("code")), and the screen fills the rest of
+// its block through the `loaded` hook. A name of no customer empties the
+// code box: the screen's document is then for a new customer. A read that
+// fails is told to the operator and loads nothing.
+#include "customer_table.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class ComboBox;
+class TextBox;
+
+// The whole number a hidden box holds (a code, a document's number):
+// nothing when it is empty or not a whole number of 32 bits.
+std::optional<std::int32_t> boxNumber(const QString& text);
+
+class CustomerPicker {
+public:
+    struct Hooks {
+        // A customer was loaded (its code in the code box, held and current):
+        // the screen shows the rest of its block.
+        std::function<void(const CustomerRecord&)> loaded;
+        // The name box was left empty: the screen clears its block.
+        std::function<void()> emptied;
+        // A typed name becomes the current customer's name (G.g顧客名称)
+        // before it is looked up.
+        bool typedNameIsCurrent = false;
+    };
+
+    // `nameChars`: the longest name, in characters (a longer one is refused
+    // when the box is left). The screen calls nameLeft() when the name box
+    // is left; the picker must not outlive the boxes.
+    CustomerPicker(TextBox* codeBox, ComboBox* nameBox, int nameChars, Hooks hooks);
+
+    // The customers the name box drops down; an empty list keeps what it held.
+    void setList(const std::vector<NamedCustomer>& customers);
+
+    // The name box was left.
+    void nameLeft();
+    // An entry of the name list was picked (connected here): its customer
+    // is loaded.
+    void listPicked(int index);
+    // Loads the customer of the code into the name box and the block; false
+    // when it could not be read or is no longer stored (nothing changes).
+    bool load(std::int32_t code);
+    // 顧客 (or 顧客50 by kana): the customer picked is loaded; the focus on
+    // the name box. True when a customer was loaded.
+    bool lookUp(bool byKana);
+
+    // A stored document's customer code into the code box (empty for none).
+    void showCode(std::optional<std::int32_t> code);
+    // The customer of the code and name is the one the screen holds, and
+    // the current customer (a stored document's; a loaded one is held by
+    // the load).
+    void hold(std::int32_t code, const QString& name);
+    // No customer is held (the block cleared); the code box is kept.
+    void forget() { held_.reset(); }
+
+    // The code box as a number (nothing when empty or not a whole number).
+    std::optional<std::int32_t> code() const;
+    // Whether a document of this customer code and name is for the customer
+    // the screen holds (loaded by a pick, by its name or with a stored
+    // document, and the name box still shows that name).
+    bool holds(std::optional<std::int32_t> code, const QString& name) const;
+
+private:
+    void loaded(const CustomerRecord& c);
+
+    TextBox* codeBox_;
+    ComboBox* nameBox_;
+    int nameChars_;
+    Hooks hooks_;
+    std::optional<std::pair<std::int32_t, QString>> held_;
+};
