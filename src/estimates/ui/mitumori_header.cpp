@@ -104,7 +104,7 @@ void EstimateScreen::AddCmd顧客名in見積()
 {
     // Without customers the list keeps what it held.
     std::vector<NamedCustomer> list;
-    if (RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(); })) customer_->setList(list);
+    if (RunRead(QStringLiteral("顧客マスタ"), [&] { list = ReadEstimateCustomers(bookOf(G)); })) customer_->setList(list);
 }
 
 void EstimateScreen::Read担当in見積()

@@ -22,7 +22,7 @@ void CodeListBoxLeft(ComboBox* box, const QString& kind, int maxChars, const std
     const bool registers = kind == QStringLiteral("敬称") ? G.g自社敬称登録 : G.g自社担当登録;
     if (t.isEmpty() || !registers) return;
     RunWrite(kind, [&] {
-        if (!AutoEntryコードマスタ(kind, t).value_or(false)) return;
+        if (!AutoEntryコードマスタ(bookOf(G), G, kind, t).value_or(false)) return;
         reread();
         box->setText(t, false);
     });
@@ -72,5 +72,5 @@ void CustomerBlock::postalCodeLeft()
 {
     const QString zip = b_.postalCode->text();
     if (zip.isEmpty() || !b_.address1->text().isEmpty()) return;
-    if (const std::optional<QString> address = Seek住所with郵便番号(zip)) b_.address1->setText(*address);
+    if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, zip)) b_.address1->setText(*address);
 }

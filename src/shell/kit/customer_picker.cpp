@@ -59,7 +59,7 @@ void CustomerPicker::listPicked(int index)
 bool CustomerPicker::load(std::int32_t code)
 {
     std::optional<CustomerRecord> found;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(code); })) return false;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(bookOf(G), code); })) return false;
     if (!found) return false;  // deleted meanwhile: nothing changes
     // A pick from the name list already shows the name (and the entry picked
     // among entries of the same name).
