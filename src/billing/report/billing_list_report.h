@@ -8,19 +8,15 @@
 // printer's paper, portrait.
 #include "book.h"
 #include "list_print.h"
+#include "list_report.h"
 #include "report.h"
 #include "shared_state.h"
 
 class QWidget;
 
-class rpt請求一覧 : public Report {
+class rpt請求一覧 : public ListLayout {
 public:
     rpt請求一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header);
-
-private:
-    CompanySettings company_;
-    Book book_;
-    ListPrintHeader header_;
 };
 
 // 請求リスト and 請求リストプレビュー of the billing list: runs the layout,

@@ -7,7 +7,7 @@
 #include "shared_state.h"
 
 rpt売上一覧::rpt売上一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header)
-    : company_(company), book_(book), header_(header)
+    : ListLayout(company, book, header)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
 

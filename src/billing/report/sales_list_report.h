@@ -8,19 +8,15 @@
 // 合計, 税計, 入金額, 残高 and 伝票枚数 as the boxes show them.
 #include "book.h"
 #include "list_print.h"
+#include "list_report.h"
 #include "report.h"
 #include "shared_state.h"
 
 class QWidget;
 
-class rpt売上一覧 : public Report {
+class rpt売上一覧 : public ListLayout {
 public:
     rpt売上一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header);
-
-private:
-    CompanySettings company_;
-    Book book_;
-    ListPrintHeader header_;
 };
 
 // 印刷開始 and 印刷プレビュー of the sales list: runs the layout, then shows

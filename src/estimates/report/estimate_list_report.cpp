@@ -14,7 +14,7 @@ const QString kTitles = QStringLiteral("  日　付　　　伝票番号　　  
 }  // namespace
 
 rpt見積一覧::rpt見積一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header)
-    : company_(company), book_(book), header_(header)
+    : ListLayout(company, book, header)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
     setPrintWidth(10395);

@@ -6,6 +6,7 @@
 // over (顧客名, 開始日, 終了日 "yyyy/mm/dd" or empty).
 #include "book.h"
 #include "list_print.h"
+#include "list_report.h"
 #include "report.h"
 #include "shared_state.h"
 
@@ -13,14 +14,9 @@
 
 class QWidget;
 
-class rpt見積一覧 : public Report {
+class rpt見積一覧 : public ListLayout {
 public:
     rpt見積一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header);
-
-private:
-    CompanySettings company_;
-    Book book_;
-    ListPrintHeader header_;
 };
 
 // Runs the list, then shows it in its preview window (preview) or prints

@@ -22,7 +22,7 @@ QString columnHeads()
 }  // namespace
 
 rpt入金一覧::rpt入金一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header)
-    : company_(company), book_(book), header_(header)
+    : ListLayout(company, book, header)
 {
     setDefaultFont(ReportFont{kMincho, 12.0});
 

@@ -7,19 +7,15 @@
 // shows it), and "Page n / N".
 #include "book.h"
 #include "list_print.h"
+#include "list_report.h"
 #include "report.h"
 #include "shared_state.h"
 
 class QWidget;
 
-class rpt入金一覧 : public Report {
+class rpt入金一覧 : public ListLayout {
 public:
     rpt入金一覧(const CompanySettings& company, const Book& book, const ListPrintHeader& header);
-
-private:
-    CompanySettings company_;
-    Book book_;
-    ListPrintHeader header_;
 };
 
 // 印刷開始 and 印刷プレビュー of the payment list: runs the layout, then shows

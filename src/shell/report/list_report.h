@@ -2,12 +2,29 @@
 // What the list printouts (売上一覧, 請求一覧, 入金一覧, 見積一覧) share: the
 // parts of their page header, each at the printout's own place and under the
 // control names it has always had, and the run that prints or previews one.
+#include "book.h"
+#include "list_print.h"
 #include "report.h"
+#include "shared_state.h"
 
 #include <QString>
 #include <memory>
 
 class QWidget;
+
+// The base of the list layouts: the company settings, the book and the list
+// header a layout prints, kept as it was handed them.
+class ListLayout : public Report {
+protected:
+    ListLayout(const CompanySettings& company, const Book& book, const ListPrintHeader& header)
+        : company_(company), book_(book), header_(header)
+    {
+    }
+
+    CompanySettings company_;
+    Book book_;
+    ListPrintHeader header_;
+};
 
 // The title "Label1" at (x, 90): 16-point bold Mincho.
 void addListTitle(ReportSection& header, const QString& title, int x);
