@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program and its tests need.
 set -euo pipefail
-pkgs=(g++ cmake make pkg-config qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n libsqlite3-dev liblhasa-dev lhasa
+pkgs=(g++ cmake make ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n libsqlite3-dev liblhasa-dev lhasa
       libbenchmark-dev fonts-ipafont xvfb xauth poppler-utils xdotool)
 missing=()
 for p in "${pkgs[@]}"; do
