@@ -117,14 +117,23 @@ void ReportSection::setColumns(int count, int columnWidth, ColumnOrder order)
     columnOrder_ = order;
 }
 
+namespace {
+// Hands a new control to its section and gives it back to be set up.
+template <class Control>
+Control& keepInSection(std::vector<std::unique_ptr<ReportControl>>& controls, std::unique_ptr<Control> c)
+{
+    Control& ref = *c;
+    controls.push_back(std::move(c));
+    return ref;
+}
+}  // namespace
+
 ReportField& ReportSection::addField(const QString& name, int left, int top, int width, int height)
 {
-    auto f = std::make_unique<ReportField>(name);
-    f->at(left, top, width, height);
-    f->setFont(owner_->defaultFont());
-    ReportField& ref = *f;
-    controls_.push_back(std::move(f));
-    return ref;
+    ReportField& f = keepInSection(controls_, std::make_unique<ReportField>(name));
+    f.at(left, top, width, height);
+    f.setFont(owner_->defaultFont());
+    return f;
 }
 
 ReportField& ReportSection::addLabel(const QString& name, const QString& text, int left, int top, int width, int height)
@@ -136,29 +145,23 @@ ReportField& ReportSection::addLabel(const QString& name, const QString& text, i
 
 ReportLine& ReportSection::addLine(const QString& name, int x1, int y1, int x2, int y2)
 {
-    auto l = std::make_unique<ReportLine>(name);
-    l->from(x1, y1, x2, y2);
-    ReportLine& ref = *l;
-    controls_.push_back(std::move(l));
-    return ref;
+    ReportLine& l = keepInSection(controls_, std::make_unique<ReportLine>(name));
+    l.from(x1, y1, x2, y2);
+    return l;
 }
 
 ReportBox& ReportSection::addBox(const QString& name, int left, int top, int width, int height)
 {
-    auto b = std::make_unique<ReportBox>(name);
-    b->at(left, top, width, height);
-    ReportBox& ref = *b;
-    controls_.push_back(std::move(b));
-    return ref;
+    ReportBox& b = keepInSection(controls_, std::make_unique<ReportBox>(name));
+    b.at(left, top, width, height);
+    return b;
 }
 
 ReportSubReport& ReportSection::addSubReport(const QString& name, int left, int top, int width, int height)
 {
-    auto s = std::make_unique<ReportSubReport>(name);
-    s->at(left, top, width, height);
-    ReportSubReport& ref = *s;
-    controls_.push_back(std::move(s));
-    return ref;
+    ReportSubReport& r = keepInSection(controls_, std::make_unique<ReportSubReport>(name));
+    r.at(left, top, width, height);
+    return r;
 }
 
 ReportControl* ReportSection::find(const QString& name, ReportControl::Kind kind) const
