@@ -126,6 +126,25 @@ Control& keepInSection(std::vector<std::unique_ptr<ReportControl>>& controls, st
     controls.push_back(std::move(c));
     return ref;
 }
+
+// The drawn form of a line or a frame, moved to where its band is placed.
+ReportItem strokeItem(const ReportControl& c, int x, int y)
+{
+    ReportItem it;
+    it.name = c.name();
+    if (c.kind() == ReportControl::Kind::Line) {
+        const auto& l = static_cast<const ReportLine&>(c);
+        it.kind = ReportItem::Kind::Line;
+        it.line = l.line.translated(x, y);
+        it.penWidth = l.penWidth;
+    } else {
+        const auto& b = static_cast<const ReportBox&>(c);
+        it.kind = ReportItem::Kind::Box;
+        it.rect = b.rect.translated(x, y);
+        it.penWidth = b.penWidth;
+    }
+    return it;
+}
 }  // namespace
 
 ReportField& ReportSection::addField(const QString& name, int left, int top, int width, int height)
@@ -678,26 +697,10 @@ void Report::emitSection(Run& r, ReportSection& s, int x, int y)
             page.items.push_back(std::move(it));
             break;
         }
-        case ReportControl::Kind::Line: {
-            const auto& l = static_cast<const ReportLine&>(*c);
-            ReportItem it;
-            it.kind = ReportItem::Kind::Line;
-            it.name = l.name();
-            it.line = l.line.translated(x, y);
-            it.penWidth = l.penWidth;
-            page.items.push_back(std::move(it));
+        case ReportControl::Kind::Line:
+        case ReportControl::Kind::Box:
+            page.items.push_back(strokeItem(*c, x, y));
             break;
-        }
-        case ReportControl::Kind::Box: {
-            const auto& b = static_cast<const ReportBox&>(*c);
-            ReportItem it;
-            it.kind = ReportItem::Kind::Box;
-            it.name = b.name();
-            it.rect = b.rect.translated(x, y);
-            it.penWidth = b.penWidth;
-            page.items.push_back(std::move(it));
-            break;
-        }
         case ReportControl::Kind::SubReport:
             break;  // its content was run and placed with the band
         }
