@@ -1,11 +1,9 @@
 // PrjPelsa: the customer kana lookup component. Its one class ClsPelsa
 // shows the kana dialog modally and hands back the chosen customer's code.
+#include "component_dialog.h"
 #include "component_server.h"
-#include "message_boxes.h"
 #include "frm_pelsa.h"
 #include "pelsa.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -32,10 +30,7 @@ public:
             // back nothing, never an earlier pick.
             m.code.clear();
             m.name.clear();
-            if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-                throw std::runtime_error("顧客参照を表示できません (画面がありません)");
-            // The dialog tells the operator itself when a search fails.
-            installMessageBoxes();
+            requireDialogScreen(QStringLiteral("顧客参照"));
             FrmPelsa dialog(m);
             dialog.FormInit();
             dialog.exec();

@@ -1,12 +1,10 @@
 // PrjTorvo: the postal-code lookup component. Its one class ClsTorvo takes
 // the paths of the work file, the data file and the postal database, shows
 // the search dialog modally and hands back the chosen code and address.
+#include "component_dialog.h"
 #include "component_server.h"
-#include "message_boxes.h"
 #include "fm_torvo.h"
 #include "torvo.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -38,10 +36,7 @@ public:
             // one hands back nothing, never an earlier choice.
             m.gRet郵便番号.clear();
             m.gRet住所.clear();
-            if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-                throw std::runtime_error("郵便番号検索を表示できません (画面がありません)");
-            // The dialog tells the operator itself when a search fails.
-            installMessageBoxes();
+            requireDialogScreen(QStringLiteral("郵便番号検索"));
             FmTorvo dialog(m);
             dialog.load();
             dialog.exec();

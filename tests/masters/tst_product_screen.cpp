@@ -89,6 +89,7 @@ private slots:
     void reloadsWhenBackWithoutEdits();
     void printPreviewFromF7();
     void escUnloads();
+    void escEndsTheCellEditFirst();
     void keptRowsSurviveLaterSaves();
     void enterOnStaleQuestionKeepsBoth();
     void unreadProductsAreNeverSavedOver();
@@ -329,6 +330,23 @@ void TestProductScreen::printPreviewFromF7()
 void TestProductScreen::escUnloads()
 {
     open();
+    key(Qt::Key_Escape);
+    QVERIFY(!ScreenRegistry::find("syohin"));
+}
+
+// Esc while a cell is being edited ends the edit and keeps the screen; the
+// next Esc closes it.
+void TestProductScreen::escEndsTheCellEditFirst()
+{
+    seed({{1, "A", "個", 1}});
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    g->setCurrentCell(0, 2);
+    g->edit(g->currentIndex());
+    QVERIFY(g->isEditing());
+    key(Qt::Key_Escape);
+    QVERIFY(!g->isEditing());
+    QCOMPARE(ScreenRegistry::find("syohin"), s);
     key(Qt::Key_Escape);
     QVERIFY(!ScreenRegistry::find("syohin"));
 }

@@ -9,8 +9,8 @@
 #include "company.h"
 #include "db.h"
 #include "focus_chain.h"
-#include "function_keys.h"
 #include "inputs.h"
+#include "master_form.h"
 #include "messages.h"
 #include "navigation.h"
 #include "paper_view.h"
@@ -369,18 +369,7 @@ bool CompanyScreen::taxListKey(QKeyEvent* e, QWidget* focus)
 
 bool CompanyScreen::previewKey(QKeyEvent* e)
 {
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F5, u"cmd登録"}, {Qt::Key_F6, u"cmd削除"},
-        {Qt::Key_F9, u"cmdクリア"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (Grid明細->isEditing()) return false;  // Esc first leaves the cell being edited
-        ScreenRegistry::unload(this);
-        return true;
-    default: break;
-    }
+    if (const auto taken = masterKeys(this, Grid明細).press(e)) return *taken;
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (!plain) return false;
     QWidget* focus = QApplication::focusWidget();

@@ -4,7 +4,9 @@
 
 #include "bound_grid.h"
 #include "button_row.h"
+#include "form_layout.h"
 #include "inputs.h"
+#include "master_form.h"
 #include "picture_button.h"
 #include "shared_state.h"
 #include "twips.h"
@@ -18,7 +20,8 @@
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, const QRect& r, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
+// A label of another alignment than addLabel's.
+QLabel* alignedLabel(QWidget* parent, const QString& text, const QRect& r, Qt::Alignment a)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(r);
@@ -85,18 +88,10 @@ CompanyScreen::CompanyScreen() : Screen(QString::fromUtf16(kJisyaInfoName))
 {
     setWindowTitle(QStringLiteral("自社情報"));
     setSizeTwips(10320, 8520);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setGeometry(twRect(120, 120, 10080, 8280));
-    auto page = [this](const QString& name, const QString& caption) {
-        auto* w = new QWidget;
-        w->setObjectName(name);
-        SSTab1->addTab(w, caption);
-        return w;
-    };
-    QWidget* tab1 = page(QStringLiteral("tab管理情報1"), QStringLiteral("管理情報1"));
-    QWidget* tab2 = page(QStringLiteral("tab管理情報2"), QStringLiteral("管理情報2"));
-    QWidget* tab3 = page(QStringLiteral("tab伝票設定"), QStringLiteral("伝票設定"));
+    SSTab1 = addTabs(this, twRect(120, 120, 10080, 8280));
+    QWidget* tab1 = addTabPage(SSTab1, QStringLiteral("tab管理情報1"), QStringLiteral("管理情報1"));
+    QWidget* tab2 = addTabPage(SSTab1, QStringLiteral("tab管理情報2"), QStringLiteral("管理情報2"));
+    QWidget* tab3 = addTabPage(SSTab1, QStringLiteral("tab伝票設定"), QStringLiteral("伝票設定"));
     buildIdentityTab(tab1);
     buildSettingsTab(tab2);
     buildPaperTab(tab3);
@@ -107,8 +102,8 @@ CompanyScreen::CompanyScreen() : Screen(QString::fromUtf16(kJisyaInfoName))
 void CompanyScreen::buildIdentityTab(QWidget* tab)
 {
     const int lx = 240, bx = 1560, bw = 5400, c1 = 7230, c2 = 8130;
-    label(tab, QStringLiteral("伝票"), twRect(c1 - 150, 150, 660, 300), Qt::AlignCenter);
-    label(tab, QStringLiteral("請求書"), twRect(c2 - 150, 150, 660, 300), Qt::AlignCenter);
+    alignedLabel(tab, QStringLiteral("伝票"), twRect(c1 - 150, 150, 660, 300), Qt::AlignCenter);
+    alignedLabel(tab, QStringLiteral("請求書"), twRect(c2 - 150, 150, 660, 300), Qt::AlignCenter);
     struct Row {
         const char16_t* caption;
         const char16_t* box;
@@ -132,7 +127,7 @@ void CompanyScreen::buildIdentityTab(QWidget* tab)
     QList<QWidget*> order;
     int y = 480;
     for (const Row& r : rows) {
-        label(tab, QString::fromUtf16(r.caption), twRect(lx, y, 1260, 360));
+        addLabel(tab, QString::fromUtf16(r.caption), lx, y, 1260, 360);
         order << textBox(tab, QString::fromUtf16(r.box), r.cls, r.maxChars, twRect(bx, y, r.width, 360));
         checkBox(tab, QString::fromUtf16(r.slip), QString(), twRect(c1 + 90, y, 300, 360));
         checkBox(tab, QString::fromUtf16(r.invoice), QString(), twRect(c2 + 90, y, 300, 360));
@@ -149,12 +144,12 @@ void CompanyScreen::buildIdentityTab(QWidget* tab)
     txt取引銀行3 = box(QStringLiteral("txt取引銀行3"));
 
     y += 90;
-    label(tab, QStringLiteral("税処理"), twRect(lx, y, 1260, 360));
+    addLabel(tab, QStringLiteral("税処理"), lx, y, 1260, 360);
     cmb税区分 = listBox(tab, QStringLiteral("cmb税区分"), company::taxKinds(), twRect(bx, y, 1380, 360));
     cmb税端数 = listBox(tab, QStringLiteral("cmb税端数"), company::taxRoundings(), twRect(bx + 1500, y, 1560, 360));
     cmb税処理 = listBox(tab, QStringLiteral("cmb税処理"), company::taxPlaces(), twRect(bx + 3180, y, 1380, 360));
     y += 450;
-    label(tab, QStringLiteral("クイック読込"), twRect(lx, y, 1260, 360));
+    addLabel(tab, QStringLiteral("クイック読込"), lx, y, 1260, 360);
     cmbQC = listBox(tab, QStringLiteral("cmbQC"), company::quickListChoices(), twRect(bx, y, 1380, 360));
     order << cmb税区分 << cmb税端数 << cmb税処理 << cmbQC;
     chain(order);
@@ -172,10 +167,7 @@ void CompanyScreen::buildIdentityTab(QWidget* tab)
         b->setFont(pGothic(9));
         b->setFocusPolicy(Qt::ClickFocus);
     }
-    auto* hint = new PictureButton(QString(), QStringLiteral("hint"), tab);
-    hint->setObjectName(QStringLiteral("cmdHint1"));
-    hint->setFocusPolicy(Qt::ClickFocus);
-    hint->setGeometry(twRect(9180, 6300, 600, 840));
+    addPageHint(tab, QStringLiteral("cmdHint1"), twRect(9180, 6300, 600, 840));
 }
 
 void CompanyScreen::buildSettingsTab(QWidget* tab)
@@ -185,23 +177,23 @@ void CompanyScreen::buildSettingsTab(QWidget* tab)
     // year setting, and the second rate moves with it (applyDateForm).
     rateRow_ = new QWidget(tab);
     rateRow_->setObjectName(QStringLiteral("fra税率"));
-    label(rateRow_, QStringLiteral("税　率"), twRect(0, 0, 780, 360));
+    addLabel(rateRow_, QStringLiteral("税　率"), 0, 0, 780, 360);
     txt税率 = makeNumberBox(rateRow_, QStringLiteral("txt税率"), QStringLiteral("#,##0.##"), 0, company::kRateMaxPercent,
                       twRect(780, 0, 780, 360));
     txt税率->setDecimals(2);
-    label(rateRow_, QStringLiteral("%   <"), twRect(1620, 0, 600, 360));
-    label(rateRow_, QStringLiteral("実施日付"), twRect(2220, 0, 870, 360));
+    addLabel(rateRow_, QStringLiteral("%   <"), 1620, 0, 600, 360);
+    addLabel(rateRow_, QStringLiteral("実施日付"), 2220, 0, 870, 360);
     txt税実施 = new DateBox(rateRow_);
     txt税実施->setObjectName(QStringLiteral("txt税実施"));
     txt税実施->setRange(company::firstTaxDate(), company::lastTaxDate());
     txt税実施->setFieldName(QStringLiteral("実施日付"));
-    label(rateRow_, QStringLiteral("<=   税率"), QRect())->setObjectName(QStringLiteral("lbl税率2"));
+    addLabel(rateRow_, QStringLiteral("<=   税率"), 0, 0, 0, 0, QStringLiteral("lbl税率2"));
     txt税率2 = makeNumberBox(rateRow_, QStringLiteral("txt税率2"), QStringLiteral("#,##0.##"), 0, company::kRateMaxPercent, QRect());
     txt税率2->setDecimals(2);
-    label(rateRow_, QStringLiteral("%"), QRect())->setObjectName(QStringLiteral("lbl税率2単位"));
+    addLabel(rateRow_, QStringLiteral("%"), 0, 0, 0, 0, QStringLiteral("lbl税率2単位"));
     applyDateForm();
 
-    label(tab, QStringLiteral("年   号"), twRect(lx, 900, 780, 360));
+    addLabel(tab, QStringLiteral("年   号"), lx, 900, 780, 360);
     cmb年号 = listBox(tab, QStringLiteral("cmb年号"), company::yearStyles(), twRect(lx + 780, 900, 1200, 360));
 
     auto* auto_ = sunkenFrame(tab, QStringLiteral("fra自動登録"), twRect(lx, 1440, 6000, 1410));
@@ -213,23 +205,23 @@ void CompanyScreen::buildSettingsTab(QWidget* tab)
     chk敬称登録 = checkBox(auto_, QStringLiteral("chk敬称登録"), QStringLiteral("敬称の自動登録"), twRect(3120, 510, 2700, 360));
     chk単位登録 = checkBox(auto_, QStringLiteral("chk単位登録"), QStringLiteral("単位の自動登録"), twRect(3120, 930, 2700, 360));
 
-    label(tab, QStringLiteral("売上伝票最大番号"), twRect(lx, 3060, 1860, 360));
+    addLabel(tab, QStringLiteral("売上伝票最大番号"), lx, 3060, 1860, 360);
     txt売上伝票番号MAX = makeNumberBox(tab, QStringLiteral("txt売上伝票番号MAX"), QStringLiteral("###0"), 0, company::kSlipCounterMax,
                                  twRect(lx + 1860, 3060, 1500, 360));
-    label(tab, QStringLiteral("見積書最大番号"), twRect(lx, 3510, 1860, 360));
+    addLabel(tab, QStringLiteral("見積書最大番号"), lx, 3510, 1860, 360);
     txt見積番号max = makeNumberBox(tab, QStringLiteral("txt見積番号max"), QStringLiteral("###0"), 0, company::kEstimateCounterMax,
                              twRect(lx + 1860, 3510, 1500, 360));
 
     auto* chkYubinEria =
         checkBox(tab, QStringLiteral("chkYubinEria"), QStringLiteral("郵便番号辞書エリア"), twRect(lx, 4080, 2280, 360));
-    label(tab, QStringLiteral(" エリア名"), twRect(lx + 2340, 4080, 900, 360));
+    addLabel(tab, QStringLiteral(" エリア名"), lx + 2340, 4080, 900, 360);
     auto* area = textBox(tab, QStringLiteral("txtYubinEriaName"), CharClass::Any, 30, twRect(lx + 3240, 4080, 3600, 360));
 
-    label(tab, QStringLiteral("メモのインデント文字数 (0～6)"), twRect(lx, 4650, 3000, 360));
+    addLabel(tab, QStringLiteral("メモのインデント文字数 (0～6)"), lx, 4650, 3000, 360);
     numメモインデント数 = makeNumberBox(tab, QStringLiteral("numメモインデント数"), QStringLiteral("#,##0"), -99, 99,
                                 twRect(lx + 3000, 4650, 600, 360));
     auto* chkメモ太字 = checkBox(tab, QStringLiteral("chkメモ太字"), QStringLiteral("太字"), twRect(lx + 3780, 4650, 1000, 360));
-    label(tab, QStringLiteral("商品のインデント文字数 (0～6)"), twRect(lx, 5100, 3000, 360));
+    addLabel(tab, QStringLiteral("商品のインデント文字数 (0～6)"), lx, 5100, 3000, 360);
     num商品インデント数 = makeNumberBox(tab, QStringLiteral("num商品インデント数"), QStringLiteral("#,##0"), -99, 99,
                                 twRect(lx + 3000, 5100, 600, 360));
 
@@ -237,10 +229,7 @@ void CompanyScreen::buildSettingsTab(QWidget* tab)
     auto* chk小数点 = checkBox(tab, QStringLiteral("chk小数点"), QStringLiteral("小数点を使用する"), twRect(lx, 6090, 3000, 360));
     auto* chk税計算 = checkBox(tab, QStringLiteral("chk税計算"), QStringLiteral("税の計算をする"), twRect(lx, 6510, 3000, 360));
 
-    auto* hint = new PictureButton(QString(), QStringLiteral("hint"), tab);
-    hint->setObjectName(QStringLiteral("cmdHint2"));
-    hint->setFocusPolicy(Qt::ClickFocus);
-    hint->setGeometry(twRect(9180, 6300, 600, 840));
+    addPageHint(tab, QStringLiteral("cmdHint2"), twRect(9180, 6300, 600, 840));
 
     chain({txt税率, txt税実施, txt税率2, cmb年号, chk顧客登録, chk担当, chk入金金種, chk商品登録, chk敬称登録, chk単位登録,
            txt売上伝票番号MAX, txt見積番号max, chkYubinEria, area, numメモインデント数, chkメモ太字, num商品インデント数,
@@ -250,9 +239,9 @@ void CompanyScreen::buildSettingsTab(QWidget* tab)
 void CompanyScreen::buildPaperTab(QWidget* tab)
 {
     const int lx = 240;
-    label(tab, QStringLiteral("売上伝票用紙"), twRect(lx, 240, 1320, 360));
+    addLabel(tab, QStringLiteral("売上伝票用紙"), lx, 240, 1320, 360);
     cmb売上伝票用紙 = listBox(tab, QStringLiteral("cmb売上伝票用紙"), company::slipPapers(), twRect(lx + 1320, 240, 1560, 360));
-    label(tab, QStringLiteral(" 請求書用紙"), twRect(lx + 3240, 240, 1200, 360));
+    addLabel(tab, QStringLiteral(" 請求書用紙"), lx + 3240, 240, 1200, 360);
     cmb請求書用紙 = listBox(tab, QStringLiteral("cmb請求書用紙"), company::invoicePapers(), twRect(lx + 4440, 240, 1560, 360));
 
     auto margin = [](QWidget* parent, const QString& name, const QRect& r) {
@@ -262,22 +251,22 @@ void CompanyScreen::buildPaperTab(QWidget* tab)
     QList<QWidget*> order = {cmb売上伝票用紙, cmb請求書用紙};
     TextBox** titles[] = {&txt売伝タイトル1, &txt売伝タイトル2, &txt売伝タイトル3};
     for (int i = 0; i < 3; ++i) {
-        label(Frm伝票タイトル指定, QStringLiteral("売上伝票タイトル　%1").arg(QChar(0xFF11 + i)), twRect(120, 120 + i * 450, 1920, 360));
+        addLabel(Frm伝票タイトル指定, QStringLiteral("売上伝票タイトル　%1").arg(QChar(0xFF11 + i)), 120, 120 + i * 450, 1920, 360);
         *titles[i] = textBox(Frm伝票タイトル指定, QStringLiteral("txt売伝タイトル%1").arg(i + 1), CharClass::Any, 20,
                              twRect(2040, 120 + i * 450, 2400, 360));
         order << *titles[i];
     }
-    label(Frm伝票タイトル指定, QStringLiteral("レフトマージン"), twRect(120, 1530, 1440, 360));
+    addLabel(Frm伝票タイトル指定, QStringLiteral("レフトマージン"), 120, 1530, 1440, 360);
     order << margin(Frm伝票タイトル指定, QStringLiteral("txt売伝LeftMargin"), twRect(1560, 1530, 780, 360));
-    label(Frm伝票タイトル指定, QStringLiteral("トップマージン"), twRect(2460, 1530, 1320, 360));
+    addLabel(Frm伝票タイトル指定, QStringLiteral("トップマージン"), 2460, 1530, 1320, 360);
     order << margin(Frm伝票タイトル指定, QStringLiteral("txt売伝TopMargin"), twRect(3780, 1530, 720, 360));
 
     Frm請求書タイトル = sunkenFrame(tab, QStringLiteral("Frm請求書タイトル"), twRect(lx + 4800, 720, 4740, 2160));
-    label(Frm請求書タイトル, QStringLiteral("請求書タイトル"), twRect(120, 120, 1560, 360));
+    addLabel(Frm請求書タイトル, QStringLiteral("請求書タイトル"), 120, 120, 1560, 360);
     txt請求書タイトル = textBox(Frm請求書タイトル, QStringLiteral("txt請求書タイトル"), CharClass::Any, 20, twRect(1680, 120, 2880, 360));
-    label(Frm請求書タイトル, QStringLiteral("マージン"), twRect(120, 1080, 1560, 360));
-    label(Frm請求書タイトル, QStringLiteral("レフト"), twRect(1680, 660, 900, 360));
-    label(Frm請求書タイトル, QStringLiteral("トップ"), twRect(2880, 660, 900, 360));
+    addLabel(Frm請求書タイトル, QStringLiteral("マージン"), 120, 1080, 1560, 360);
+    addLabel(Frm請求書タイトル, QStringLiteral("レフト"), 1680, 660, 900, 360);
+    addLabel(Frm請求書タイトル, QStringLiteral("トップ"), 2880, 660, 900, 360);
     order << txt請求書タイトル;
     order << margin(Frm請求書タイトル, QStringLiteral("txt請求書LeftMargin"), twRect(1680, 1080, 1020, 360));
     order << margin(Frm請求書タイトル, QStringLiteral("txt請求書TopMargin"), twRect(2880, 1080, 1020, 360));
@@ -298,7 +287,7 @@ void CompanyScreen::buildOrderBlock(QWidget* tab)
     Grid明細->setWriteSubject(QStringLiteral("専用伝票発注書"));
     Grid明細->setGeometry(twRect(120, 300, 9300, 2400));
 
-    label(block, QStringLiteral(" 合計金額"), twRect(4920, 2940, 1080, 360), Qt::AlignRight | Qt::AlignVCenter);
+    alignedLabel(block, QStringLiteral(" 合計金額"), twRect(4920, 2940, 1080, 360), Qt::AlignRight | Qt::AlignVCenter);
     txt合計 = new NumberBox(block);
     txt合計->setObjectName(QStringLiteral("txt合計"));
     txt合計->setDisplayFormat(QStringLiteral("#,##0"));

@@ -6,8 +6,10 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "button_row.h"
+#include "form_layout.h"
 #include "inputs.h"
 #include "ledger.h"
+#include "master_form.h"
 #include "money_limits.h"
 #include "picture_button.h"
 #include "shared_state.h"
@@ -21,40 +23,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* label(QWidget* parent, const QString& text, const QRect& r, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(r);
-    l->setAlignment(a);
-    return l;
-}
-
-PictureButton* hintButton(QWidget* parent, const QString& name, const QRect& r)
-{
-    auto* hint = new PictureButton(QString(), QStringLiteral("hint"), parent);
-    hint->setObjectName(name);
-    hint->setFocusPolicy(Qt::ClickFocus);
-    hint->setGeometry(r);
-    return hint;
-}
-
-}  // namespace
-
 Hosyu::Hosyu() : Screen(ScreenName::Hosyu)
 {
     setWindowTitle(QStringLiteral("保守"));
     setSizeTwips(10380, 6900);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setGeometry(twRect(60, 60, 10260, 6780));
-    auto page = [this](const QString& name, const QString& caption) {
-        auto* w = new QWidget;
-        w->setObjectName(name);
-        SSTab1->addTab(w, caption);
-        return w;
-    };
+    SSTab1 = addTabs(this, twRect(60, 60, 10260, 6780));
+    auto page = [this](const QString& name, const QString& caption) { return addTabPage(SSTab1, name, caption); };
     QWidget* opening = page(QStringLiteral("tab売掛期首登録"), QStringLiteral("売掛期首登録"));
     backupPage_ = page(QStringLiteral("tabデータコピー"), QStringLiteral("データコピー"));
     backupTab_ = new BackupTab(backupPage_);
@@ -110,13 +84,13 @@ void Hosyu::buildOpeningTab(QWidget* tab)
     frm日付->setObjectName(QStringLiteral("frm日付"));
     frm日付->setFrameShape(QFrame::Box);
     frm日付->setFrameShadow(QFrame::Sunken);
-    label(frm日付, QStringLiteral("日付"), twRect(90, 90, 600, 360));
+    addLabel(frm日付, QStringLiteral("日付"), 90, 90, 600, 360);
     txt日付 = new DateBox(frm日付);
     txt日付->setObjectName(QStringLiteral("txt日付"));
     txt日付->setRange(firstLedgerDate(), lastLedgerDate());
     txt日付->setFieldName(QStringLiteral("日付"));
 
-    label(tab, QStringLiteral("合計"), twRect(3720, 240, 600, 360));
+    addLabel(tab, QStringLiteral("合計"), 3720, 240, 600, 360);
     txt合計 = new NumberBox(tab);
     txt合計->setObjectName(QStringLiteral("txt合計"));
     txt合計->setDisplayFormat(QStringLiteral("#,###"));
@@ -141,13 +115,13 @@ void Hosyu::buildOpeningTab(QWidget* tab)
         b->setFont(pGothic(9));
         b->setFocusPolicy(Qt::ClickFocus);
     }
-    label(tab, QStringLiteral("残高再計算"), twRect(7260, 3480, 1800, 300));
+    addLabel(tab, QStringLiteral("残高再計算"), 7260, 3480, 1800, 300);
     auto* recalc = new PictureButton(QStringLiteral("実行"), QStringLiteral("calc"), tab);
     recalc->setObjectName(QStringLiteral("cmd残高再計算"));
     recalc->setFont(pGothic(9));
     recalc->setFocusPolicy(Qt::ClickFocus);
     recalc->setGeometry(twRect(7260, 3840, 900, 720));
-    hintButton(tab, QStringLiteral("cmdHint1"), twRect(9420, 5400, 600, 720));
+    addPageHint(tab, QStringLiteral("cmdHint1"), twRect(9420, 5400, 600, 720));
     applyDateForm();
 }
 
@@ -190,7 +164,7 @@ void Hosyu::buildDeletionTab(QWidget* tab)
         b = new QPushButton(QStringLiteral("実行"), tab);
         b->setObjectName(QString::fromUtf8(name));
         b->setGeometry(twRect(x, y, 900, 480));
-        label(tab, text, twRect(x + 1020, y, 4200, 480));
+        addLabel(tab, text, x + 1020, y, 4200, 480);
     };
     row(Command10, "Command10", QStringLiteral("指定された顧客情報と売上伝票、見積書を削除する"), 240, 600);
     cmb顧客 = new ComboBox(true, tab);
@@ -202,7 +176,7 @@ void Hosyu::buildDeletionTab(QWidget* tab)
     row(Command5, "Command5", QStringLiteral("コード表を削除する"), 5160, 2160);
     row(Command6, "Command6", QStringLiteral("すべての顧客情報と売上伝票、見積書を削除する"), 5160, 3000);
     row(Command1, "Command1", QStringLiteral("すべてのデータを削除し初期状態に戻す"), 5160, 3840);
-    hintButton(tab, QStringLiteral("cmdHint3"), twRect(9420, 5400, 600, 720));
+    addPageHint(tab, QStringLiteral("cmdHint3"), twRect(9420, 5400, 600, 720));
 }
 
 void Hosyu::buildRegistryTab(QWidget* tab)
@@ -220,7 +194,7 @@ void Hosyu::buildRegistryTab(QWidget* tab)
         b->setFont(pGothic(9));
         b->setFocusPolicy(Qt::ClickFocus);
     }
-    hintButton(tab, QStringLiteral("cmdHint4"), twRect(9420, 5400, 600, 720));
+    addPageHint(tab, QStringLiteral("cmdHint4"), twRect(9420, 5400, 600, 720));
 }
 
 void Hosyu::setRegistryColumns()

@@ -2,15 +2,13 @@
 // class takes the paths of the data file and the work file, shows its
 // picker modally and hands back the pick; a picker closed without one hands
 // back nothing.
+#include "component_dialog.h"
 #include "component_server.h"
 #include "currency.h"
 #include "db.h"
-#include "message_boxes.h"
 #include "sansyo.h"
 #include "sansyo_dialog.h"
 #include "sansyo_search.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -25,38 +23,50 @@ GridColumn column(const QString& field, const QString& caption, int width, bool 
     return c;
 }
 
-void requireScreen()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        throw std::runtime_error("参照画面を表示できません (画面がありません)");
-    // The pickers tell the operator themselves when a search fails.
-    installMessageBoxes();
-}
-
-
-class ClsKokyakuSansyo final : public ComponentObjectImpl<_ClsKokyakuSansyo> {
+// What the three pickers share: the paths of the data file and the work
+// file, and the showing of their dialog.
+template <class I>
+class Picker : public ComponentObjectImpl<I> {
 public:
     QVariant pcSansyoData() const override { return data_; }
     void setPcSansyoData(const QVariant& v) override { data_ = v; }
     QVariant pcSansyoWork() const override { return work_; }
     void setPcSansyoWork(const QVariant& v) override { work_ = v; }
 
+protected:
+    // Shows the picker modally over `workTable` of the work file, which
+    // `fill` fills from the data file for a typed text; the values of the
+    // row picked, nothing when none was.
+    std::optional<QVariantMap> show(const QString& caption, const QString& subject, const QString& workTable,
+                                    const QList<GridColumn>& columns,
+                                    void (*fill)(const QString& dataPath, const QString& workPath, const QString& text))
+    {
+        requireDialogScreen(QStringLiteral("参照画面"));
+        const QString data = data_.toString(), work = work_.toString();
+        SansyoDialog dlg(caption, subject, work, workTable, columns, [data, work, fill](const QString& t) { fill(data, work, t); });
+        dlg.load();
+        dlg.exec();
+        return dlg.pick();
+    }
+
+private:
+    QVariant data_, work_;
+};
+
+class ClsKokyakuSansyo final : public Picker<_ClsKokyakuSansyo> {
+public:
     int SansyoShow() override
     {
         return guarded([&] {
             code_ = QLatin1String("");
-            requireScreen();
-            const QString data = data_.toString(), work = work_.toString();
-            SansyoDialog dlg(QStringLiteral("顧客参照"), QStringLiteral("顧客マスタ"), work, QStringLiteral("w参照顧客"),
-                             {column(QStringLiteral("code"), QStringLiteral("コード"), 900, true),
-                              column(QStringLiteral("名称"), QStringLiteral("名称"), 2700),
-                              column(QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 1800),
-                              column(QStringLiteral("住所1"), QStringLiteral("住所"), 2400)},
-                             [data, work](const QString& t) { Read参照顧客(data, work, t); });
-            dlg.load();
-            dlg.exec();
-            if (dlg.pick()) {
-                const QVariant code = dlg.pick()->value(QStringLiteral("code"));
+            const auto pick = show(QStringLiteral("顧客参照"), QStringLiteral("顧客マスタ"), QStringLiteral("w参照顧客"),
+                                   {column(QStringLiteral("code"), QStringLiteral("コード"), 900, true),
+                                    column(QStringLiteral("名称"), QStringLiteral("名称"), 2700),
+                                    column(QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 1800),
+                                    column(QStringLiteral("住所1"), QStringLiteral("住所"), 2400)},
+                                   Read参照顧客);
+            if (pick) {
+                const QVariant code = pick->value(QStringLiteral("code"));
                 if (!code.isNull()) code_ = QString::number(code.toLongLong());
             }
         });
@@ -64,16 +74,11 @@ public:
     QString SansyoRetVal() override { return code_; }
 
 private:
-    QVariant data_, work_;
     QString code_ = QLatin1String("");
 };
 
-class ClsMemoSansyo final : public ComponentObjectImpl<_ClsMemoSansyo> {
+class ClsMemoSansyo final : public Picker<_ClsMemoSansyo> {
 public:
-    QVariant pcSansyoData() const override { return data_; }
-    void setPcSansyoData(const QVariant& v) override { data_ = v; }
-    QVariant pcSansyoWork() const override { return work_; }
-    void setPcSansyoWork(const QVariant& v) override { work_ = v; }
     QVariant pcSansyoEtc() const override { return etc_; }
     void setPcSansyoEtc(const QVariant& v) override { etc_ = v; }
 
@@ -81,25 +86,20 @@ public:
     {
         return guarded([&] {
             memo_ = QLatin1String("");
-            requireScreen();
-            const QString data = data_.toString(), work = work_.toString();
-            SansyoDialog dlg(QStringLiteral("メモ参照"), QStringLiteral("メモ"), work, QStringLiteral("w参照メモ"),
-                             {column(QStringLiteral("sname"), QStringLiteral("メモ"), 7600)},
-                             [data, work](const QString& t) { Read参照メモ(data, work, t); });
-            dlg.load();
-            dlg.exec();
-            if (dlg.pick()) memo_ = textOf(dlg.pick()->value(QStringLiteral("sname")));
+            const auto pick = show(QStringLiteral("メモ参照"), QStringLiteral("メモ"), QStringLiteral("w参照メモ"),
+                                   {column(QStringLiteral("sname"), QStringLiteral("メモ"), 7600)}, Read参照メモ);
+            if (pick) memo_ = textOf(pick->value(QStringLiteral("sname")));
         });
     }
     // The same text every time; changes nothing.
     QVariant SansyoRetVal() override { return memo_; }
 
 private:
-    QVariant data_, work_, etc_;
+    QVariant etc_;
     QString memo_ = QLatin1String("");
 };
 
-class ClsSyohinSansyo final : public ComponentObjectImpl<_ClsSyohinSansyo> {
+class ClsSyohinSansyo final : public Picker<_ClsSyohinSansyo> {
 public:
     QVariant pc商品コード() const override { return code_; }
     void setPc商品コード(const QVariant& v) override { code_ = v; }
@@ -113,30 +113,22 @@ public:
     void setPc単価(const Currency& v) override { price_ = v; }
     QVariant pc非課税() const override { return exempt_; }
     void setPc非課税(const QVariant& v) override { exempt_ = v; }
-    QVariant pcSansyoData() const override { return data_; }
-    void setPcSansyoData(const QVariant& v) override { data_ = v; }
-    QVariant pcSansyoWork() const override { return work_; }
-    void setPcSansyoWork(const QVariant& v) override { work_ = v; }
 
     int SansyoShow() override
     {
         return guarded([&] {
             clearPick();
-            requireScreen();
-            const QString data = data_.toString(), work = work_.toString();
             GridColumn price = column(QStringLiteral("単価"), QStringLiteral("単価"), 1400, true);
             price.currency = true;
             price.numberFormat = QStringLiteral("#,##0.##");
             GridColumn exempt = column(QStringLiteral("非課税"), QStringLiteral("非課税"), 700);
             exempt.tick = true;
-            SansyoDialog dlg(QStringLiteral("商品参照"), QStringLiteral("商品マスタ"), work, QStringLiteral("w参照商品"),
-                             {column(QStringLiteral("code"), QStringLiteral("コード"), 900, true),
-                              column(QStringLiteral("名称"), QStringLiteral("商品名"), 3600),
-                              column(QStringLiteral("単位"), QStringLiteral("単位"), 900), price, exempt},
-                             [data, work](const QString& t) { Read参照商品(data, work, t); });
-            dlg.load();
-            dlg.exec();
-            if (const auto& p = dlg.pick()) {
+            const auto p = show(QStringLiteral("商品参照"), QStringLiteral("商品マスタ"), QStringLiteral("w参照商品"),
+                                {column(QStringLiteral("code"), QStringLiteral("コード"), 900, true),
+                                 column(QStringLiteral("名称"), QStringLiteral("商品名"), 3600),
+                                 column(QStringLiteral("単位"), QStringLiteral("単位"), 900), price, exempt},
+                                Read参照商品);
+            if (p) {
                 const QVariant code = p->value(QStringLiteral("code"));
                 if (code.isNull()) return;
                 code_ = code.toLongLong();
@@ -165,7 +157,6 @@ private:
     QVariant etc_;
     Currency price_;
     QVariant exempt_;
-    QVariant data_, work_;
 };
 
 ComponentClassImpl<ClsKokyakuSansyo> kokyakuClass(kClsid_ClsKokyakuSansyo);

@@ -2,9 +2,9 @@
 
 #include "bound_grid.h"
 #include "busy_panel.h"
-#include "button_row.h"
-#include "function_keys.h"
+#include "form_layout.h"
 #include "inputs.h"
+#include "master_form.h"
 #include "master_screens.h"
 #include "messages.h"
 #include "navigation.h"
@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QScopedValueRollback>
 
 namespace {
@@ -34,21 +33,14 @@ CodeScreen::CodeScreen() : Screen(QStringLiteral("CodeMaster"))
 
 void CodeScreen::build()
 {
-    const int x = 120 + 7 * 1065;
-    addButtonRow(this,
-                 {{u"cmd読込", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
-                  {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"行削除", "delete", u"F6"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
-                  {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-                 120, 120, 1050, 840, 1065);
-    auto* hint = new PictureButton(QString(), QStringLiteral("hint"), this);
-    hint->setObjectName(QStringLiteral("cmdHint"));
-    hint->setGeometry(twRect(x + 120, 120, 720, 840));
+    addMasterBar(this, {.read = [this] { load(); },
+                        .save = [this] { Entryコードマスタ(true); },
+                        .removeRows = [this] { Deleteコードマスタ(); },
+                        .print = {},
+                        .clear = [this] { clearAll(); }});
 
-    auto* kindLabel = new QLabel(QStringLiteral("区分"), this);
-    kindLabel->setGeometry(twRect(120, 1380, 600, 300));
-    cmb区分 = new ComboBox(true, this);
-    cmb区分->setObjectName(QStringLiteral("cmb区分"));
-    cmb区分->setGeometry(twRect(780, 1350, 2400, 360));
+    addLabel(this, QStringLiteral("区分"), 120, 1380, 600, 300);
+    cmb区分 = addComboBox(this, QStringLiteral("cmb区分"), true, 780, 1350, 2400, 360);
 
     Gridコードマスタ = new BoundGrid(this);
     Gridコードマスタ->setObjectName(QStringLiteral("Gridコードマスタ"));
@@ -57,15 +49,6 @@ void CodeScreen::build()
 
     lblMsg = new BusyPanel(this);
     lblMsg->setCentredOver(Gridコードマスタ);
-
-    connect(button(QStringLiteral("cmd読込")), &PictureButton::clicked, this, [this] { load(); });
-    connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
-    connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
-    connect(button(QStringLiteral("cmd登録")), &PictureButton::clicked, this, [this] { Entryコードマスタ(true); });
-    connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { Deleteコードマスタ(); });
-    connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] { clearAll(); });
-    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
-    connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 
     // The kind box: Enter goes to the grid; a kind chosen with the mouse or
     // the keys is read at once, as leaving the box reads it.
@@ -143,18 +126,7 @@ bool CodeScreen::previewKey(QKeyEvent* e)
             return true;
         }
     }
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F5, u"cmd登録"}, {Qt::Key_F6, u"cmd削除"},
-        {Qt::Key_F9, u"cmdクリア"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (Gridコードマスタ->isEditing()) return false;
-        ScreenRegistry::unload(this);
-        return true;
-    default: return false;
-    }
+    return masterKeys(this, Gridコードマスタ).press(e).value_or(false);
 }
 
 bool CodeScreen::eventFilter(QObject* obj, QEvent* e)

@@ -2,10 +2,10 @@
 
 #include "bound_grid.h"
 #include "busy_panel.h"
-#include "button_row.h"
 #include "code_helpers.h"
-#include "function_keys.h"
+#include "form_layout.h"
 #include "inputs.h"
+#include "master_form.h"
 #include "master_screens.h"
 #include "messages.h"
 #include "money_limits.h"
@@ -16,7 +16,6 @@
 #include "write_guard.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 
 namespace {
 
@@ -37,19 +36,16 @@ ProductScreen::ProductScreen() : Screen(QStringLiteral("syohin"))
 
 void ProductScreen::build()
 {
-    const int x = 120 + 8 * 1065;
-    addButtonRow(this,
-                 {{u"cmd読込", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
-                  {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"行削除", "delete", u"F6"}, {u"cmd印刷", u"印刷", "print", u"F7"},
-                  {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-                 120, 120, 1050, 840, 1065);
-    auto* hint = new PictureButton(QString(), QStringLiteral("hint"), this);
-    hint->setObjectName(QStringLiteral("cmdHint"));
-    hint->setGeometry(twRect(x + 120, 120, 720, 840));
+    addMasterBar(this, {.read = [this] { Read商品マスタ(); },
+                        .save = [this] { save(); },
+                        .removeRows = [this] { removeRows(); },
+                        .print = [this] { showPrintPanel(); },
+                        .clear = [this] {
+                            Clear商品マスタ();
+                            Grid商品マスタ->setFocus();
+                        }});
 
-
-    auto* countLabel = new QLabel(QStringLiteral(" 登録商品数"), this);
-    countLabel->setGeometry(twRect(7500, 1320, 1200, 300));
+    addLabel(this, QStringLiteral(" 登録商品数"), 7500, 1320, 1200, 300);
     txt商品数 = new NumberBox(this);
     txt商品数->setObjectName(QStringLiteral("txt商品数"));
     txt商品数->setReadOnly(true);
@@ -62,12 +58,7 @@ void ProductScreen::build()
     Grid商品マスタ->setWriteSubject(QStringLiteral("商品情報"));
     Grid商品マスタ->setGeometry(twRect(120, 1740, 10080, 6840));
 
-    SelEnt = new QFrame(this);
-    SelEnt->setObjectName(QStringLiteral("SelEnt"));
-    SelEnt->setFrameShape(QFrame::Panel);
-    SelEnt->setFrameShadow(QFrame::Raised);
-    SelEnt->setAutoFillBackground(true);
-    SelEnt->setGeometry(twRect(3000, 3600, 4320, 1200));
+    SelEnt = addPanel(this, QStringLiteral("SelEnt"), 3000, 3600, 4320, 1200);
     const std::pair<const char16_t*, const char*> choices[] = {{u"印刷開始", "print"}, {u"印刷プレビュー", "search"}, {u"キャンセル", "close"}};
     for (int i = 0; i < 3; ++i) {
         auto* b = new PictureButton(QString::fromUtf16(choices[i].first), QString::fromLatin1(choices[i].second), SelEnt);
@@ -82,19 +73,6 @@ void ProductScreen::build()
     }
     SelEnt->hide();
     EntryMsg = new BusyPanel(this);
-
-    connect(button(QStringLiteral("cmd読込")), &PictureButton::clicked, this, [this] { Read商品マスタ(); });
-    connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
-    connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
-    connect(button(QStringLiteral("cmd登録")), &PictureButton::clicked, this, [this] { save(); });
-    connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { removeRows(); });
-    connect(button(QStringLiteral("cmd印刷")), &PictureButton::clicked, this, [this] { showPrintPanel(); });
-    connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] {
-        Clear商品マスタ();
-        Grid商品マスタ->setFocus();
-    });
-    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
-    connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 
     wireGrid();
 }
@@ -202,18 +180,7 @@ void ProductScreen::onActivate()
 
 bool ProductScreen::previewKey(QKeyEvent* e)
 {
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F5, u"cmd登録"}, {Qt::Key_F6, u"cmd削除"},
-        {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F9, u"cmdクリア"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (Grid商品マスタ->isEditing()) return false;  // Esc first leaves the cell being edited
-        ScreenRegistry::unload(this);
-        return true;
-    default: return false;
-    }
+    return masterKeys(this, Grid商品マスタ, true).press(e).value_or(false);
 }
 
 void ProductScreen::Clear商品マスタ()

@@ -19,41 +19,42 @@ inline constexpr const char* kProgId_ClsKokyakuSansyo = "PrjSansyo.ClsKokyakuSan
 inline constexpr const char* kProgId_ClsMemoSansyo = "PrjSansyo.ClsMemoSansyo";
 inline constexpr const char* kProgId_ClsSyohinSansyo = "PrjSansyo.ClsSyohinSansyo";
 
-// The customer picker: SansyoRetVal gives the chosen customer's code as a
-// decimal text, an empty text when nothing was chosen.
-class _ClsKokyakuSansyo : public ComponentObject {
+// What every picker takes and does: the full paths of the data file and
+// the work file, and SansyoShow, which shows the picker modally.
+class _SansyoPicker : public ComponentObject {
 public:
-    static constexpr const char* kIid = "{C82D0518-6F10-486B-A548-213310CB56D9}";
-
     virtual QVariant pcSansyoData() const = 0;
     virtual void setPcSansyoData(const QVariant& v) = 0;
     virtual QVariant pcSansyoWork() const = 0;
     virtual void setPcSansyoWork(const QVariant& v) = 0;
     virtual int SansyoShow() = 0;
+};
+
+// The customer picker: SansyoRetVal gives the chosen customer's code as a
+// decimal text, an empty text when nothing was chosen.
+class _ClsKokyakuSansyo : public _SansyoPicker {
+public:
+    static constexpr const char* kIid = "{C82D0518-6F10-486B-A548-213310CB56D9}";
+
     virtual QString SansyoRetVal() = 0;
 };
 
 // The memo picker: SansyoRetVal gives the chosen memo text (an empty text
 // when nothing was chosen), the same every time it is called.
-class _ClsMemoSansyo : public ComponentObject {
+class _ClsMemoSansyo : public _SansyoPicker {
 public:
     static constexpr const char* kIid = "{7C299C34-E9EC-4DF3-BF37-13AEA6F07809}";
 
-    virtual QVariant pcSansyoData() const = 0;
-    virtual void setPcSansyoData(const QVariant& v) = 0;
-    virtual QVariant pcSansyoWork() const = 0;
-    virtual void setPcSansyoWork(const QVariant& v) = 0;
     // Not used by the program.
     virtual QVariant pcSansyoEtc() const = 0;
     virtual void setPcSansyoEtc(const QVariant& v) = 0;
-    virtual int SansyoShow() = 0;
     virtual QVariant SansyoRetVal() = 0;
 };
 
 // The product picker: after SansyoShow (and SansyoRetVal, whose result is
 // not used) the pick is read from pc商品コード (empty when nothing was
 // chosen), pc商品名, pc単位, pc単価 and pc非課税.
-class _ClsSyohinSansyo : public ComponentObject {
+class _ClsSyohinSansyo : public _SansyoPicker {
 public:
     static constexpr const char* kIid = "{87C102EF-9A9F-4445-9703-AC624B07E0C3}";
 
@@ -70,10 +71,5 @@ public:
     virtual void setPc単価(const Currency& v) = 0;
     virtual QVariant pc非課税() const = 0;
     virtual void setPc非課税(const QVariant& v) = 0;
-    virtual QVariant pcSansyoData() const = 0;
-    virtual void setPcSansyoData(const QVariant& v) = 0;
-    virtual QVariant pcSansyoWork() const = 0;
-    virtual void setPcSansyoWork(const QVariant& v) = 0;
-    virtual int SansyoShow() = 0;
     virtual QVariant SansyoRetVal() = 0;
 };
