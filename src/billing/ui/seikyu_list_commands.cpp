@@ -33,10 +33,9 @@ const QString kList = QStringLiteral("請求一覧");
 void BillingListScreen::connectButtons()
 {
     auto on = [this](const QString& name, auto f) { connect(button(name), &PictureButton::clicked, this, f); };
-    on(QStringLiteral("cmd_ENT"), [this] { cmd読込(); });
-    on(QStringLiteral("cmd戻る"), [this] { BackForm(this); });
     // メニュー shows the menu without pushing this screen.
-    on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this, false); });
+    connectNavigation(false);
+    on(QStringLiteral("cmd_ENT"), [this] { cmd読込(); });
     on(QStringLiteral("cmd印刷"), [this] { printOptions_->show(); });
     on(QStringLiteral("cmd元帳"), [this] { cmd元帳(); });
     on(QStringLiteral("cmdクリア"), [this] {
@@ -45,8 +44,6 @@ void BillingListScreen::connectButtons()
     });
     on(QStringLiteral("cmd全選択"), [this] { OnOff請求一覧(true); });
     on(QStringLiteral("cmd全解除"), [this] { OnOff請求一覧(false); });
-    on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 }
 
 // --- Load ---------------------------------------------------------------------------
@@ -155,9 +152,6 @@ void BillingListScreen::cmd読込()
     BusyScope busy(*lblMsg, kReading);
     Calc請求書();
 }
-
-void BillingListScreen::cmdMonBef() { stepMonth(-1); }
-void BillingListScreen::cmdMonNext() { stepMonth(1); }
 
 // From billing period to billing period of the closing day (the calendar
 // month when the shown dates are no billing period), then read.

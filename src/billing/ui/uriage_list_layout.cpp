@@ -21,10 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-SalesListScreen::SalesListScreen() : Screen(ScreenName::UriageList)
+SalesListScreen::SalesListScreen() : ListScreen(ScreenName::UriageList, QStringLiteral("売上一覧"), 11550, 7800)
 {
-    setWindowTitle(QStringLiteral("売上一覧"));
-    setSizeTwips(11550, 7800);
     paintListFace(this);
     buildTop();
     buildFigures();
@@ -58,14 +56,13 @@ void SalesListScreen::buildTop()
     // The screen moves the focus from the name box itself.
     cmb顧客名->setEnterMovesOn(false);
     cmb顧客名->installEventFilter(this);
+    chosen_ = new ListCustomerChoice(cmb顧客名);
 
     const PeriodBarShape period{.x = 5490, .y = 90, .width = {4185, 5880}, .caption = QStringLiteral("期間"),
         .captionName = QStringLiteral("Label9"), .startX = 660, .boxWidth = {1305, 2370}, .endX = {2340, 3405},
         .tildeX = {2010, 3075}, .startField = QStringLiteral("開始日付"), .endField = QStringLiteral("終了日付"), .monthY = 90,
         .beforeX = 4290, .nextX = 4860};
-    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
-    txt開始 = period_->startBox();
-    txt終了 = period_->endBox();
+    makePeriod(period);
 
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 10860, 660, 540, 480);
     hint->setFocusPolicy(Qt::ClickFocus);
@@ -97,8 +94,6 @@ void SalesListScreen::buildFigures()
     }
 }
 
-PictureButton* SalesListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
-
 NumberBox* SalesListScreen::figureBox(const QString& name) const { return findChild<NumberBox*>(name); }
 
 // --- Keys ------------------------------------------------------------------------
@@ -112,17 +107,7 @@ bool SalesListScreen::previewKey(QKeyEvent* e)
     if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (txt開始->isCalendarVisible() || txt終了->isCalendarVisible()) return false;
-        // As on the program's other screens, Esc first closes an open choice.
-        for (QFrame* panel : {Cn請求書印刷, SelEnt}) {
-            if (panel->isVisible()) {
-                panel->hide();
-                cmb顧客名->setFocus();
-                return true;
-            }
-        }
-        ScreenRegistry::unload(this);
-        return true;
+        return escape({Cn請求書印刷, SelEnt}, cmb顧客名);
     default:
         return fieldKey(e);
     }

@@ -27,10 +27,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-EstimateListScreen::EstimateListScreen() : Screen(ScreenName::MitumoriList)
+EstimateListScreen::EstimateListScreen() : ListScreen(ScreenName::MitumoriList, QStringLiteral("見積一覧"), 11700, 8520)
 {
-    setWindowTitle(QStringLiteral("見積一覧"));
-    setSizeTwips(11700, 8520);
     build();
     const PrintChoiceShape choice{.x = 4200, .y = 3300, .width = 2235, .height = 1560, .buttonStep = 465,
         .buttonWidth = 2055, .buttonHeight = 420, .fontSize = 9};
@@ -62,9 +60,7 @@ void EstimateListScreen::build()
         .endX = {2985, 3885}, .tildeX = {2580, 3555}, .tildeWidth = 270, .tildeHeight = 300,
         .startField = QStringLiteral("期間"), .endField = QStringLiteral("期間"), .fillBeforeInput = true, .monthY = 1650,
         .beforeX = 8640, .nextX = 9255, .monthWidth = 600, .monthHeight = 750, .monthFontSize = 9};
-    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
-    txt開始 = period_->startBox();
-    txt終了 = period_->endBox();
+    makePeriod(period);
     txt終了->setArrowNavigation(false);  // Down and Left are the screen's (previewKey)
 
     PictureButton* read = addPictureButton(this, QStringLiteral("cmd_ENT"), QStringLiteral("読込"), QStringLiteral("search"), 7560, 1650, 960, 750);
@@ -85,9 +81,8 @@ void EstimateListScreen::build()
     setTabOrder(txt終了, Grid見積一覧);
     cmb表示順->installEventFilter(this);
 
+    connectNavigation();
     connect(read, &PictureButton::clicked, this, [this] { Read見積一覧(); });
-    connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
-    connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
     connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
     connect(button(QStringLiteral("cmd顧客参照50")), &PictureButton::clicked, this, [this] { lookUpCustomer(true); });
     connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { Delete見積一覧(); });
@@ -100,11 +95,7 @@ void EstimateListScreen::build()
     });
     connect(button(QStringLiteral("cmd全選択")), &PictureButton::clicked, this, [this] { OnOff見積一覧(true); });
     connect(button(QStringLiteral("cmd全解除")), &PictureButton::clicked, this, [this] { OnOff見積一覧(false); });
-    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
-    connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 }
-
-PictureButton* EstimateListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
 
 void EstimateListScreen::FormInit()
 {
@@ -292,10 +283,8 @@ bool EstimateListScreen::previewKey(QKeyEvent* e)
     if (const auto taken = keys.press(e)) return *taken;
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (txt開始->isCalendarVisible() || txt終了->isCalendarVisible()) return false;
         // Also while the print choice is shown.
-        ScreenRegistry::unload(this);
-        return true;
+        return escape();
     default: break;
     }
     if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
