@@ -1,6 +1,6 @@
 // The list screens' base and customer choice, on a small list screen of the
 // test's own: Esc (an open calendar first, then an open panel, then the
-// screen), the month buttons, 閉じる; the customer name choice, whose chosen
+// screen), the end date's keys, the month buttons, 閉じる; the customer name choice, whose chosen
 // customer stands for its code while the box shows its name, and whose
 // names come from 顧客マスタ or, when they cannot be read, stay as they were.
 #include "list_screen.h"
@@ -44,9 +44,14 @@ public:
     ListCustomerChoice* choice = nullptr;
     QFrame* panel = nullptr;
     QList<int> steps;
+    int entered = 0;
 
 protected:
-    bool previewKey(QKeyEvent* e) override { return e->key() == Qt::Key_Escape && escape({panel}, name); }
+    bool previewKey(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape) return escape({panel}, name);
+        return endDateKey(e, name, [this] { ++entered; });
+    }
     void stepMonth(int n) override { steps << n; }
 };
 
@@ -94,6 +99,39 @@ private slots:
 
         key(Qt::Key_Escape);
         QTRY_VERIFY(!ScreenRegistry::find(kForm));
+    }
+
+    // In the end date Enter is the screen's, Down moves to the box named,
+    // Left back to the start; other keys and boxes are not the screen's.
+    void endDateKeys_data()
+    {
+        QTest::addColumn<bool>("inEnd");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::addColumn<int>("entered");
+        QTest::newRow("Enter") << true << int(Qt::Key_Return) << "txt終了" << 1;
+        QTest::newRow("keypad Enter") << true << int(Qt::Key_Enter) << "txt終了" << 1;
+        QTest::newRow("Down") << true << int(Qt::Key_Down) << "cmb顧客名" << 0;
+        QTest::newRow("Left") << true << int(Qt::Key_Left) << "txt開始" << 0;
+        QTest::newRow("Up") << true << int(Qt::Key_Up) << "" << 0;
+        QTest::newRow("Enter in the start") << false << int(Qt::Key_Return) << "" << 0;
+        QTest::newRow("Down in the start") << false << int(Qt::Key_Down) << "" << 0;
+    }
+    void endDateKeys()
+    {
+        QFETCH(bool, inEnd);
+        QFETCH(int, key);
+        QFETCH(QString, focusAfter);
+        QFETCH(int, entered);
+        auto* s = fx->open<TinyList>(kForm);
+        QVERIFY(s);
+        DateBox* box = inEnd ? s->endBox() : s->startBox();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key(key));
+        QCOMPARE(s->entered, entered);
+        if (!focusAfter.isEmpty()) QTRY_COMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+        else QVERIFY(!s->name->hasFocus());
     }
 
     // 前月 and 次月 step the screen's period; 閉じる unloads the screen.

@@ -132,21 +132,7 @@ bool BillingListScreen::fieldKey(QKeyEvent* e)
             return false;
         }
     }
-    if (focus == txt終了 && !txt終了->isCalendarVisible()) {
-        switch (e->key()) {
-        case Qt::Key_Left:
-            txt開始->setFocus(Qt::BacktabFocusReason);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Down:
-            txt締日->setFocus(Qt::TabFocusReason);
-            return true;
-        default:
-            return false;
-        }
-    }
-    return false;
+    return endDateKey(e, txt締日, [this] { txt締日->setFocus(Qt::TabFocusReason); });
 }
 
 bool BillingListScreen::eventFilter(QObject* obj, QEvent* e)

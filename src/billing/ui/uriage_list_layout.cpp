@@ -134,23 +134,7 @@ bool SalesListScreen::fieldKey(QKeyEvent* e)
             return false;
         }
     }
-    if (focus == txt終了 && !txt終了->isCalendarVisible()) {
-        switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            endEntered();
-            return true;
-        case Qt::Key_Down:
-            cmb顧客名->setFocus(Qt::TabFocusReason);
-            return true;
-        case Qt::Key_Left:
-            txt開始->setFocus(Qt::BacktabFocusReason);
-            return true;
-        default:
-            return false;
-        }
-    }
-    return false;
+    return endDateKey(e, cmb顧客名, [this] { endEntered(); });
 }
 
 bool SalesListScreen::eventFilter(QObject* obj, QEvent* e)

@@ -288,28 +288,15 @@ bool EstimateListScreen::previewKey(QKeyEvent* e)
     default: break;
     }
     if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (focus == cmb顧客名 && e->key() == Qt::Key_Delete) {
         // The name comes from the list, a lookup or the hand-over; Delete erases it.
         cmb顧客名->setText(QString(), false);
         return true;
     }
-    if (focus == txt終了) {
-        if (enter) {
-            cmb顧客名->setFocus(Qt::TabFocusReason);
-            if (txt開始->date() && txt終了->date()) Read見積一覧();
-            return true;
-        }
-        if (e->key() == Qt::Key_Down) {
-            cmb顧客名->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (e->key() == Qt::Key_Left) {
-            txt開始->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    return endDateKey(e, cmb顧客名, [this] {
+        cmb顧客名->setFocus(Qt::TabFocusReason);
+        if (txt開始->date() && txt終了->date()) Read見積一覧();
+    });
 }
 
 bool EstimateListScreen::eventFilter(QObject* obj, QEvent* e)

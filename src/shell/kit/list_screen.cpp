@@ -11,7 +11,9 @@
 #include "twips.h"
 #include "write_guard.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -69,6 +71,25 @@ void addListButtonBar(QWidget* screen, const QList<ButtonDef>& buttons, int x, i
     for (PictureButton* b : addButtonRow(screen, buttons, x, y, w, h, step)) {
         b->setFont(pGothic(9.75));
         b->setFocusPolicy(Qt::ClickFocus);
+    }
+}
+
+bool ListScreen::endDateKey(const QKeyEvent* e, QWidget* down, const std::function<void()>& entered)
+{
+    if (QApplication::focusWidget() != txt終了 || txt終了->isCalendarVisible()) return false;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        entered();
+        return true;
+    case Qt::Key_Down:
+        down->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Left:
+        txt開始->setFocus(Qt::BacktabFocusReason);
+        return true;
+    default:
+        return false;
     }
 }
 

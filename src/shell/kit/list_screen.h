@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -23,6 +24,7 @@ class DateBox;
 class PeriodBar;
 class PictureButton;
 class QFrame;
+class QKeyEvent;
 class QWidget;
 struct PeriodBarShape;
 
@@ -102,6 +104,10 @@ protected:
     // shown panel of `panels` is closed with the focus on `focus`; else the
     // screen is unloaded.
     bool escape(std::initializer_list<QFrame*> panels = {}, QWidget* focus = nullptr);
+    // The end date's keys (its calendar closed): Enter runs `entered`, Down
+    // moves to `down`, Left back to the start date. False for any other key
+    // or when the end date has not the focus.
+    bool endDateKey(const QKeyEvent* e, QWidget* down, const std::function<void()>& entered);
 
     PeriodBar* period_ = nullptr;
     DateBox* txt開始 = nullptr;
