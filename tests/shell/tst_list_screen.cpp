@@ -40,6 +40,9 @@ public:
         connectNavigation();
     }
 
+    using ListScreen::readWork;
+    using ListScreen::writeWork;
+
     ComboBox* name = nullptr;
     ListCustomerChoice* choice = nullptr;
     QFrame* panel = nullptr;
@@ -187,6 +190,34 @@ private slots:
         QCOMPARE(s->choice->shownCode(), std::optional<std::int32_t>(3));
         s->choice->forget();
         QCOMPARE(s->choice->shownCode(), std::nullopt);
+    }
+
+    // The list's work table written and read on the work file; a write or a
+    // read that fails is told under the list's name and answers false.
+    void workTableWritesAndReads()
+    {
+        auto* s = fx->open<TinyList>(kForm);
+        QVERIFY(s);
+        QVERIFY(s->writeWork(QStringLiteral("一覧"), [](Db& work) {
+            work.exec(R"(CREATE TABLE "w試験" ("n" INTEGER))");
+            work.exec(R"(INSERT INTO "w試験" VALUES (7))");
+        }));
+        QVariant n;
+        QVERIFY(s->readWork(QStringLiteral("一覧"), [&](Db& work) { n = work.scalar(R"(SELECT "n" FROM "w試験")"); }));
+        QCOMPARE(n.toInt(), 7);
+        QVERIFY(fx->messages.shown.empty());
+
+        const struct {
+            bool write;
+            QString what;
+        } failing[] = {{true, QStringLiteral("書く一覧")}, {false, QStringLiteral("読む一覧")}};
+        for (const auto& f : failing) {
+            const auto missing = [](Db& work) { work.exec(R"(DELETE FROM "wありません")"); };
+            QVERIFY(!(f.write ? s->writeWork(f.what, missing) : s->readWork(f.what, missing)));
+            QVERIFY(!fx->messages.shown.empty());
+            QVERIFY2(fx->messages.shown.back().text.contains(f.what), qPrintable(fx->messages.shown.back().text));
+        }
+        QCOMPARE(fx->messages.shown.size(), std::size_t(2));
     }
 
     // Names that cannot be read are told and leave the list as it was; so

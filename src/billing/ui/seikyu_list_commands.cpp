@@ -79,10 +79,7 @@ void BillingListScreen::onLoad()
 void BillingListScreen::Clear請求一覧()
 {
     FormInit();
-    RunWrite(kList, [] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        Clear請求一覧Work(work);
-    });
+    writeWork(kList, Clear請求一覧Work);
     Grid請求一覧->refresh();
     period_->clear();
     txt締日->clear();
@@ -169,10 +166,7 @@ void BillingListScreen::stepMonth(int n)
 
 void BillingListScreen::OnOff請求一覧(bool on)
 {
-    RunWrite(kList, [on] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        OnOff請求一覧Work(work, on);
-    });
+    writeWork(kList, [on](Db& work) { OnOff請求一覧Work(work, on); });
     Grid請求一覧->refresh();
     if (Grid請求一覧->rowCount() > 0) Grid請求一覧->setFocus();
     else txt開始->setFocus();
@@ -230,11 +224,7 @@ void BillingListScreen::Prn一括請求書()
 {
     Grid請求一覧->commitPendingEdit();
     std::vector<std::int32_t> ticked;
-    if (!RunRead(kList, [&] {
-            Db work = Db::open(G.gWorkFile, DbKind::Work);
-            ticked = Ticked請求一覧(work);
-        }))
-        return;
+    if (!readWork(kList, [&](Db& work) { ticked = Ticked請求一覧(work); })) return;
     if (ticked.empty()) return;
     const std::pair<QDate, QDate> shown{txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate())};
     if (!readPeriod_ || *readPeriod_ != shown) {

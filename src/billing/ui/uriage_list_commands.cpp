@@ -136,10 +136,7 @@ void SalesListScreen::Clear売上一覧()
 void SalesListScreen::Clear売上一覧日付顧客なし()
 {
     FormInit();
-    RunWrite(kWhat, [] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        Clear売上一覧Work(work);
-    });
+    writeWork(kWhat, Clear売上一覧Work);
     showFigures(std::nullopt);
     Grid売上一覧->refresh();
 }

@@ -168,10 +168,7 @@ void EstimateListScreen::Read見積一覧()
 void EstimateListScreen::Clear見積一覧()
 {
     FormInit();
-    RunWrite(QStringLiteral("見積一覧"), [] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        Clear見積一覧Work(work);
-    });
+    writeWork(QStringLiteral("見積一覧"), Clear見積一覧Work);
     Grid見積一覧->refresh();
     period_->clear();
     cmb表示順->clear();
@@ -199,11 +196,7 @@ void EstimateListScreen::Delete見積一覧()
         return;
     }
     std::vector<std::int32_t> ticked;
-    if (!RunRead(QStringLiteral("見積一覧"), [&] {
-            Db work = Db::open(G.gWorkFile, DbKind::Work);
-            ticked = TickedEstimates(work);
-        }))
-        return;
+    if (!readWork(QStringLiteral("見積一覧"), [&](Db& work) { ticked = TickedEstimates(work); })) return;
     if (ticked.empty()) {
         ShowMsg(QStringLiteral("行指定"), QStringLiteral("指定なし"), QString());
         cmb顧客名->setFocus();
@@ -221,10 +214,7 @@ void EstimateListScreen::Delete見積一覧()
 
 void EstimateListScreen::OnOff見積一覧(bool on)
 {
-    RunWrite(QStringLiteral("見積一覧"), [on] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        ::OnOff見積一覧(work, on);
-    });
+    writeWork(QStringLiteral("見積一覧"), [on](Db& work) { ::OnOff見積一覧(work, on); });
     Grid見積一覧->refresh();
     cmb顧客名->setFocus();
 }

@@ -92,10 +92,7 @@ void PaymentListScreen::onActivate()
 void PaymentListScreen::Clear入金一覧()
 {
     FormInit();
-    RunWrite(QStringLiteral("入金一覧"), [] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        Clear入金一覧Work(work);
-    });
+    writeWork(QStringLiteral("入金一覧"), Clear入金一覧Work);
     Grid明細->refresh();
     period_->clear();
     txt合計->setValue(std::nullopt);

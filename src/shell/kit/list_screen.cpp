@@ -93,6 +93,22 @@ bool ListScreen::endDateKey(const QKeyEvent* e, QWidget* down, const std::functi
     }
 }
 
+bool ListScreen::writeWork(const QString& what, const std::function<void(Db&)>& write)
+{
+    return RunWrite(what, [&] {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        write(work);
+    });
+}
+
+bool ListScreen::readWork(const QString& what, const std::function<void(Db&)>& read)
+{
+    return RunRead(what, [&] {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        read(work);
+    });
+}
+
 ListCustomerChoice::ListCustomerChoice(ComboBox* box) : QObject(box), box_(box)
 {
     connect(box_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {

@@ -19,6 +19,7 @@
 #include <optional>
 
 class BusyPanel;
+class Db;
 class ComboBox;
 class DateBox;
 class PeriodBar;
@@ -108,6 +109,10 @@ protected:
     // moves to `down`, Left back to the start date. False for any other key
     // or when the end date has not the focus.
     bool endDateKey(const QKeyEvent* e, QWidget* down, const std::function<void()>& entered);
+    // A write to (a read of) the list's work table on the work file; a
+    // failure is told as a failed write (read) of `what`, and false.
+    bool writeWork(const QString& what, const std::function<void(Db&)>& write);
+    bool readWork(const QString& what, const std::function<void(Db&)>& read);
 
     PeriodBar* period_ = nullptr;
     DateBox* txt開始 = nullptr;
