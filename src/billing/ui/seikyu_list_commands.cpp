@@ -32,18 +32,19 @@ const QString kList = QStringLiteral("請求一覧");
 
 void BillingListScreen::connectButtons()
 {
-    auto on = [this](const QString& name, auto f) { connect(button(name), &PictureButton::clicked, this, f); };
     // メニュー shows the menu without pushing this screen.
     connectNavigation(false);
-    on(QStringLiteral("cmd_ENT"), [this] { cmd読込(); });
-    on(QStringLiteral("cmd印刷"), [this] { printOptions_->show(); });
-    on(QStringLiteral("cmd元帳"), [this] { cmd元帳(); });
-    on(QStringLiteral("cmdクリア"), [this] {
-        Clear請求一覧();
-        txt締日->setFocus();
+    connect(button(QStringLiteral("cmd_ENT")), &PictureButton::clicked, this, [this] { cmd読込(); });
+    keys_ = FunctionKeys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F7, u"cmd印刷", [this] { printOptions_->show(); }},
+        {Qt::Key_F8, u"cmd元帳", [this] { cmd元帳(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] {
+             Clear請求一覧();
+             txt締日->setFocus();
+         }},
+        {Qt::Key_F11, u"cmd全選択", [this] { OnOff請求一覧(true); }},
+        {Qt::Key_F12, u"cmd全解除", [this] { OnOff請求一覧(false); }},
     });
-    on(QStringLiteral("cmd全選択"), [this] { OnOff請求一覧(true); });
-    on(QStringLiteral("cmd全解除"), [this] { OnOff請求一覧(false); });
 }
 
 // --- Load ---------------------------------------------------------------------------

@@ -94,11 +94,7 @@ QRadioButton* BillingListScreen::printOption(int index) const { return printOpti
 
 bool BillingListScreen::previewKey(QKeyEvent* e)
 {
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd元帳"},
-        {Qt::Key_F9, u"cmdクリア"}, {Qt::Key_F11, u"cmd全選択"}, {Qt::Key_F12, u"cmd全解除"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
+    if (const auto taken = keys_.press(e)) return *taken;
     switch (e->key()) {
     case Qt::Key_Escape:
         // Esc first closes an open calendar.

@@ -83,18 +83,19 @@ void EstimateListScreen::build()
 
     connectNavigation();
     connect(read, &PictureButton::clicked, this, [this] { Read見積一覧(); });
-    connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
-    connect(button(QStringLiteral("cmd顧客参照50")), &PictureButton::clicked, this, [this] { lookUpCustomer(true); });
-    connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { Delete見積一覧(); });
-    connect(button(QStringLiteral("cmd印刷")), &PictureButton::clicked, this,
-            [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
-    connect(button(QStringLiteral("cmd見積書")), &PictureButton::clicked, this, [this] { openEstimate(); });
-    connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] {
-        Clear見積一覧();
-        cmb顧客名->setFocus();
+    keys_ = FunctionKeys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
+        {Qt::Key_F4, u"cmd顧客参照50", [this] { lookUpCustomer(true); }}, {Qt::Key_F5},
+        {Qt::Key_F6, u"cmd削除", [this] { Delete見積一覧(); }},
+        {Qt::Key_F7, u"cmd印刷", [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); }},
+        {Qt::Key_F8, u"cmd見積書", [this] { openEstimate(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] {
+             Clear見積一覧();
+             cmb顧客名->setFocus();
+         }},
+        {Qt::Key_F10}, {Qt::Key_F11, u"cmd全選択", [this] { OnOff見積一覧(true); }},
+        {Qt::Key_F12, u"cmd全解除", [this] { OnOff見積一覧(false); }},
     });
-    connect(button(QStringLiteral("cmd全選択")), &PictureButton::clicked, this, [this] { OnOff見積一覧(true); });
-    connect(button(QStringLiteral("cmd全解除")), &PictureButton::clicked, this, [this] { OnOff見積一覧(false); });
 }
 
 void EstimateListScreen::FormInit()
@@ -265,12 +266,7 @@ void EstimateListScreen::Prn見積一覧(bool preview)
 bool EstimateListScreen::previewKey(QKeyEvent* e)
 {
     QWidget* focus = QApplication::focusWidget();
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照"}, {Qt::Key_F4, u"cmd顧客参照50"},
-        {Qt::Key_F5}, {Qt::Key_F6, u"cmd削除"}, {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd見積書"},
-        {Qt::Key_F9, u"cmdクリア"}, {Qt::Key_F10}, {Qt::Key_F11, u"cmd全選択"}, {Qt::Key_F12, u"cmd全解除"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
+    if (const auto taken = keys_.press(e)) return *taken;
     switch (e->key()) {
     case Qt::Key_Escape:
         // Also while the print choice is shown.

@@ -31,16 +31,17 @@ const QString kByCustomer = QStringLiteral("顧客順");
 
 void PaymentListScreen::connectButtons()
 {
-    auto on = [this](const QString& name, auto f) { connect(button(name), &PictureButton::clicked, this, f); };
     connectNavigation();
-    on(QStringLiteral("cmd_ENT"), [this] { cmd読込(); });
-    on(QStringLiteral("cmd顧客参照"), [this] { lookUp(false); });
-    on(QStringLiteral("Command2"), [this] { lookUp(true); });
-    on(QStringLiteral("cmd印刷"), [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
-    on(QStringLiteral("cmd伝票"), [this] { cmd伝票(); });
-    on(QStringLiteral("cmdクリア"), [this] {
-        Clear入金一覧();
-        cmb顧客名->setFocus();
+    connect(button(QStringLiteral("cmd_ENT")), &PictureButton::clicked, this, [this] { cmd読込(); });
+    keys_ = FunctionKeys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照", [this] { lookUp(false); }},
+        {Qt::Key_F4, u"Command2", [this] { lookUp(true); }},
+        {Qt::Key_F7, u"cmd印刷", [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); }},
+        {Qt::Key_F8, u"cmd伝票", [this] { cmd伝票(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] {
+             Clear入金一覧();
+             cmb顧客名->setFocus();
+         }},
     });
 }
 

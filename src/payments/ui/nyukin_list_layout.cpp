@@ -87,11 +87,7 @@ void PaymentListScreen::applyDateForm()
 
 bool PaymentListScreen::previewKey(QKeyEvent* e)
 {
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照"}, {Qt::Key_F4, u"Command2"},
-        {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd伝票"}, {Qt::Key_F9, u"cmdクリア"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
+    if (const auto taken = keys_.press(e)) return *taken;
     switch (e->key()) {
     case Qt::Key_Escape:
         return escape({SelEnt}, cmb顧客名);

@@ -8,6 +8,7 @@
 #include "bound_grid.h"
 #include "button_row.h"
 #include "customer_table.h"
+#include "function_keys.h"
 #include "screen.h"
 
 #include <QObject>
@@ -75,9 +76,11 @@ private:
 };
 
 // The base of the list screens: the form with its title and size, the
-// period bar and its month buttons, the reading panel, and Esc. A screen of
-// the kind derives from it, builds its controls with makePeriod() among
-// them, and steps its period in stepMonth().
+// period bar and its month buttons, the reading panel, the function-key
+// table, the navigation buttons, Esc, the end date's keys and the writes
+// and reads of the list's work table. A screen of the kind derives from it,
+// builds its controls with makePeriod() among them, and steps its period in
+// stepMonth().
 class ListScreen : public Screen {
 public:
     ListScreen(const QString& formName, const QString& title, int widthTwips, int heightTwips);
@@ -114,6 +117,8 @@ protected:
     bool writeWork(const QString& what, const std::function<void(Db&)>& write);
     bool readWork(const QString& what, const std::function<void(Db&)>& read);
 
+    // The function keys, each with its button and what a click does.
+    FunctionKeys keys_;
     PeriodBar* period_ = nullptr;
     DateBox* txt開始 = nullptr;
     DateBox* txt終了 = nullptr;
