@@ -3,8 +3,8 @@
 // alike, besides its period bar (period_bar.h) and its print choices
 // (print_panel.h): the grey face, the list grid over its work table, the
 // reading panel over the grid, the read-only columns of the list, the
-// navigation buttons, Esc, the customer name choice of a list read for a
-// customer code, and ListScreen, the base of the kind.
+// customer name choice of a list read for a customer code, and ListScreen,
+// the base of the kind (its period, keys, navigation buttons and Esc).
 #include "bound_grid.h"
 #include "button_row.h"
 #include "customer_table.h"
@@ -20,9 +20,9 @@
 #include <optional>
 
 class BusyPanel;
-class Db;
 class ComboBox;
 class DateBox;
+class Db;
 class PeriodBar;
 class PictureButton;
 class QFrame;
