@@ -2,6 +2,7 @@
 // dates it shows, its period bounds, zero amounts, the customer by code, the
 // 1,000-row bound, the period buttons and the hand-overs to and from it.
 #include "clock.h"
+#include "customer_table.h"
 #include "message_seam.h"
 #include "payment_fixture.h"
 #include "payment_handover.h"
@@ -407,7 +408,7 @@ void TestPaymentList::customersOfTheNameChoice()
     addCustomer(db, 4, "山田商店", "やまだ");
     addCustomer(db, 5, "青木", "あおき");
     QStringList got;
-    for (const PaymentListCustomer& c : ReadPaymentListCustomers(db)) got << QString::number(c.code) + ":" + c.名称;
+    for (const NamedCustomer& c : ReadNamedCustomers(db)) got << QString::number(c.code) + ":" + c.name;
     QCOMPARE(got, (QStringList{"5:青木", "2:佐藤商会", "1:山田商店", "4:山田商店"}));
 }
 

@@ -196,12 +196,3 @@ std::vector<SalesListRow> Read売上一覧Work(Db& work)
     }
     return rows;
 }
-
-std::vector<SalesListCustomer> ReadSalesListCustomers(Db& data)
-{
-    std::vector<SalesListCustomer> list;
-    QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE ifnull("名称", '') <> ''
-                                              ORDER BY "ふりがな" COLLATE KANA, "code")"));
-    while (q.next()) list.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
-    return list;
-}

@@ -94,15 +94,6 @@ struct SalesListRow {
 // The rows of w売上一覧 in list order. Throws DbError.
 std::vector<SalesListRow> Read売上一覧Work(Db& work);
 
-// A customer of the list's name choice.
-struct SalesListCustomer {
-    std::int32_t code = 0;
-    QString 名称;
-};
-// Every customer that has a name, by reading (kana order), then code.
-// Throws DbError.
-std::vector<SalesListCustomer> ReadSalesListCustomers(Db& data);
-
 // ---- Hand-over value (the screen takes it: sales_list_handover.h) ----
 
 // What the sales list receives at its activation (Open売上一覧) from the

@@ -1,8 +1,5 @@
 #include "billing_list_report.h"
 
-#include "clock.h"
-#include "dates.h"
-#include "list_dates.h"
 #include "list_report.h"
 #include "shared_state.h"
 
@@ -33,11 +30,7 @@ rpt請求一覧::rpt請求一覧(const CompanySettings& company, const Book& boo
     ph.addLabel(QStringLiteral("Label8"), QStringLiteral("金　　額"), 3510, 640, 1100, 270).wordWrap(false);
     ph.addLabel(QStringLiteral("Label9"), QStringLiteral("住　　　　　所"), 5580, 640, 1800, 270).wordWrap(false);
     ph.addLabel(QStringLiteral("Label10"), QStringLiteral("電話番号"), 9000, 640, 1200, 270).wordWrap(false);
-    ph.onFormat = [&ph, this] {
-        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(header_.開始日, company_));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(header_.終了日, company_));
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(company_)));
-    };
+    ph.onFormat = [&ph, this] { showListHeader(ph); };
 
     // One ruled line per listed customer.
     ReportSection& d = detail();

@@ -1,7 +1,5 @@
 #include "sales_list_report.h"
 
-#include "clock.h"
-#include "dates.h"
 #include "list_dates.h"
 #include "list_report.h"
 #include "shared_state.h"
@@ -55,16 +53,13 @@ rpt売上一覧::rpt売上一覧(const CompanySettings& company, const Book& boo
             .setBold(true)
             .wordWrap(false);
     ph.onFormat = [&ph, this] {
-        ph.field(QStringLiteral("txt顧客名")).setText(header_.顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(header_.開始日, company_));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(header_.終了日, company_));
+        showListHeader(ph);
         ph.field(QStringLiteral("txt繰越")).setText(header_.繰越);
         ph.field(QStringLiteral("txt売上計")).setText(header_.合計);
         ph.field(QStringLiteral("txt税計")).setText(header_.税計);
         ph.field(QStringLiteral("txt入金計")).setText(header_.入金額);
         ph.field(QStringLiteral("txt残高計")).setText(header_.残高);
         ph.field(QStringLiteral("txt伝票枚数")).setText(header_.伝票枚数);
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(company_)));
     };
 
     // One ruled line per listed row, in the list's order.

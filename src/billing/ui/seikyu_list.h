@@ -17,23 +17,17 @@
 //                             sales-list hand-over, printing
 #include "billing_list.h"
 #include "bulk_invoice.h"
-#include "screen.h"
+#include "list_screen.h"
 
 #include <QDate>
 #include <optional>
 #include <utility>
 
-class BoundGrid;
-class BusyPanel;
-class DateBox;
-class PeriodBar;
-class PictureButton;
 class PrintOptionPanel;
-class QFrame;
 class QRadioButton;
 class TextBox;
 
-class BillingListScreen : public Screen {
+class BillingListScreen : public ListScreen {
 public:
     BillingListScreen();
 
@@ -42,12 +36,8 @@ public:
 
     // --- Controls, for the program's code and its tests ---
     TextBox* closingDayBox() const { return txt締日; }
-    DateBox* startBox() const { return txt開始; }
-    DateBox* endBox() const { return txt終了; }
     BoundGrid* grid() const { return Grid請求一覧; }
     QFrame* printPanel() const { return Sel印刷; }
-    BusyPanel* readingPanel() const { return lblMsg; }
-    PictureButton* button(const QString& name) const;
     QRadioButton* printOption(int index) const;
 
     // --- Procedures of the screen ---
@@ -62,8 +52,6 @@ public:
     // 読込: the check, then the reading with the busy panel shown.
     void cmd読込();
     void OnOff請求一覧(bool on);
-    void cmdMonBef();
-    void cmdMonNext();
     // 売上一覧: the sales list of the current row's customer for the period.
     void cmd元帳();
     // The print panel's three choices.
@@ -88,18 +76,14 @@ private:
     // seikyu_list_commands.cpp
     void connectButtons();
     bool readClosingDay(std::optional<int>& day);
-    void stepMonth(int n);
+    void stepMonth(int n) override;
     void startPrint();
     void closePrintPanel();
 
     TextBox* txt締日 = nullptr;
-    DateBox* txt開始 = nullptr;
-    DateBox* txt終了 = nullptr;
     BoundGrid* Grid請求一覧 = nullptr;
-    BusyPanel* lblMsg = nullptr;
     QFrame* Sel印刷 = nullptr;
     PrintOptionPanel* printOptions_ = nullptr;
-    PeriodBar* period_ = nullptr;
 
     // The period of the last reading (start, end); none before a reading,
     // after クリア and after a reading that failed.

@@ -32,21 +32,19 @@ const QString kList = QStringLiteral("請求一覧");
 
 void BillingListScreen::connectButtons()
 {
-    auto on = [this](const QString& name, auto f) { connect(button(name), &PictureButton::clicked, this, f); };
-    on(QStringLiteral("cmd_ENT"), [this] { cmd読込(); });
-    on(QStringLiteral("cmd戻る"), [this] { BackForm(this); });
     // メニュー shows the menu without pushing this screen.
-    on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this, false); });
-    on(QStringLiteral("cmd印刷"), [this] { printOptions_->show(); });
-    on(QStringLiteral("cmd元帳"), [this] { cmd元帳(); });
-    on(QStringLiteral("cmdクリア"), [this] {
-        Clear請求一覧();
-        txt締日->setFocus();
+    connectNavigation(false);
+    connect(button(QStringLiteral("cmd_ENT")), &PictureButton::clicked, this, [this] { cmd読込(); });
+    keys_ = FunctionKeys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F7, u"cmd印刷", [this] { printOptions_->show(); }},
+        {Qt::Key_F8, u"cmd元帳", [this] { cmd元帳(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] {
+             Clear請求一覧();
+             txt締日->setFocus();
+         }},
+        {Qt::Key_F11, u"cmd全選択", [this] { OnOff請求一覧(true); }},
+        {Qt::Key_F12, u"cmd全解除", [this] { OnOff請求一覧(false); }},
     });
-    on(QStringLiteral("cmd全選択"), [this] { OnOff請求一覧(true); });
-    on(QStringLiteral("cmd全解除"), [this] { OnOff請求一覧(false); });
-    on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 }
 
 // --- Load ---------------------------------------------------------------------------
@@ -82,10 +80,7 @@ void BillingListScreen::onLoad()
 void BillingListScreen::Clear請求一覧()
 {
     FormInit();
-    RunWrite(kList, [] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        Clear請求一覧Work(work);
-    });
+    writeWork(kList, Clear請求一覧Work);
     Grid請求一覧->refresh();
     period_->clear();
     txt締日->clear();
@@ -156,9 +151,6 @@ void BillingListScreen::cmd読込()
     Calc請求書();
 }
 
-void BillingListScreen::cmdMonBef() { stepMonth(-1); }
-void BillingListScreen::cmdMonNext() { stepMonth(1); }
-
 // From billing period to billing period of the closing day (the calendar
 // month when the shown dates are no billing period), then read.
 void BillingListScreen::stepMonth(int n)
@@ -175,10 +167,7 @@ void BillingListScreen::stepMonth(int n)
 
 void BillingListScreen::OnOff請求一覧(bool on)
 {
-    RunWrite(kList, [on] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        OnOff請求一覧Work(work, on);
-    });
+    writeWork(kList, [on](Db& work) { OnOff請求一覧Work(work, on); });
     Grid請求一覧->refresh();
     if (Grid請求一覧->rowCount() > 0) Grid請求一覧->setFocus();
     else txt開始->setFocus();
@@ -236,11 +225,7 @@ void BillingListScreen::Prn一括請求書()
 {
     Grid請求一覧->commitPendingEdit();
     std::vector<std::int32_t> ticked;
-    if (!RunRead(kList, [&] {
-            Db work = Db::open(G.gWorkFile, DbKind::Work);
-            ticked = Ticked請求一覧(work);
-        }))
-        return;
+    if (!readWork(kList, [&](Db& work) { ticked = Ticked請求一覧(work); })) return;
     if (ticked.empty()) return;
     const std::pair<QDate, QDate> shown{txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate())};
     if (!readPeriod_ || *readPeriod_ != shown) {

@@ -21,10 +21,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
-BillingListScreen::BillingListScreen() : Screen(ScreenName::SeikyuList)
+BillingListScreen::BillingListScreen() : ListScreen(ScreenName::SeikyuList, QStringLiteral("請求一覧"), 10005, 6030)
 {
-    setWindowTitle(QStringLiteral("請求一覧"));
-    setSizeTwips(10005, 6030);
     paintListFace(this);
     buildTop();
     addListButtonBar(
@@ -61,9 +59,7 @@ void BillingListScreen::buildTop()
         .captionX = 120, .captionWidth = 840, .startX = 1080, .boxWidth = {1335, 2325}, .endX = {2775, 3840},
         .tildeX = {2460, 3465}, .startField = QStringLiteral("開始日付"), .endField = QStringLiteral("終了日付"), .monthY = 150,
         .beforeX = 150, .nextX = 720};
-    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
-    txt開始 = period_->startBox();
-    txt終了 = period_->endBox();
+    makePeriod(period);
 
     QLabel* title = addLabel(this, QStringLiteral("請求一覧"), 7500, 30, 2250, 390, QStringLiteral("Label1"));
     title->setFont(pGothic(14, true));
@@ -92,25 +88,17 @@ void BillingListScreen::buildGrid()
     });
 }
 
-PictureButton* BillingListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
-
 QRadioButton* BillingListScreen::printOption(int index) const { return printOptions_->option(index); }
 
 // --- Keys ------------------------------------------------------------------------
 
 bool BillingListScreen::previewKey(QKeyEvent* e)
 {
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd元帳"},
-        {Qt::Key_F9, u"cmdクリア"}, {Qt::Key_F11, u"cmd全選択"}, {Qt::Key_F12, u"cmd全解除"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
+    if (const auto taken = keys_.press(e)) return *taken;
     switch (e->key()) {
     case Qt::Key_Escape:
         // Esc first closes an open calendar.
-        if (txt開始->isCalendarVisible() || txt終了->isCalendarVisible()) return false;
-        ScreenRegistry::unload(this);
-        return true;
+        return escape();
     default:
         return fieldKey(e);
     }
@@ -140,21 +128,7 @@ bool BillingListScreen::fieldKey(QKeyEvent* e)
             return false;
         }
     }
-    if (focus == txt終了 && !txt終了->isCalendarVisible()) {
-        switch (e->key()) {
-        case Qt::Key_Left:
-            txt開始->setFocus(Qt::BacktabFocusReason);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Down:
-            txt締日->setFocus(Qt::TabFocusReason);
-            return true;
-        default:
-            return false;
-        }
-    }
-    return false;
+    return endDateKey(e, txt締日, [this] { txt締日->setFocus(Qt::TabFocusReason); });
 }
 
 bool BillingListScreen::eventFilter(QObject* obj, QEvent* e)

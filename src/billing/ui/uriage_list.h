@@ -17,21 +17,15 @@
 #include "invoice_data.h"
 #include "list_print.h"
 #include "sales_list.h"
-#include "screen.h"
+#include "list_screen.h"
 
 #include <cstdint>
 #include <optional>
 
-class BoundGrid;
-class BusyPanel;
 class ComboBox;
-class DateBox;
 class NumberBox;
-class PeriodBar;
-class PictureButton;
-class QFrame;
 
-class SalesListScreen : public Screen {
+class SalesListScreen : public ListScreen {
 public:
     SalesListScreen();
 
@@ -43,16 +37,12 @@ public:
 
     // --- Controls, for the program's code and its tests ---
     ComboBox* customerBox() const { return cmb顧客名; }
-    DateBox* startBox() const { return txt開始; }
-    DateBox* endBox() const { return txt終了; }
     // The figure boxes by control name ("txt繰越", "txt売上計", "txt税計",
     // "txt入金額", "txt入金値引", "txt残高", "txt伝票枚数").
     NumberBox* figureBox(const QString& name) const;
     BoundGrid* grid() const { return Grid売上一覧; }
     QFrame* printPanel() const { return SelEnt; }
     QFrame* invoicePanel() const { return Cn請求書印刷; }
-    BusyPanel* readingPanel() const { return lblMsg; }
-    PictureButton* button(const QString& name) const;
     // The hidden customer code as text ("" none yet, "0" all customers) and closing day.
     QString customerCode() const { return code_ ? QString::number(*code_) : QString(); }
     int closingDay() const { return 締日_; }
@@ -74,8 +64,6 @@ public:
     void Read売上一覧();
     // 読込: the customer of the code loaded, the period completed, read.
     void cmd読込();
-    void cmdMonBef();
-    void cmdMonNext();
     // 伝票: the sales slip or the payments of the current row.
     void cmd売上伝票();
     // Prints (false) or previews (true) the list as the last reading left it.
@@ -101,7 +89,7 @@ private:
 
     // uriage_list_commands.cpp
     void connectButtons();
-    void stepMonth(int n);
+    void stepMonth(int n) override;
     void lookUp(bool byKana);
     void nameLeft();
     void endEntered();
@@ -109,8 +97,6 @@ private:
     void showFigures(const std::optional<SalesListFigures>& f);
 
     ComboBox* cmb顧客名 = nullptr;
-    DateBox* txt開始 = nullptr;
-    DateBox* txt終了 = nullptr;
     NumberBox* txt繰越 = nullptr;
     NumberBox* txt売上計 = nullptr;
     NumberBox* txt税計 = nullptr;
@@ -119,19 +105,17 @@ private:
     NumberBox* txt残高 = nullptr;
     NumberBox* txt伝票枚数 = nullptr;
     BoundGrid* Grid売上一覧 = nullptr;
-    BusyPanel* lblMsg = nullptr;
     QFrame* SelEnt = nullptr;
     QFrame* Cn請求書印刷 = nullptr;
-    PeriodBar* period_ = nullptr;
 
     // txt顧客コード: none until a customer is chosen or handed over; 0 for
     // all customers.
     std::optional<std::int32_t> code_;
     // txt締日: the customer's closing day, 0 for none.
     int 締日_ = 0;
-    // The customer last chosen from the list, a lookup or a hand-over, by
-    // code and name; it stands while the name box shows that name.
-    std::optional<SalesListCustomer> chosen_;
+    // The customer last chosen from the list, a lookup or a hand-over; it
+    // stands while the name box shows that name.
+    ListCustomerChoice* chosen_ = nullptr;
     // What the list and the figures on the screen were read for; none
     // while they are empty.
     std::optional<SalesListQuery> listed_;

@@ -43,26 +43,18 @@ void setGrey(NumberBox* box, bool grey)
 
 void SalesListScreen::connectButtons()
 {
-    auto on = [this](const QString& name, auto f) { connect(button(name), &PictureButton::clicked, this, f); };
-    on(QStringLiteral("cmd_ENT"), [this] { cmd読込(); });
-    on(QStringLiteral("cmd戻る"), [this] { BackForm(this); });
-    on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this); });
-    on(QStringLiteral("cmd顧客参照"), [this] { lookUp(false); });
-    on(QStringLiteral("cmd顧客参照50"), [this] { lookUp(true); });
-    on(QStringLiteral("cmd請求書"), [this] { showPrintPanel(Cn請求書印刷, button(QStringLiteral("cmd請求書印刷_0"))); });
-    on(QStringLiteral("cmd印刷"), [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
-    on(QStringLiteral("cmd売上伝票"), [this] { cmd売上伝票(); });
-    on(QStringLiteral("cmdクリア"), [this] {
-        Clear売上一覧();
-        cmb顧客名->setFocus();
-    });
-    on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
-    // A name chosen from the list stands for its customer's code.
-    connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
-        if (i < 0) return;
-        const QVariant code = cmb顧客名->itemData(i);
-        if (code.isValid()) chosen_ = SalesListCustomer{static_cast<std::int32_t>(code.toLongLong()), cmb顧客名->itemText(i)};
+    connectNavigation();
+    connect(button(QStringLiteral("cmd_ENT")), &PictureButton::clicked, this, [this] { cmd読込(); });
+    keys_ = FunctionKeys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照", [this] { lookUp(false); }},
+        {Qt::Key_F4, u"cmd顧客参照50", [this] { lookUp(true); }},
+        {Qt::Key_F6, u"cmd請求書", [this] { showPrintPanel(Cn請求書印刷, button(QStringLiteral("cmd請求書印刷_0"))); }},
+        {Qt::Key_F7, u"cmd印刷", [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); }},
+        {Qt::Key_F8, u"cmd売上伝票", [this] { cmd売上伝票(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] {
+             Clear売上一覧();
+             cmb顧客名->setFocus();
+         }},
     });
 }
 
@@ -125,7 +117,7 @@ void SalesListScreen::onActivate()
         締日_ = G.g顧客締日;
     }
     cmb顧客名->setText(name, false);
-    chosen_ = SalesListCustomer{h->顧客コード, name};
+    chosen_->choose(h->顧客コード, name);
     Read売上一覧();
 }
 
@@ -145,31 +137,16 @@ void SalesListScreen::Clear売上一覧()
 void SalesListScreen::Clear売上一覧日付顧客なし()
 {
     FormInit();
-    RunWrite(kWhat, [] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        Clear売上一覧Work(work);
-    });
+    writeWork(kWhat, Clear売上一覧Work);
     showFigures(std::nullopt);
     Grid売上一覧->refresh();
 }
 
 void SalesListScreen::AddCmd顧客名to売上一覧()
 {
-    std::vector<SalesListCustomer> list;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] {
-            Db data = Db::open(G.gDataFile, DbKind::Data);
-            list = ReadSalesListCustomers(data);
-        }))
-        return;
-    // Without customers the box keeps what it held.
-    if (list.empty()) return;
+    // The name shown stays; without customers the box keeps what it held.
     const QString shown = cmb顧客名->text();
-    cmb顧客名->clear();
-    QStringList names;
-    for (const SalesListCustomer& c : list) names << c.名称;
-    cmb顧客名->setItems(names);
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) cmb顧客名->setItemData(i, qlonglong(list[i].code));
-    cmb顧客名->setText(shown, false);
+    if (chosen_->readNames()) cmb顧客名->setText(shown, false);
 }
 
 // The figures of the list read (none: all empty). A list of all customers
@@ -270,8 +247,7 @@ void SalesListScreen::cmd読込()
 // for an empty name or one no choice stands behind.
 void SalesListScreen::nameLeft()
 {
-    const QString name = cmb顧客名->text();
-    code_ = chosen_ && !name.isEmpty() && chosen_->名称 == name ? chosen_->code : 0;
+    code_ = chosen_->shownCode().value_or(0);
 }
 
 // Enter in the end date: on to the name box, and the list read when a
@@ -282,9 +258,6 @@ void SalesListScreen::endEntered()
     if (!txt終了->date()) txt終了->setDate(dateFromText(Get月末日()));
     if (!cmb顧客名->text().isEmpty() && txt開始->date() && txt終了->date()) Read売上一覧();
 }
-
-void SalesListScreen::cmdMonBef() { stepMonth(-1); }
-void SalesListScreen::cmdMonNext() { stepMonth(1); }
 
 // 前月 and 次月: the billing period before the start or after the end when
 // the period shown is one, else the calendar month before or after the
@@ -329,7 +302,7 @@ void SalesListScreen::lookUp(bool byKana)
     // The pick has loaded its customer (G.g顧客…).
     if (picked && G.g顧客コード == *picked) {
         cmb顧客名->setText(G.g顧客名称, false);
-        chosen_ = SalesListCustomer{*picked, G.g顧客名称};
+        chosen_->choose(*picked, G.g顧客名称);
         if (!byKana) {
             code_ = *picked;
             締日_ = G.g顧客締日;

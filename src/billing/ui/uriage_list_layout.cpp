@@ -21,10 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-SalesListScreen::SalesListScreen() : Screen(ScreenName::UriageList)
+SalesListScreen::SalesListScreen() : ListScreen(ScreenName::UriageList, QStringLiteral("売上一覧"), 11550, 7800)
 {
-    setWindowTitle(QStringLiteral("売上一覧"));
-    setSizeTwips(11550, 7800);
     paintListFace(this);
     buildTop();
     buildFigures();
@@ -58,14 +56,13 @@ void SalesListScreen::buildTop()
     // The screen moves the focus from the name box itself.
     cmb顧客名->setEnterMovesOn(false);
     cmb顧客名->installEventFilter(this);
+    chosen_ = new ListCustomerChoice(cmb顧客名);
 
     const PeriodBarShape period{.x = 5490, .y = 90, .width = {4185, 5880}, .caption = QStringLiteral("期間"),
         .captionName = QStringLiteral("Label9"), .startX = 660, .boxWidth = {1305, 2370}, .endX = {2340, 3405},
         .tildeX = {2010, 3075}, .startField = QStringLiteral("開始日付"), .endField = QStringLiteral("終了日付"), .monthY = 90,
         .beforeX = 4290, .nextX = 4860};
-    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
-    txt開始 = period_->startBox();
-    txt終了 = period_->endBox();
+    makePeriod(period);
 
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 10860, 660, 540, 480);
     hint->setFocusPolicy(Qt::ClickFocus);
@@ -97,32 +94,16 @@ void SalesListScreen::buildFigures()
     }
 }
 
-PictureButton* SalesListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
-
 NumberBox* SalesListScreen::figureBox(const QString& name) const { return findChild<NumberBox*>(name); }
 
 // --- Keys ------------------------------------------------------------------------
 
 bool SalesListScreen::previewKey(QKeyEvent* e)
 {
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照"}, {Qt::Key_F4, u"cmd顧客参照50"},
-        {Qt::Key_F6, u"cmd請求書"}, {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd売上伝票"}, {Qt::Key_F9, u"cmdクリア"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
+    if (const auto taken = keys_.press(e)) return *taken;
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (txt開始->isCalendarVisible() || txt終了->isCalendarVisible()) return false;
-        // As on the program's other screens, Esc first closes an open choice.
-        for (QFrame* panel : {Cn請求書印刷, SelEnt}) {
-            if (panel->isVisible()) {
-                panel->hide();
-                cmb顧客名->setFocus();
-                return true;
-            }
-        }
-        ScreenRegistry::unload(this);
-        return true;
+        return escape({Cn請求書印刷, SelEnt}, cmb顧客名);
     default:
         return fieldKey(e);
     }
@@ -149,23 +130,7 @@ bool SalesListScreen::fieldKey(QKeyEvent* e)
             return false;
         }
     }
-    if (focus == txt終了 && !txt終了->isCalendarVisible()) {
-        switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            endEntered();
-            return true;
-        case Qt::Key_Down:
-            cmb顧客名->setFocus(Qt::TabFocusReason);
-            return true;
-        case Qt::Key_Left:
-            txt開始->setFocus(Qt::BacktabFocusReason);
-            return true;
-        default:
-            return false;
-        }
-    }
-    return false;
+    return endDateKey(e, cmb顧客名, [this] { endEntered(); });
 }
 
 bool SalesListScreen::eventFilter(QObject* obj, QEvent* e)

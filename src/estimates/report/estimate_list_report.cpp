@@ -1,7 +1,5 @@
 #include "estimate_list_report.h"
 
-#include "clock.h"
-#include "dates.h"
 #include "list_dates.h"
 #include "list_report.h"
 #include "shared_state.h"
@@ -32,13 +30,7 @@ rpt見積一覧::rpt見積一覧(const CompanySettings& company, const Book& boo
     // The titles' blanks are full width in the installed face: a smaller
     // size keeps each title over its column.
     ph.addLabel(QStringLiteral("Label6"), kTitles, 0, 990, 10260, 270).font(kMincho, 9).wordWrap(false);
-    ph.onFormat = [&ph, this] {
-        const QString p = ListHeaderDatePattern(company_);
-        ph.field(QStringLiteral("txt顧客名")).setText(header_.顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(ListDateText(header_.開始日, p));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListDateText(header_.終了日, p));
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), p));
-    };
+    ph.onFormat = [&ph, this] { showListHeader(ph); };
 
     ReportSection& d = detail();
     d.setHeight(300);

@@ -27,10 +27,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-EstimateListScreen::EstimateListScreen() : Screen(ScreenName::MitumoriList)
+EstimateListScreen::EstimateListScreen() : ListScreen(ScreenName::MitumoriList, QStringLiteral("見積一覧"), 11700, 8520)
 {
-    setWindowTitle(QStringLiteral("見積一覧"));
-    setSizeTwips(11700, 8520);
     build();
     const PrintChoiceShape choice{.x = 4200, .y = 3300, .width = 2235, .height = 1560, .buttonStep = 465,
         .buttonWidth = 2055, .buttonHeight = 420, .fontSize = 9};
@@ -62,9 +60,7 @@ void EstimateListScreen::build()
         .endX = {2985, 3885}, .tildeX = {2580, 3555}, .tildeWidth = 270, .tildeHeight = 300,
         .startField = QStringLiteral("期間"), .endField = QStringLiteral("期間"), .fillBeforeInput = true, .monthY = 1650,
         .beforeX = 8640, .nextX = 9255, .monthWidth = 600, .monthHeight = 750, .monthFontSize = 9};
-    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
-    txt開始 = period_->startBox();
-    txt終了 = period_->endBox();
+    makePeriod(period);
     txt終了->setArrowNavigation(false);  // Down and Left are the screen's (previewKey)
 
     PictureButton* read = addPictureButton(this, QStringLiteral("cmd_ENT"), QStringLiteral("読込"), QStringLiteral("search"), 7560, 1650, 960, 750);
@@ -85,26 +81,22 @@ void EstimateListScreen::build()
     setTabOrder(txt終了, Grid見積一覧);
     cmb表示順->installEventFilter(this);
 
+    connectNavigation();
     connect(read, &PictureButton::clicked, this, [this] { Read見積一覧(); });
-    connect(button(QStringLiteral("cmd戻る")), &PictureButton::clicked, this, [this] { BackForm(this); });
-    connect(button(QStringLiteral("cmdメニュー")), &PictureButton::clicked, this, [this] { ShowMenu(this); });
-    connect(button(QStringLiteral("cmd顧客参照")), &PictureButton::clicked, this, [this] { lookUpCustomer(false); });
-    connect(button(QStringLiteral("cmd顧客参照50")), &PictureButton::clicked, this, [this] { lookUpCustomer(true); });
-    connect(button(QStringLiteral("cmd削除")), &PictureButton::clicked, this, [this] { Delete見積一覧(); });
-    connect(button(QStringLiteral("cmd印刷")), &PictureButton::clicked, this,
-            [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
-    connect(button(QStringLiteral("cmd見積書")), &PictureButton::clicked, this, [this] { openEstimate(); });
-    connect(button(QStringLiteral("cmdクリア")), &PictureButton::clicked, this, [this] {
-        Clear見積一覧();
-        cmb顧客名->setFocus();
+    keys_ = FunctionKeys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
+        {Qt::Key_F4, u"cmd顧客参照50", [this] { lookUpCustomer(true); }}, {Qt::Key_F5},
+        {Qt::Key_F6, u"cmd削除", [this] { Delete見積一覧(); }},
+        {Qt::Key_F7, u"cmd印刷", [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); }},
+        {Qt::Key_F8, u"cmd見積書", [this] { openEstimate(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] {
+             Clear見積一覧();
+             cmb顧客名->setFocus();
+         }},
+        {Qt::Key_F10}, {Qt::Key_F11, u"cmd全選択", [this] { OnOff見積一覧(true); }},
+        {Qt::Key_F12, u"cmd全解除", [this] { OnOff見積一覧(false); }},
     });
-    connect(button(QStringLiteral("cmd全選択")), &PictureButton::clicked, this, [this] { OnOff見積一覧(true); });
-    connect(button(QStringLiteral("cmd全解除")), &PictureButton::clicked, this, [this] { OnOff見積一覧(false); });
-    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
-    connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 }
-
-PictureButton* EstimateListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
 
 void EstimateListScreen::FormInit()
 {
@@ -177,10 +169,7 @@ void EstimateListScreen::Read見積一覧()
 void EstimateListScreen::Clear見積一覧()
 {
     FormInit();
-    RunWrite(QStringLiteral("見積一覧"), [] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        Clear見積一覧Work(work);
-    });
+    writeWork(QStringLiteral("見積一覧"), Clear見積一覧Work);
     Grid見積一覧->refresh();
     period_->clear();
     cmb表示順->clear();
@@ -208,11 +197,7 @@ void EstimateListScreen::Delete見積一覧()
         return;
     }
     std::vector<std::int32_t> ticked;
-    if (!RunRead(QStringLiteral("見積一覧"), [&] {
-            Db work = Db::open(G.gWorkFile, DbKind::Work);
-            ticked = TickedEstimates(work);
-        }))
-        return;
+    if (!readWork(QStringLiteral("見積一覧"), [&](Db& work) { ticked = TickedEstimates(work); })) return;
     if (ticked.empty()) {
         ShowMsg(QStringLiteral("行指定"), QStringLiteral("指定なし"), QString());
         cmb顧客名->setFocus();
@@ -230,10 +215,7 @@ void EstimateListScreen::Delete見積一覧()
 
 void EstimateListScreen::OnOff見積一覧(bool on)
 {
-    RunWrite(QStringLiteral("見積一覧"), [on] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        ::OnOff見積一覧(work, on);
-    });
+    writeWork(QStringLiteral("見積一覧"), [on](Db& work) { ::OnOff見積一覧(work, on); });
     Grid見積一覧->refresh();
     cmb顧客名->setFocus();
 }
@@ -284,43 +266,23 @@ void EstimateListScreen::Prn見積一覧(bool preview)
 bool EstimateListScreen::previewKey(QKeyEvent* e)
 {
     QWidget* focus = QApplication::focusWidget();
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照"}, {Qt::Key_F4, u"cmd顧客参照50"},
-        {Qt::Key_F5}, {Qt::Key_F6, u"cmd削除"}, {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd見積書"},
-        {Qt::Key_F9, u"cmdクリア"}, {Qt::Key_F10}, {Qt::Key_F11, u"cmd全選択"}, {Qt::Key_F12, u"cmd全解除"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
+    if (const auto taken = keys_.press(e)) return *taken;
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (txt開始->isCalendarVisible() || txt終了->isCalendarVisible()) return false;
         // Also while the print choice is shown.
-        ScreenRegistry::unload(this);
-        return true;
+        return escape();
     default: break;
     }
     if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (focus == cmb顧客名 && e->key() == Qt::Key_Delete) {
         // The name comes from the list, a lookup or the hand-over; Delete erases it.
         cmb顧客名->setText(QString(), false);
         return true;
     }
-    if (focus == txt終了) {
-        if (enter) {
-            cmb顧客名->setFocus(Qt::TabFocusReason);
-            if (txt開始->date() && txt終了->date()) Read見積一覧();
-            return true;
-        }
-        if (e->key() == Qt::Key_Down) {
-            cmb顧客名->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (e->key() == Qt::Key_Left) {
-            txt開始->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    return endDateKey(e, cmb顧客名, [this] {
+        cmb顧客名->setFocus(Qt::TabFocusReason);
+        if (txt開始->date() && txt終了->date()) Read見積一覧();
+    });
 }
 
 bool EstimateListScreen::eventFilter(QObject* obj, QEvent* e)

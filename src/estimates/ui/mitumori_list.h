@@ -7,17 +7,11 @@
 // a date (the calendar month of that date is listed).
 //
 // The list lives in the work table w見積一覧 (estimate_list.h).
-#include "screen.h"
+#include "list_screen.h"
 
-class BoundGrid;
-class BusyPanel;
 class ComboBox;
-class DateBox;
-class PeriodBar;
-class PictureButton;
-class QFrame;
 
-class EstimateListScreen : public Screen {
+class EstimateListScreen : public ListScreen {
 public:
     EstimateListScreen();
 
@@ -28,8 +22,6 @@ public:
     DateBox* toBox() const { return txt終了; }
     BoundGrid* grid() const { return Grid見積一覧; }
     QFrame* printPanel() const { return SelEnt; }
-    BusyPanel* busyPanel() const { return lblMsg; }
-    PictureButton* button(const QString& name) const;
 
     // --- Procedures of the screen ---
     void FormInit();
@@ -48,17 +40,13 @@ protected:
 
 private:
     void build();
-    void stepMonth(int n);
+    void stepMonth(int n) override;
     void openEstimate();
     void lookUpCustomer(bool byKana);
     void printChoice(int index);
 
     ComboBox* cmb顧客名 = nullptr;
     ComboBox* cmb表示順 = nullptr;
-    PeriodBar* period_ = nullptr;
-    DateBox* txt開始 = nullptr;
-    DateBox* txt終了 = nullptr;
     BoundGrid* Grid見積一覧 = nullptr;
     QFrame* SelEnt = nullptr;
-    BusyPanel* lblMsg = nullptr;
 };

@@ -147,6 +147,16 @@ std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name, std:
     return static_cast<std::int32_t>(first.toLongLong());
 }
 
+std::vector<NamedCustomer> ReadNamedCustomers(Db& data)
+{
+    std::vector<NamedCustomer> list;
+    QSqlQuery q = data.exec(QStringLiteral(
+        R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE ifnull("名称", '') <> ''
+           ORDER BY "ふりがな" COLLATE KANA, "code")"));
+    while (q.next()) list.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
+    return list;
+}
+
 std::optional<std::int32_t> FindDocumentCustomer(Db& db, const QString& name, std::optional<std::int32_t> code,
                                                  bool held)
 {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class Db;
 struct Book;
@@ -81,6 +82,9 @@ struct NamedCustomer {
     std::int32_t code = 0;
     QString name;
 };
+// Every customer that has a name, by reading (kana order), then code: the
+// name choice of the sales and payment lists. Throws DbError.
+std::vector<NamedCustomer> ReadNamedCustomers(Db& data);
 
 // The customer a document of that name is posted to: among the customers of
 // the name (exact text), the one of preferred when it is one of them, else

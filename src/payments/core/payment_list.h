@@ -103,15 +103,6 @@ struct PaymentListRow {
 // Throws DbError.
 std::vector<PaymentListRow> Read入金一覧Work(Db& work);
 
-// A customer of the list's name choice.
-struct PaymentListCustomer {
-    std::int32_t code = 0;
-    QString 名称;
-};
-// Every customer that has a name, by reading (kana order), then code: the
-// list's name choice. Throws DbError.
-std::vector<PaymentListCustomer> ReadPaymentListCustomers(Db& data);
-
 // ---- Hand-over values (the screens take and set them: payment_handover.h) ----
 
 // What the payment list receives at its activation from the payment screen

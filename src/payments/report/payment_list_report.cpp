@@ -1,7 +1,5 @@
 #include "payment_list_report.h"
 
-#include "clock.h"
-#include "dates.h"
 #include "list_dates.h"
 #include "list_report.h"
 #include "shared_state.h"
@@ -47,12 +45,9 @@ rpt入金一覧::rpt入金一覧(const CompanySettings& company, const Book& boo
     // (at 12 points they would run off the paper's right edge).
     ph.addLabel(QStringLiteral("Label6"), columnHeads(), 90, 1170, 9180, 270).font(kMincho, 10.5, true).wordWrap(false);
     ph.onFormat = [&ph, this] {
-        ph.field(QStringLiteral("txt顧客名")).setText(header_.顧客名);
-        ph.field(QStringLiteral("txt開始日付")).setText(ListHeaderDate(header_.開始日, company_));
-        ph.field(QStringLiteral("txt終了日付")).setText(ListHeaderDate(header_.終了日, company_));
+        showListHeader(ph);
         // The yen sign before the total as the screen shows it; alone when the total is empty.
         ph.field(QStringLiteral("txt合計")).setText(QStringLiteral("¥") + header_.合計);
-        ph.field(QStringLiteral("txt印刷日")).setText(formatDate(Clock::today(), ListHeaderDatePattern(company_)));
     };
 
     // One ruled line per listed payment; every row prints its own date.

@@ -17,21 +17,15 @@
 //                             opening a row's slip, hand-overs, printing
 #include "list_print.h"
 #include "payment_list.h"
-#include "screen.h"
+#include "list_screen.h"
 
 #include <cstdint>
 #include <optional>
 
-class BoundGrid;
-class BusyPanel;
 class ComboBox;
-class DateBox;
 class NumberBox;
-class PeriodBar;
-class PictureButton;
-class QFrame;
 
-class PaymentListScreen : public Screen {
+class PaymentListScreen : public ListScreen {
 public:
     PaymentListScreen();
 
@@ -39,15 +33,11 @@ public:
     enum Col { kチェック = 0, k日付, k表示日付, k顧客コード, k名称, k金種, k入金額, k残高, k伝票番号, k伝票区分 };
 
     // --- Controls, for the program's code and its tests ---
-    DateBox* startBox() const { return txt開始; }
-    DateBox* endBox() const { return txt終了; }
     ComboBox* customerBox() const { return cmb顧客名; }
     ComboBox* orderBox() const { return cmb表示順; }
     NumberBox* totalBox() const { return txt合計; }
     BoundGrid* grid() const { return Grid明細; }
     QFrame* printPanel() const { return SelEnt; }
-    BusyPanel* readingPanel() const { return lblMsg; }
-    PictureButton* button(const QString& name) const;
 
     // --- Procedures of the screen ---
     void FormInit();
@@ -64,8 +54,6 @@ public:
     const ListPrintHeader& printedList() const { return printedList_; }
     // 伝票: the slip of the current row on its screen.
     void cmd伝票();
-    void cmdMonBef();
-    void cmdMonNext();
 
     // The customer the list is read for, into code: none for an empty name
     // box; the chosen customer while the box shows its name; otherwise the
@@ -87,23 +75,19 @@ private:
 
     // nyukin_list_commands.cpp
     void connectButtons();
-    void stepMonth(int n);
+    void stepMonth(int n) override;
     void lookUp(bool byKana);
     void printChoice(int index);
 
-    DateBox* txt開始 = nullptr;
-    DateBox* txt終了 = nullptr;
     ComboBox* cmb顧客名 = nullptr;
     ComboBox* cmb表示順 = nullptr;
     NumberBox* txt合計 = nullptr;
     BoundGrid* Grid明細 = nullptr;
-    BusyPanel* lblMsg = nullptr;
     QFrame* SelEnt = nullptr;
-    PeriodBar* period_ = nullptr;
     QWidget* totalFrame_ = nullptr;
 
-    // The customer last chosen from the list, a lookup or a hand-over, by
-    // code and name; it stands while the name box shows that name.
-    std::optional<PaymentListCustomer> chosen_;
+    // The customer last chosen from the list, a lookup or a hand-over; it
+    // stands while the name box shows that name.
+    ListCustomerChoice* chosen_ = nullptr;
     ListPrintHeader printedList_;
 };

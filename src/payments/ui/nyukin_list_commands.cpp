@@ -31,25 +31,17 @@ const QString kByCustomer = QStringLiteral("顧客順");
 
 void PaymentListScreen::connectButtons()
 {
-    auto on = [this](const QString& name, auto f) { connect(button(name), &PictureButton::clicked, this, f); };
-    on(QStringLiteral("cmd_ENT"), [this] { cmd読込(); });
-    on(QStringLiteral("cmd戻る"), [this] { BackForm(this); });
-    on(QStringLiteral("cmdメニュー"), [this] { ShowMenu(this); });
-    on(QStringLiteral("cmd顧客参照"), [this] { lookUp(false); });
-    on(QStringLiteral("Command2"), [this] { lookUp(true); });
-    on(QStringLiteral("cmd印刷"), [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); });
-    on(QStringLiteral("cmd伝票"), [this] { cmd伝票(); });
-    on(QStringLiteral("cmdクリア"), [this] {
-        Clear入金一覧();
-        cmb顧客名->setFocus();
-    });
-    on(QStringLiteral("cmd閉じる"), [this] { CloseForm(this); });
-    on(QStringLiteral("cmdHint"), [this] { ShowHint(this, QStringLiteral("cmdHint")); });
-    // A name chosen from the list stands for its customer's code.
-    connect(cmb顧客名, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
-        if (i < 0) return;
-        const QVariant code = cmb顧客名->itemData(i);
-        if (code.isValid()) chosen_ = PaymentListCustomer{static_cast<std::int32_t>(code.toLongLong()), cmb顧客名->itemText(i)};
+    connectNavigation();
+    connect(button(QStringLiteral("cmd_ENT")), &PictureButton::clicked, this, [this] { cmd読込(); });
+    keys_ = FunctionKeys(this, {
+        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照", [this] { lookUp(false); }},
+        {Qt::Key_F4, u"Command2", [this] { lookUp(true); }},
+        {Qt::Key_F7, u"cmd印刷", [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); }},
+        {Qt::Key_F8, u"cmd伝票", [this] { cmd伝票(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] {
+             Clear入金一覧();
+             cmb顧客名->setFocus();
+         }},
     });
 }
 
@@ -92,7 +84,7 @@ void PaymentListScreen::onActivate()
     if (!h) return;
     period_->setPeriod(h->query.開始日, h->query.終了日);
     cmb顧客名->setText(h->顧客名, false);
-    chosen_ = PaymentListCustomer{h->query.顧客コード.value_or(0), h->顧客名};
+    chosen_->choose(h->query.顧客コード.value_or(0), h->顧客名);
     cmd読込();
 }
 
@@ -101,10 +93,7 @@ void PaymentListScreen::onActivate()
 void PaymentListScreen::Clear入金一覧()
 {
     FormInit();
-    RunWrite(QStringLiteral("入金一覧"), [] {
-        Db work = Db::open(G.gWorkFile, DbKind::Work);
-        Clear入金一覧Work(work);
-    });
+    writeWork(QStringLiteral("入金一覧"), Clear入金一覧Work);
     Grid明細->refresh();
     period_->clear();
     txt合計->setValue(std::nullopt);
@@ -116,20 +105,9 @@ void PaymentListScreen::Clear入金一覧()
 
 void PaymentListScreen::AddCmd顧客名in入金一覧()
 {
-    std::vector<PaymentListCustomer> list;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] {
-            Db data = Db::open(G.gDataFile, DbKind::Data);
-            list = ReadPaymentListCustomers(data);
-        }))
-        return;
-    // Without customers the box keeps what it held.
-    if (list.empty()) return;
-    cmb顧客名->clear();
-    QStringList names;
-    for (const PaymentListCustomer& c : list) names << c.名称;
-    cmb顧客名->setItems(names);
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) cmb顧客名->setItemData(i, qlonglong(list[i].code));
-    chosen_.reset();
+    // A new list and an empty box, no customer chosen; without customers
+    // the box keeps what it held.
+    if (chosen_->readNames()) chosen_->forget();
 }
 
 bool PaymentListScreen::customerCode(std::optional<std::int32_t>& code)
@@ -137,8 +115,8 @@ bool PaymentListScreen::customerCode(std::optional<std::int32_t>& code)
     const QString name = cmb顧客名->text();
     code.reset();
     if (name.isEmpty()) return true;
-    if (chosen_ && chosen_->名称 == name) {
-        code = chosen_->code;
+    if (const auto shown = chosen_->shownCode()) {
+        code = shown;
         return true;
     }
     return RunRead(QStringLiteral("顧客マスタ"), [&] {
@@ -173,9 +151,6 @@ void PaymentListScreen::cmd読込()
     BusyScope busy(*lblMsg, kBusyReading);
     Read入金一覧();
 }
-
-void PaymentListScreen::cmdMonBef() { stepMonth(-1); }
-void PaymentListScreen::cmdMonNext() { stepMonth(1); }
 
 // The calendar month before or after the month of the start date, read.
 void PaymentListScreen::stepMonth(int n)
@@ -215,7 +190,7 @@ void PaymentListScreen::lookUp(bool byKana)
     if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(bookOf(G), *picked); });
     if (customer) {
         cmb顧客名->setText(customer->名称, false);
-        chosen_ = PaymentListCustomer{customer->code, customer->名称};
+        chosen_->choose(customer->code, customer->名称);
     }
     if (customer && !byKana) txt開始->setFocus();
     else cmb顧客名->setFocus();

@@ -21,10 +21,8 @@
 #include <QAbstractItemView>
 #include <QLabel>
 
-PaymentListScreen::PaymentListScreen() : Screen(ScreenName::NyukinList)
+PaymentListScreen::PaymentListScreen() : ListScreen(ScreenName::NyukinList, QStringLiteral("入金一覧"), 12000, 8640)
 {
-    setWindowTitle(QStringLiteral("入金一覧"));
-    setSizeTwips(12000, 8640);
     paintListFace(this);
     buildTop();
     addListButtonBar(
@@ -52,9 +50,7 @@ void PaymentListScreen::buildTop()
     const PeriodBarShape period{.x = 1455, .y = 135, .width = {3930, 5880}, .caption = QStringLiteral("期間"), .startX = 660,
         .boxWidth = {1320, 2370}, .endX = {2505, 3420}, .tildeX = {2160, 3150}, .monthY = 135, .beforeX = 150, .nextX = 765,
         .monthWidth = 600};
-    period_ = new PeriodBar(this, period, [this](int n) { stepMonth(n); });
-    txt開始 = period_->startBox();
-    txt終了 = period_->endBox();
+    makePeriod(period);
 
     totalFrame_ = new QWidget(this);
     totalFrame_->setObjectName(QStringLiteral("ImFrame3D2"));
@@ -73,13 +69,12 @@ void PaymentListScreen::buildTop()
     addLabel(this, QStringLiteral("顧客名"), 150, 735, 870, 330);
     cmb顧客名 = addComboBox(this, QStringLiteral("cmb顧客名"), false, 1050, 690, 4800, 360);
     cmb顧客名->setMaxChars(40);
+    chosen_ = new ListCustomerChoice(cmb顧客名);
     addLabel(this, QStringLiteral("表示順"), 6150, 735, 800, 330);
     cmb表示順 = addComboBox(this, QStringLiteral("cmb表示順"), true, 6960, 690, 1500, 360);
     // The screen moves the focus from these two itself.
     for (ComboBox* c : {cmb顧客名, cmb表示順}) c->setEnterMovesOn(false);
 }
-
-PictureButton* PaymentListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
 
 // The period's date form; the total stands right of the period.
 void PaymentListScreen::applyDateForm()
@@ -92,22 +87,10 @@ void PaymentListScreen::applyDateForm()
 
 bool PaymentListScreen::previewKey(QKeyEvent* e)
 {
-    const FunctionKeys keys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照"}, {Qt::Key_F4, u"Command2"},
-        {Qt::Key_F7, u"cmd印刷"}, {Qt::Key_F8, u"cmd伝票"}, {Qt::Key_F9, u"cmdクリア"},
-    });
-    if (const auto taken = keys.press(e)) return *taken;
+    if (const auto taken = keys_.press(e)) return *taken;
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (txt開始->isCalendarVisible() || txt終了->isCalendarVisible()) return false;
-        // As on the program's other screens, Esc first closes the print choice.
-        if (SelEnt->isVisible()) {
-            SelEnt->hide();
-            cmb顧客名->setFocus();
-            return true;
-        }
-        ScreenRegistry::unload(this);
-        return true;
+        return escape({SelEnt}, cmb顧客名);
     default:
         return fieldKey(e);
     }

@@ -1,9 +1,19 @@
 #include "list_screen.h"
 
 #include "busy_panel.h"
+#include "db.h"
+#include "inputs.h"
+#include "navigation.h"
+#include "period_bar.h"
 #include "picture_button.h"
+#include "screen.h"
+#include "shared_state.h"
 #include "twips.h"
+#include "write_guard.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -62,4 +72,113 @@ void addListButtonBar(QWidget* screen, const QList<ButtonDef>& buttons, int x, i
         b->setFont(pGothic(9.75));
         b->setFocusPolicy(Qt::ClickFocus);
     }
+}
+
+bool ListScreen::endDateKey(const QKeyEvent* e, QWidget* down, const std::function<void()>& entered)
+{
+    if (QApplication::focusWidget() != txt終了 || txt終了->isCalendarVisible()) return false;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        entered();
+        return true;
+    case Qt::Key_Down:
+        down->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Left:
+        txt開始->setFocus(Qt::BacktabFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ListScreen::writeWork(const QString& what, const std::function<void(Db&)>& write)
+{
+    return RunWrite(what, [&] {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        write(work);
+    });
+}
+
+bool ListScreen::readWork(const QString& what, const std::function<void(Db&)>& read)
+{
+    return RunRead(what, [&] {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        read(work);
+    });
+}
+
+ListCustomerChoice::ListCustomerChoice(ComboBox* box) : QObject(box), box_(box)
+{
+    connect(box_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+        if (i < 0) return;
+        const QVariant code = box_->itemData(i);
+        if (code.isValid()) chosen_ = NamedCustomer{static_cast<std::int32_t>(code.toLongLong()), box_->itemText(i)};
+    });
+}
+
+bool ListCustomerChoice::readNames()
+{
+    std::vector<NamedCustomer> list;
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] {
+            Db data = Db::open(G.gDataFile, DbKind::Data);
+            list = ReadNamedCustomers(data);
+        }))
+        return false;
+    if (list.empty()) return false;
+    box_->clear();
+    QStringList names;
+    for (const NamedCustomer& c : list) names << c.name;
+    box_->setItems(names);
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) box_->setItemData(i, qlonglong(list[i].code));
+    return true;
+}
+
+void ListCustomerChoice::choose(std::int32_t code, const QString& name) { chosen_ = NamedCustomer{code, name}; }
+
+std::optional<std::int32_t> ListCustomerChoice::shownCode() const
+{
+    const QString name = box_->text();
+    if (!chosen_ || name.isEmpty() || chosen_->name != name) return std::nullopt;
+    return chosen_->code;
+}
+
+ListScreen::ListScreen(const QString& formName, const QString& title, int widthTwips, int heightTwips) : Screen(formName)
+{
+    setWindowTitle(title);
+    setSizeTwips(widthTwips, heightTwips);
+}
+
+PictureButton* ListScreen::button(const QString& name) const { return findChild<PictureButton*>(name); }
+
+void ListScreen::makePeriod(const PeriodBarShape& shape)
+{
+    period_ = new PeriodBar(this, shape, [this](int n) { stepMonth(n); });
+    txt開始 = period_->startBox();
+    txt終了 = period_->endBox();
+}
+
+void ListScreen::connectNavigation(bool menuPushes)
+{
+    auto on = [this](const char16_t* name, auto f) { connect(button(QString::fromUtf16(name)), &PictureButton::clicked, this, f); };
+    on(u"cmd戻る", [this] { BackForm(this); });
+    on(u"cmdメニュー", [this, menuPushes] { ShowMenu(this, menuPushes); });
+    on(u"cmd閉じる", [this] { CloseForm(this); });
+    on(u"cmdHint", [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+}
+
+bool ListScreen::escape(std::initializer_list<QFrame*> panels, QWidget* focus)
+{
+    if (period_->calendarVisible()) return false;
+    // As on the program's other screens, Esc first closes an open choice.
+    for (QFrame* panel : panels) {
+        if (panel->isVisible()) {
+            panel->hide();
+            focus->setFocus();
+            return true;
+        }
+    }
+    ScreenRegistry::unload(this);
+    return true;
 }

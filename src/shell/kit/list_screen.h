@@ -2,14 +2,33 @@
 // The parts every list screen (売上一覧, 請求一覧, 入金一覧, 見積一覧) builds
 // alike, besides its period bar (period_bar.h) and its print choices
 // (print_panel.h): the grey face, the list grid over its work table, the
-// reading panel over the grid, and the read-only columns of the list.
+// reading panel over the grid, the read-only columns of the list, the
+// customer name choice of a list read for a customer code, and ListScreen,
+// the base of the kind (its period, keys, navigation buttons and Esc).
 #include "bound_grid.h"
 #include "button_row.h"
+#include "customer_table.h"
+#include "function_keys.h"
+#include "screen.h"
 
+#include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
 class BusyPanel;
+class ComboBox;
+class DateBox;
+class Db;
+class PeriodBar;
+class PictureButton;
+class QFrame;
+class QKeyEvent;
 class QWidget;
+struct PeriodBarShape;
 
 // The light grey face of the list screens.
 void paintListFace(QWidget* screen);
@@ -31,3 +50,77 @@ GridColumn amountColumn(const QString& field, const QString& caption, int width,
 // The list's button bar (button_row.h) in the list screens' face: 9.75-point
 // captions, buttons that take the focus on a click only.
 void addListButtonBar(QWidget* screen, const QList<ButtonDef>& buttons, int x, int y, int w, int h, int step);
+
+// The customer name box of a list read for a customer code (売上一覧,
+// 入金一覧): the names of every customer that has one, each standing for its
+// code. The customer chosen from the list, by a lookup or by a hand-over
+// stands while the box shows its name: two customers may share a name.
+class ListCustomerChoice : public QObject {
+public:
+    // Owned by the box; a pick from its list is a choice.
+    explicit ListCustomerChoice(ComboBox* box);
+
+    // The names of 顧客マスタ as the box's list (the box's text goes with the
+    // old list). False, the box keeping what it held, when they cannot be
+    // read (the operator is told) or there are none.
+    bool readNames();
+    void choose(std::int32_t code, const QString& name);
+    void forget() { chosen_.reset(); }
+    // The chosen customer's code while the box shows its name; none for an
+    // empty box or another name.
+    std::optional<std::int32_t> shownCode() const;
+
+private:
+    ComboBox* box_;
+    std::optional<NamedCustomer> chosen_;
+};
+
+// The base of the list screens: the form with its title and size, the
+// period bar and its month buttons, the reading panel, the function-key
+// table, the navigation buttons, Esc, the end date's keys and the writes
+// and reads of the list's work table. A screen of the kind derives from it,
+// builds its controls with makePeriod() among them, and steps its period in
+// stepMonth().
+class ListScreen : public Screen {
+public:
+    ListScreen(const QString& formName, const QString& title, int widthTwips, int heightTwips);
+
+    // --- Controls, for the program's code and its tests ---
+    DateBox* startBox() const { return txt開始; }
+    DateBox* endBox() const { return txt終了; }
+    BusyPanel* readingPanel() const { return lblMsg; }
+    PictureButton* button(const QString& name) const;
+
+    // 前月 and 次月 (stepMonth -1 and 1).
+    void cmdMonBef() { stepMonth(-1); }
+    void cmdMonNext() { stepMonth(1); }
+
+protected:
+    // The period bar of the shape, its month buttons stepping the period.
+    void makePeriod(const PeriodBarShape& shape);
+    // 前月 (n = -1) and 次月 (n = 1).
+    virtual void stepMonth(int n) = 0;
+    // The buttons every list screen has: 戻る (cmd戻る), メニュー (cmdメニュー;
+    // the menu is shown over the screen, or without pushing it when
+    // menuPushes is false), 閉じる (cmd閉じる) and the hint (cmdHint).
+    void connectNavigation(bool menuPushes = true);
+    // Esc: an open calendar of the period takes it (false); else the first
+    // shown panel of `panels` is closed with the focus on `focus`; else the
+    // screen is unloaded.
+    bool escape(std::initializer_list<QFrame*> panels = {}, QWidget* focus = nullptr);
+    // The end date's keys (its calendar closed): Enter runs `entered`, Down
+    // moves to `down`, Left back to the start date. False for any other key
+    // or when the end date has not the focus.
+    bool endDateKey(const QKeyEvent* e, QWidget* down, const std::function<void()>& entered);
+    // A write to (a read of) the list's work table on the work file; a
+    // failure is told as a failed write (read) of `what`, and false.
+    bool writeWork(const QString& what, const std::function<void(Db&)>& write);
+    bool readWork(const QString& what, const std::function<void(Db&)>& read);
+
+    // The function keys, each with its button and what a click does.
+    FunctionKeys keys_;
+    PeriodBar* period_ = nullptr;
+    DateBox* txt開始 = nullptr;
+    DateBox* txt終了 = nullptr;
+    BusyPanel* lblMsg = nullptr;
+};

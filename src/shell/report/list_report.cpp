@@ -1,7 +1,28 @@
 #include "list_report.h"
 
+#include "clock.h"
+#include "dates.h"
 #include "db.h"
+#include "list_dates.h"
 #include "messages.h"
+
+#include <utility>
+
+void ListLayout::showListHeader(ReportSection& header) const
+{
+    const QString pattern = ListHeaderDatePattern(company_);
+    const std::pair<QString, QString> texts[] = {
+        {QStringLiteral("txt顧客名"), header_.顧客名},
+        {QStringLiteral("txt開始日付"), ListDateText(header_.開始日, pattern)},
+        {QStringLiteral("txt終了日付"), ListDateText(header_.終了日, pattern)},
+        {QStringLiteral("txt印刷日"), formatDate(Clock::today(), pattern)},
+    };
+    for (const auto& control : header.controls()) {
+        if (control->kind() != ReportControl::Kind::Field) continue;
+        for (const auto& [name, text] : texts)
+            if (control->name() == name) static_cast<ReportField&>(*control).setText(text);
+    }
+}
 
 void addListTitle(ReportSection& header, const QString& title, int x)
 {

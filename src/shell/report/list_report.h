@@ -21,6 +21,11 @@ protected:
     {
     }
 
+    // The list header's parts that the page header has fields for: the
+    // customer "txt顧客名", the period "txt開始日付" and "txt終了日付", and
+    // the print date "txt印刷日" (today), the dates in the header's form.
+    void showListHeader(ReportSection& header) const;
+
     CompanySettings company_;
     Book book_;
     ListPrintHeader header_;
