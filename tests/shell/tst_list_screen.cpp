@@ -50,11 +50,8 @@ public:
     int entered = 0;
 
 protected:
-    bool previewKey(QKeyEvent* e) override
-    {
-        if (e->key() == Qt::Key_Escape) return escape({panel}, name);
-        return endDateKey(e, name, [this] { ++entered; });
-    }
+    bool escapeKey() override { return escape({panel}, name); }
+    bool fieldKey(QKeyEvent* e) override { return endDateKey(e, name, [this] { ++entered; }); }
     void stepMonth(int n) override { steps << n; }
 };
 

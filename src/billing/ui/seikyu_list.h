@@ -64,14 +64,12 @@ public:
 
 protected:
     void onLoad() override;
-    bool previewKey(QKeyEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     // seikyu_list_layout.cpp
     void buildTop();
     void buildGrid();
-    bool fieldKey(QKeyEvent* e);
+    bool fieldKey(QKeyEvent* e) override;
 
     // seikyu_list_commands.cpp
     void connectButtons();

@@ -7,6 +7,7 @@
 #include "busy_panel.h"
 #include "function_keys.h"
 #include "inputs.h"
+#include "left_box.h"
 #include "list_screen.h"
 #include "period_bar.h"
 #include "picture_button.h"
@@ -53,7 +54,7 @@ void BillingListScreen::buildTop()
     txt締日->setAlignment(Qt::AlignRight);
     // The screen moves on from the closing day itself (Enter also reads).
     txt締日->setEnterMovesOn(false);
-    txt締日->installEventFilter(this);
+    KeepImeOffOnFocus(txt締日);
 
     const PeriodBarShape period{.x = 2220, .y = 180, .width = {4230, 6345}, .caption = QStringLiteral("期 間"),
         .captionX = 120, .captionWidth = 840, .startX = 1080, .boxWidth = {1335, 2325}, .endX = {2775, 3840},
@@ -92,18 +93,6 @@ QRadioButton* BillingListScreen::printOption(int index) const { return printOpti
 
 // --- Keys ------------------------------------------------------------------------
 
-bool BillingListScreen::previewKey(QKeyEvent* e)
-{
-    if (const auto taken = keys_.press(e)) return *taken;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        // Esc first closes an open calendar.
-        return escape();
-    default:
-        return fieldKey(e);
-    }
-}
-
 // The closing day: Enter moves to the start date and reads, Down moves to
 // the start date, Up to the end date. The end date: Enter and Down go to
 // the closing day (the tab order's round), Left to the start date.
@@ -129,10 +118,4 @@ bool BillingListScreen::fieldKey(QKeyEvent* e)
         }
     }
     return endDateKey(e, txt締日, [this] { txt締日->setFocus(Qt::TabFocusReason); });
-}
-
-bool BillingListScreen::eventFilter(QObject* obj, QEvent* e)
-{
-    if ((obj == Grid請求一覧 || obj == txt締日) && e->type() == QEvent::FocusIn) OnOffIme(static_cast<QWidget*>(obj), false);
-    return Screen::eventFilter(obj, e);
 }

@@ -78,14 +78,13 @@ public:
 protected:
     void onLoad() override;
     void onActivate() override;
-    bool previewKey(QKeyEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     // uriage_list_layout.cpp
     void buildTop();
     void buildFigures();
-    bool fieldKey(QKeyEvent* e);
+    bool escapeKey() override;
+    bool fieldKey(QKeyEvent* e) override;
 
     // uriage_list_commands.cpp
     void connectButtons();

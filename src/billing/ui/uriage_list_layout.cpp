@@ -7,6 +7,7 @@
 #include "busy_panel.h"
 #include "function_keys.h"
 #include "inputs.h"
+#include "left_box.h"
 #include "list_screen.h"
 #include "period_bar.h"
 #include "picture_button.h"
@@ -55,7 +56,7 @@ void SalesListScreen::buildTop()
     cmb顧客名 = addComboBox(this, QStringLiteral("cmb顧客名"), true, 900, 135, 3300, 360);
     // The screen moves the focus from the name box itself.
     cmb顧客名->setEnterMovesOn(false);
-    cmb顧客名->installEventFilter(this);
+    OnBoxLeft(cmb顧客名, [this] { nameLeft(); });
     chosen_ = new ListCustomerChoice(cmb顧客名);
 
     const PeriodBarShape period{.x = 5490, .y = 90, .width = {4185, 5880}, .caption = QStringLiteral("期間"),
@@ -98,15 +99,9 @@ NumberBox* SalesListScreen::figureBox(const QString& name) const { return findCh
 
 // --- Keys ------------------------------------------------------------------------
 
-bool SalesListScreen::previewKey(QKeyEvent* e)
+bool SalesListScreen::escapeKey()
 {
-    if (const auto taken = keys_.press(e)) return *taken;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        return escape({Cn請求書印刷, SelEnt}, cmb顧客名);
-    default:
-        return fieldKey(e);
-    }
+    return escape({Cn請求書印刷, SelEnt}, cmb顧客名);
 }
 
 // The name box: Enter moves to the start date, Delete does nothing. The end
@@ -131,16 +126,4 @@ bool SalesListScreen::fieldKey(QKeyEvent* e)
         }
     }
     return endDateKey(e, cmb顧客名, [this] { endEntered(); });
-}
-
-bool SalesListScreen::eventFilter(QObject* obj, QEvent* e)
-{
-    if (e->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        // A drop-down list or another window taking the focus is no leaving.
-        const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-        if (left && obj == cmb顧客名) nameLeft();
-    }
-    if (obj == Grid売上一覧 && e->type() == QEvent::FocusIn) OnOffIme(Grid売上一覧, false);
-    return Screen::eventFilter(obj, e);
 }

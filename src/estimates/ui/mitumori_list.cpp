@@ -11,6 +11,7 @@
 #include "form_layout.h"
 #include "function_keys.h"
 #include "inputs.h"
+#include "left_box.h"
 #include "list_screen.h"
 #include "lookups.h"
 #include "messages.h"
@@ -79,7 +80,9 @@ void EstimateListScreen::build()
     setTabOrder(cmb表示順, txt開始);
     setTabOrder(txt開始, txt終了);
     setTabOrder(txt終了, Grid見積一覧);
-    cmb表示順->installEventFilter(this);
+    OnBoxLeft(cmb表示順, [this] {
+        if (cmb表示順->text().isEmpty()) cmb表示順->setText(見積一覧表示順::日付順.toString(), false);
+    });
 
     connectNavigation();
     connect(read, &PictureButton::clicked, this, [this] { Read見積一覧(); });
@@ -263,18 +266,11 @@ void EstimateListScreen::Prn見積一覧(bool preview)
     Prn見積一覧Report(G, bookOf(G), header, preview, this);
 }
 
-bool EstimateListScreen::previewKey(QKeyEvent* e)
+// Esc (the base's, also while the print choice is shown) closes the screen.
+bool EstimateListScreen::fieldKey(QKeyEvent* e)
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (const auto taken = keys_.press(e)) return *taken;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        // Also while the print choice is shown.
-        return escape();
-    default: break;
-    }
     if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    if (focus == cmb顧客名 && e->key() == Qt::Key_Delete) {
+    if (QApplication::focusWidget() == cmb顧客名 && e->key() == Qt::Key_Delete) {
         // The name comes from the list, a lookup or the hand-over; Delete erases it.
         cmb顧客名->setText(QString(), false);
         return true;
@@ -283,17 +279,4 @@ bool EstimateListScreen::previewKey(QKeyEvent* e)
         cmb顧客名->setFocus(Qt::TabFocusReason);
         if (txt開始->date() && txt終了->date()) Read見積一覧();
     });
-}
-
-bool EstimateListScreen::eventFilter(QObject* obj, QEvent* e)
-{
-    if (e->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (obj == cmb表示順 && cmb表示順->text().isEmpty())
-                cmb表示順->setText(見積一覧表示順::日付順.toString(), false);
-        }
-    }
-    if (obj == Grid見積一覧 && e->type() == QEvent::FocusIn) OnOffIme(Grid見積一覧, false);
-    return Screen::eventFilter(obj, e);
 }

@@ -35,8 +35,7 @@ public:
 protected:
     void onLoad() override;
     void onActivate() override;
-    bool previewKey(QKeyEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    bool fieldKey(QKeyEvent* e) override;
 
 private:
     void build();

@@ -64,14 +64,13 @@ public:
 protected:
     void onLoad() override;
     void onActivate() override;
-    bool previewKey(QKeyEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     // nyukin_list_layout.cpp
     void buildTop();
     void applyDateForm();
-    bool fieldKey(QKeyEvent* e);
+    bool escapeKey() override;
+    bool fieldKey(QKeyEvent* e) override;
 
     // nyukin_list_commands.cpp
     void connectButtons();

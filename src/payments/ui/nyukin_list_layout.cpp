@@ -85,15 +85,9 @@ void PaymentListScreen::applyDateForm()
 
 // --- Keys ------------------------------------------------------------------------
 
-bool PaymentListScreen::previewKey(QKeyEvent* e)
+bool PaymentListScreen::escapeKey()
 {
-    if (const auto taken = keys_.press(e)) return *taken;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        return escape({SelEnt}, cmb顧客名);
-    default:
-        return fieldKey(e);
-    }
+    return escape({SelEnt}, cmb顧客名);
 }
 
 // The customer and order boxes: Enter and Right move on (customer → start
@@ -125,10 +119,4 @@ bool PaymentListScreen::fieldKey(QKeyEvent* e)
     default:
         return false;
     }
-}
-
-bool PaymentListScreen::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == Grid明細 && e->type() == QEvent::FocusIn) OnOffIme(Grid明細, false);
-    return Screen::eventFilter(obj, e);
 }

@@ -3,6 +3,7 @@
 #include "busy_panel.h"
 #include "db.h"
 #include "inputs.h"
+#include "left_box.h"
 #include "navigation.h"
 #include "period_bar.h"
 #include "picture_button.h"
@@ -36,7 +37,7 @@ BoundGrid* addListGrid(QWidget* screen, const QString& name, const QString& writ
         grid->setReadOnlyGrid(true);
         grid->keyPress = [](const QString&) { return true; };  // typing changes nothing
     }
-    grid->installEventFilter(screen);
+    KeepImeOffOnFocus(grid);
     return grid;
 }
 
@@ -166,6 +167,13 @@ void ListScreen::connectNavigation(bool menuPushes)
     on(u"cmdメニュー", [this, menuPushes] { ShowMenu(this, menuPushes); });
     on(u"cmd閉じる", [this] { CloseForm(this); });
     on(u"cmdHint", [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+}
+
+bool ListScreen::previewKey(QKeyEvent* e)
+{
+    if (const auto taken = keys_.press(e)) return *taken;
+    if (e->key() == Qt::Key_Escape) return escapeKey();
+    return fieldKey(e);
 }
 
 bool ListScreen::escape(std::initializer_list<QFrame*> panels, QWidget* focus)

@@ -34,8 +34,8 @@ struct PeriodBarShape;
 void paintListFace(QWidget* screen);
 
 // The list grid (objectName name) at its place in twips; writeSubject names
-// the list in a failed write's message. The screen sees the grid's events
-// (its event filter). A read-only grid takes no typed key at all.
+// the list in a failed write's message. The input method is off whenever
+// the grid has the focus. A read-only grid takes no typed key at all.
 BoundGrid* addListGrid(QWidget* screen, const QString& name, const QString& writeSubject, int x, int y, int w, int h,
                        bool readOnly);
 
@@ -96,6 +96,14 @@ public:
     void cmdMonNext() { stepMonth(1); }
 
 protected:
+    // Keys: the function-key table first, then Esc (escapeKey), then the
+    // screen's own boxes (fieldKey).
+    bool previewKey(QKeyEvent* e) final;
+    // Esc when no function key took it; by default escape().
+    virtual bool escapeKey() { return escape(); }
+    // Any other key: true when the screen took it, false to leave it to the
+    // focused control.
+    virtual bool fieldKey(QKeyEvent* e) = 0;
     // The period bar of the shape, its month buttons stepping the period.
     void makePeriod(const PeriodBarShape& shape);
     // 前月 (n = -1) and 次月 (n = 1).
