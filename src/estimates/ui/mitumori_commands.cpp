@@ -65,8 +65,6 @@ void EstimateScreen::buildButtons()
         {Qt::Key_F11, u"cmd郵便番号"},  // beside the address: mitumori_layout.cpp
         {Qt::Key_F12, u"cmd行削除", [this] { DeleteLine(); }},
     });
-    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
-    connect(button(QStringLiteral("cmdHint")), &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 }
 
 void EstimateScreen::buildSavePanel()
@@ -114,12 +112,6 @@ void EstimateScreen::showSavePanel()
     SelEnt->show();
     SelEnt->raise();
     button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
-}
-
-void EstimateScreen::hideSavePanel()
-{
-    SelEnt->hide();
-    repaint();
 }
 
 void EstimateScreen::saveChoice(int index)
@@ -369,16 +361,7 @@ bool EstimateScreen::previewKey(QKeyEvent* e)
 
 bool EstimateScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    if (QWidget* left = LeftBox(obj, e, {txt伝票番号, cmb顧客名, cmb敬称, cmb担当, txt郵便番号})) {
-        if (left == txt伝票番号) numberLeft();
-        else if (left == cmb顧客名) customer_->nameLeft();
-        else if (left == cmb敬称) codeListLeft(cmb敬称, QStringLiteral("敬称"));
-        else if (left == cmb担当) codeListLeft(cmb担当, QStringLiteral("担当"));
-        else block_->postalCodeLeft();
-    }
-    if (obj == Grid明細 && e->type() == QEvent::FocusIn) {
-        const int col = Grid明細->col();
-        OnOffIme(Grid明細, col == 2 || col == 4);
-    }
+    if (LeftBox(obj, e, {txt伝票番号})) numberLeft();
+    entryBoxEvent(obj, e);
     return Screen::eventFilter(obj, e);
 }

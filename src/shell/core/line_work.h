@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+struct CompanySettings;
+
 // A line's name without the ordinary blanks at both ends (the indent the
 // grid puts before a name); other characters, the ideographic space
 // included, stay.
@@ -163,6 +165,32 @@ std::vector<Line> ReadLineWork(Db& work, const QString& table)
         lines.push_back(std::move(l));
     }
     return lines;
+}
+
+// The blanks a stored line's name is shown after (自社情報): a memo line's
+// and a product line's indent.
+struct LineIndents {
+    QString memo;
+    QString product;
+};
+LineIndents LineIndentsOf(const CompanySettings& company);
+
+// A stored line of a sales slip or an estimate from a query row whose
+// columns `first` onwards are 商品コード, 商品名, 数量, 単位, 単価, 金額,
+// 非課税, メモ; its name after the indent of its kind. Bold is the caller's.
+template <class Line>
+Line StoredLine(const QSqlQuery& q, int first, const LineIndents& indents)
+{
+    Line l;
+    l.メモ = dbOn(q.value(first + 7));
+    l.商品コード = intOf(q.value(first));
+    l.商品名 = (l.メモ ? indents.memo : indents.product) + textOf(q.value(first + 1));
+    l.数量 = Currency::fromDb(q.value(first + 2));
+    l.単位 = textOf(q.value(first + 3));
+    l.単価 = Currency::fromDb(q.value(first + 4));
+    l.金額 = Currency::fromDb(q.value(first + 5));
+    l.非課税 = dbOn(q.value(first + 6));
+    return l;
 }
 
 // Replaces the lines of a work table, numbered from 1, followed by blank

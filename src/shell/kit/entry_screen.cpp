@@ -1,11 +1,25 @@
 #include "entry_screen.h"
 
 #include "bound_grid.h"
+#include "busy_panel.h"
+#include "left_box.h"
 #include "line_grid.h"
 #include "lookups.h"
+#include "navigation.h"
 #include "picture_button.h"
 #include "twips.h"
 #include "shared_state.h"
+
+#include <QEvent>
+#include <QFrame>
+
+bool WesternDates() { return G.g自社年号 == QStringLiteral("西暦"); }
+
+void SetDocumentDateForm(DateBox* box, bool western)
+{
+    if (western) box->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
+    else box->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
+}
 
 EntryScreen::EntryScreen(const QString& formName) : Screen(formName)
 {
@@ -20,10 +34,12 @@ PictureButton* EntryScreen::button(const QString& name) const { return findChild
 TextBox* EntryScreen::box(const QString& name) const { return findChild<TextBox*>(name); }
 ComboBox* EntryScreen::combo(const QString& name) const { return findChild<ComboBox*>(name); }
 NumberBox* EntryScreen::numberBoxNamed(const QString& name) const { return findChild<NumberBox*>(name); }
+QString EntryScreen::customerCode() const { return txt顧客コード->text(); }
 
 void EntryScreen::makeCustomer(TextBox* codeBox, ComboBox* nameBox, int nameChars, bool typedNameIsCurrent,
                                const CustomerBoxes& boxes)
 {
+    nameChars_ = nameChars;
     block_.emplace(boxes);
     CustomerPicker::Hooks hooks;
     hooks.loaded = [this](const CustomerRecord& c) {
@@ -46,7 +62,98 @@ QList<PictureButton*> EntryScreen::addCommandBar(const QList<ButtonDef>& defs)
         b->setFont(pGothic(9));
         b->setFocusPolicy(Qt::ClickFocus);
     }
+    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
     return bar;
+}
+
+void EntryScreen::addStepButtons(const std::function<void()>& before, const std::function<void()>& next)
+{
+    auto* b = new PictureButton(QString(), QStringLiteral("back"), this);
+    b->setObjectName(QStringLiteral("cmdMonBef"));
+    b->setToolTip(QStringLiteral("前伝票"));
+    b->setGeometry(twRect(150, 135, 600, 450));
+    auto* n = new PictureButton(QString(), QStringLiteral("forward"), this);
+    n->setObjectName(QStringLiteral("cmdMonNext"));
+    n->setToolTip(QStringLiteral("次伝票"));
+    n->setGeometry(twRect(765, 135, 600, 450));
+    for (PictureButton* p : {b, n}) p->setFocusPolicy(Qt::ClickFocus);
+    connect(b, &PictureButton::clicked, this, before);
+    connect(n, &PictureButton::clicked, this, next);
+}
+
+void EntryScreen::addHintButton()
+{
+    auto* hint = new PictureButton(QString(), QStringLiteral("hint"), this);
+    hint->setObjectName(QStringLiteral("cmdHint"));
+    hint->setFocusPolicy(Qt::ClickFocus);
+    hint->setGeometry(twRect(9690, 135, 540, 480));
+    connect(hint, &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+}
+
+NumberBox* EntryScreen::addTotalBox(QWidget* parent, const QString& name, const QRect& r)
+{
+    auto* n = new NumberBox(parent);
+    n->setObjectName(name);
+    n->setDisplayFormat(QStringLiteral("#,##0"));
+    n->setReadOnly(true);
+    n->setFocusPolicy(Qt::NoFocus);
+    n->setAlignment(Qt::AlignRight);
+    n->setGeometry(r);
+    return n;
+}
+
+void EntryScreen::watchCustomerBoxes()
+{
+    for (QWidget* w : {static_cast<QWidget*>(cmb担当), static_cast<QWidget*>(cmb顧客名),
+                       static_cast<QWidget*>(cmb敬称), static_cast<QWidget*>(txt郵便番号)})
+        w->installEventFilter(this);
+    for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称})
+        if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+    for (TextBox* t : {txtふりがな, txt電話番号, txt郵便番号, txt住所1, txt住所2})
+        connect(t, &QLineEdit::textEdited, this, [this] { dirty_ = true; });
+    for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称, cmbQC})
+        connect(c, &ComboBox::textChangedByOperator, this, [this] { dirty_ = true; });
+}
+
+void EntryScreen::makeLines(const QString& caption, std::function<void()> unitsChanged)
+{
+    LineGrid::Hooks hooks;
+    hooks.unitsChanged = std::move(unitsChanged);
+    hooks.cellTaken = [this] { recalcTotals(); };
+    lines_ = new LineGrid(this, caption, std::move(hooks));
+    Grid明細 = lines_->grid();
+    Grid明細->afterUpdate = [this](int) { dirty_ = true; };
+}
+
+void EntryScreen::addBusyPanel()
+{
+    FrmEntryMsg = new BusyPanel(this);
+    FrmEntryMsg->setObjectName(QStringLiteral("FrmEntryMsg"));
+}
+
+void EntryScreen::entryBoxEvent(QObject* obj, QEvent* e)
+{
+    if (QWidget* left = LeftBox(obj, e, {cmb顧客名, cmb敬称, cmb担当, txt郵便番号})) {
+        if (left == cmb顧客名) {
+            customer_->nameLeft();
+        } else if (left == txt郵便番号) {
+            block_->postalCodeLeft();
+        } else {
+            auto* box = static_cast<ComboBox*>(left);
+            CodeListBoxLeft(box, box == cmb敬称 ? QStringLiteral("敬称") : QStringLiteral("担当"), nameChars_,
+                            [this, box] { rereadCodeList(box); });
+        }
+    }
+    if (obj == Grid明細 && e->type() == QEvent::FocusIn) {
+        const int col = Grid明細->col();
+        OnOffIme(Grid明細, col == 2 || col == 4);
+    }
+}
+
+void EntryScreen::hideSavePanel()
+{
+    SelEnt->hide();
+    repaint();
 }
 
 void EntryScreen::loadCustomer(std::int32_t code)

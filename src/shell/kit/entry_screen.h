@@ -11,10 +11,19 @@
 #include "screen.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class BoundGrid;
+class BusyPanel;
 class LineGrid;
+class QFrame;
+
+// Whether the company shows Western dates (自社年号 "西暦") rather than era ones.
+bool WesternDates();
+// A document date box in the form of the company's year setting: "yy/mm/dd"
+// for Western dates, "ggg ee年mm月dd日" for era ones.
+void SetDocumentDateForm(DateBox* box, bool western);
 
 class EntryScreen : public Screen {
 public:
@@ -29,6 +38,13 @@ public:
     TextBox* box(const QString& name) const;
     ComboBox* combo(const QString& name) const;
     NumberBox* numberBoxNamed(const QString& name) const;
+    TextBox* numberBox() const { return txt伝票番号; }
+    DateBox* dateBox() const { return txt日付; }
+    BoundGrid* grid() const { return Grid明細; }
+    QFrame* savePanel() const { return SelEnt; }
+    BusyPanel* busyPanel() const { return FrmEntryMsg; }
+    // The hidden customer code ("" for none).
+    QString customerCode() const;
 
     // --- What a lookup brings in, loaded as a typed value would be ---
     // A customer by code: the name box and the customer block.
@@ -41,6 +57,9 @@ public:
 protected:
     // The customer's part of the screen cleared: its name box was emptied.
     virtual void clearCustomer() = 0;
+    // The staff (担当) or honorific (敬称) list read again after a new text
+    // was registered from its box.
+    virtual void rereadCodeList(ComboBox* box) = 0;
 
     // The picker over the code and name boxes and the block over the rest:
     // a customer loaded fills the block, an emptied name clears it
@@ -55,11 +74,67 @@ protected:
     void lookUpCustomer(bool byKana);
     void lookUpMemo();
 
+    // The header's 前伝票 and 次伝票 buttons and its hint button.
+    void addStepButtons(const std::function<void()>& before, const std::function<void()>& next);
+    void addHintButton();
+    // A total under the grid (税抜計, 税, 合計): shown, never typed.
+    NumberBox* addTotalBox(QWidget* parent, const QString& name, const QRect& r);
+    // The customer block's boxes watched: leaving the staff, name,
+    // honorific and postal code boxes (entryBoxLeft), and what the operator
+    // types or chooses in them (dirty_).
+    void watchCustomerBoxes();
+    // The line grid over the screen's work tables (line_grid.h): an edit
+    // marks the document typed, a cell taken recomputes the totals.
+    void makeLines(const QString& caption, std::function<void()> unitsChanged);
+    // The panel that says what a long command is doing.
+    void addBusyPanel();
+
+    // For the screen's eventFilter: what leaving a customer-block box does,
+    // and the input method the grid's name and unit columns turn on.
+    void entryBoxEvent(QObject* obj, QEvent* e);
+
+    // The totals of a document as the boxes show them.
+    template <class Doc>
+    void showTotals(const Doc& d)
+    {
+        txt税抜計->setValue(d.税抜計);
+        txt税計->setValue(d.税計);
+        txt合計->setValue(d.合計);
+    }
+    void hideSavePanel();
+
+    // The header and customer block both screens have (their layouts make them).
+    TextBox* txt伝票番号 = nullptr;
+    DateBox* txt日付 = nullptr;
+    ComboBox* cmb担当 = nullptr;
+    ComboBox* cmb顧客名 = nullptr;
+    ComboBox* cmb敬称 = nullptr;
+    ComboBox* cmbQC = nullptr;
+    TextBox* txtふりがな = nullptr;
+    TextBox* txt電話番号 = nullptr;
+    TextBox* txt郵便番号 = nullptr;
+    TextBox* txt住所1 = nullptr;
+    TextBox* txt住所2 = nullptr;
+    ComboBox* cmb税区分 = nullptr;
+    ComboBox* cmb税端数 = nullptr;
+    NumberBox* txt税抜計 = nullptr;
+    NumberBox* txt税計 = nullptr;
+    NumberBox* txt合計 = nullptr;
+    TextBox* txt顧客コード = nullptr;  // hidden
+    QWidget* dateFrame_ = nullptr;
+    QWidget* staffFrame_ = nullptr;
+    QFrame* SelEnt = nullptr;  // the save panel
+    BusyPanel* FrmEntryMsg = nullptr;
+    // The number the screen holds: of the document it read or of the new
+    // one it was given. A command acts under this number only.
+    QString heldNumber_;
+
     std::optional<CustomerPicker> customer_;
     std::optional<CustomerBlock> block_;
     BoundGrid* Grid明細 = nullptr;
     LineGrid* lines_ = nullptr;  // the rules of Grid明細
     FunctionKeys keys_;
+    int nameChars_ = 0;  // the longest name, honorific or staff text
     // Something was typed or chosen since the document was cleared or read.
     bool dirty_ = false;
 };

@@ -10,7 +10,6 @@
 #include "button_row.h"
 #include "entry_check.h"
 #include "inputs.h"
-#include "left_box.h"
 #include "line_work.h"
 #include "messages.h"
 #include "navigation.h"
@@ -73,8 +72,6 @@ void SalesSlipScreen::buildButtons()
         {Qt::Key_F11, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
         {Qt::Key_F12, u"cmd行削除", [this] { DeleteLine(); }},
     });
-    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
-    connect(button(QStringLiteral("cmdHint")), &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 }
 
 void SalesSlipScreen::buildSavePanel()
@@ -146,12 +143,6 @@ void SalesSlipScreen::showSavePanel()
             break;
         }
     }
-}
-
-void SalesSlipScreen::hideSavePanel()
-{
-    SelEnt->hide();
-    repaint();
 }
 
 // The number box holds the number of the slip on the screen (true), or
@@ -399,15 +390,6 @@ bool SalesSlipScreen::previewKey(QKeyEvent* e)
 
 bool SalesSlipScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    if (QWidget* left = LeftBox(obj, e, {cmb顧客名, cmb敬称, cmb担当, txt郵便番号})) {
-        if (left == cmb顧客名) customer_->nameLeft();
-        else if (left == cmb敬称) codeListLeft(cmb敬称, QStringLiteral("敬称"));
-        else if (left == cmb担当) codeListLeft(cmb担当, QStringLiteral("担当"));
-        else block_->postalCodeLeft();
-    }
-    if (obj == Grid明細 && e->type() == QEvent::FocusIn) {
-        const int col = Grid明細->col();
-        OnOffIme(Grid明細, col == 2 || col == 4);
-    }
+    entryBoxEvent(obj, e);
     return Screen::eventFilter(obj, e);
 }

@@ -11,12 +11,7 @@
 
 void SalesSlipScreen::buildGrid()
 {
-    LineGrid::Hooks hooks;
-    hooks.unitsChanged = [this] { Read単位(); };
-    hooks.cellTaken = [this] { recalcTotals(); };
-    lines_ = new LineGrid(this, QStringLiteral("売上伝票の明細"), std::move(hooks));
-    Grid明細 = lines_->grid();
-    Grid明細->afterUpdate = [this](int) { dirty_ = true; };
+    makeLines(QStringLiteral("売上伝票の明細"), [] { Read単位(); });
 }
 
 void SalesSlipScreen::setGridColumns()
@@ -37,11 +32,4 @@ void SalesSlipScreen::recalcTotals()
     if (!slip) return;
     Calc明細(*slip, G);
     showTotals(*slip);
-}
-
-void SalesSlipScreen::showTotals(const 売上伝票& slip)
-{
-    txt税抜計->setValue(slip.税抜計);
-    txt税計->setValue(slip.税計);
-    txt合計->setValue(slip.合計);
 }
