@@ -22,17 +22,6 @@
 #include <cstdint>
 #include <optional>
 
-class BoundGrid;
-class LineGrid;
-class BusyPanel;
-class ComboBox;
-class DateBox;
-class NumberBox;
-class PictureButton;
-class QFrame;
-class TextBox;
-struct CustomerRecord;
-
 class EstimateScreen : public EntryScreen {
 public:
     EstimateScreen();
@@ -64,6 +53,10 @@ public:
 protected:
     void clearCustomer() override { Clear個人情報_見積(); }
     void rereadCodeList(ComboBox* box) override;
+    void clearDocument() override { Clear見積書(true); }
+    void setNewNumber() override;
+    void showSavePanel() override;
+    void deleteDocument() override { Delete見積書(); }
     void onLoad() override;
     void onActivate() override;
     bool previewKey(QKeyEvent* e) override;
@@ -93,7 +86,6 @@ private:
     void numberLeft();
     void dateChanged();
     void showEstimate(const 見積書& e);
-    void setNewNumber();
     void stepTo(qlonglong number);
 
     // mitumori_grid.cpp
@@ -103,11 +95,9 @@ private:
     // mitumori_commands.cpp
     void buildButtons();
     void buildSavePanel();
-    void showSavePanel();
     void saveChoice(int index);
     bool save();
     void print(bool preview);
-    void clearToNewEstimate();
     // The number box holds the number of the estimate on the screen (true),
     // or another number: then that estimate is read instead of running the
     // command, after asking when something was typed (No preselected).

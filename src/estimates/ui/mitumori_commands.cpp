@@ -51,20 +51,13 @@ void EstimateScreen::buildButtons()
          {u"cmdメモ", u"メモ", "memo", u"F7"}, {u"cmd売上伝票", u"売上伝票", "slip", u"F8"},
          {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd一覧", u"一覧", "list", u"F10"},
          {u"cmd行削除", u"行削除", "delete", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}});
-    keys_ = FunctionKeys(this, {
-        {Qt::Key_F1, u"cmd戻る", [this] { BackForm(this); }},
-        {Qt::Key_F2, u"cmdメニュー", [this] { ShowMenu(this); }},
+    keys_ = FunctionKeys(this, withEntryKeys({
         {Qt::Key_F3, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
         {Qt::Key_F4, u"cmd転記", [this] { Trans売上伝票(); }},
-        {Qt::Key_F5, u"cmd登録", [this] { showSavePanel(); }},
-        {Qt::Key_F6, u"cmd削除", [this] { Delete見積書(); }},
-        {Qt::Key_F7, u"cmdメモ", [this] { lookUpMemo(); }},
         {Qt::Key_F8, u"cmd売上伝票", [this] { openSlip(); }},
-        {Qt::Key_F9, u"cmdクリア", [this] { clearToNewEstimate(); }},
         {Qt::Key_F10, u"cmd一覧", [this] { openList(); }},
         {Qt::Key_F11, u"cmd郵便番号"},  // beside the address: mitumori_layout.cpp
-        {Qt::Key_F12, u"cmd行削除", [this] { DeleteLine(); }},
-    });
+    }));
 }
 
 void EstimateScreen::buildSavePanel()
@@ -198,10 +191,7 @@ bool EstimateScreen::save()
         if (result.beyond && result.beyond->line >= 0) lines_->showCell(result.beyond->line, result.beyond->column);
         return false;
     }
-    Clear見積書(true);
-    txt伝票番号->setText(result.nextNumber);
-    heldNumber_ = result.nextNumber;
-    txt伝票番号->setFocus();
+    showNextNumber(result.nextNumber);
     return true;
 }
 
@@ -222,21 +212,8 @@ void EstimateScreen::Delete見積書()
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
     const EstimateResult result = ::Delete見積書(bookOf(G), G, txt伝票番号->text());
-    if (!result.done) {
-        focusField(result.focus);
-        return;
-    }
-    Clear見積書(true);
-    txt伝票番号->setText(result.nextNumber);
-    heldNumber_ = result.nextNumber;
-    txt伝票番号->setFocus();
-}
-
-void EstimateScreen::clearToNewEstimate()
-{
-    Clear見積書(true);
-    setNewNumber();
-    txt伝票番号->setFocus();
+    if (!result.done) return focusField(result.focus);
+    showNextNumber(result.nextNumber);
 }
 
 void EstimateScreen::focusField(EstimateField f)
@@ -326,15 +303,7 @@ bool EstimateScreen::previewKey(QKeyEvent* e)
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (SelEnt->isVisible()) {
-            hideSavePanel();
-            txt伝票番号->setFocus();
-            return true;
-        }
-        if (Grid明細->isEditing()) return false;  // Esc first leaves the cell being edited
-        if (txt日付->isCalendarVisible() || txt納期->isCalendarVisible()) return false;
-        ScreenRegistry::unload(this);
-        return true;
+        return escapeKey({txt日付, txt納期});
     default: break;
     }
     if (!plain) return false;

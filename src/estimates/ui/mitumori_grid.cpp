@@ -3,7 +3,6 @@
 // line a lookup brings in, and the totals.
 #include "mitumori.h"
 
-#include "bound_grid.h"
 #include "calc.h"
 #include "inputs.h"
 #include "line_grid.h"

@@ -4,11 +4,9 @@
 #include "mitumori.h"
 
 #include "bound_grid.h"
-#include "busy_panel.h"
 #include "form_layout.h"
 #include "inputs.h"
 #include "picture_button.h"
-#include "shared_state.h"
 #include "twips.h"
 
 #include <QFrame>

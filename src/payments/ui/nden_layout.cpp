@@ -9,7 +9,7 @@
 #include "ledger.h"
 #include "picture_button.h"
 #include "screen_kit.h"
-#include "shared_state.h"
+#include "entry_screen.h"
 #include "twips.h"
 
 #include <QLabel>
@@ -95,9 +95,8 @@ PictureButton* PaymentSlipScreen::button(const QString& name) const { return fin
 
 void PaymentSlipScreen::applyDateForm()
 {
-    const bool western = G.g自社年号 == QStringLiteral("西暦");
-    if (western) txt日付->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    else txt日付->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
+    const bool western = WesternDates();
+    SetDocumentDateForm(txt日付, western);
     dateFrame_->setGeometry(twRect(1455, 135, western ? 2050 : 3105, 450));
     txt日付->setGeometry(twRect(660, 45, western ? 1320 : 2340, 360));
     totalFrame_->setGeometry(twRect(western ? 3570 : 4605, 135, 4200, 450));

@@ -156,6 +156,49 @@ void EntryScreen::hideSavePanel()
     repaint();
 }
 
+std::vector<FunctionKey> EntryScreen::withEntryKeys(std::vector<FunctionKey> own)
+{
+    own.insert(own.end(), {
+        {Qt::Key_F1, u"cmd戻る", [this] { BackForm(this); }},
+        {Qt::Key_F2, u"cmdメニュー", [this] { ShowMenu(this); }},
+        {Qt::Key_F5, u"cmd登録", [this] { showSavePanel(); }},
+        {Qt::Key_F6, u"cmd削除", [this] { deleteDocument(); }},
+        {Qt::Key_F7, u"cmdメモ", [this] { lookUpMemo(); }},
+        {Qt::Key_F9, u"cmdクリア", [this] { clearToNew(); }},
+        {Qt::Key_F12, u"cmd行削除", [this] { DeleteLine(); }},
+    });
+    return own;
+}
+
+void EntryScreen::showNextNumber(const QString& number)
+{
+    clearDocument();
+    txt伝票番号->setText(number);
+    heldNumber_ = number;
+    txt伝票番号->setFocus();
+}
+
+void EntryScreen::clearToNew()
+{
+    clearDocument();
+    setNewNumber();
+    txt伝票番号->setFocus();
+}
+
+bool EntryScreen::escapeKey(std::initializer_list<const DateBox*> calendars)
+{
+    if (SelEnt->isVisible()) {
+        hideSavePanel();
+        txt伝票番号->setFocus();
+        return true;
+    }
+    if (Grid明細->isEditing()) return false;  // Esc first leaves the cell being edited
+    for (const DateBox* d : calendars)
+        if (d->isCalendarVisible()) return false;
+    ScreenRegistry::unload(this);
+    return true;
+}
+
 void EntryScreen::loadCustomer(std::int32_t code)
 {
     if (customer_->load(code)) dirty_ = true;

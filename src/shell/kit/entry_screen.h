@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 class BoundGrid;
 class BusyPanel;
@@ -60,6 +62,13 @@ protected:
     // The staff (担当) or honorific (敬称) list read again after a new text
     // was registered from its box.
     virtual void rereadCodeList(ComboBox* box) = 0;
+    // The screen's own steps of the shared commands: the screen cleared to
+    // a new document (its number box emptied), the next free number given
+    // and held, the save panel shown (登録), the document deleted (削除).
+    virtual void clearDocument() = 0;
+    virtual void setNewNumber() = 0;
+    virtual void showSavePanel() = 0;
+    virtual void deleteDocument() = 0;
 
     // The picker over the code and name boxes and the block over the rest:
     // a customer loaded fills the block, an emptied name clears it
@@ -102,6 +111,19 @@ protected:
         txt合計->setValue(d.合計);
     }
     void hideSavePanel();
+
+    // The function keys every entry screen binds alike (F1 戻る, F2 メニュー,
+    // F5 登録, F6 削除, F7 メモ, F9 クリア, F12 行削除) after the screen's own.
+    std::vector<FunctionKey> withEntryKeys(std::vector<FunctionKey> own);
+    // After a save or a delete: the screen cleared under the number the
+    // command gave, that number held, the focus on it.
+    void showNextNumber(const QString& number);
+    // クリア: the screen cleared under the next free number.
+    void clearToNew();
+    // Esc: the save panel hidden (the focus back on the number); a cell
+    // being edited or an open calendar of `calendars` takes it first;
+    // else the screen closes. True when the screen took the key.
+    bool escapeKey(std::initializer_list<const DateBox*> calendars = {});
 
     // The header and customer block both screens have (their layouts make them).
     TextBox* txt伝票番号 = nullptr;

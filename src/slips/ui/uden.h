@@ -21,16 +21,7 @@
 #include <cstdint>
 #include <optional>
 
-class BoundGrid;
 struct DeliveryNote;
-struct CustomerRecord;
-class BusyPanel;
-class ComboBox;
-class DateBox;
-class NumberBox;
-class PictureButton;
-class QFrame;
-class TextBox;
 
 class SalesSlipScreen : public EntryScreen {
 public:
@@ -73,6 +64,10 @@ public:
 protected:
     void clearCustomer() override { Clear個人情報_売上伝票(); }
     void rereadCodeList(ComboBox* box) override;
+    void clearDocument() override { Clear売上伝票(true); }
+    void setNewNumber() override;
+    void showSavePanel() override;
+    void deleteDocument() override { DeleteUden(); }
     void onLoad() override;
     void onActivate() override;
     bool previewKey(QKeyEvent* e) override;
@@ -94,7 +89,6 @@ private:
     void closingDayChanged();
     void dateChanged();
     void showSlip(const 売上伝票& slip);
-    void setNewNumber();
     void stepTo(qlonglong number);
 
     // uden_grid.cpp
@@ -115,7 +109,6 @@ private:
     // uden_commands.cpp
     void buildButtons();
     void buildSavePanel();
-    void showSavePanel();
     void saveWithoutPrinting();
     // The choices that print the delivery note: saved first, then printed
     // (登録＋印刷, 日付なし印刷); printed or previewed without saving
@@ -128,11 +121,9 @@ private:
     // Saves the slip; the next number, or nothing when the save refused or
     // failed (told, the focus on the field).
     std::optional<QString> saveSlip(売上伝票& slip);
-    void showNewSlip(const QString& number);
     // The slip with the texts its date, totals and payment boxes show.
     DeliveryNote deliveryNote(const 売上伝票& slip) const;
     bool numberIsHeld();
-    void clearToNewSlip();
     void openSalesList();
     void paymentFromTotal();
     void focusField(SlipField f);

@@ -58,20 +58,13 @@ void SalesSlipScreen::buildButtons()
     // The sales list, once it is part of the program.
     button(QStringLiteral("cmd元帳"))->setEnabled(ScreenRegistry::isRegistered(ScreenName::UriageList));
 
-    keys_ = FunctionKeys(this, {
-        {Qt::Key_F1, u"cmd戻る", [this] { BackForm(this); }},
-        {Qt::Key_F2, u"cmdメニュー", [this] { ShowMenu(this); }},
+    keys_ = FunctionKeys(this, withEntryKeys({
         {Qt::Key_F3, u"cmd商品", [this] { lookUpProduct(); }},
         {Qt::Key_F4, u"cmd請求書"},  // its panel: uden_invoice.cpp
-        {Qt::Key_F5, u"cmd登録", [this] { showSavePanel(); }},
-        {Qt::Key_F6, u"cmd削除", [this] { DeleteUden(); }},
-        {Qt::Key_F7, u"cmdメモ", [this] { lookUpMemo(); }},
         {Qt::Key_F8, u"cmd元帳", [this] { openSalesList(); }},
-        {Qt::Key_F9, u"cmdクリア", [this] { clearToNewSlip(); }},
         {Qt::Key_F10, u"cmd見積", [this] { openEstimate(); }},
         {Qt::Key_F11, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
-        {Qt::Key_F12, u"cmd行削除", [this] { DeleteLine(); }},
-    });
+    }));
 }
 
 void SalesSlipScreen::buildSavePanel()
@@ -204,20 +197,12 @@ std::optional<QString> SalesSlipScreen::saveSlip(売上伝票& slip)
     return result.nextNumber;
 }
 
-void SalesSlipScreen::showNewSlip(const QString& number)
-{
-    Clear売上伝票(true);
-    txt伝票番号->setText(number);
-    heldNumber_ = number;
-    txt伝票番号->setFocus();
-}
-
 void SalesSlipScreen::saveWithoutPrinting()
 {
     std::optional<売上伝票> slip = checkedSlip();
     if (!slip) return;
     hideSavePanel();
-    if (const auto next = saveSlip(*slip)) showNewSlip(*next);
+    if (const auto next = saveSlip(*slip)) showNextNumber(*next);
 }
 
 // The delivery note is printed once the slip is saved: every refusal of the
@@ -235,7 +220,7 @@ void SalesSlipScreen::saveAndPrint(bool dated)
     // The slip as saved: its customer and new products carry their codes.
     note.slip = *slip;
     Exec納品書印刷(G, bookOf(G), note, dated, false, this);
-    showNewSlip(*next);
+    showNextNumber(*next);
 }
 
 // Prints what the screen shows without saving; only a line whose amount
@@ -269,14 +254,8 @@ void SalesSlipScreen::DeleteUden()
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
     const SlipResult result = ::DeleteUden(bookOf(G), G, txt伝票番号->text());
-    if (!result.done) {
-        focusField(result.focus);
-        return;
-    }
-    Clear売上伝票(true);
-    txt伝票番号->setText(result.nextNumber);
-    heldNumber_ = result.nextNumber;
-    txt伝票番号->setFocus();
+    if (!result.done) return focusField(result.focus);
+    showNextNumber(result.nextNumber);
 }
 
 // 売上一覧 (Open売上一覧): the sales list on the slip's customer, over the
@@ -296,13 +275,6 @@ void SalesSlipScreen::openSalesList()
     if (!day) G.gList締日 = 0;
     else if (*day >= Currency::fromInt(1) && *day <= Currency::fromInt(31)) G.gList締日 = static_cast<std::int16_t>(day->wholePart());
     OpenForm(this, ScreenName::UriageList, false);
-}
-
-void SalesSlipScreen::clearToNewSlip()
-{
-    Clear売上伝票(true);
-    setNewNumber();
-    txt伝票番号->setFocus();
 }
 
 void SalesSlipScreen::paymentFromTotal()
@@ -366,14 +338,7 @@ bool SalesSlipScreen::previewKey(QKeyEvent* e)
             hideInvoicePanel();
             return true;
         }
-        if (SelEnt->isVisible()) {
-            hideSavePanel();
-            txt伝票番号->setFocus();
-            return true;
-        }
-        if (Grid明細->isEditing()) return false;  // Esc first leaves the cell being edited
-        ScreenRegistry::unload(this);
-        return true;
+        return escapeKey();
     default: break;
     }
     if (!plain) return false;

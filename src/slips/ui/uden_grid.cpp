@@ -3,7 +3,6 @@
 // product lines a lookup brings in, and the totals.
 #include "uden.h"
 
-#include "bound_grid.h"
 #include "calc.h"
 #include "inputs.h"
 #include "line_grid.h"

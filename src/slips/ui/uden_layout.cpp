@@ -3,12 +3,10 @@
 #include "uden.h"
 
 #include "bound_grid.h"
-#include "busy_panel.h"
 #include "inputs.h"
 #include "ledger.h"
 #include "money_limits.h"
 #include "picture_button.h"
-#include "shared_state.h"
 #include "twips.h"
 #include "uden_words.h"
 
