@@ -8,6 +8,7 @@
 // With OZK_SHOTS set to a folder, the filled estimate is saved there as
 // estimate-screen.png (the picture in docs/ comes from it).
 #include "mitumori_driver.h"
+#include "twips.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -72,6 +73,7 @@ private slots:
     void transferIntoASlipAndTheLink();
     void transferLoadsTheSlipScreen();
     void keysAndPanels();
+    void commandBarInKeyOrder();
     void commandsActOnTheLoadedEstimate_data();
     void commandsActOnTheLoadedEstimate();
     void namelessLineIsRefused_data();
@@ -595,6 +597,24 @@ void TestMitumori::transferLoadsTheSlipScreen()
 
 // Esc hides the save panel first; with the conditions panel open it closes
 // the screen at once.
+// The bar under the header: the estimate's own buttons and the entry
+// screens' shared ones stand in key order (no F11 button), one step apart,
+// each caption as it was.
+void TestMitumori::commandBarInKeyOrder()
+{
+    EstimateScreen* s = d->open();
+    const std::pair<const char*, const char*> bar[] = {
+        {"cmd戻る", "戻る"},     {"cmdメニュー", "ﾒﾆｭｰ"}, {"cmd顧客参照", "顧客"}, {"cmd転記", "転記"},
+        {"cmd登録", "登録"},     {"cmd削除", "削除"},     {"cmdメモ", "メモ"},     {"cmd売上伝票", "売上伝票"},
+        {"cmdクリア", "クリア"}, {"cmd一覧", "一覧"},     {"cmd行削除", "行削除"}, {"cmd閉じる", "閉じる"}};
+    for (int i = 0; i < int(std::size(bar)); ++i) {
+        PictureButton* b = s->button(QString::fromUtf8(bar[i].first));
+        QVERIFY2(b, bar[i].first);
+        QCOMPARE(b->text(), QString::fromUtf8(bar[i].second));
+        QCOMPARE(b->geometry(), twRect(150 + i * 780, 3450, 765, 780));
+    }
+}
+
 void TestMitumori::keysAndPanels()
 {
     EstimateScreen* s = d->open();

@@ -44,13 +44,9 @@ const SaveChoiceDef kSaveChoices[] = {
 
 void EstimateScreen::buildButtons()
 {
-    addCommandBar(
-        {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd転記", u"転記", "slip", u"F4"},
-         {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"削除", "delete", u"F6"},
-         {u"cmdメモ", u"メモ", "memo", u"F7"}, {u"cmd売上伝票", u"売上伝票", "slip", u"F8"},
-         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd一覧", u"一覧", "list", u"F10"},
-         {u"cmd行削除", u"行削除", "delete", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}});
+    addCommandBar({{u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd転記", u"転記", "slip", u"F4"},
+                   {u"cmd売上伝票", u"売上伝票", "slip", u"F8"}, {u"cmd一覧", u"一覧", "list", u"F10"}},
+                  u"ﾒﾆｭｰ");
     keys_ = FunctionKeys(this, withEntryKeys({
         {Qt::Key_F3, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
         {Qt::Key_F4, u"cmd転記", [this] { Trans売上伝票(); }},

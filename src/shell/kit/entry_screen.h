@@ -76,9 +76,12 @@ protected:
     void makeCustomer(TextBox* codeBox, ComboBox* nameBox, int nameChars, bool typedNameIsCurrent,
                       const CustomerBoxes& boxes);
     // The row of command buttons under the header, each with its key's
-    // name under it; the keys run them (FunctionKeys), Enter walks the
-    // boxes, not the row.
-    QList<PictureButton*> addCommandBar(const QList<ButtonDef>& defs);
+    // name under it, in key order: the screen's own buttons and the ones
+    // every entry screen has (戻る F1, メニュー F2 under `menuCaption`, 登録
+    // F5, 削除 F6, メモ F7, クリア F9, 行削除 F12, 閉じる ESC, which closes
+    // the screen). The keys run them (FunctionKeys); Enter walks the boxes,
+    // not the row.
+    QList<PictureButton*> addCommandBar(const QList<ButtonDef>& own, const char16_t* menuCaption);
     // 顧客 and 顧客50, and メモ: the pick loaded, the focus where it goes.
     void lookUpCustomer(bool byKana);
     void lookUpMemo();

@@ -47,14 +47,10 @@ bool sameNumber(const QString& a, const QString& b) { return SameDocumentNumber(
 
 void SalesSlipScreen::buildButtons()
 {
-    addCommandBar(
-        {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
-         {u"cmd商品", u"商品", "product", u"F3"}, {u"cmd請求書", u"請求書", "billing", u"F4"},
-         {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"削除", "delete", u"F6"},
-         {u"cmdメモ", u"メモ", "memo", u"F7"}, {u"cmd元帳", u"売上一覧", "list", u"F8"},
-         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd見積", u"見積", "estimate", u"F10"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F11"}, {u"cmd行削除", u"行削除", "delete", u"F12"},
-         {u"cmd閉じる", u"閉じる", "close", u"ESC"}});
+    addCommandBar({{u"cmd商品", u"商品", "product", u"F3"}, {u"cmd請求書", u"請求書", "billing", u"F4"},
+                   {u"cmd元帳", u"売上一覧", "list", u"F8"}, {u"cmd見積", u"見積", "estimate", u"F10"},
+                   {u"cmd顧客参照", u"顧客", "customer", u"F11"}},
+                  u"メニュー");
     // The sales list, once it is part of the program.
     button(QStringLiteral("cmd元帳"))->setEnabled(ScreenRegistry::isRegistered(ScreenName::UriageList));
 
