@@ -214,18 +214,7 @@ void EstimateScreen::Delete見積書()
 
 void EstimateScreen::focusField(EstimateField f)
 {
-    switch (f) {
-    case EstimateField::None: break;
-    case EstimateField::Number: txt伝票番号->setFocus(); break;
-    case EstimateField::Date: txt日付->setFocus(); break;
-    case EstimateField::CustomerName: cmb顧客名->setFocus(); break;
-    case EstimateField::Lines: lines_->focusLine(0); break;
-    case EstimateField::NamelessLine: {
-        const std::optional<見積書> e = gatherEstimate();
-        lines_->focusLine(e ? static_cast<int>(FirstNamelessLineWithNumbers(e->明細).value_or(0)) : 0);
-        break;
-    }
-    }
+    focusEntryField(f, [this] { return gatherEstimate(); });
 }
 
 void EstimateScreen::showConditions()

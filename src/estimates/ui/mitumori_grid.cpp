@@ -15,7 +15,7 @@ void EstimateScreen::buildGrid()
 
 void EstimateScreen::setGridColumns()
 {
-    lines_->setColumns({QStringLiteral("w見積明細"), QStringLiteral("w見積商品"), QStringLiteral("w見積単位参照")});
+    lines_->setColumns(k見積明細);
 }
 
 void EstimateScreen::recalcTotals()

@@ -36,11 +36,9 @@ void EstimateScreen::buildHeader()
     addLabel(this, QStringLiteral("見積番号"), 1425, 180, 870, 330);
     txt伝票番号 = addTextBox(this, QStringLiteral("txt伝票番号"), CharClass::Digits, 9, 2310, 180, 1350, 360);
 
-    dateFrame_ = new QWidget(this);
-    dateFrame_->setObjectName(QStringLiteral("ImFrame3D3"));
-    addLabel(dateFrame_, QStringLiteral("日付"), 60, 45, 570, 330);
-    txt日付 = new DateBox(dateFrame_);
-    txt日付->setObjectName(QStringLiteral("txt日付"));
+    const DateFrame date = AddDateFrame(this, QStringLiteral("ImFrame3D3"));
+    dateFrame_ = date.frame;
+    txt日付 = date.box;
 
     staffFrame_ = new QWidget(this);
     staffFrame_->setObjectName(QStringLiteral("ImFrame3D4"));
@@ -186,10 +184,9 @@ void EstimateScreen::setTabChain()
 void EstimateScreen::applyDateForm()
 {
     const bool western = WesternDates();
-    for (DateBox* d : {txt日付, txt納期}) SetDocumentDateForm(d, western);
+    PlaceDateFrame({dateFrame_, txt日付}, western, 3900, {2115, 3075}, {1335, 2340});
+    SetDocumentDateForm(txt納期, western);
     const int box = western ? 1335 : 2340;
-    dateFrame_->setGeometry(twRect(3900, 135, western ? 2115 : 3075, 450));
-    txt日付->setGeometry(twRect(660, 45, box, 360));
     staffFrame_->setGeometry(twRect(western ? 6135 : 7080, 135, 2580, 450));
     deliveryFrame_->setGeometry(twRect(1080, 525, western ? 2625 : 3590, 450));
     txt納期->setGeometry(twRect(60, 45, box, 360));

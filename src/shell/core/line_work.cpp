@@ -21,6 +21,9 @@ Currency roundTo(const Currency& v, int decimals)
 
 }  // namespace
 
+void LineWorkTables::fillProducts(const Book& book) const { FillProductPicks(book, products); }
+void LineWorkTables::fillUnits(const Book& book, const QStringList& names) const { FillUnitPicks(book, units, names); }
+
 LineIndents LineIndentsOf(const CompanySettings& company)
 {
     return {QString(std::max<int>(0, company.g自社メモインデント数), QLatin1Char(' ')),

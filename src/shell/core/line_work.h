@@ -215,6 +215,38 @@ void WriteLineWork(Db& work, const QString& table, const std::vector<Line>& line
     });
 }
 
+// The work tables behind an entry screen's line grid, on the book's work
+// file: its lines, its product drop-down and its unit drop-down, and how
+// many lines a cleared document has. Each function opens the work file
+// (the product list reads the data file too); a failure throws DbError.
+struct LineWorkTables {
+    QString lines;
+    QString products;
+    QString units;
+    int rows = 100;
+
+    // The lines in grid order (blank lines included).
+    template <class Line>
+    std::vector<Line> read(const Book& book) const
+    {
+        Db work = book.openWork();
+        return ReadLineWork<Line>(work, lines);
+    }
+    // Replaces the lines by the given ones, then blank lines up to `rows`.
+    template <class Line>
+    void write(const Book& book, const std::vector<Line>& given) const
+    {
+        Db work = book.openWork();
+        WriteLineWork(work, lines, given, rows);
+    }
+    // Replaces the lines by `rows` blank ones.
+    void clear(const Book& book) const { write<EntryLine>(book, {}); }
+    // Refills the product drop-down from 商品マスタ, the unit drop-down with
+    // the names given (FillProductPicks, FillUnitPicks below).
+    void fillProducts(const Book& book) const;
+    void fillUnits(const Book& book, const QStringList& names) const;
+};
+
 // Deletes one row of a line work table of the book's work file (by its
 // rowid); the others keep their numbers. Throws DbError.
 void DeleteLineWorkRow(const Book& book, const QString& table, qint64 rowId);

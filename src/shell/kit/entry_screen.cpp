@@ -2,6 +2,7 @@
 
 #include "bound_grid.h"
 #include "busy_panel.h"
+#include "form_layout.h"
 #include "left_box.h"
 #include "line_grid.h"
 #include "lookups.h"
@@ -21,6 +22,24 @@ void SetDocumentDateForm(DateBox* box, bool western)
 {
     if (western) box->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
     else box->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
+}
+
+DateFrame AddDateFrame(QWidget* parent, const QString& frameName)
+{
+    DateFrame d;
+    d.frame = new QWidget(parent);
+    d.frame->setObjectName(frameName);
+    addLabel(d.frame, QStringLiteral("日付"), 60, 45, 570, 330);
+    d.box = new DateBox(d.frame);
+    d.box->setObjectName(QStringLiteral("txt日付"));
+    return d;
+}
+
+void PlaceDateFrame(const DateFrame& d, bool western, int x, ByYearForm frameWidth, ByYearForm boxWidth)
+{
+    SetDocumentDateForm(d.box, western);
+    d.frame->setGeometry(twRect(x, 135, western ? frameWidth.western : frameWidth.era, 450));
+    d.box->setGeometry(twRect(660, 45, western ? boxWidth.western : boxWidth.era, 360));
 }
 
 EntryScreen::EntryScreen(const QString& formName) : Screen(formName)
@@ -168,6 +187,9 @@ void EntryScreen::entryBoxEvent(QObject* obj, QEvent* e)
         OnOffIme(Grid明細, col == 2 || col == 4);
     }
 }
+
+void EntryScreen::focusBox(QWidget* box) { box->setFocus(); }
+void EntryScreen::focusLine(int row) { lines_->focusLine(row); }
 
 void EntryScreen::hideSavePanel()
 {

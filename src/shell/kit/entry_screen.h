@@ -8,6 +8,7 @@
 #include "customer_block.h"
 #include "customer_picker.h"
 #include "function_keys.h"
+#include "line_work.h"
 #include "screen.h"
 
 #include <cstdint>
@@ -26,6 +27,22 @@ bool WesternDates();
 // A document date box in the form of the company's year setting: "yy/mm/dd"
 // for Western dates, "ggg ee年mm月dd日" for era ones.
 void SetDocumentDateForm(DateBox* box, bool western);
+
+// The header's date of an entry screen: its box in a frame that holds the
+// label 日付.
+struct DateFrame {
+    QWidget* frame = nullptr;
+    DateBox* box = nullptr;
+};
+DateFrame AddDateFrame(QWidget* parent, const QString& frameName);
+// A width by the company's year form.
+struct ByYearForm {
+    int western = 0;
+    int era = 0;
+};
+// The date in the company's year form (SetDocumentDateForm), its frame at
+// (x, 135) and its box sized for that form.
+void PlaceDateFrame(const DateFrame& d, bool western, int x, ByYearForm frameWidth, ByYearForm boxWidth);
 
 class EntryScreen : public Screen {
 public:
@@ -114,6 +131,29 @@ protected:
         txt合計->setValue(d.合計);
     }
     void hideSavePanel();
+    // The focus on a refused field every document has (the number, the
+    // date, the customer's name, the lines, the first nameless line with
+    // numbers of the document `gather` returns); false for a field of the
+    // screen's own.
+    template <class Field, class Gather>
+    bool focusEntryField(Field f, Gather gather)
+    {
+        switch (f) {
+        case Field::None: return true;
+        case Field::Number: focusBox(txt伝票番号); return true;
+        case Field::Date: focusBox(txt日付); return true;
+        case Field::CustomerName: focusBox(cmb顧客名); return true;
+        case Field::Lines: focusLine(0); return true;
+        case Field::NamelessLine: {
+            const auto d = gather();
+            focusLine(d ? static_cast<int>(FirstNamelessLineWithNumbers(d->明細).value_or(0)) : 0);
+            return true;
+        }
+        default: return false;
+        }
+    }
+    void focusBox(QWidget* box);
+    void focusLine(int row);
 
     // The function keys every entry screen binds alike (F1 戻る, F2 メニュー,
     // F5 登録, F6 削除, F7 メモ, F9 クリア, F12 行削除) after the screen's own.

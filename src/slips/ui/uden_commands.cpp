@@ -282,19 +282,8 @@ void SalesSlipScreen::paymentFromTotal()
 
 void SalesSlipScreen::focusField(SlipField f)
 {
-    switch (f) {
-    case SlipField::None: break;
-    case SlipField::Number: txt伝票番号->setFocus(); break;
-    case SlipField::Date: txt日付->setFocus(); break;
-    case SlipField::CustomerName: cmb顧客名->setFocus(); break;
-    case SlipField::Lines: lines_->focusLine(0); break;
-    case SlipField::NamelessLine: {
-        const std::optional<売上伝票> slip = gatherSlip();
-        lines_->focusLine(slip ? static_cast<int>(FirstNamelessLineWithNumbers(slip->明細).value_or(0)) : 0);
-        break;
-    }
-    case SlipField::Payment: txt入金->setFocus(); break;
-    }
+    if (focusEntryField(f, [this] { return gatherSlip(); })) return;
+    if (f == SlipField::Payment) txt入金->setFocus();
 }
 
 // --- Lookups ----------------------------------------------------------------------

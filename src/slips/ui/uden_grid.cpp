@@ -15,7 +15,7 @@ void SalesSlipScreen::buildGrid()
 
 void SalesSlipScreen::setGridColumns()
 {
-    lines_->setColumns({QStringLiteral("w売伝明細"), QStringLiteral("w売伝商品"), QStringLiteral("w売伝単位参照")});
+    lines_->setColumns(k売伝明細);
 }
 
 void SalesSlipScreen::placeProduct(const PickedProduct& p)

@@ -50,11 +50,9 @@ void SalesSlipScreen::buildHeader()
     txt伝票番号->setObjectName(QStringLiteral("txt伝票番号"));
     txt伝票番号->setGeometry(twRect(2310, 180, 1350, 360));
 
-    dateFrame_ = new QWidget(this);
-    dateFrame_->setObjectName(QStringLiteral("fra日付"));
-    label(dateFrame_, QStringLiteral("日付"), twRect(60, 45, 570, 330));
-    txt日付 = new DateBox(dateFrame_);
-    txt日付->setObjectName(QStringLiteral("txt日付"));
+    const DateFrame date = AddDateFrame(this, QStringLiteral("fra日付"));
+    dateFrame_ = date.frame;
+    txt日付 = date.box;
     txt日付->setRange(firstLedgerDate(), lastLedgerDate());  // the ledger's dates
 
     staffFrame_ = new QWidget(this);
@@ -203,8 +201,6 @@ void SalesSlipScreen::setTabChain()
 void SalesSlipScreen::applyDateForm()
 {
     const bool western = WesternDates();
-    SetDocumentDateForm(txt日付, western);
-    dateFrame_->setGeometry(twRect(3900, 135, western ? 2115 : 3075, 450));
-    txt日付->setGeometry(twRect(660, 45, western ? 1335 : 2340, 360));
+    PlaceDateFrame({dateFrame_, txt日付}, western, 3900, {2115, 3075}, {1335, 2340});
     staffFrame_->setGeometry(twRect(western ? 6070 : 7020, 135, 2580, 450));
 }
