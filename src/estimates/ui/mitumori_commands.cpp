@@ -282,17 +282,10 @@ void EstimateScreen::lookUpPostal()
 
 bool EstimateScreen::previewKey(QKeyEvent* e)
 {
-    if (const auto taken = keys_.press(e)) return *taken;
+    if (const auto taken = entryKey(e, {txt日付, txt納期})) return *taken;
+    if (!PlainKey(e)) return false;
     QWidget* focus = QApplication::focusWidget();
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        return escapeKey({txt日付, txt納期});
-    default: break;
-    }
-    if (!plain) return false;
-    const bool forward = enter || e->key() == Qt::Key_Right;
+    const bool forward = EnterKey(e) || e->key() == Qt::Key_Right;
     // The rounding hands back to the tax kind; the conditions walk round.
     if (focus == cmb税端数 && forward) {
         cmb税区分->setFocus(Qt::TabFocusReason);

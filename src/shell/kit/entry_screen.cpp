@@ -12,9 +12,13 @@
 #include "shared_state.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 
 #include <algorithm>
+
+bool PlainKey(const QKeyEvent* e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
+bool EnterKey(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 bool WesternDates() { return G.g自社年号 == QStringLiteral("西暦"); }
 
@@ -186,6 +190,13 @@ void EntryScreen::entryBoxEvent(QObject* obj, QEvent* e)
         const int col = Grid明細->col();
         OnOffIme(Grid明細, col == 2 || col == 4);
     }
+}
+
+std::optional<bool> EntryScreen::entryKey(const QKeyEvent* e, std::initializer_list<const DateBox*> calendars)
+{
+    if (const auto taken = keys_.press(e)) return taken;
+    if (e->key() == Qt::Key_Escape) return escapeKey(calendars);
+    return std::nullopt;
 }
 
 void EntryScreen::focusBox(QWidget* box) { box->setFocus(); }

@@ -21,6 +21,11 @@ class BoundGrid;
 class BusyPanel;
 class LineGrid;
 class QFrame;
+class QKeyEvent;
+
+// A key pressed alone (the keypad aside), and Enter (either key).
+bool PlainKey(const QKeyEvent* e);
+bool EnterKey(const QKeyEvent* e);
 
 // Whether the company shows Western dates (自社年号 "西暦") rather than era ones.
 bool WesternDates();
@@ -167,6 +172,10 @@ protected:
     // being edited or an open calendar of `calendars` takes it first;
     // else the screen closes. True when the screen took the key.
     bool escapeKey(std::initializer_list<const DateBox*> calendars = {});
+    // The keys every entry screen takes alike, for its previewKey: the
+    // function-key table's and Esc (escapeKey over `calendars`); nothing
+    // for a key that is the screen's own.
+    std::optional<bool> entryKey(const QKeyEvent* e, std::initializer_list<const DateBox*> calendars = {});
 
     // The header and customer block both screens have (their layouts make them).
     TextBox* txt伝票番号 = nullptr;

@@ -313,20 +313,15 @@ void SalesSlipScreen::lookUpPostal()
 
 bool SalesSlipScreen::previewKey(QKeyEvent* e)
 {
-    if (const auto taken = keys_.press(e)) return *taken;
-    QWidget* focus = QApplication::focusWidget();
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (Sel請求書->isVisible()) {
-            hideInvoicePanel();
-            return true;
-        }
-        return escapeKey();
-    default: break;
+    // Esc first closes the invoice panel.
+    if (e->key() == Qt::Key_Escape && Sel請求書->isVisible()) {
+        hideInvoicePanel();
+        return true;
     }
-    if (!plain) return false;
+    if (const auto taken = entryKey(e)) return *taken;
+    if (!PlainKey(e)) return false;
+    QWidget* focus = QApplication::focusWidget();
+    const bool enter = EnterKey(e);
     if (focus == txt伝票番号 && (enter || e->key() == Qt::Key_Down)) {
         numberKey();
         return true;
