@@ -74,6 +74,8 @@ private slots:
     void transferLoadsTheSlipScreen();
     void keysAndPanels();
     void commandBarInKeyOrder();
+    void dateFormFollowsTheYearSetting_data();
+    void dateFormFollowsTheYearSetting();
     void commandsActOnTheLoadedEstimate_data();
     void commandsActOnTheLoadedEstimate();
     void namelessLineIsRefused_data();
@@ -613,6 +615,35 @@ void TestMitumori::commandBarInKeyOrder()
         QCOMPARE(b->text(), QString::fromUtf8(bar[i].second));
         QCOMPARE(b->geometry(), twRect(150 + i * 780, 3450, 765, 780));
     }
+}
+
+void TestMitumori::dateFormFollowsTheYearSetting_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("frameWidth");
+    QTest::addColumn<int>("boxWidth");
+    QTest::addColumn<int>("deliveryFrameWidth");
+    QTest::newRow("西暦") << "西暦" << "yy/mm/dd" << 2115 << 1335 << 2625;
+    QTest::newRow("和暦") << "和暦" << "ggg ee年mm月dd日" << 3075 << 2340 << 3590;
+}
+
+// The date and the delivery date take the company's year form, and their
+// frames the widths of that form.
+void TestMitumori::dateFormFollowsTheYearSetting()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, form);
+    QFETCH(int, frameWidth);
+    QFETCH(int, boxWidth);
+    QFETCH(int, deliveryFrameWidth);
+    G.g自社年号 = year;
+    EstimateScreen* s = d->open();
+    for (DateBox* box : {s->dateBox(), s->deliveryBox()}) QCOMPARE(box->displayFormat(), form);
+    QCOMPARE(s->dateBox()->geometry(), twRect(660, 45, boxWidth, 360));
+    QCOMPARE(s->deliveryBox()->geometry(), twRect(60, 45, boxWidth, 360));
+    QCOMPARE(s->findChild<QWidget*>(QStringLiteral("ImFrame3D3"))->geometry(), twRect(3900, 135, frameWidth, 450));
+    QCOMPARE(s->findChild<QWidget*>(QStringLiteral("ImFrame3D23"))->geometry(), twRect(1080, 525, deliveryFrameWidth, 450));
 }
 
 void TestMitumori::keysAndPanels()

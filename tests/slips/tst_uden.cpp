@@ -119,6 +119,8 @@ private slots:
     void handedOverSlipIsRead();
     void deleteAndClearAndEsc();
     void commandBarInKeyOrder();
+    void dateFormFollowsTheYearSetting_data();
+    void dateFormFollowsTheYearSetting();
     void commandsActOnTheLoadedSlip_data();
     void commandsActOnTheLoadedSlip();
     void renamedCustomerKeepsItsSlips_data();
@@ -781,6 +783,34 @@ void TestUden::commandBarInKeyOrder()
         QCOMPARE(b->text(), QString::fromUtf8(bar[i].second));
         QCOMPARE(b->geometry(), twRect(150 + i * 780, 3450, 765, 780));
     }
+}
+
+void TestUden::dateFormFollowsTheYearSetting_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("frameWidth");
+    QTest::addColumn<int>("boxWidth");
+    QTest::addColumn<int>("staffX");
+    QTest::newRow("西暦") << "西暦" << "yy/mm/dd" << 2115 << 1335 << 6070;
+    QTest::newRow("和暦") << "和暦" << "ggg ee年mm月dd日" << 3075 << 2340 << 7020;
+}
+
+// The date box takes the company's year form, and its frame and the staff
+// frame beside it the widths of that form.
+void TestUden::dateFormFollowsTheYearSetting()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, form);
+    QFETCH(int, frameWidth);
+    QFETCH(int, boxWidth);
+    QFETCH(int, staffX);
+    G.g自社年号 = year;
+    SalesSlipScreen* s = d->open();
+    QCOMPARE(s->dateBox()->displayFormat(), form);
+    QCOMPARE(s->dateBox()->geometry(), twRect(660, 45, boxWidth, 360));
+    QCOMPARE(s->findChild<QWidget*>(QStringLiteral("fra日付"))->geometry(), twRect(3900, 135, frameWidth, 450));
+    QCOMPARE(s->findChild<QWidget*>(QStringLiteral("fra担当"))->geometry(), twRect(staffX, 135, 2580, 450));
 }
 
 void TestUden::deleteAndClearAndEsc()
