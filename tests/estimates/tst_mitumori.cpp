@@ -8,6 +8,7 @@
 // With OZK_SHOTS set to a folder, the filled estimate is saved there as
 // estimate-screen.png (the picture in docs/ comes from it).
 #include "mitumori_driver.h"
+#include "command_bar.h"
 #include "twips.h"
 
 #include <QLineEdit>
@@ -604,17 +605,10 @@ void TestMitumori::transferLoadsTheSlipScreen()
 // each caption as it was.
 void TestMitumori::commandBarInKeyOrder()
 {
-    EstimateScreen* s = d->open();
-    const std::pair<const char*, const char*> bar[] = {
-        {"cmd戻る", "戻る"},     {"cmdメニュー", "ﾒﾆｭｰ"}, {"cmd顧客参照", "顧客"}, {"cmd転記", "転記"},
-        {"cmd登録", "登録"},     {"cmd削除", "削除"},     {"cmdメモ", "メモ"},     {"cmd売上伝票", "売上伝票"},
-        {"cmdクリア", "クリア"}, {"cmd一覧", "一覧"},     {"cmd行削除", "行削除"}, {"cmd閉じる", "閉じる"}};
-    for (int i = 0; i < int(std::size(bar)); ++i) {
-        PictureButton* b = s->button(QString::fromUtf8(bar[i].first));
-        QVERIFY2(b, bar[i].first);
-        QCOMPARE(b->text(), QString::fromUtf8(bar[i].second));
-        QCOMPARE(b->geometry(), twRect(150 + i * 780, 3450, 765, 780));
-    }
+    CompareCommandBar(d->open(), {{"cmd戻る", "戻る"},     {"cmdメニュー", "ﾒﾆｭｰ"}, {"cmd顧客参照", "顧客"},
+                                  {"cmd転記", "転記"},     {"cmd登録", "登録"},     {"cmd削除", "削除"},
+                                  {"cmdメモ", "メモ"},     {"cmd売上伝票", "売上伝票"}, {"cmdクリア", "クリア"},
+                                  {"cmd一覧", "一覧"},     {"cmd行削除", "行削除"}, {"cmd閉じる", "閉じる"}});
 }
 
 void TestMitumori::dateFormFollowsTheYearSetting_data()

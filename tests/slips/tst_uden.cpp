@@ -3,6 +3,7 @@
 // customer block; stepping; the save panel and its refusals.
 #include "invoice_report.h"
 #include "slip_fixture.h"
+#include "command_bar.h"
 #include "twips.h"
 #include "lookup_drivers.h"
 #include "report_preview.h"
@@ -771,18 +772,11 @@ void TestUden::handedOverSlipIsRead()
 // shared ones stand in key order, one step apart, each caption as it was.
 void TestUden::commandBarInKeyOrder()
 {
-    SalesSlipScreen* s = d->open();
-    const std::pair<const char*, const char*> bar[] = {
-        {"cmd戻る", "戻る"},     {"cmdメニュー", "メニュー"}, {"cmd商品", "商品"},   {"cmd請求書", "請求書"},
-        {"cmd登録", "登録"},     {"cmd削除", "削除"},         {"cmdメモ", "メモ"},   {"cmd元帳", "売上一覧"},
-        {"cmdクリア", "クリア"}, {"cmd見積", "見積"},         {"cmd顧客参照", "顧客"}, {"cmd行削除", "行削除"},
-        {"cmd閉じる", "閉じる"}};
-    for (int i = 0; i < int(std::size(bar)); ++i) {
-        PictureButton* b = s->button(QString::fromUtf8(bar[i].first));
-        QVERIFY2(b, bar[i].first);
-        QCOMPARE(b->text(), QString::fromUtf8(bar[i].second));
-        QCOMPARE(b->geometry(), twRect(150 + i * 780, 3450, 765, 780));
-    }
+    CompareCommandBar(d->open(), {{"cmd戻る", "戻る"},     {"cmdメニュー", "メニュー"}, {"cmd商品", "商品"},
+                                  {"cmd請求書", "請求書"}, {"cmd登録", "登録"},         {"cmd削除", "削除"},
+                                  {"cmdメモ", "メモ"},     {"cmd元帳", "売上一覧"},     {"cmdクリア", "クリア"},
+                                  {"cmd見積", "見積"},     {"cmd顧客参照", "顧客"},     {"cmd行削除", "行削除"},
+                                  {"cmd閉じる", "閉じる"}});
 }
 
 void TestUden::dateFormFollowsTheYearSetting_data()
