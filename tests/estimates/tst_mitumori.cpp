@@ -8,6 +8,8 @@
 // With OZK_SHOTS set to a folder, the filled estimate is saved there as
 // estimate-screen.png (the picture in docs/ comes from it).
 #include "mitumori_driver.h"
+#include "command_bar.h"
+#include "twips.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -72,6 +74,9 @@ private slots:
     void transferIntoASlipAndTheLink();
     void transferLoadsTheSlipScreen();
     void keysAndPanels();
+    void commandBarInKeyOrder();
+    void dateFormFollowsTheYearSetting_data();
+    void dateFormFollowsTheYearSetting();
     void commandsActOnTheLoadedEstimate_data();
     void commandsActOnTheLoadedEstimate();
     void namelessLineIsRefused_data();
@@ -595,6 +600,46 @@ void TestMitumori::transferLoadsTheSlipScreen()
 
 // Esc hides the save panel first; with the conditions panel open it closes
 // the screen at once.
+// The bar under the header: the estimate's own buttons and the entry
+// screens' shared ones stand in key order (no F11 button), one step apart,
+// each caption as it was.
+void TestMitumori::commandBarInKeyOrder()
+{
+    CompareCommandBar(d->open(), {{"cmd戻る", "戻る"},     {"cmdメニュー", "ﾒﾆｭｰ"}, {"cmd顧客参照", "顧客"},
+                                  {"cmd転記", "転記"},     {"cmd登録", "登録"},     {"cmd削除", "削除"},
+                                  {"cmdメモ", "メモ"},     {"cmd売上伝票", "売上伝票"}, {"cmdクリア", "クリア"},
+                                  {"cmd一覧", "一覧"},     {"cmd行削除", "行削除"}, {"cmd閉じる", "閉じる"}});
+}
+
+void TestMitumori::dateFormFollowsTheYearSetting_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("frameWidth");
+    QTest::addColumn<int>("boxWidth");
+    QTest::addColumn<int>("deliveryFrameWidth");
+    QTest::newRow("西暦") << "西暦" << "yy/mm/dd" << 2115 << 1335 << 2625;
+    QTest::newRow("和暦") << "和暦" << "ggg ee年mm月dd日" << 3075 << 2340 << 3590;
+}
+
+// The date and the delivery date take the company's year form, and their
+// frames the widths of that form.
+void TestMitumori::dateFormFollowsTheYearSetting()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, form);
+    QFETCH(int, frameWidth);
+    QFETCH(int, boxWidth);
+    QFETCH(int, deliveryFrameWidth);
+    G.g自社年号 = year;
+    EstimateScreen* s = d->open();
+    for (DateBox* box : {s->dateBox(), s->deliveryBox()}) QCOMPARE(box->displayFormat(), form);
+    QCOMPARE(s->dateBox()->geometry(), twRect(660, 45, boxWidth, 360));
+    QCOMPARE(s->deliveryBox()->geometry(), twRect(60, 45, boxWidth, 360));
+    QCOMPARE(s->findChild<QWidget*>(QStringLiteral("ImFrame3D3"))->geometry(), twRect(3900, 135, frameWidth, 450));
+    QCOMPARE(s->findChild<QWidget*>(QStringLiteral("ImFrame3D23"))->geometry(), twRect(1080, 525, deliveryFrameWidth, 450));
+}
+
 void TestMitumori::keysAndPanels()
 {
     EstimateScreen* s = d->open();

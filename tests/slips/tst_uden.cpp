@@ -3,6 +3,8 @@
 // customer block; stepping; the save panel and its refusals.
 #include "invoice_report.h"
 #include "slip_fixture.h"
+#include "command_bar.h"
+#include "twips.h"
 #include "lookup_drivers.h"
 #include "report_preview.h"
 #include "slip_invoice_printer.h"
@@ -117,6 +119,9 @@ private slots:
     void enterInEmptyNumberTakesNextNumber();
     void handedOverSlipIsRead();
     void deleteAndClearAndEsc();
+    void commandBarInKeyOrder();
+    void dateFormFollowsTheYearSetting_data();
+    void dateFormFollowsTheYearSetting();
     void commandsActOnTheLoadedSlip_data();
     void commandsActOnTheLoadedSlip();
     void renamedCustomerKeepsItsSlips_data();
@@ -761,6 +766,45 @@ void TestUden::handedOverSlipIsRead()
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
     QCOMPARE(G.gOpen売伝番号, QString());
     QCOMPARE(G.g顧客名称, QString("山田商店"));  // the current customer
+}
+
+// The bar under the header: the slip's own buttons and the entry screens'
+// shared ones stand in key order, one step apart, each caption as it was.
+void TestUden::commandBarInKeyOrder()
+{
+    CompareCommandBar(d->open(), {{"cmd戻る", "戻る"},     {"cmdメニュー", "メニュー"}, {"cmd商品", "商品"},
+                                  {"cmd請求書", "請求書"}, {"cmd登録", "登録"},         {"cmd削除", "削除"},
+                                  {"cmdメモ", "メモ"},     {"cmd元帳", "売上一覧"},     {"cmdクリア", "クリア"},
+                                  {"cmd見積", "見積"},     {"cmd顧客参照", "顧客"},     {"cmd行削除", "行削除"},
+                                  {"cmd閉じる", "閉じる"}});
+}
+
+void TestUden::dateFormFollowsTheYearSetting_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("frameWidth");
+    QTest::addColumn<int>("boxWidth");
+    QTest::addColumn<int>("staffX");
+    QTest::newRow("西暦") << "西暦" << "yy/mm/dd" << 2115 << 1335 << 6070;
+    QTest::newRow("和暦") << "和暦" << "ggg ee年mm月dd日" << 3075 << 2340 << 7020;
+}
+
+// The date box takes the company's year form, and its frame and the staff
+// frame beside it the widths of that form.
+void TestUden::dateFormFollowsTheYearSetting()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, form);
+    QFETCH(int, frameWidth);
+    QFETCH(int, boxWidth);
+    QFETCH(int, staffX);
+    G.g自社年号 = year;
+    SalesSlipScreen* s = d->open();
+    QCOMPARE(s->dateBox()->displayFormat(), form);
+    QCOMPARE(s->dateBox()->geometry(), twRect(660, 45, boxWidth, 360));
+    QCOMPARE(s->findChild<QWidget*>(QStringLiteral("fra日付"))->geometry(), twRect(3900, 135, frameWidth, 450));
+    QCOMPARE(s->findChild<QWidget*>(QStringLiteral("fra担当"))->geometry(), twRect(staffX, 135, 2580, 450));
 }
 
 void TestUden::deleteAndClearAndEsc()

@@ -270,8 +270,7 @@ std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, s
         R"(SELECT "顧客コード", "日付", "伝票区分", "商品コード", "商品名", "数量", "単位", "単価", "金額", "非課税", "メモ"
            FROM "見積書" WHERE "伝票番号" = ? ORDER BY "伝票番号", "伝票区分", "行番号", rowid)"),
         {number});
-    const QString memoIndent(std::max<int>(0, company.g自社メモインデント数), QLatin1Char(' '));
-    const QString productIndent(std::max<int>(0, company.g自社商品インデント数), QLatin1Char(' '));
+    const LineIndents indents = LineIndentsOf(company);
     bool first = true;
     while (rows.next()) {
         if (first) {
@@ -280,15 +279,7 @@ std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, s
             if (const auto d = dateFromText(rows.value(1).toString())) e.日付 = *d;
         }
         if (rows.value(2).toInt() == 見積区分::消費税) continue;  // computed again below
-        見積明細 l;
-        l.メモ = dbOn(rows.value(10));
-        l.商品コード = intOf(rows.value(3));
-        l.商品名 = (l.メモ ? memoIndent : productIndent) + rows.value(4).toString();
-        l.数量 = Currency::fromDb(rows.value(5));
-        l.単位 = rows.value(6).isNull() ? QStringLiteral("") : rows.value(6).toString();
-        l.単価 = Currency::fromDb(rows.value(7));
-        l.金額 = Currency::fromDb(rows.value(8));
-        l.非課税 = dbOn(rows.value(9));
+        見積明細 l = StoredLine<見積明細>(rows, 3, indents);
         // Not stored: a memo line is bold as the memo insertion makes it.
         l.Bold = l.メモ && company.g自社メモ太字;
         e.明細.push_back(std::move(l));

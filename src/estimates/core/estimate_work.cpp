@@ -7,19 +7,11 @@
 
 #include <QSqlQuery>
 
-void Clear見積明細(const Book& book) { Write見積明細(book, {}); }
+void Clear見積明細(const Book& book) { k見積明細.clear(book); }
 
-std::vector<見積明細> Read見積明細(const Book& book)
-{
-    Db work = book.openWork();
-    return ReadLineWork<見積明細>(work, QStringLiteral("w見積明細"));
-}
+std::vector<見積明細> Read見積明細(const Book& book) { return k見積明細.read<見積明細>(book); }
 
-void Write見積明細(const Book& book, const std::vector<見積明細>& lines)
-{
-    Db work = book.openWork();
-    WriteLineWork(work, QStringLiteral("w見積明細"), lines, k見積明細行数);
-}
+void Write見積明細(const Book& book, const std::vector<見積明細>& lines) { k見積明細.write(book, lines); }
 
 QString NamedEstimateLinesQuery()
 {
@@ -32,12 +24,9 @@ int GetLineNum見積明細(const Book& book)
     return work.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "w見積明細" WHERE trim("商品名", ' ') <> '')")).toInt();
 }
 
-void Read商品名in見積(const Book& book) { FillProductPicks(book, QStringLiteral("w見積商品")); }
+void Read商品名in見積(const Book& book) { k見積明細.fillProducts(book); }
 
-void Read単位in見積(const Book& book)
-{
-    FillUnitPicks(book, QStringLiteral("w見積単位参照"), ReadEstimateCodeNames(book, QStringLiteral("単位")));
-}
+void Read単位in見積(const Book& book) { k見積明細.fillUnits(book, ReadEstimateCodeNames(book, QStringLiteral("単位"))); }
 
 std::vector<NamedCustomer> ReadEstimateCustomers(const Book& book)
 {

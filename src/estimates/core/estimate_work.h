@@ -22,6 +22,9 @@ struct Book;
 
 // The number of lines of a cleared estimate.
 inline constexpr int k見積明細行数 = 100;
+// The estimate's lines and the drop-downs of its grid.
+inline const LineWorkTables k見積明細{QStringLiteral("w見積明細"), QStringLiteral("w見積商品"),
+                                    QStringLiteral("w見積単位参照"), k見積明細行数};
 
 // Replaces the lines by 100 blank ones numbered 1 to 100.
 void Clear見積明細(const Book& book);

@@ -204,15 +204,8 @@ EstimatePrint SetPrn見積書(const CompanySettings& company, const 見積書& e
 {
     EstimatePrint p;
     const bool western = company.g自社年号 == QStringLiteral("西暦");
-    p.伝票番号 = e.伝票番号;
+    p.setDocument(e.伝票番号, e.担当者, e);
     p.日付 = e.日付.isValid() ? formatDate(e.日付, western ? u"yy/mm/dd" : kEraLongForm) : QString();
-    p.郵便番号 = e.郵便番号;
-    p.住所1 = e.住所1;
-    p.住所2 = e.住所2;
-    p.電話番号 = e.電話番号;
-    p.顧客名 = e.顧客名;
-    p.敬称 = e.敬称;
-    p.担当 = e.担当者;
     p.有効期限 = e.有効期限;
     p.支払条件 = e.支払条件;
     p.受渡場所 = e.受渡場所;
@@ -228,8 +221,5 @@ std::shared_ptr<const ReportDocument> Exec見積印刷(const CompanySettings& co
                                                 const EstimatePrint& values, bool preview, QWidget* parent)
 {
     Rpt見積書A401 r(company, book, values);
-    r.run();
-    if (preview) r.showPreview(parent);
-    else r.print(true, parent);
-    return r.sharedDocument();
+    return r.runAndOutput(preview, parent);
 }

@@ -7,6 +7,7 @@
 // footer shows "Page n / N" and the subtotal of that page's amounts.
 #include "book.h"
 #include "currency.h"
+#include "document_print.h"
 #include "report.h"
 #include "shared_state.h"
 
@@ -17,23 +18,11 @@ struct 見積書;
 
 // What the estimate prints besides its lines and the company's values: the
 // texts of its header and totals, and the number of its named lines.
-struct EstimatePrint {
-    QString 伝票番号;
-    QString 日付;
-    QString 郵便番号;
-    QString 住所1;
-    QString 住所2;
-    QString 電話番号;
-    QString 顧客名;
-    QString 敬称;
-    QString 担当;
+struct EstimatePrint : DocumentPrint {
     QString 有効期限;
     QString 支払条件;
     QString 受渡場所;
     QString 納期;
-    QString 税抜計;
-    QString 税計;
-    QString 合計;
     std::int16_t 明細数 = 0;
 };
 

@@ -22,30 +22,14 @@
 #include <cstdint>
 #include <optional>
 
-class BoundGrid;
-class LineGrid;
-class BusyPanel;
-class ComboBox;
-class DateBox;
-class NumberBox;
-class PictureButton;
-class QFrame;
-class TextBox;
-struct CustomerRecord;
-
 class EstimateScreen : public EntryScreen {
 public:
     EstimateScreen();
 
     // --- Controls, for the program's code and its tests ---
-    TextBox* numberBox() const { return txt伝票番号; }
-    DateBox* dateBox() const { return txt日付; }
     DateBox* deliveryBox() const { return txt納期; }
-    BoundGrid* grid() const { return Grid明細; }
-    QFrame* savePanel() const { return SelEnt; }
     QFrame* conditionsPanel() const { return Frm見積条件; }
-    // The hidden customer code and sales-slip number ("" for none).
-    QString customerCode() const;
+    // The hidden sales-slip number ("" for none).
     QString slipNumber() const;
 
     // --- Procedures of the screen ---
@@ -64,12 +48,15 @@ public:
 
     // The estimate on the screen as a value (lines from w見積明細, totals as shown).
     std::optional<見積書> gatherEstimate();
-    // Recomputes the totals from the lines, the tax settings and the date.
     void recalcTotals() override;
-
 
 protected:
     void clearCustomer() override { Clear個人情報_見積(); }
+    void rereadCodeList(ComboBox* box) override;
+    void clearDocument() override { Clear見積書(true); }
+    void setNewNumber() override;
+    void showSavePanel() override;
+    void deleteDocument() override { Delete見積書(); }
     void onLoad() override;
     void onActivate() override;
     bool previewKey(QKeyEvent* e) override;
@@ -96,27 +83,21 @@ private:
     void Read敬称in見積();
     void Readランクin見積();
     void Read支払条件();
-    void codeListLeft(ComboBox* box, const QString& kind);
     void numberLeft();
     void dateChanged();
     void showEstimate(const 見積書& e);
-    void setNewNumber();
     void stepTo(qlonglong number);
 
     // mitumori_grid.cpp
     void buildGrid();
     void setGridColumns();
-    void showTotals(const 見積書& e);
 
     // mitumori_commands.cpp
     void buildButtons();
     void buildSavePanel();
-    void showSavePanel();
-    void hideSavePanel();
     void saveChoice(int index);
     bool save();
     void print(bool preview);
-    void clearToNewEstimate();
     // The number box holds the number of the estimate on the screen (true),
     // or another number: then that estimate is read instead of running the
     // command, after asking when something was typed (No preselected).
@@ -128,28 +109,10 @@ private:
     void openList();
     void lookUpPostal();
 
-    // Header and customer block.
-    TextBox* txt伝票番号 = nullptr;
-    DateBox* txt日付 = nullptr;
-    ComboBox* cmb担当 = nullptr;
-    ComboBox* cmb顧客名 = nullptr;
-    ComboBox* cmb敬称 = nullptr;
-    ComboBox* cmbQC = nullptr;
-    TextBox* txtふりがな = nullptr;
-    TextBox* txt電話番号 = nullptr;
-    TextBox* txt郵便番号 = nullptr;
-    TextBox* txt住所1 = nullptr;
-    TextBox* txt住所2 = nullptr;
+    // The estimate's own boxes (the rest are EntryScreen's; the date and
+    // staff frames are ImFrame3D3 and ImFrame3D4).
     ComboBox* cmbランク = nullptr;
-    ComboBox* cmb税区分 = nullptr;
-    ComboBox* cmb税端数 = nullptr;
-    NumberBox* txt税抜計 = nullptr;
-    NumberBox* txt税計 = nullptr;
-    NumberBox* txt合計 = nullptr;
-    TextBox* txt顧客コード = nullptr;    // hidden
     TextBox* txt売上伝票番号 = nullptr;  // hidden
-    QWidget* dateFrame_ = nullptr;       // ImFrame3D3
-    QWidget* staffFrame_ = nullptr;      // ImFrame3D4
     QWidget* Cn税処理 = nullptr;
     QWidget* Cn税抜計 = nullptr;
     QWidget* Cn税 = nullptr;
@@ -160,13 +123,9 @@ private:
     ComboBox* cmb有効期限 = nullptr;
     ComboBox* cmb支払条件 = nullptr;
     ComboBox* cmb受渡場所 = nullptr;
-    QFrame* SelEnt = nullptr;
-    BusyPanel* FrmEntryMsg = nullptr;
 
-    // The number the screen holds: of the estimate it read or of the new
-    // estimate it was given. Leaving the number box with another number
-    // reads that number.
-    QString heldNumber_;
+    // Leaving the number box with another number than the held one
+    // (heldNumber_) reads that number.
     // The estimate of the held number could not be read: saving would write
     // over what is stored unseen, so a save reads it again instead.
     bool unread_ = false;

@@ -44,29 +44,16 @@ const SaveChoiceDef kSaveChoices[] = {
 
 void EstimateScreen::buildButtons()
 {
-    addCommandBar(
-        {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd転記", u"転記", "slip", u"F4"},
-         {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"削除", "delete", u"F6"},
-         {u"cmdメモ", u"メモ", "memo", u"F7"}, {u"cmd売上伝票", u"売上伝票", "slip", u"F8"},
-         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd一覧", u"一覧", "list", u"F10"},
-         {u"cmd行削除", u"行削除", "delete", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}});
-    keys_ = FunctionKeys(this, {
-        {Qt::Key_F1, u"cmd戻る", [this] { BackForm(this); }},
-        {Qt::Key_F2, u"cmdメニュー", [this] { ShowMenu(this); }},
+    addCommandBar({{u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd転記", u"転記", "slip", u"F4"},
+                   {u"cmd売上伝票", u"売上伝票", "slip", u"F8"}, {u"cmd一覧", u"一覧", "list", u"F10"}},
+                  u"ﾒﾆｭｰ");
+    keys_ = FunctionKeys(this, withEntryKeys({
         {Qt::Key_F3, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
         {Qt::Key_F4, u"cmd転記", [this] { Trans売上伝票(); }},
-        {Qt::Key_F5, u"cmd登録", [this] { showSavePanel(); }},
-        {Qt::Key_F6, u"cmd削除", [this] { Delete見積書(); }},
-        {Qt::Key_F7, u"cmdメモ", [this] { lookUpMemo(); }},
         {Qt::Key_F8, u"cmd売上伝票", [this] { openSlip(); }},
-        {Qt::Key_F9, u"cmdクリア", [this] { clearToNewEstimate(); }},
         {Qt::Key_F10, u"cmd一覧", [this] { openList(); }},
         {Qt::Key_F11, u"cmd郵便番号"},  // beside the address: mitumori_layout.cpp
-        {Qt::Key_F12, u"cmd行削除", [this] { DeleteLine(); }},
-    });
-    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
-    connect(button(QStringLiteral("cmdHint")), &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+    }));
 }
 
 void EstimateScreen::buildSavePanel()
@@ -114,12 +101,6 @@ void EstimateScreen::showSavePanel()
     SelEnt->show();
     SelEnt->raise();
     button(QStringLiteral("Command1_0"))->setFocus(Qt::OtherFocusReason);
-}
-
-void EstimateScreen::hideSavePanel()
-{
-    SelEnt->hide();
-    repaint();
 }
 
 void EstimateScreen::saveChoice(int index)
@@ -206,10 +187,7 @@ bool EstimateScreen::save()
         if (result.beyond && result.beyond->line >= 0) lines_->showCell(result.beyond->line, result.beyond->column);
         return false;
     }
-    Clear見積書(true);
-    txt伝票番号->setText(result.nextNumber);
-    heldNumber_ = result.nextNumber;
-    txt伝票番号->setFocus();
+    showNextNumber(result.nextNumber);
     return true;
 }
 
@@ -230,37 +208,13 @@ void EstimateScreen::Delete見積書()
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
     const EstimateResult result = ::Delete見積書(bookOf(G), G, txt伝票番号->text());
-    if (!result.done) {
-        focusField(result.focus);
-        return;
-    }
-    Clear見積書(true);
-    txt伝票番号->setText(result.nextNumber);
-    heldNumber_ = result.nextNumber;
-    txt伝票番号->setFocus();
-}
-
-void EstimateScreen::clearToNewEstimate()
-{
-    Clear見積書(true);
-    setNewNumber();
-    txt伝票番号->setFocus();
+    if (!result.done) return focusField(result.focus);
+    showNextNumber(result.nextNumber);
 }
 
 void EstimateScreen::focusField(EstimateField f)
 {
-    switch (f) {
-    case EstimateField::None: break;
-    case EstimateField::Number: txt伝票番号->setFocus(); break;
-    case EstimateField::Date: txt日付->setFocus(); break;
-    case EstimateField::CustomerName: cmb顧客名->setFocus(); break;
-    case EstimateField::Lines: lines_->focusLine(0); break;
-    case EstimateField::NamelessLine: {
-        const std::optional<見積書> e = gatherEstimate();
-        lines_->focusLine(e ? static_cast<int>(FirstNamelessLineWithNumbers(e->明細).value_or(0)) : 0);
-        break;
-    }
-    }
+    focusEntryField(f, [this] { return gatherEstimate(); });
 }
 
 void EstimateScreen::showConditions()
@@ -328,25 +282,10 @@ void EstimateScreen::lookUpPostal()
 
 bool EstimateScreen::previewKey(QKeyEvent* e)
 {
-    if (const auto taken = keys_.press(e)) return *taken;
+    if (const auto taken = entryKey(e, {txt日付, txt納期})) return *taken;
+    if (!PlainKey(e)) return false;
     QWidget* focus = QApplication::focusWidget();
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (SelEnt->isVisible()) {
-            hideSavePanel();
-            txt伝票番号->setFocus();
-            return true;
-        }
-        if (Grid明細->isEditing()) return false;  // Esc first leaves the cell being edited
-        if (txt日付->isCalendarVisible() || txt納期->isCalendarVisible()) return false;
-        ScreenRegistry::unload(this);
-        return true;
-    default: break;
-    }
-    if (!plain) return false;
-    const bool forward = enter || e->key() == Qt::Key_Right;
+    const bool forward = EnterKey(e) || e->key() == Qt::Key_Right;
     // The rounding hands back to the tax kind; the conditions walk round.
     if (focus == cmb税端数 && forward) {
         cmb税区分->setFocus(Qt::TabFocusReason);
@@ -369,16 +308,7 @@ bool EstimateScreen::previewKey(QKeyEvent* e)
 
 bool EstimateScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    if (QWidget* left = LeftBox(obj, e, {txt伝票番号, cmb顧客名, cmb敬称, cmb担当, txt郵便番号})) {
-        if (left == txt伝票番号) numberLeft();
-        else if (left == cmb顧客名) customer_->nameLeft();
-        else if (left == cmb敬称) codeListLeft(cmb敬称, QStringLiteral("敬称"));
-        else if (left == cmb担当) codeListLeft(cmb担当, QStringLiteral("担当"));
-        else block_->postalCodeLeft();
-    }
-    if (obj == Grid明細 && e->type() == QEvent::FocusIn) {
-        const int col = Grid明細->col();
-        OnOffIme(Grid明細, col == 2 || col == 4);
-    }
+    if (LeftBox(obj, e, {txt伝票番号})) numberLeft();
+    entryBoxEvent(obj, e);
     return Screen::eventFilter(obj, e);
 }

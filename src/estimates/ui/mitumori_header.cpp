@@ -43,7 +43,6 @@ void EstimateScreen::FormInit()
     for (QWidget* w : {Cn税, Cn税抜計, Cn税処理}) w->setVisible(tax);
 }
 
-QString EstimateScreen::customerCode() const { return txt顧客コード->text(); }
 QString EstimateScreen::slipNumber() const { return txt売上伝票番号->text(); }
 
 void EstimateScreen::Clear見積書(bool full)
@@ -140,12 +139,10 @@ void EstimateScreen::Read支払条件()
 
 // --- The customer -----------------------------------------------------------
 
-void EstimateScreen::codeListLeft(ComboBox* box, const QString& kind)
+void EstimateScreen::rereadCodeList(ComboBox* box)
 {
-    CodeListBoxLeft(box, kind, kNameChars, [&] {
-        if (box == cmb敬称) Read敬称in見積();
-        else Read担当in見積();
-    });
+    if (box == cmb敬称) Read敬称in見積();
+    else Read担当in見積();
 }
 
 // --- The estimate number -----------------------------------------------------

@@ -4,11 +4,9 @@
 #include "mitumori.h"
 
 #include "bound_grid.h"
-#include "busy_panel.h"
 #include "form_layout.h"
 #include "inputs.h"
 #include "picture_button.h"
-#include "shared_state.h"
 #include "twips.h"
 
 #include <QFrame>
@@ -28,36 +26,26 @@ EstimateScreen::EstimateScreen() : EntryScreen(ScreenName::Mitumori)
     buildSavePanel();
     applyDateForm();
     setTabChain();
-    FrmEntryMsg = new BusyPanel(this);
-    FrmEntryMsg->setObjectName(QStringLiteral("FrmEntryMsg"));
+    addBusyPanel();
 }
 
 void EstimateScreen::buildHeader()
 {
-    PictureButton* before = addPictureButton(this, QStringLiteral("cmdMonBef"), QString(), QStringLiteral("back"), 150, 135, 600, 450);
-    before->setToolTip(QStringLiteral("前伝票"));
-    PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 765, 135, 600, 450);
-    next->setToolTip(QStringLiteral("次伝票"));
-    for (PictureButton* b : {before, next}) b->setFocusPolicy(Qt::ClickFocus);
-    connect(before, &PictureButton::clicked, this, [this] { cmdMonBef(); });
-    connect(next, &PictureButton::clicked, this, [this] { cmdMonNext(); });
+    addStepButtons([this] { cmdMonBef(); }, [this] { cmdMonNext(); });
 
     addLabel(this, QStringLiteral("見積番号"), 1425, 180, 870, 330);
     txt伝票番号 = addTextBox(this, QStringLiteral("txt伝票番号"), CharClass::Digits, 9, 2310, 180, 1350, 360);
 
-    dateFrame_ = new QWidget(this);
-    dateFrame_->setObjectName(QStringLiteral("ImFrame3D3"));
-    addLabel(dateFrame_, QStringLiteral("日付"), 60, 45, 570, 330);
-    txt日付 = new DateBox(dateFrame_);
-    txt日付->setObjectName(QStringLiteral("txt日付"));
+    const DateFrame date = AddDateFrame(this, QStringLiteral("ImFrame3D3"));
+    dateFrame_ = date.frame;
+    txt日付 = date.box;
 
     staffFrame_ = new QWidget(this);
     staffFrame_->setObjectName(QStringLiteral("ImFrame3D4"));
     addLabel(staffFrame_, QStringLiteral("担当"), 60, 45, 570, 330);
     cmb担当 = addComboBox(staffFrame_, QStringLiteral("cmb担当"), false, 660, 45, 1860, 360);
 
-    PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 9690, 135, 540, 480);
-    hint->setFocusPolicy(Qt::ClickFocus);
+    addHintButton();
 
     addLabel(this, QStringLiteral("顧客名"), 150, 765, 870, 330);
     cmb顧客名 = addComboBox(this, QStringLiteral("cmb顧客名"), false, 1050, 720, 4800, 360);
@@ -100,18 +88,12 @@ void EstimateScreen::buildHeader()
 
     for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称, cmbQC, cmbランク}) c->setSideArrowNavigation(true);
 
-    // What leaving a box does, and the picks from the name list.
-    for (QWidget* w : {static_cast<QWidget*>(txt伝票番号), static_cast<QWidget*>(cmb担当),
-                       static_cast<QWidget*>(cmb顧客名), static_cast<QWidget*>(cmb敬称), static_cast<QWidget*>(txt郵便番号)})
-        w->installEventFilter(this);
-    for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称})
-        if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+    // What leaving a box does, and the picks from the name list; what the
+    // operator types or chooses, which reading another estimate would drop.
+    txt伝票番号->installEventFilter(this);
+    watchCustomerBoxes();
+    connect(cmbランク, &ComboBox::textChangedByOperator, this, [this] { dirty_ = true; });
     connect(txt日付, &DateBox::dateChanged, this, [this] { dateChanged(); });
-    // What the operator types or chooses, which reading another estimate would drop.
-    for (TextBox* t : {txtふりがな, txt電話番号, txt郵便番号, txt住所1, txt住所2})
-        connect(t, &QLineEdit::textEdited, this, [this] { dirty_ = true; });
-    for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称, cmbQC, cmbランク})
-        connect(c, &ComboBox::textChangedByOperator, this, [this] { dirty_ = true; });
 }
 
 void EstimateScreen::buildTaxAndTotals()
@@ -144,14 +126,7 @@ void EstimateScreen::buildTaxAndTotals()
         frame->setGeometry(twRect(frameX, 6945, x - frameX + 1500, 360));
         QLabel* l = addLabel(frame, caption, 0, 15, x - frameX - 60, 330);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* n = new NumberBox(frame);
-        n->setObjectName(name);
-        n->setDisplayFormat(QStringLiteral("#,##0"));
-        n->setReadOnly(true);
-        n->setFocusPolicy(Qt::NoFocus);
-        n->setAlignment(Qt::AlignRight);
-        n->setGeometry(twRect(x - frameX, 0, 1500, 360));
-        return std::make_pair(frame, n);
+        return std::make_pair(frame, addTotalBox(frame, name, twRect(x - frameX, 0, 1500, 360)));
     };
     auto [netFrame, net] = total(this, QStringLiteral("txt税抜計"), QStringLiteral("税抜計"), 2370, 1620);
     auto [taxFrame, taxBox] = total(this, QStringLiteral("txt税計"), QStringLiteral("税"), 5370, 4620);
@@ -208,14 +183,10 @@ void EstimateScreen::setTabChain()
 
 void EstimateScreen::applyDateForm()
 {
-    const bool western = G.g自社年号 == QStringLiteral("西暦");
-    for (DateBox* d : {txt日付, txt納期}) {
-        if (western) d->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-        else d->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-    }
+    const bool western = WesternDates();
+    PlaceDateFrame({dateFrame_, txt日付}, western, 3900, {2115, 3075}, {1335, 2340});
+    SetDocumentDateForm(txt納期, western);
     const int box = western ? 1335 : 2340;
-    dateFrame_->setGeometry(twRect(3900, 135, western ? 2115 : 3075, 450));
-    txt日付->setGeometry(twRect(660, 45, box, 360));
     staffFrame_->setGeometry(twRect(western ? 6135 : 7080, 135, 2580, 450));
     deliveryFrame_->setGeometry(twRect(1080, 525, western ? 2625 : 3590, 450));
     txt納期->setGeometry(twRect(60, 45, box, 360));

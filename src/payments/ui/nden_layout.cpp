@@ -9,7 +9,7 @@
 #include "ledger.h"
 #include "picture_button.h"
 #include "screen_kit.h"
-#include "shared_state.h"
+#include "entry_screen.h"
 #include "twips.h"
 
 #include <QLabel>
@@ -39,11 +39,9 @@ void PaymentSlipScreen::buildTop()
     PictureButton* next = addPictureButton(this, QStringLiteral("cmdMonNext"), QString(), QStringLiteral("forward"), 765, 135, 600, 450);
     next->setToolTip(QStringLiteral("次伝票"));
 
-    dateFrame_ = new QWidget(this);
-    dateFrame_->setObjectName(QStringLiteral("fra日付"));
-    addLabel(dateFrame_, QStringLiteral("日付"), 60, 45, 570, 330);
-    txt日付 = new DateBox(dateFrame_);
-    txt日付->setObjectName(QStringLiteral("txt日付"));
+    const DateFrame date = AddDateFrame(this, QStringLiteral("fra日付"));
+    dateFrame_ = date.frame;
+    txt日付 = date.box;
     // A payment is a ledger row: its date lies within the ledger's dates.
     txt日付->setRange(firstLedgerDate(), lastLedgerDate());
     txt日付->installEventFilter(this);
@@ -95,10 +93,7 @@ PictureButton* PaymentSlipScreen::button(const QString& name) const { return fin
 
 void PaymentSlipScreen::applyDateForm()
 {
-    const bool western = G.g自社年号 == QStringLiteral("西暦");
-    if (western) txt日付->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    else txt日付->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-    dateFrame_->setGeometry(twRect(1455, 135, western ? 2050 : 3105, 450));
-    txt日付->setGeometry(twRect(660, 45, western ? 1320 : 2340, 360));
+    const bool western = WesternDates();
+    PlaceDateFrame({dateFrame_, txt日付}, western, 1455, {2050, 3105}, {1320, 2340});
     totalFrame_->setGeometry(twRect(western ? 3570 : 4605, 135, 4200, 450));
 }

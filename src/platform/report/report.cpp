@@ -729,6 +729,19 @@ bool Report::print(bool showDialog, QWidget* parent)
     return ok;
 }
 
+void Report::output(bool preview, QWidget* parent)
+{
+    if (preview) showPreview(parent);
+    else print(true, parent);
+}
+
+std::shared_ptr<const ReportDocument> Report::runAndOutput(bool preview, QWidget* parent)
+{
+    run();
+    output(preview, parent);
+    return sharedDocument();
+}
+
 ReportPreview* Report::showPreview(QWidget* parent) const
 {
     auto* w = new ReportPreview(doc_, parent);

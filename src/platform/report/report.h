@@ -411,6 +411,11 @@ public:
     // Shows the last run in a preview window of its own, which stays open
     // (and keeps the pages) after the layout object is released.
     ReportPreview* showPreview(QWidget* parent = nullptr) const;
+    // The last run shown in a preview window, or printed after the printer
+    // dialog.
+    void output(bool preview, QWidget* parent = nullptr);
+    // Runs the layout and outputs it so; the run's document.
+    std::shared_ptr<const ReportDocument> runAndOutput(bool preview, QWidget* parent = nullptr);
 
 private:
     struct Run;

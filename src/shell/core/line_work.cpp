@@ -21,6 +21,15 @@ Currency roundTo(const Currency& v, int decimals)
 
 }  // namespace
 
+void LineWorkTables::fillProducts(const Book& book) const { FillProductPicks(book, products); }
+void LineWorkTables::fillUnits(const Book& book, const QStringList& names) const { FillUnitPicks(book, units, names); }
+
+LineIndents LineIndentsOf(const CompanySettings& company)
+{
+    return {QString(std::max<int>(0, company.g自社メモインデント数), QLatin1Char(' ')),
+            QString(std::max<int>(0, company.g自社商品インデント数), QLatin1Char(' '))};
+}
+
 QString LineNameOf(const QString& typed)
 {
     qsizetype from = 0, to = typed.size();

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+struct CompanySettings;
+
 // A line's name without the ordinary blanks at both ends (the indent the
 // grid puts before a name); other characters, the ideographic space
 // included, stay.
@@ -165,6 +167,32 @@ std::vector<Line> ReadLineWork(Db& work, const QString& table)
     return lines;
 }
 
+// The blanks a stored line's name is shown after (自社情報): a memo line's
+// and a product line's indent.
+struct LineIndents {
+    QString memo;
+    QString product;
+};
+LineIndents LineIndentsOf(const CompanySettings& company);
+
+// A stored line of a sales slip or an estimate from a query row whose
+// columns `first` onwards are 商品コード, 商品名, 数量, 単位, 単価, 金額,
+// 非課税, メモ; its name after the indent of its kind. Bold is the caller's.
+template <class Line>
+Line StoredLine(const QSqlQuery& q, int first, const LineIndents& indents)
+{
+    Line l;
+    l.メモ = dbOn(q.value(first + 7));
+    l.商品コード = intOf(q.value(first));
+    l.商品名 = (l.メモ ? indents.memo : indents.product) + textOf(q.value(first + 1));
+    l.数量 = Currency::fromDb(q.value(first + 2));
+    l.単位 = textOf(q.value(first + 3));
+    l.単価 = Currency::fromDb(q.value(first + 4));
+    l.金額 = Currency::fromDb(q.value(first + 5));
+    l.非課税 = dbOn(q.value(first + 6));
+    return l;
+}
+
 // Replaces the lines of a work table, numbered from 1, followed by blank
 // lines up to `rows`; one transaction.
 template <class Line>
@@ -186,6 +214,38 @@ void WriteLineWork(Db& work, const QString& table, const std::vector<Line>& line
                             dbBool(false), dbBool(false), dbBool(false)});
     });
 }
+
+// The work tables behind an entry screen's line grid, on the book's work
+// file: its lines, its product drop-down and its unit drop-down, and how
+// many lines a cleared document has. Each function opens the work file
+// (the product list reads the data file too); a failure throws DbError.
+struct LineWorkTables {
+    QString lines;
+    QString products;
+    QString units;
+    int rows = 100;
+
+    // The lines in grid order (blank lines included).
+    template <class Line>
+    std::vector<Line> read(const Book& book) const
+    {
+        Db work = book.openWork();
+        return ReadLineWork<Line>(work, lines);
+    }
+    // Replaces the lines by the given ones, then blank lines up to `rows`.
+    template <class Line>
+    void write(const Book& book, const std::vector<Line>& given) const
+    {
+        Db work = book.openWork();
+        WriteLineWork(work, lines, given, rows);
+    }
+    // Replaces the lines by `rows` blank ones.
+    void clear(const Book& book) const { write<EntryLine>(book, {}); }
+    // Refills the product drop-down from 商品マスタ, the unit drop-down with
+    // the names given (FillProductPicks, FillUnitPicks below).
+    void fillProducts(const Book& book) const;
+    void fillUnits(const Book& book, const QStringList& names) const;
+};
 
 // Deletes one row of a line work table of the book's work file (by its
 // rowid); the others keep their numbers. Throws DbError.

@@ -21,11 +21,7 @@ class QWidget;
 
 // The work tables a line grid shows: its lines, the product drop-down and
 // the unit drop-down (line_work.h).
-struct LineGridTables {
-    QString lines;
-    QString products;
-    QString units;
-};
+using LineGridTables = LineWorkTables;
 
 // A product as it goes into a line; code 0 when no product has the name.
 struct LineProduct {

@@ -424,8 +424,7 @@ std::optional<売上伝票> Read売上伝票(Db& db, const CompanySettings& comp
                   "非課税", "メモ", "入金額"
            FROM "顧客元帳" WHERE "伝票番号" = ? ORDER BY "伝票番号", "伝票区分", "行番号", rowid)"),
         {number});
-    const QString memoIndent(std::max<int>(0, company.g自社メモインデント数), QLatin1Char(' '));
-    const QString productIndent(std::max<int>(0, company.g自社商品インデント数), QLatin1Char(' '));
+    const LineIndents indents = LineIndentsOf(company);
     bool first = true;
     while (rows.next()) {
         if (first) {
@@ -442,16 +441,7 @@ std::optional<売上伝票> Read売上伝票(Db& db, const CompanySettings& comp
         } else if (kind == 伝票区分::伝票消費税) {
             s.税計 = Currency::fromDb(rows.value(8));
         } else {
-            売上明細 l;
-            l.メモ = dbOn(rows.value(10));
-            l.商品コード = intOf(rows.value(3));
-            l.商品名 = (l.メモ ? memoIndent : productIndent) + textOf(rows.value(4));
-            l.数量 = Currency::fromDb(rows.value(5));
-            l.単位 = textOf(rows.value(6));
-            l.単価 = Currency::fromDb(rows.value(7));
-            l.金額 = Currency::fromDb(rows.value(8));
-            l.非課税 = dbOn(rows.value(9));
-            s.明細.push_back(std::move(l));
+            s.明細.push_back(StoredLine<売上明細>(rows, 3, indents));
         }
     }
     Calc明細(s, company);

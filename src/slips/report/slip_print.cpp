@@ -28,12 +28,6 @@ QVariant decimalsOrNull(const CompanySettings& company, const std::optional<Curr
     return DecimalDigits(*v);
 }
 
-// Shows the pages in a preview window, or prints them after the dialog.
-void output(Report& r, bool preview, QWidget* parent)
-{
-    if (preview) r.showPreview(parent);
-    else r.print(true, parent);
-}
 
 // Runs the A4 layout over the printed lines; nullptr after a failure (told).
 std::shared_ptr<const ReportDocument> runA4(rpt納品書A401& r, const DeliveryNote& note, bool dated)
@@ -181,14 +175,7 @@ namespace {
 DeliveryNotePrint commonPrn(const DeliveryNote& note)
 {
     DeliveryNotePrint p;
-    const 売上伝票& s = note.slip;
-    p.伝票番号 = s.伝票番号;
-    p.住所1 = s.住所1;
-    p.住所2 = s.住所2;
-    p.電話番号 = s.電話番号;
-    p.顧客名 = s.顧客名;
-    p.敬称 = s.敬称;
-    p.担当 = s.担当者;
+    p.setDocument(note.slip.伝票番号, note.slip.担当者, note.slip);
     p.税抜計 = note.税抜計;
     p.税計 = note.税計;
     p.合計 = note.合計;
@@ -288,7 +275,7 @@ std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷A4白紙(c
     rpt納品書A401 r(company, book);
     auto doc = runA4(r, note, dated);
     if (!doc) return {};
-    output(r, preview, parent);
+    r.output(preview, parent);
     return {doc};
 }
 

@@ -19,6 +19,7 @@
 // written or read back, the operator gets the failure message and nothing
 // is printed or shown.
 #include "book.h"
+#include "document_print.h"
 #include "report.h"
 #include "sales_slip.h"
 #include "shared_state.h"
@@ -45,21 +46,9 @@ struct DeliveryNote {
 
 // What the layouts print besides the lines: the header and totals of the
 // note as texts, and the counts of its lines and sheets.
-struct DeliveryNotePrint {
-    QString 伝票番号;
-    QString 日付;
-    QString 郵便番号;
-    QString 住所1;
-    QString 住所2;
-    QString 電話番号;
-    QString 顧客名;
-    QString 敬称;
+struct DeliveryNotePrint : DocumentPrint {
     QString 自社顧客名;
     QString 自社名称2;
-    QString 担当;
-    QString 税抜計;
-    QString 税計;
-    QString 合計;
     QString 入金;
     std::int16_t 明細数 = 0;  // printed lines (A4)
     std::int16_t 総枚数 = 0;  // sheets of the print (form)

@@ -21,16 +21,7 @@
 #include <cstdint>
 #include <optional>
 
-class BoundGrid;
 struct DeliveryNote;
-struct CustomerRecord;
-class BusyPanel;
-class ComboBox;
-class DateBox;
-class NumberBox;
-class PictureButton;
-class QFrame;
-class TextBox;
 
 class SalesSlipScreen : public EntryScreen {
 public:
@@ -43,14 +34,8 @@ public:
     using PickedProduct = LineProduct;
 
     // --- Controls, for the program's code and its tests ---
-    TextBox* numberBox() const { return txt伝票番号; }
-    DateBox* dateBox() const { return txt日付; }
-    BoundGrid* grid() const { return Grid明細; }
-    QFrame* savePanel() const { return SelEnt; }
     QFrame* invoicePanel() const { return Sel請求書; }
-    BusyPanel* busyPanel() const { return FrmEntryMsg; }
-    // The hidden customer code ("" for none) and the slip's first-save time.
-    QString customerCode() const;
+    // The slip's first-save time.
     std::optional<QTime> slipTime() const { return slipTime_; }
 
     // --- Procedures of the screen ---
@@ -78,6 +63,11 @@ public:
 
 protected:
     void clearCustomer() override { Clear個人情報_売上伝票(); }
+    void rereadCodeList(ComboBox* box) override;
+    void clearDocument() override { Clear売上伝票(true); }
+    void setNewNumber() override;
+    void showSavePanel() override;
+    void deleteDocument() override { DeleteUden(); }
     void onLoad() override;
     void onActivate() override;
     bool previewKey(QKeyEvent* e) override;
@@ -95,18 +85,15 @@ private:
     void AddCmd顧客名();
     void Read担当();
     void Read敬称();
-    void codeListLeft(ComboBox* box, const QString& kind);
     void numberKey();
     void closingDayChanged();
     void dateChanged();
     void showSlip(const 売上伝票& slip);
-    void setNewNumber();
     void stepTo(qlonglong number);
 
     // uden_grid.cpp
     void buildGrid();
     void setGridColumns();
-    void showTotals(const 売上伝票& slip);
 
     // uden_invoice.cpp: the 請求書 button, its panel and the invoice of the slip
     void buildInvoicePanel();
@@ -122,8 +109,6 @@ private:
     // uden_commands.cpp
     void buildButtons();
     void buildSavePanel();
-    void showSavePanel();
-    void hideSavePanel();
     void saveWithoutPrinting();
     // The choices that print the delivery note: saved first, then printed
     // (登録＋印刷, 日付なし印刷); printed or previewed without saving
@@ -136,11 +121,9 @@ private:
     // Saves the slip; the next number, or nothing when the save refused or
     // failed (told, the focus on the field).
     std::optional<QString> saveSlip(売上伝票& slip);
-    void showNewSlip(const QString& number);
     // The slip with the texts its date, totals and payment boxes show.
     DeliveryNote deliveryNote(const 売上伝票& slip) const;
     bool numberIsHeld();
-    void clearToNewSlip();
     void openSalesList();
     void paymentFromTotal();
     void focusField(SlipField f);
@@ -148,36 +131,12 @@ private:
     void lookUpProduct();
     void lookUpPostal();
 
-    // Header and customer block.
-    TextBox* txt伝票番号 = nullptr;
-    DateBox* txt日付 = nullptr;
-    ComboBox* cmb担当 = nullptr;
-    ComboBox* cmb顧客名 = nullptr;
-    ComboBox* cmb敬称 = nullptr;
-    TextBox* txtふりがな = nullptr;
+    // The slip's own boxes (the rest are EntryScreen's).
     NumberBox* txt締日 = nullptr;
-    ComboBox* cmbQC = nullptr;
-    TextBox* txt電話番号 = nullptr;
-    TextBox* txt郵便番号 = nullptr;
-    TextBox* txt住所1 = nullptr;
-    TextBox* txt住所2 = nullptr;
-    ComboBox* cmb税区分 = nullptr;
-    ComboBox* cmb税端数 = nullptr;
     ComboBox* cmb税処理 = nullptr;
     NumberBox* txt入金 = nullptr;
-    NumberBox* txt税抜計 = nullptr;
-    NumberBox* txt税計 = nullptr;
-    NumberBox* txt合計 = nullptr;
-    TextBox* txt顧客コード = nullptr;  // hidden
-    TextBox* txt見積番号 = nullptr;    // hidden
-    QWidget* dateFrame_ = nullptr;
-    QWidget* staffFrame_ = nullptr;
-    QFrame* SelEnt = nullptr;
+    TextBox* txt見積番号 = nullptr;  // hidden
     QFrame* Sel請求書 = nullptr;
-    BusyPanel* FrmEntryMsg = nullptr;
 
     std::optional<QTime> slipTime_;  // txtTime
-    // The number the screen holds: of the slip it read or of the new slip
-    // it was given. A save goes under this number only.
-    QString heldNumber_;
 };

@@ -10,7 +10,6 @@
 #include "button_row.h"
 #include "entry_check.h"
 #include "inputs.h"
-#include "left_box.h"
 #include "line_work.h"
 #include "messages.h"
 #include "navigation.h"
@@ -48,33 +47,20 @@ bool sameNumber(const QString& a, const QString& b) { return SameDocumentNumber(
 
 void SalesSlipScreen::buildButtons()
 {
-    addCommandBar(
-        {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
-         {u"cmd商品", u"商品", "product", u"F3"}, {u"cmd請求書", u"請求書", "billing", u"F4"},
-         {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"削除", "delete", u"F6"},
-         {u"cmdメモ", u"メモ", "memo", u"F7"}, {u"cmd元帳", u"売上一覧", "list", u"F8"},
-         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd見積", u"見積", "estimate", u"F10"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F11"}, {u"cmd行削除", u"行削除", "delete", u"F12"},
-         {u"cmd閉じる", u"閉じる", "close", u"ESC"}});
+    addCommandBar({{u"cmd商品", u"商品", "product", u"F3"}, {u"cmd請求書", u"請求書", "billing", u"F4"},
+                   {u"cmd元帳", u"売上一覧", "list", u"F8"}, {u"cmd見積", u"見積", "estimate", u"F10"},
+                   {u"cmd顧客参照", u"顧客", "customer", u"F11"}},
+                  u"メニュー");
     // The sales list, once it is part of the program.
     button(QStringLiteral("cmd元帳"))->setEnabled(ScreenRegistry::isRegistered(ScreenName::UriageList));
 
-    keys_ = FunctionKeys(this, {
-        {Qt::Key_F1, u"cmd戻る", [this] { BackForm(this); }},
-        {Qt::Key_F2, u"cmdメニュー", [this] { ShowMenu(this); }},
+    keys_ = FunctionKeys(this, withEntryKeys({
         {Qt::Key_F3, u"cmd商品", [this] { lookUpProduct(); }},
         {Qt::Key_F4, u"cmd請求書"},  // its panel: uden_invoice.cpp
-        {Qt::Key_F5, u"cmd登録", [this] { showSavePanel(); }},
-        {Qt::Key_F6, u"cmd削除", [this] { DeleteUden(); }},
-        {Qt::Key_F7, u"cmdメモ", [this] { lookUpMemo(); }},
         {Qt::Key_F8, u"cmd元帳", [this] { openSalesList(); }},
-        {Qt::Key_F9, u"cmdクリア", [this] { clearToNewSlip(); }},
         {Qt::Key_F10, u"cmd見積", [this] { openEstimate(); }},
         {Qt::Key_F11, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
-        {Qt::Key_F12, u"cmd行削除", [this] { DeleteLine(); }},
-    });
-    connect(button(QStringLiteral("cmd閉じる")), &PictureButton::clicked, this, [this] { CloseForm(this); });
-    connect(button(QStringLiteral("cmdHint")), &PictureButton::clicked, this, [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+    }));
 }
 
 void SalesSlipScreen::buildSavePanel()
@@ -148,12 +134,6 @@ void SalesSlipScreen::showSavePanel()
     }
 }
 
-void SalesSlipScreen::hideSavePanel()
-{
-    SelEnt->hide();
-    repaint();
-}
-
 // The number box holds the number of the slip on the screen (true), or
 // another number: then that number's slip is read instead of saving over it,
 // deleting or printing it, after asking when something was typed since the
@@ -213,20 +193,12 @@ std::optional<QString> SalesSlipScreen::saveSlip(売上伝票& slip)
     return result.nextNumber;
 }
 
-void SalesSlipScreen::showNewSlip(const QString& number)
-{
-    Clear売上伝票(true);
-    txt伝票番号->setText(number);
-    heldNumber_ = number;
-    txt伝票番号->setFocus();
-}
-
 void SalesSlipScreen::saveWithoutPrinting()
 {
     std::optional<売上伝票> slip = checkedSlip();
     if (!slip) return;
     hideSavePanel();
-    if (const auto next = saveSlip(*slip)) showNewSlip(*next);
+    if (const auto next = saveSlip(*slip)) showNextNumber(*next);
 }
 
 // The delivery note is printed once the slip is saved: every refusal of the
@@ -244,7 +216,7 @@ void SalesSlipScreen::saveAndPrint(bool dated)
     // The slip as saved: its customer and new products carry their codes.
     note.slip = *slip;
     Exec納品書印刷(G, bookOf(G), note, dated, false, this);
-    showNewSlip(*next);
+    showNextNumber(*next);
 }
 
 // Prints what the screen shows without saving; only a line whose amount
@@ -278,14 +250,8 @@ void SalesSlipScreen::DeleteUden()
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
     const SlipResult result = ::DeleteUden(bookOf(G), G, txt伝票番号->text());
-    if (!result.done) {
-        focusField(result.focus);
-        return;
-    }
-    Clear売上伝票(true);
-    txt伝票番号->setText(result.nextNumber);
-    heldNumber_ = result.nextNumber;
-    txt伝票番号->setFocus();
+    if (!result.done) return focusField(result.focus);
+    showNextNumber(result.nextNumber);
 }
 
 // 売上一覧 (Open売上一覧): the sales list on the slip's customer, over the
@@ -307,13 +273,6 @@ void SalesSlipScreen::openSalesList()
     OpenForm(this, ScreenName::UriageList, false);
 }
 
-void SalesSlipScreen::clearToNewSlip()
-{
-    Clear売上伝票(true);
-    setNewNumber();
-    txt伝票番号->setFocus();
-}
-
 void SalesSlipScreen::paymentFromTotal()
 {
     txt入金->setValue(txt合計->value());
@@ -323,19 +282,8 @@ void SalesSlipScreen::paymentFromTotal()
 
 void SalesSlipScreen::focusField(SlipField f)
 {
-    switch (f) {
-    case SlipField::None: break;
-    case SlipField::Number: txt伝票番号->setFocus(); break;
-    case SlipField::Date: txt日付->setFocus(); break;
-    case SlipField::CustomerName: cmb顧客名->setFocus(); break;
-    case SlipField::Lines: lines_->focusLine(0); break;
-    case SlipField::NamelessLine: {
-        const std::optional<売上伝票> slip = gatherSlip();
-        lines_->focusLine(slip ? static_cast<int>(FirstNamelessLineWithNumbers(slip->明細).value_or(0)) : 0);
-        break;
-    }
-    case SlipField::Payment: txt入金->setFocus(); break;
-    }
+    if (focusEntryField(f, [this] { return gatherSlip(); })) return;
+    if (f == SlipField::Payment) txt入金->setFocus();
 }
 
 // --- Lookups ----------------------------------------------------------------------
@@ -365,27 +313,15 @@ void SalesSlipScreen::lookUpPostal()
 
 bool SalesSlipScreen::previewKey(QKeyEvent* e)
 {
-    if (const auto taken = keys_.press(e)) return *taken;
-    QWidget* focus = QApplication::focusWidget();
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (Sel請求書->isVisible()) {
-            hideInvoicePanel();
-            return true;
-        }
-        if (SelEnt->isVisible()) {
-            hideSavePanel();
-            txt伝票番号->setFocus();
-            return true;
-        }
-        if (Grid明細->isEditing()) return false;  // Esc first leaves the cell being edited
-        ScreenRegistry::unload(this);
+    // Esc first closes the invoice panel.
+    if (e->key() == Qt::Key_Escape && Sel請求書->isVisible()) {
+        hideInvoicePanel();
         return true;
-    default: break;
     }
-    if (!plain) return false;
+    if (const auto taken = entryKey(e)) return *taken;
+    if (!PlainKey(e)) return false;
+    QWidget* focus = QApplication::focusWidget();
+    const bool enter = EnterKey(e);
     if (focus == txt伝票番号 && (enter || e->key() == Qt::Key_Down)) {
         numberKey();
         return true;
@@ -399,15 +335,6 @@ bool SalesSlipScreen::previewKey(QKeyEvent* e)
 
 bool SalesSlipScreen::eventFilter(QObject* obj, QEvent* e)
 {
-    if (QWidget* left = LeftBox(obj, e, {cmb顧客名, cmb敬称, cmb担当, txt郵便番号})) {
-        if (left == cmb顧客名) customer_->nameLeft();
-        else if (left == cmb敬称) codeListLeft(cmb敬称, QStringLiteral("敬称"));
-        else if (left == cmb担当) codeListLeft(cmb担当, QStringLiteral("担当"));
-        else block_->postalCodeLeft();
-    }
-    if (obj == Grid明細 && e->type() == QEvent::FocusIn) {
-        const int col = Grid明細->col();
-        OnOffIme(Grid明細, col == 2 || col == 4);
-    }
+    entryBoxEvent(obj, e);
     return Screen::eventFilter(obj, e);
 }

@@ -3,7 +3,6 @@
 // product lines a lookup brings in, and the totals.
 #include "uden.h"
 
-#include "bound_grid.h"
 #include "calc.h"
 #include "inputs.h"
 #include "line_grid.h"
@@ -11,17 +10,12 @@
 
 void SalesSlipScreen::buildGrid()
 {
-    LineGrid::Hooks hooks;
-    hooks.unitsChanged = [this] { Read単位(); };
-    hooks.cellTaken = [this] { recalcTotals(); };
-    lines_ = new LineGrid(this, QStringLiteral("売上伝票の明細"), std::move(hooks));
-    Grid明細 = lines_->grid();
-    Grid明細->afterUpdate = [this](int) { dirty_ = true; };
+    makeLines(QStringLiteral("売上伝票の明細"), [] { Read単位(); });
 }
 
 void SalesSlipScreen::setGridColumns()
 {
-    lines_->setColumns({QStringLiteral("w売伝明細"), QStringLiteral("w売伝商品"), QStringLiteral("w売伝単位参照")});
+    lines_->setColumns(k売伝明細);
 }
 
 void SalesSlipScreen::placeProduct(const PickedProduct& p)
@@ -37,11 +31,4 @@ void SalesSlipScreen::recalcTotals()
     if (!slip) return;
     Calc明細(*slip, G);
     showTotals(*slip);
-}
-
-void SalesSlipScreen::showTotals(const 売上伝票& slip)
-{
-    txt税抜計->setValue(slip.税抜計);
-    txt税計->setValue(slip.税計);
-    txt合計->setValue(slip.合計);
 }

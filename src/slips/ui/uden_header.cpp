@@ -15,18 +15,13 @@
 #include "inputs.h"
 #include "shared_state.h"
 #include "uden_tables.h"
-#include "uden_words.h"
 #include "write_guard.h"
-
-using uden::kNameChars;
 
 void SalesSlipScreen::FormInit()
 {
     applyDateForm();
     setGridColumns();
 }
-
-QString SalesSlipScreen::customerCode() const { return txt顧客コード->text(); }
 
 void SalesSlipScreen::Clear売上伝票(bool full)
 {
@@ -93,12 +88,10 @@ void SalesSlipScreen::Read敬称()
 
 // --- The customer -----------------------------------------------------------
 
-void SalesSlipScreen::codeListLeft(ComboBox* box, const QString& kind)
+void SalesSlipScreen::rereadCodeList(ComboBox* box)
 {
-    CodeListBoxLeft(box, kind, kNameChars, [&] {
-        if (box == cmb敬称) Read敬称();
-        else Read担当();
-    });
+    if (box == cmb敬称) Read敬称();
+    else Read担当();
 }
 
 // --- The slip number ---------------------------------------------------------

@@ -3,12 +3,10 @@
 #include "uden.h"
 
 #include "bound_grid.h"
-#include "busy_panel.h"
 #include "inputs.h"
 #include "ledger.h"
 #include "money_limits.h"
 #include "picture_button.h"
-#include "shared_state.h"
 #include "twips.h"
 #include "uden_words.h"
 
@@ -40,34 +38,21 @@ SalesSlipScreen::SalesSlipScreen() : EntryScreen(ScreenName::Uden)
     buildSavePanel();
     buildInvoicePanel();
     setTabChain();
-    FrmEntryMsg = new BusyPanel(this);
-    FrmEntryMsg->setObjectName(QStringLiteral("FrmEntryMsg"));
+    addBusyPanel();
 }
 
 void SalesSlipScreen::buildHeader()
 {
-    auto* before = new PictureButton(QString(), QStringLiteral("back"), this);
-    before->setObjectName(QStringLiteral("cmdMonBef"));
-    before->setToolTip(QStringLiteral("前伝票"));
-    before->setGeometry(twRect(150, 135, 600, 450));
-    auto* next = new PictureButton(QString(), QStringLiteral("forward"), this);
-    next->setObjectName(QStringLiteral("cmdMonNext"));
-    next->setToolTip(QStringLiteral("次伝票"));
-    next->setGeometry(twRect(765, 135, 600, 450));
-    for (PictureButton* b : {before, next}) b->setFocusPolicy(Qt::ClickFocus);
-    connect(before, &PictureButton::clicked, this, [this] { cmdMonBef(); });
-    connect(next, &PictureButton::clicked, this, [this] { cmdMonNext(); });
+    addStepButtons([this] { cmdMonBef(); }, [this] { cmdMonNext(); });
 
     label(this, QStringLiteral("伝票番号"), twRect(1425, 180, 870, 330));
     txt伝票番号 = new TextBox(CharClass::Digits, 9, this);
     txt伝票番号->setObjectName(QStringLiteral("txt伝票番号"));
     txt伝票番号->setGeometry(twRect(2310, 180, 1350, 360));
 
-    dateFrame_ = new QWidget(this);
-    dateFrame_->setObjectName(QStringLiteral("fra日付"));
-    label(dateFrame_, QStringLiteral("日付"), twRect(60, 45, 570, 330));
-    txt日付 = new DateBox(dateFrame_);
-    txt日付->setObjectName(QStringLiteral("txt日付"));
+    const DateFrame date = AddDateFrame(this, QStringLiteral("fra日付"));
+    dateFrame_ = date.frame;
+    txt日付 = date.box;
     txt日付->setRange(firstLedgerDate(), lastLedgerDate());  // the ledger's dates
 
     staffFrame_ = new QWidget(this);
@@ -78,10 +63,7 @@ void SalesSlipScreen::buildHeader()
     cmb担当->setGeometry(twRect(660, 45, 1860, 360));
     applyDateForm();
 
-    auto* hint = new PictureButton(QString(), QStringLiteral("hint"), this);
-    hint->setObjectName(QStringLiteral("cmdHint"));
-    hint->setFocusPolicy(Qt::ClickFocus);
-    hint->setGeometry(twRect(9690, 135, 540, 480));
+    addHintButton();
 
     auto text = [this](const QString& name, CharClass cls, int max, const QRect& r) {
         auto* t = new TextBox(cls, max, this);
@@ -148,17 +130,9 @@ void SalesSlipScreen::buildHeader()
     txt見積番号->hide();
 
     // What leaving a box does, and the picks from the name list.
-    for (QWidget* w : {static_cast<QWidget*>(cmb担当), static_cast<QWidget*>(cmb顧客名),
-                       static_cast<QWidget*>(cmb敬称), static_cast<QWidget*>(txt郵便番号)})
-        w->installEventFilter(this);
-    for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称})
-        if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+    watchCustomerBoxes();
     connect(txt締日, &NumberBox::valueChanged, this, [this] { closingDayChanged(); });
     connect(txt日付, &DateBox::dateChanged, this, [this] { dateChanged(); });
-    for (TextBox* t : {txtふりがな, txt電話番号, txt郵便番号, txt住所1, txt住所2})
-        connect(t, &QLineEdit::textEdited, this, [this] { dirty_ = true; });
-    for (ComboBox* c : {cmb担当, cmb顧客名, cmb敬称, cmbQC})
-        connect(c, &ComboBox::textChangedByOperator, this, [this] { dirty_ = true; });
 }
 
 void SalesSlipScreen::buildTaxAndPayment()
@@ -207,14 +181,7 @@ void SalesSlipScreen::buildTaxAndPayment()
     auto total = [&](const QString& name, const QString& caption, int x) {
         auto* l = label(this, caption, twRect(x - 750, 6990, 690, 330));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* n = new NumberBox(this);
-        n->setObjectName(name);
-        n->setDisplayFormat(QStringLiteral("#,##0"));
-        n->setReadOnly(true);
-        n->setFocusPolicy(Qt::NoFocus);
-        n->setAlignment(Qt::AlignRight);
-        n->setGeometry(twRect(x, 6945, 1500, 360));
-        return n;
+        return addTotalBox(this, name, twRect(x, 6945, 1500, 360));
     };
     txt税抜計 = total(QStringLiteral("txt税抜計"), QStringLiteral("税抜計"), 2370);
     txt税計 = total(QStringLiteral("txt税計"), QStringLiteral("税"), 5370);
@@ -233,10 +200,7 @@ void SalesSlipScreen::setTabChain()
 
 void SalesSlipScreen::applyDateForm()
 {
-    const bool western = G.g自社年号 == QStringLiteral("西暦");
-    if (western) txt日付->setFormats(QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy年 mm月"));
-    else txt日付->setFormats(QStringLiteral("ggg ee年mm月dd日"), QStringLiteral("ggg ee年 mm月"));
-    dateFrame_->setGeometry(twRect(3900, 135, western ? 2115 : 3075, 450));
-    txt日付->setGeometry(twRect(660, 45, western ? 1335 : 2340, 360));
+    const bool western = WesternDates();
+    PlaceDateFrame({dateFrame_, txt日付}, western, 3900, {2115, 3075}, {1335, 2340});
     staffFrame_->setGeometry(twRect(western ? 6070 : 7020, 135, 2580, 450));
 }

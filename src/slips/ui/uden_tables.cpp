@@ -15,19 +15,11 @@ Db dataFile() { return Db::open(G.gDataFile, DbKind::Data); }
 
 }  // namespace
 
-void Clear伝票明細() { Write伝票明細({}); }
+void Clear伝票明細() { k売伝明細.clear(bookOf(G)); }
 
-std::vector<売上明細> Read伝票明細()
-{
-    Db work = workFile();
-    return ReadLineWork<売上明細>(work, QStringLiteral("w売伝明細"));
-}
+std::vector<売上明細> Read伝票明細() { return k売伝明細.read<売上明細>(bookOf(G)); }
 
-void Write伝票明細(const std::vector<売上明細>& lines)
-{
-    Db work = workFile();
-    WriteLineWork(work, QStringLiteral("w売伝明細"), lines, k伝票明細行数);
-}
+void Write伝票明細(const std::vector<売上明細>& lines) { k売伝明細.write(bookOf(G), lines); }
 
 int GetLineNum売伝明細()
 {
@@ -38,9 +30,9 @@ int GetLineNum売伝明細()
     return n;
 }
 
-void Read商品名() { FillProductPicks(bookOf(G), QStringLiteral("w売伝商品")); }
+void Read商品名() { k売伝明細.fillProducts(bookOf(G)); }
 
-void Read単位() { FillUnitPicks(bookOf(G), QStringLiteral("w売伝単位参照"), ReadCodeNames(QStringLiteral("単位"))); }
+void Read単位() { k売伝明細.fillUnits(bookOf(G), ReadCodeNames(QStringLiteral("単位"))); }
 
 std::vector<NamedCustomer> ReadQuickCustomers()
 {

@@ -12,6 +12,7 @@
 // The reads of 顧客マスタ, 商品マスタ and コードマスタ below are the slip
 // screen's own until the masters offer them; they only read.
 #include "customer_table.h"
+#include "line_work.h"
 #include "sales_slip.h"
 
 #include <QString>
@@ -29,6 +30,9 @@ std::optional<売上伝票> Read売上伝票(const QString& number);
 
 // The number of lines of a cleared slip.
 inline constexpr int k伝票明細行数 = 100;
+// The slip's lines and the drop-downs of its grid.
+inline const LineWorkTables k売伝明細{QStringLiteral("w売伝明細"), QStringLiteral("w売伝商品"),
+                                    QStringLiteral("w売伝単位参照"), k伝票明細行数};
 
 // Replaces the lines by 100 blank ones numbered 1 to 100.
 void Clear伝票明細();
