@@ -25,9 +25,7 @@ class TinyList : public ListScreen {
 public:
     TinyList() : ListScreen(kForm, QStringLiteral("一覧"), 9000, 3000)
     {
-        addListButtonBar(this, {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
-                                {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-                         150, 1500, 1000, 780, 1080);
+        addListButtonBar(this, {}, {.x = 150, .y = 1500, .w = 1000, .h = 780, .step = 1080, .withRead = false});
         addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 8000, 1500, 540, 480);
         name = addComboBox(this, QStringLiteral("cmb顧客名"), false, 150, 135, 3000, 360);
         choice = new ListCustomerChoice(name);

@@ -26,13 +26,10 @@ BillingListScreen::BillingListScreen() : ListScreen(ScreenName::SeikyuList, QStr
 {
     paintListFace(this);
     buildTop();
-    addListButtonBar(
-        this,
-        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
-         {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmd元帳", u"売上一覧", "list", u"F8"},
-         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd全選択", u"全選択", "edit", u"F11"},
-         {u"cmd全解除", u"全解除", "edit", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 870, 1000, 780, 1080);
+    addListButtonBar(this,
+                     {{u"cmd元帳", u"売上一覧", "list", u"F8"}, {u"cmd全選択", u"全選択", "edit", u"F11"},
+                      {u"cmd全解除", u"全解除", "edit", u"F12"}},
+                     {.x = 150, .y = 870, .w = 1000, .h = 780, .step = 1080});
     buildGrid();
     printOptions_ = new PrintOptionPanel(
         this, QStringLiteral("Sel印刷"), 3000, 2250,

@@ -27,14 +27,10 @@ SalesListScreen::SalesListScreen() : ListScreen(ScreenName::UriageList, QStringL
     paintListFace(this);
     buildTop();
     buildFigures();
-    addListButtonBar(
-        this,
-        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"ﾒﾆｭｰ", "menu", u"F2"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
-         {u"cmd請求書", u"請求書", "billing", u"F6"}, {u"cmd印刷", u"印刷", "print", u"F7"},
-         {u"cmd売上伝票", u"伝票", "slip", u"F8"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
-         {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 1650, 1050, 780, 1110);
+    addListButtonBar(this,
+                     {{u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
+                      {u"cmd請求書", u"請求書", "billing", u"F6"}, {u"cmd売上伝票", u"伝票", "slip", u"F8"}},
+                     {.x = 150, .y = 1650, .w = 1050, .h = 780, .step = 1110, .menuCaption = u"ﾒﾆｭｰ"});
     Grid売上一覧 = addListGrid(this, QStringLiteral("Grid売上一覧"), QStringLiteral("売上一覧"), 150, 2790, 11250, 4860, true);
     connect(Grid売上一覧, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd売上伝票(); });
     // The invoice and the print choices, one over the other.

@@ -38,15 +38,11 @@ EstimateListScreen::EstimateListScreen() : ListScreen(ScreenName::MitumoriList, 
 
 void EstimateListScreen::build()
 {
-    addListButtonBar(
-        this,
-        {{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
-         {u"cmd削除", u"削除", "delete", u"F6"}, {u"cmd印刷", u"印刷", "print", u"F7"},
-         {u"cmd見積書", u"見積", "estimate", u"F8"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
-         {u"cmd全選択", u"全選択", "list", u"F11"}, {u"cmd全解除", u"全解除", "list", u"F12"},
-         {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        120, 120, 960, 840, 975);
+    addListButtonBar(this,
+                     {{u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"cmd顧客参照50", u"顧客50", "customer", u"F4"},
+                      {u"cmd削除", u"削除", "delete", u"F6"}, {u"cmd見積書", u"見積", "estimate", u"F8"},
+                      {u"cmd全選択", u"全選択", "list", u"F11"}, {u"cmd全解除", u"全解除", "list", u"F12"}},
+                     {.x = 120, .y = 120, .w = 960, .h = 840, .step = 975, .withRead = false});
     PictureButton* hint = addPictureButton(this, QStringLiteral("cmdHint"), QString(), QStringLiteral("hint"), 120 + 11 * 975 + 60, 120, 600, 840);
     hint->setFocusPolicy(Qt::ClickFocus);
 

@@ -25,13 +25,10 @@ PaymentListScreen::PaymentListScreen() : ListScreen(ScreenName::NyukinList, QStr
 {
     paintListFace(this);
     buildTop();
-    addListButtonBar(
-        this,
-        {{u"cmd_ENT", u"読込", "search"}, {u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", u"メニュー", "menu", u"F2"},
-         {u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"Command2", u"顧客50", "customer", u"F4"},
-         {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmd伝票", u"伝票", "slip", u"F8"},
-         {u"cmdクリア", u"クリア", "clear", u"F9"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}},
-        150, 1200, 1080, 780, 1110);
+    addListButtonBar(this,
+                     {{u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"Command2", u"顧客50", "customer", u"F4"},
+                      {u"cmd伝票", u"伝票", "slip", u"F8"}},
+                     {.x = 150, .y = 1200, .w = 1080, .h = 780, .step = 1110});
     Grid明細 = addListGrid(this, QStringLiteral("Grid明細"), QStringLiteral("入金一覧"), 150, 2340, 11700, 6120, true);
     connect(Grid明細, &BoundGrid::cellDoubleClicked, this, [this](int, int) { cmd伝票(); });
     const PrintChoiceShape choice{.x = 4650, .y = 3600};

@@ -1,11 +1,24 @@
 #include "button_row.h"
 
+#include <algorithm>
+
 #include "inputs.h"
 #include "picture_button.h"
 #include "twips.h"
 
 #include <QApplication>
 #include <QLabel>
+
+QList<ButtonDef> inKeyOrder(QList<ButtonDef> defs)
+{
+    auto order = [](const ButtonDef& d) {
+        const QString key = QString::fromUtf16(d.key);
+        if (key.isEmpty()) return 0;
+        return key.startsWith(QLatin1Char('F')) ? key.mid(1).toInt() : 13;
+    };
+    std::stable_sort(defs.begin(), defs.end(), [&](const ButtonDef& a, const ButtonDef& b) { return order(a) < order(b); });
+    return defs;
+}
 
 QList<PictureButton*> addButtonRow(QWidget* parent, const QList<ButtonDef>& defs, int x, int y, int w, int h, int step)
 {

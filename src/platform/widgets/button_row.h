@@ -15,6 +15,10 @@ struct ButtonDef {
     const char16_t* key = u"";  // shown under the button ("F5"); empty: none
 };
 
+// The buttons in the order of their keys: those without a key first, then
+// F1 to F12, then ESC; buttons of one key keep their order.
+QList<ButtonDef> inKeyOrder(QList<ButtonDef> defs);
+
 // Lays the buttons out from (x, y) in twips, each w × h, one step apart.
 QList<PictureButton*> addButtonRow(QWidget* parent, const QList<ButtonDef>& defs, int x, int y, int w, int h, int step);
 

@@ -80,17 +80,6 @@ void EntryScreen::makeCustomer(TextBox* codeBox, ComboBox* nameBox, int nameChar
     customer_.emplace(codeBox, nameBox, nameChars, std::move(hooks));
 }
 
-namespace {
-
-// Where a button stands in the command bar: F1 to F12, then ESC.
-int barOrder(const ButtonDef& d)
-{
-    const QString key = QString::fromUtf16(d.key);
-    return key.startsWith(QLatin1Char('F')) ? key.mid(1).toInt() : 13;
-}
-
-}  // namespace
-
 QList<PictureButton*> EntryScreen::addCommandBar(const QList<ButtonDef>& own, const char16_t* menuCaption)
 {
     QList<ButtonDef> defs = own;
@@ -98,8 +87,7 @@ QList<PictureButton*> EntryScreen::addCommandBar(const QList<ButtonDef>& own, co
                  {u"cmd登録", u"登録", "save", u"F5"}, {u"cmd削除", u"削除", "delete", u"F6"},
                  {u"cmdメモ", u"メモ", "memo", u"F7"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
                  {u"cmd行削除", u"行削除", "delete", u"F12"}, {u"cmd閉じる", u"閉じる", "close", u"ESC"}});
-    std::stable_sort(defs.begin(), defs.end(), [](const ButtonDef& a, const ButtonDef& b) { return barOrder(a) < barOrder(b); });
-    const QList<PictureButton*> bar = addButtonRow(this, defs, 150, 3450, 765, 780, 780);
+    const QList<PictureButton*> bar = addButtonRow(this, inKeyOrder(defs), 150, 3450, 765, 780, 780);
     for (PictureButton* b : bar) {
         b->setFont(pGothic(9));
         b->setFocusPolicy(Qt::ClickFocus);

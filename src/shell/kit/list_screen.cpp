@@ -67,9 +67,14 @@ GridColumn amountColumn(const QString& field, const QString& caption, int width,
     return c;
 }
 
-void addListButtonBar(QWidget* screen, const QList<ButtonDef>& buttons, int x, int y, int w, int h, int step)
+void addListButtonBar(QWidget* screen, const QList<ButtonDef>& own, const ListBarShape& shape)
 {
-    for (PictureButton* b : addButtonRow(screen, buttons, x, y, w, h, step)) {
+    QList<ButtonDef> defs = own;
+    if (shape.withRead) defs.append({u"cmd_ENT", u"読込", "search"});
+    defs.append({{u"cmd戻る", u"戻る", "back", u"F1"}, {u"cmdメニュー", shape.menuCaption, "menu", u"F2"},
+                 {u"cmd印刷", u"印刷", "print", u"F7"}, {u"cmdクリア", u"クリア", "clear", u"F9"},
+                 {u"cmd閉じる", u"閉じる", "close", u"ESC"}});
+    for (PictureButton* b : addButtonRow(screen, inKeyOrder(defs), shape.x, shape.y, shape.w, shape.h, shape.step)) {
         b->setFont(pGothic(9.75));
         b->setFocusPolicy(Qt::ClickFocus);
     }

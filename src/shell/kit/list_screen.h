@@ -47,9 +47,20 @@ GridColumn listColumn(const QString& field, const QString& caption, int width, b
 // An amount column of the list: exact, in the number format, right-aligned.
 GridColumn amountColumn(const QString& field, const QString& caption, int width, const QString& format, bool hidden = false);
 
+// Where a list screen's button bar stands (twips): the first button's
+// corner, a button's size, the step from one to the next; whether it has
+// 読込 (cmd_ENT, first) and the caption of メニュー.
+struct ListBarShape {
+    int x, y, w, h, step;
+    bool withRead = true;
+    const char16_t* menuCaption = u"メニュー";
+};
+
 // The list's button bar (button_row.h) in the list screens' face: 9.75-point
-// captions, buttons that take the focus on a click only.
-void addListButtonBar(QWidget* screen, const QList<ButtonDef>& buttons, int x, int y, int w, int h, int step);
+// captions, buttons that take the focus on a click only; in key order, the
+// screen's own buttons and the ones every list screen has (読込 where the
+// shape says, 戻る F1, メニュー F2, 印刷 F7, クリア F9, 閉じる ESC).
+void addListButtonBar(QWidget* screen, const QList<ButtonDef>& own, const ListBarShape& shape);
 
 // The customer name box of a list read for a customer code (売上一覧,
 // 入金一覧): the names of every customer that has one, each standing for its
