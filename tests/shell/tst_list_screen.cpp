@@ -38,6 +38,9 @@ public:
         connectNavigation();
     }
 
+    void FormInit() override {}
+    void clearList() override {}
+
     using ListScreen::readWork;
     using ListScreen::writeWork;
 

@@ -41,9 +41,10 @@ public:
     QRadioButton* printOption(int index) const;
 
     // --- Procedures of the screen ---
-    void FormInit();
+    void FormInit() override;
     // Empties the list and the three boxes.
     void Clear請求一覧();
+    void clearList() override { Clear請求一覧(); }
     // Checks the closing day and the period, filling empty dates with their
     // defaults; false (the operator told) when the list may not be read.
     bool Chk請求条件();
@@ -63,7 +64,7 @@ public:
     void setInvoiceObserver(BulkInvoiceObserver observer) { invoiceObserver_ = std::move(observer); }
 
 protected:
-    void onLoad() override;
+    void loaded() override;
 
 private:
     // seikyu_list_layout.cpp

@@ -65,11 +65,8 @@ void BillingListScreen::FormInit()
                               listColumn(QStringLiteral("電話番号"), QStringLiteral("電話番号"), 1500), code});
 }
 
-void BillingListScreen::onLoad()
+void BillingListScreen::loaded()
 {
-    FormInit();
-    Clear請求一覧();
-    setWindowTitle(screenCaption(QStringLiteral("請求一覧  ")));
     // The sales list's hand-over is offered once that list is part of the program.
     button(QStringLiteral("cmd元帳"))->setEnabled(ScreenRegistry::isRegistered(ScreenName::UriageList));
     txt締日->setFocus();

@@ -48,11 +48,12 @@ public:
     int closingDay() const { return 締日_; }
 
     // --- Procedures of the screen ---
-    void FormInit();
+    void FormInit() override;
     void AddCmd顧客名to売上一覧();
     // Empties the list, the period and the figures, closing day 0, a fresh
     // name list; the customer code stays.
     void Clear売上一覧();
+    void clearList() override { Clear売上一覧(); }
     // Empties the list and the figures only.
     void Clear売上一覧日付顧客なし();
     // Fills an empty period from the closing day; false (told, the focus
@@ -76,7 +77,7 @@ public:
     const InvoiceHeader& printedInvoice() const { return printedInvoice_; }
 
 protected:
-    void onLoad() override;
+    void loaded() override;
     void onActivate() override;
 
 private:

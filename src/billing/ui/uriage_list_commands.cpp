@@ -87,11 +87,8 @@ void SalesListScreen::FormInit()
                               listColumn(QStringLiteral("伝票名"), QStringLiteral("伝票名"), 900)});
 }
 
-void SalesListScreen::onLoad()
+void SalesListScreen::loaded()
 {
-    FormInit();
-    Clear売上一覧();
-    setWindowTitle(screenCaption(QStringLiteral("売上一覧  ")));
     cmb顧客名->setFocus();
 }
 

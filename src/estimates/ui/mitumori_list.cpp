@@ -124,13 +124,6 @@ void EstimateListScreen::FormInit()
     period_->applyDateForm();
 }
 
-void EstimateListScreen::onLoad()
-{
-    FormInit();
-    Clear見積一覧();
-    setWindowTitle(screenCaption(QStringLiteral("見積一覧  ")));
-}
-
 void EstimateListScreen::onActivate()
 {
     const auto handed = Take見積一覧HandOver();

@@ -24,16 +24,16 @@ public:
     QFrame* printPanel() const { return SelEnt; }
 
     // --- Procedures of the screen ---
-    void FormInit();
+    void FormInit() override;
     void Read見積一覧();
     void Clear見積一覧();
+    void clearList() override { Clear見積一覧(); }
     void AddCmd顧客名in見積一覧();
     void Delete見積一覧();
     void OnOff見積一覧(bool on);
     void Prn見積一覧(bool preview);
 
 protected:
-    void onLoad() override;
     void onActivate() override;
     bool fieldKey(QKeyEvent* e) override;
 

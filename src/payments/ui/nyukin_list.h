@@ -40,9 +40,10 @@ public:
     QFrame* printPanel() const { return SelEnt; }
 
     // --- Procedures of the screen ---
-    void FormInit();
+    void FormInit() override;
     // Empties the list and the period, "日付順", a fresh name list.
     void Clear入金一覧();
+    void clearList() override { Clear入金一覧(); }
     void AddCmd顧客名in入金一覧();
     // Reads the list of the period, customer and order on the screen.
     void Read入金一覧();
@@ -62,7 +63,7 @@ public:
     bool customerCode(std::optional<std::int32_t>& code);
 
 protected:
-    void onLoad() override;
+    void loaded() override;
     void onActivate() override;
 
 private:

@@ -67,11 +67,8 @@ void PaymentListScreen::FormInit()
     txt合計->setDisplayFormat(G.g自社単価数量ゼロ表示 ? QStringLiteral("#,###") : QStringLiteral("#,##0"));
 }
 
-void PaymentListScreen::onLoad()
+void PaymentListScreen::loaded()
 {
-    FormInit();
-    Clear入金一覧();
-    setWindowTitle(screenCaption(QStringLiteral("入金一覧  ")));
     cmb顧客名->setFocus();
 }
 

@@ -150,7 +150,8 @@ std::optional<std::int32_t> ListCustomerChoice::shownCode() const
     return chosen_->code;
 }
 
-ListScreen::ListScreen(const QString& formName, const QString& title, int widthTwips, int heightTwips) : Screen(formName)
+ListScreen::ListScreen(const QString& formName, const QString& title, int widthTwips, int heightTwips)
+    : Screen(formName), title_(title)
 {
     setWindowTitle(title);
     setSizeTwips(widthTwips, heightTwips);
@@ -172,6 +173,14 @@ void ListScreen::connectNavigation(bool menuPushes)
     on(u"cmdメニュー", [this, menuPushes] { ShowMenu(this, menuPushes); });
     on(u"cmd閉じる", [this] { CloseForm(this); });
     on(u"cmdHint", [this] { ShowHint(this, QStringLiteral("cmdHint")); });
+}
+
+void ListScreen::onLoad()
+{
+    FormInit();
+    clearList();
+    setWindowTitle(screenCaption(title_ + QStringLiteral("  ")));
+    loaded();
 }
 
 bool ListScreen::previewKey(QKeyEvent* e)

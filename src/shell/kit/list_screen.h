@@ -106,7 +106,16 @@ public:
     void cmdMonBef() { stepMonth(-1); }
     void cmdMonNext() { stepMonth(1); }
 
+    // The screen's first settings, and the empty list (procedures of the
+    // screen, which loading runs).
+    virtual void FormInit() = 0;
+    virtual void clearList() = 0;
+
 protected:
+    // Loading: FormInit, the list emptied, the caption with the company's
+    // name, then what the screen does once loaded (loaded).
+    void onLoad() final;
+    virtual void loaded() {}
     // Keys: the function-key table first, then Esc (escapeKey), then the
     // screen's own boxes (fieldKey).
     bool previewKey(QKeyEvent* e) final;
@@ -142,4 +151,7 @@ protected:
     DateBox* txt開始 = nullptr;
     DateBox* txt終了 = nullptr;
     BusyPanel* lblMsg = nullptr;
+
+private:
+    QString title_;
 };
