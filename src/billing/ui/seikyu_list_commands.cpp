@@ -35,16 +35,10 @@ void BillingListScreen::connectButtons()
     // メニュー shows the menu without pushing this screen.
     connectNavigation(false);
     connect(button(QStringLiteral("cmd_ENT")), &PictureButton::clicked, this, [this] { cmd読込(); });
-    keys_ = FunctionKeys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F7, u"cmd印刷", [this] { printOptions_->show(); }},
-        {Qt::Key_F8, u"cmd元帳", [this] { cmd元帳(); }},
-        {Qt::Key_F9, u"cmdクリア", [this] {
-             Clear請求一覧();
-             txt締日->setFocus();
-         }},
-        {Qt::Key_F11, u"cmd全選択", [this] { OnOff請求一覧(true); }},
-        {Qt::Key_F12, u"cmd全解除", [this] { OnOff請求一覧(false); }},
-    });
+    setListKeys({{Qt::Key_F7, u"cmd印刷", [this] { printOptions_->show(); }}, {Qt::Key_F8, u"cmd元帳", [this] { cmd元帳(); }},
+                 {Qt::Key_F11, u"cmd全選択", [this] { OnOff請求一覧(true); }},
+                 {Qt::Key_F12, u"cmd全解除", [this] { OnOff請求一覧(false); }}},
+                txt締日);
 }
 
 // --- Load ---------------------------------------------------------------------------

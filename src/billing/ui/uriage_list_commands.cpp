@@ -45,17 +45,12 @@ void SalesListScreen::connectButtons()
 {
     connectNavigation();
     connect(button(QStringLiteral("cmd_ENT")), &PictureButton::clicked, this, [this] { cmd読込(); });
-    keys_ = FunctionKeys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照", [this] { lookUp(false); }},
-        {Qt::Key_F4, u"cmd顧客参照50", [this] { lookUp(true); }},
-        {Qt::Key_F6, u"cmd請求書", [this] { showPrintPanel(Cn請求書印刷, button(QStringLiteral("cmd請求書印刷_0"))); }},
-        {Qt::Key_F7, u"cmd印刷", [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); }},
-        {Qt::Key_F8, u"cmd売上伝票", [this] { cmd売上伝票(); }},
-        {Qt::Key_F9, u"cmdクリア", [this] {
-             Clear売上一覧();
-             cmb顧客名->setFocus();
-         }},
-    });
+    setListKeys({{Qt::Key_F3, u"cmd顧客参照", [this] { lookUp(false); }},
+                 {Qt::Key_F4, u"cmd顧客参照50", [this] { lookUp(true); }},
+                 {Qt::Key_F6, u"cmd請求書", [this] { showPrintPanel(Cn請求書印刷, button(QStringLiteral("cmd請求書印刷_0"))); }},
+                 {Qt::Key_F7, u"cmd印刷", [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); }},
+                 {Qt::Key_F8, u"cmd売上伝票", [this] { cmd売上伝票(); }}},
+                cmb顧客名);
 }
 
 // --- Load and activation ---------------------------------------------------------

@@ -82,19 +82,14 @@ void EstimateListScreen::build()
 
     connectNavigation();
     connect(read, &PictureButton::clicked, this, [this] { Read見積一覧(); });
-    keys_ = FunctionKeys(this, {
-        {Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}, {Qt::Key_F3, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
-        {Qt::Key_F4, u"cmd顧客参照50", [this] { lookUpCustomer(true); }}, {Qt::Key_F5},
-        {Qt::Key_F6, u"cmd削除", [this] { Delete見積一覧(); }},
-        {Qt::Key_F7, u"cmd印刷", [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); }},
-        {Qt::Key_F8, u"cmd見積書", [this] { openEstimate(); }},
-        {Qt::Key_F9, u"cmdクリア", [this] {
-             Clear見積一覧();
-             cmb顧客名->setFocus();
-         }},
-        {Qt::Key_F10}, {Qt::Key_F11, u"cmd全選択", [this] { OnOff見積一覧(true); }},
-        {Qt::Key_F12, u"cmd全解除", [this] { OnOff見積一覧(false); }},
-    });
+    setListKeys({{Qt::Key_F3, u"cmd顧客参照", [this] { lookUpCustomer(false); }},
+                 {Qt::Key_F4, u"cmd顧客参照50", [this] { lookUpCustomer(true); }}, {Qt::Key_F5},
+                 {Qt::Key_F6, u"cmd削除", [this] { Delete見積一覧(); }},
+                 {Qt::Key_F7, u"cmd印刷", [this] { showPrintPanel(SelEnt, button(QStringLiteral("Command1_0"))); }},
+                 {Qt::Key_F8, u"cmd見積書", [this] { openEstimate(); }}, {Qt::Key_F10},
+                 {Qt::Key_F11, u"cmd全選択", [this] { OnOff見積一覧(true); }},
+                 {Qt::Key_F12, u"cmd全解除", [this] { OnOff見積一覧(false); }}},
+                cmb顧客名);
 }
 
 void EstimateListScreen::FormInit()

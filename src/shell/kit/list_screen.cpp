@@ -175,6 +175,16 @@ void ListScreen::connectNavigation(bool menuPushes)
     on(u"cmdHint", [this] { ShowHint(this, QStringLiteral("cmdHint")); });
 }
 
+void ListScreen::setListKeys(std::vector<FunctionKey> own, QWidget* clearedFocus)
+{
+    own.insert(own.begin(), {{Qt::Key_F1, u"cmd戻る"}, {Qt::Key_F2, u"cmdメニュー"}});
+    own.push_back({Qt::Key_F9, u"cmdクリア", [this, clearedFocus] {
+                       clearList();
+                       clearedFocus->setFocus();
+                   }});
+    keys_ = FunctionKeys(this, std::move(own));
+}
+
 void ListScreen::onLoad()
 {
     FormInit();

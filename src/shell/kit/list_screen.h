@@ -145,8 +145,10 @@ protected:
     bool writeWork(const QString& what, const std::function<void(Db&)>& write);
     bool readWork(const QString& what, const std::function<void(Db&)>& read);
 
-    // The function keys, each with its button and what a click does.
-    FunctionKeys keys_;
+    // The function keys: the screen's own, and those of every list screen:
+    // F1 戻る, F2 メニュー, and F9 クリア (the list emptied, the focus on
+    // `clearedFocus`).
+    void setListKeys(std::vector<FunctionKey> own, QWidget* clearedFocus);
     PeriodBar* period_ = nullptr;
     DateBox* txt開始 = nullptr;
     DateBox* txt終了 = nullptr;
@@ -154,4 +156,6 @@ protected:
 
 private:
     QString title_;
+    // The function keys, each with its button and what a click does.
+    FunctionKeys keys_;
 };
