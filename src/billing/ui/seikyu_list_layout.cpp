@@ -24,7 +24,6 @@
 
 BillingListScreen::BillingListScreen() : ListScreen(ScreenName::SeikyuList, QStringLiteral("請求一覧"), 10005, 6030)
 {
-    paintListFace(this);
     buildTop();
     addListButtonBar(this,
                      {{u"cmd元帳", u"売上一覧", "list", u"F8"}, {u"cmd全選択", u"全選択", "edit", u"F11"},

@@ -24,7 +24,6 @@
 
 SalesListScreen::SalesListScreen() : ListScreen(ScreenName::UriageList, QStringLiteral("売上一覧"), 11550, 7800)
 {
-    paintListFace(this);
     buildTop();
     buildFigures();
     addListButtonBar(this,

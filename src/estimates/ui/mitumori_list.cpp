@@ -28,7 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-EstimateListScreen::EstimateListScreen() : ListScreen(ScreenName::MitumoriList, QStringLiteral("見積一覧"), 11700, 8520)
+EstimateListScreen::EstimateListScreen() : ListScreen(ScreenName::MitumoriList, QStringLiteral("見積一覧"), 11700, 8520, false)
 {
     build();
     const PrintChoiceShape choice{.x = 4200, .y = 3300, .width = 2235, .height = 1560, .buttonStep = 465,

@@ -23,7 +23,6 @@
 
 PaymentListScreen::PaymentListScreen() : ListScreen(ScreenName::NyukinList, QStringLiteral("入金一覧"), 12000, 8640)
 {
-    paintListFace(this);
     buildTop();
     addListButtonBar(this,
                      {{u"cmd顧客参照", u"顧客", "customer", u"F3"}, {u"Command2", u"顧客50", "customer", u"F4"},

@@ -150,9 +150,10 @@ std::optional<std::int32_t> ListCustomerChoice::shownCode() const
     return chosen_->code;
 }
 
-ListScreen::ListScreen(const QString& formName, const QString& title, int widthTwips, int heightTwips)
+ListScreen::ListScreen(const QString& formName, const QString& title, int widthTwips, int heightTwips, bool greyFace)
     : Screen(formName), title_(title)
 {
+    if (greyFace) paintListFace(this);
     setWindowTitle(title);
     setSizeTwips(widthTwips, heightTwips);
 }

@@ -94,7 +94,8 @@ private:
 // stepMonth().
 class ListScreen : public Screen {
 public:
-    ListScreen(const QString& formName, const QString& title, int widthTwips, int heightTwips);
+    // The list screens' light grey face (paintListFace) unless greyFace is false.
+    ListScreen(const QString& formName, const QString& title, int widthTwips, int heightTwips, bool greyFace = true);
 
     // --- Controls, for the program's code and its tests ---
     DateBox* startBox() const { return txt開始; }
