@@ -4,6 +4,7 @@
 #include "busy_panel.h"
 #include "form_layout.h"
 #include "inputs.h"
+#include "left_box.h"
 #include "master_form.h"
 #include "master_screens.h"
 #include "messages.h"
@@ -53,7 +54,11 @@ void CodeScreen::build()
     // The kind box: Enter goes to the grid; a kind chosen with the mouse or
     // the keys is read at once, as leaving the box reads it.
     cmb区分->setEnterMovesOn(false);
-    cmb区分->installEventFilter(this);
+    // Leaving the kind box reads the kind, as 読込 does (not when a read
+    // itself moves the focus on).
+    OnBoxLeft(cmb区分, [this] {
+        if (!loading_ && isLoaded()) QMetaObject::invokeMethod(this, [this] { loadChosenKind(); }, Qt::QueuedConnection);
+    });
     connect(cmb区分, &ComboBox::textChangedByOperator, this, [this] {
         // After the list has closed and given the focus back.
         QMetaObject::invokeMethod(this, [this] { loadChosenKind(); }, Qt::QueuedConnection);
@@ -127,18 +132,6 @@ bool CodeScreen::previewKey(QKeyEvent* e)
         }
     }
     return masterKeys(this, Gridコードマスタ).press(e).value_or(false);
-}
-
-bool CodeScreen::eventFilter(QObject* obj, QEvent* e)
-{
-    // Leaving the kind box reads the kind, as 読込 does (not when a read
-    // itself moves the focus on).
-    if (obj == cmb区分 && e->type() == QEvent::FocusOut && !loading_) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isLoaded())
-            QMetaObject::invokeMethod(this, [this] { loadChosenKind(); }, Qt::QueuedConnection);
-    }
-    return Screen::eventFilter(obj, e);
 }
 
 bool CodeScreen::loadChosenKind()

@@ -33,7 +33,6 @@ protected:
     void onLoad() override;
     void onActivate() override;
     bool previewKey(QKeyEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void build();

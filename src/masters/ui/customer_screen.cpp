@@ -7,6 +7,7 @@
 #include "customer_reports.h"
 #include "customers.h"
 #include "function_keys.h"
+#include "left_box.h"
 #include "picture_button.h"
 #include "screen_kit.h"
 #include "shared_state.h"
@@ -80,7 +81,7 @@ void CustomerScreen::build()
     Grid顧客一覧->setClickTogglesTicks(false);  // a double click toggles
     Grid顧客一覧->keyPress = [](const QString&) { return true; };  // typing changes nothing
     connect(Grid顧客一覧, &BoundGrid::cellDoubleClicked, this, [this](int row, int) { Grid顧客一覧->toggleTick(row, 0); });
-    Grid顧客一覧->installEventFilter(this);
+    KeepImeOffOnFocus(Grid顧客一覧);
 
     lblMsg = new BusyPanel(this);
     lblMsg->setCentredOver(Grid顧客一覧);
@@ -315,12 +316,6 @@ void CustomerScreen::startPrint()
     default: Prn顧客詳細(G, bookOf(G), preview, this); break;
     }
     frm印刷選択->hide();
-}
-
-bool CustomerScreen::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == Grid顧客一覧 && e->type() == QEvent::FocusIn) OnOffIme(Grid顧客一覧, false);
-    return Screen::eventFilter(obj, e);
 }
 
 bool CustomerScreen::previewKey(QKeyEvent* e)

@@ -35,7 +35,6 @@ public:
 protected:
     void onLoad() override;
     bool previewKey(QKeyEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void build();
