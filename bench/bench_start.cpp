@@ -31,11 +31,9 @@ struct ProgramFolder {
         const QString data = dir.filePath(QStringLiteral("data/"));
         Db work = Db::open(data + QStringLiteral("OzkWork.mdb"), DbKind::Work);
         work.transaction([&] {
-            for (const char* table : {"w商品マスタ", "LoadedProducts"})
-                work.exec(QStringLiteral(R"(INSERT INTO %1 (rowid, "code", "名称", "単位", "単価")
-                                            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
-                                            SELECT i, i, '商品' || i, '個', i * 10000 FROM n)")
-                              .arg(Db::ident(QString::fromUtf8(table))));
+            work.exec(QStringLiteral(R"(INSERT INTO "w商品マスタ" (rowid, "code", "名称", "単位", "単価")
+                                        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
+                                        SELECT i, i, '商品' || i, '個', i * 10000 FROM n)"));
         });
     }
 
