@@ -69,6 +69,11 @@ const QString kTouchedRows = QStringLiteral(
 // The same, only the touched rows that have a name.
 const QString kTouchedNamedRows =
     QStringLiteral(R"(w."ProductEdits" AS e CROSS JOIN w."w商品マスタ" AS x ON x.rowid = e."storedRowid" AND x."名称" IS NOT NULL)");
+// The touched rows whose code or name changed, or that were removed (found
+// by their index), each with its named row of the work table.
+const QString kKeyTouchedRows = QStringLiteral(
+    R"((SELECT "storedRowid", "loaded" FROM w."ProductEdits" WHERE "keyTouched") AS e
+       LEFT JOIN w."w商品マスタ" AS x ON x.rowid = e."storedRowid" AND x."名称" IS NOT NULL)");
 
 // Brings 商品マスタ, as loaded and unchanged since (its change counter says
 // so), to the named rows of the work table. Only the rows touched on the
@@ -88,21 +93,38 @@ int writeEditedProducts(Db& data)
                                                 WHERE excluded."code" IS t."code" AND excluded."名称" IS t."名称" AND %4)")
                                   .arg(fieldList(), fieldList(QStringLiteral("x")), kTouchedNamedRows, otherDiffers.arg(QStringLiteral("excluded"))));
     written += write(data, QStringLiteral(R"(UPDATE main."商品マスタ" AS t SET %1 FROM %2
-                                             WHERE t.rowid = e."storedRowid" AND (x."code" IS NOT t."code" OR x."名称" IS NOT t."名称")
+                                             WHERE t.rowid = e."storedRowid" AND x."名称" IS NOT NULL AND (x."code" IS NOT t."code" OR x."名称" IS NOT t."名称")
                                                AND (x."code" IS NOT coalesce(t."code", 0) OR x."名称" IS NOT t."名称" OR %3))")
-                               .arg(setList(QStringLiteral("x")), kTouchedNamedRows, otherDiffers.arg(QStringLiteral("x"))));
-    written += write(data, QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid IN (SELECT e."storedRowid" FROM %1 WHERE e."loaded" AND x.rowid IS NULL))")
-                               .arg(kTouchedRows));
+                               .arg(setList(QStringLiteral("x")), kKeyTouchedRows, otherDiffers.arg(QStringLiteral("x"))));
+    written += write(data, QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid IN (SELECT e."storedRowid" FROM %1 WHERE e."loaded" AND x."名称" IS NULL))")
+                               .arg(kKeyTouchedRows));
     return written;
+}
+
+// Enters the stored products that the work table cannot hold as they are,
+// with the values they were loaded with: those without a code (the copy
+// holds 0, so that a save must look at them), and, when withoutName, those
+// without a name (removed already: a save drops them). Both are found by
+// their index. Returns the number of rows without a name.
+int enterRowsNotCopiedAsStored(Db& data, bool withoutName)
+{
+    const QString loadedValues = QStringLiteral(R"(rowid, 1, 1, coalesce("code", 0), "名称", "単位", "単価", coalesce("非課税", 0))");
+    const QString into = QStringLiteral(R"(INSERT OR IGNORE INTO w."ProductEdits" ("storedRowid", "loaded", "keyTouched", %1))").arg(fieldList());
+    const int unnamed =
+        withoutName ? write(data, QStringLiteral(R"(%1 SELECT %2 FROM main."商品マスタ" WHERE "名称" IS NULL)").arg(into, loadedValues)) : 0;
+    data.exec(QStringLiteral(R"(%1 SELECT %2 FROM main."商品マスタ" WHERE "code" IS NULL)").arg(into, loadedValues));
+    return unnamed;
 }
 
 // After a save that made 商品マスタ hold the named rows of the work table:
 // every row of the copy is as stored, but for its rows without a name,
-// which are not stored and count as added on the screen.
+// which are not stored and count as added on the screen, and the stored
+// products without a code.
 void markCopySaved(Db& data)
 {
     data.exec(QStringLiteral(R"(DELETE FROM w."ProductEdits")"));
     data.exec(QStringLiteral(R"(INSERT INTO w."ProductEdits" ("storedRowid", "loaded") SELECT rowid, 0 FROM w."w商品マスタ" WHERE "名称" IS NULL)"));
+    enterRowsNotCopiedAsStored(data, false);
 }
 
 // The operator's edits applied to what is stored now (see SaveProducts); s
@@ -227,13 +249,9 @@ int LoadProducts(Db& data, ProductCopy& copy)
                                 SELECT rowid, coalesce("code", 0), "名称", "単位", "単価", coalesce("非課税", 0) FROM main."商品マスタ" ORDER BY rowid)")
                   .arg(fieldList()));
     const int rows = data.scalar(QStringLiteral("SELECT changes()")).toInt();
-    // Nothing is touched yet; stored products without a name (found by the
-    // name index) are entered as removed already: a save drops them.
+    // Nothing is touched yet.
     data.exec(QStringLiteral(R"(DELETE FROM w."ProductEdits")"));
-    const int unnamed = write(data, QStringLiteral(R"(INSERT INTO w."ProductEdits" ("storedRowid", "loaded", %1)
-                                                      SELECT rowid, 1, coalesce("code", 0), "名称", "単位", "単価", coalesce("非課税", 0)
-                                                      FROM main."商品マスタ" WHERE "名称" IS NULL)")
-                                        .arg(fieldList()));
+    const int unnamed = enterRowsNotCopiedAsStored(data, true);
     copy.counter = ProductsCounter(data);
     copy.loaded = true;
     return rows - unnamed;
@@ -298,8 +316,10 @@ void Clear商品マスタWork(const Book& book)
         // Every row goes: the rows not yet touched are entered as removed in
         // one statement rather than one by one.
         TriggersOff emptying(work);
-        work.exec(QStringLiteral(R"(INSERT OR IGNORE INTO "ProductEdits" ("storedRowid", "loaded", %1) SELECT rowid, 1, %1 FROM "w商品マスタ")")
+        work.exec(QStringLiteral(R"(INSERT OR IGNORE INTO "ProductEdits" ("storedRowid", "loaded", "keyTouched", %1)
+                                    SELECT rowid, 1, 1, %1 FROM "w商品マスタ")")
                       .arg(fieldList()));
+        work.exec(QStringLiteral(R"(UPDATE "ProductEdits" SET "keyTouched" = 1 WHERE NOT "keyTouched")"));
         work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ")"));
     });
 }
