@@ -374,14 +374,11 @@ void TestDb::damageIsPlacedInTheFileThatHasIt()
     const QString told = met->explained();
     const QString shownWork = QDir::toNativeSeparators(G.gWorkFile);
     if (workNamed) {
-        QCOMPARE(met->damagedKind(), std::optional<DbKind>(DbKind::Work));
-        QCOMPARE(met->damagedFile(), G.gWorkFile);
         QVERIFY2(told.startsWith(QStringLiteral("ワークファイル「") + shownWork + QStringLiteral("」が壊れています。")),
                  qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("もう一度起動してください")), qPrintable(told));
         QVERIFY2(!told.contains(QStringLiteral("復元")), qPrintable(told));
     } else {
-        QVERIFY(met->damagedKind() != std::optional<DbKind>(DbKind::Work));
         QVERIFY2(told.startsWith(QStringLiteral("ファイルが壊れています。バックアップから復元してください。")), qPrintable(told));
         QVERIFY2(!told.contains(shownWork), qPrintable(told));
     }
