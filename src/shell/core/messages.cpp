@@ -227,6 +227,14 @@ void ShowMsg読込失敗保存不可(const QString& what)
              + QStringLiteral("画面を開き直して、読み込めてから入力してください。"));
 }
 
+void ShowMsg印刷失敗(const QString& what, int notPrinted, int total, const QString& reason)
+{
+    QString text = what + QStringLiteral(" %1件のうち %2件を印刷できませんでした。").arg(total).arg(notPrinted);
+    if (const int printed = total - notPrinted; printed > 0)
+        text += kCrLf + QStringLiteral("印刷したのは、最初から %1件です。").arg(printed);
+    warn(QStringLiteral("印刷エラー"), text + kCrLf + QStringLiteral("理由: ") + reason);
+}
+
 void ShowMsg自社情報読込失敗(const DbError& e)
 {
     warn(QStringLiteral("読込みエラー"),

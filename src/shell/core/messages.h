@@ -52,6 +52,11 @@ void ShowMsg書込失敗(const QString& what, const DbError& e);
 // caller writes nothing on the strength of that read.
 void ShowMsg読込失敗(const QString& what, const DbError& e);
 
+// A run of several printouts of what ("請求書"), printed as one job, did
+// not print them all: notPrinted of total were not printed (those after the
+// printed ones, in the run's order); reason says why.
+void ShowMsg印刷失敗(const QString& what, int notPrinted, int total, const QString& reason);
+
 // A screen could not read what it edits, so it refuses to save over it: what
 // names what could not be read. The operator is told to open it again.
 void ShowMsg読込失敗保存不可(const QString& what);
