@@ -320,6 +320,9 @@ void TestMitumoriList::unreadableListPrintsNothing()
     QCOMPARE(d->fx->messages.shown.size(), size_t(1));
     QCOMPARE(d->fx->messages.shown[0].title, QString("読込みエラー"));
     QVERIFY2(d->lastMessage().startsWith("見積一覧 を読み込めませんでした。"), qPrintable(d->lastMessage()));
+    // The reason once: what the operator can do, then the database's words.
+    QCOMPARE(d->lastMessage().count("詳細: "), 1);
+    QVERIFY2(d->lastMessage().endsWith("詳細: no such table: w見積一覧"), qPrintable(d->lastMessage()));
     QVERIFY(!s->printPanel()->isVisible());
 }
 

@@ -100,6 +100,21 @@ private:
         QVERIFY(panel()->isVisible());
     }
 
+    // 山田商店 (1) and 有限会社佐藤 (2), the panel open on 2 with 住所2 typed
+    // when edited, the code box's text selected for typing over.
+    void twoCustomersOnTheSecond(bool edited)
+    {
+        add(1, "山田商店", "やまだ");
+        add(2, "有限会社佐藤", "さとう");
+        openDetailOn(open(), 1);
+        if (edited) {
+            box("txt住所2")->setFocus();
+            typeJapanese("別館");
+        }
+        box("txt顧客コード")->setFocus();
+        box("txt顧客コード")->selectAll();
+    }
+
     std::unique_ptr<ScreenFixture> fx;
 };
 
@@ -402,16 +417,7 @@ void TestCustomerScreen::registerLoadsAnotherCodeInsteadOfSaving()
     QFETCH(bool, edited);
     QFETCH(bool, answerYes);
     QFETCH(QString, shownAfter);
-    add(1, "山田商店", "やまだ");
-    add(2, "有限会社佐藤", "さとう");
-    CustomerScreen* s = open();
-    openDetailOn(s, 1);
-    if (edited) {
-        box("txt住所2")->setFocus();
-        typeJapanese("別館");
-    }
-    box("txt顧客コード")->setFocus();
-    box("txt顧客コード")->selectAll();
+    twoCustomersOnTheSecond(edited);
     type("1");
     const size_t before = fx->messages.shown.size();
     if (edited) fx->messages.queue(answerYes ? MsgAnswer::Yes : MsgAnswer::No);
@@ -454,16 +460,7 @@ void TestCustomerScreen::leavingTheCodeBoxKeepsTheEntries()
     QFETCH(int, answer);
     QFETCH(QString, name);
     QFETCH(QString, code);
-    add(1, "山田商店", "やまだ");
-    add(2, "有限会社佐藤", "さとう");
-    CustomerScreen* s = open();
-    openDetailOn(s, 1);
-    if (edited) {
-        box("txt住所2")->setFocus();
-        typeJapanese("別館");
-    }
-    box("txt顧客コード")->setFocus();
-    box("txt顧客コード")->selectAll();
+    twoCustomersOnTheSecond(edited);
     type(typed);
     if (answer >= 0) fx->messages.queue(answer ? MsgAnswer::Yes : MsgAnswer::No);
     key(Qt::Key_Return);
