@@ -149,6 +149,13 @@ void checkHeader(const QString& path)
         throw DbError(DbFault::Corrupt, QStringLiteral("データベースファイルではありません: ") + QDir::toNativeSeparators(path));
 }
 
+// A failed statement's reason: the database's own words when it gave some.
+QString reasonOf(const QSqlError& e)
+{
+    const QString own = e.databaseText();
+    return own.isEmpty() ? e.text() : own;
+}
+
 }  // namespace
 
 DbError::DbError(const QString& reason, const QString& sql)
@@ -160,6 +167,8 @@ DbError::DbError(DbFault fault, const QString& reason, const QString& sql)
     : std::runtime_error(reason.toStdString()), reason_(reason), sql_(sql), fault_(fault)
 {
 }
+
+DbError::DbError(const QSqlError& error, const QString& sql) : DbError(reasonOf(error), sql) {}
 
 QString DbError::explained() const
 {
@@ -249,7 +258,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
     if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     d.db_.setConnectOptions(options);
-    if (!d.db_.open()) throw DbError(d.db_.lastError().text());
+    if (!d.db_.open()) throw DbError(d.db_.lastError());
     configureConnection(d.db_);
 
     const int appId = applicationId(kind);
@@ -321,9 +330,9 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    if (!q.prepare(sql)) throw DbError(q.lastError(), sql);
     bind(q, params);
-    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    if (!q.exec()) throw DbError(q.lastError(), sql);
     return q;
 }
 

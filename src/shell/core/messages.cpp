@@ -88,6 +88,11 @@ constexpr Entry kその他[] = {
     {u"確認", Box::AskYes, u"確認", u"", true, u"よろしいですか"},
 };
 
+// Not a kind of ShowMsg's categories: a screen about to read another key
+// over input the operator has not saved asks this first.
+constexpr Entry k読込確認 = {u"確認", Box::AskNo, u"読込の確認", u"入力した内容は登録されていません。", true,
+                             u"を読み込みます。よろしいですか"};
+
 MsgRequest requestFor(const Entry& e, const QVariant& subject)
 {
     MsgRequest r;
@@ -179,6 +184,8 @@ bool ShowMsg行指定(const QString& kind, const QVariant& subject) { return sho
 bool ShowMsgクリア(const QString& kind, const QVariant& subject) { return show(kクリア, kind, subject); }
 bool ShowMsg印刷(const QString& kind, const QVariant& subject) { return show(k印刷, kind, subject); }
 bool ShowMsgその他(const QString& kind, const QVariant& subject) { return show(kその他, kind, subject); }
+
+bool ShowMsg読込確認(const QVariant& subject) { return show({&k読込確認, 1}, k読込確認.kind.toString(), subject); }
 
 bool AskNo(const QString& title, const QString& text)
 {

@@ -79,6 +79,12 @@ void ShowMsgデータ使用中(const QString& dataDir, const QString& detail);
 // Start-up: the data folder could not be made ready.
 void ShowMsg起動失敗(const QString& dataDir, const DbError& e);
 
+// Before a screen reads another key (subject: "コード 5 の顧客", "24/05/11 の
+// 入金伝票") over input it has not saved: "入力した内容は登録されていません。",
+// the subject, "を読み込みます。よろしいですか"; title "読込の確認", No
+// preselected. True only on Yes.
+bool ShowMsg読込確認(const QVariant& subject);
+
 // A question of the program's own words, with No preselected: Enter never
 // answers Yes to something that changes or loses data. True only on Yes.
 bool AskNo(const QString& title, const QString& text);
