@@ -74,7 +74,7 @@ BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvo
         layout->setHeader(header);
         layout->run();
         if (!layout->dataError().isEmpty()) {
-            failure = DbError(layout->dataError());
+            failure = DbError(DbFault::Other, layout->dataError());  // already explained by the run
             break;
         }
         if (observer) observer(customer, header, *layout);
