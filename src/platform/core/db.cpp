@@ -149,6 +149,13 @@ void checkHeader(const QString& path)
         throw DbError(DbFault::Corrupt, QStringLiteral("データベースファイルではありません: ") + QDir::toNativeSeparators(path));
 }
 
+// A failed statement's reason: the database's own words when it gave some.
+QString reasonOf(const QSqlError& e)
+{
+    const QString own = e.databaseText();
+    return own.isEmpty() ? e.text() : own;
+}
+
 }  // namespace
 
 DbError::DbError(const QString& reason, const QString& sql)
@@ -160,6 +167,8 @@ DbError::DbError(DbFault fault, const QString& reason, const QString& sql)
     : std::runtime_error(reason.toStdString()), reason_(reason), sql_(sql), fault_(fault)
 {
 }
+
+DbError::DbError(const QSqlError& error, const QString& sql) : DbError(reasonOf(error), sql) {}
 
 void DbError::setDamagedFile(const QString& path, DbKind kind)
 {
@@ -269,7 +278,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
     if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     d.db_.setConnectOptions(options);
-    if (!d.db_.open()) throw DbError(d.db_.lastError().text());
+    if (!d.db_.open()) throw DbError(d.db_.lastError());
     configureConnection(d.db_);
 
     const int appId = applicationId(kind);
@@ -347,13 +356,14 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw failure(q.lastError().text(), sql);
+    if (!q.prepare(sql)) throw failure(q.lastError(), sql);
     bind(q, params);
-    if (!q.exec()) throw failure(q.lastError().text(), sql);
+    if (!q.exec()) throw failure(q.lastError(), sql);
     return q;
 }
 
 DbError Db::failure(const QString& reason, const QString& sql) { return located(DbError(reason, sql)); }
+DbError Db::failure(const QSqlError& error, const QString& sql) { return located(DbError(error, sql)); }
 
 DbError Db::located(DbError e)
 {

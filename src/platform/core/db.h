@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+class QSqlError;
+
 enum class DbKind { Main, Work, Data, Postal };
 
 // What kind of failure a DbError reports, as far as the operator can act on it.
@@ -46,6 +48,11 @@ public:
     // The fault is read from the reason's wording when not given.
     DbError(const QString& reason, const QString& sql = {});
     DbError(DbFault fault, const QString& reason, const QString& sql = {});
+    // A failed statement or connection: the database's own words (SQLite's
+    // message, or the program's own from a function such as OZK_BALANCE),
+    // without Qt's note of which step failed ("Unable to fetch row"); Qt's
+    // words only when the database gave none.
+    explicit DbError(const QSqlError& error, const QString& sql = {});
     // The database's (or the file system's) own words for what went wrong.
     const QString& reason() const { return reason_; }
     const QString& sql() const { return sql_; }
@@ -142,6 +149,7 @@ public:
     // among its files when that one fails its check (a work file is small;
     // the other files are not read through for this).
     DbError failure(const QString& reason, const QString& sql = {});
+    DbError failure(const QSqlError& error, const QString& sql = {});
 
     // A quoted SQL identifier for a program-chosen table or column name.
     static QString ident(const QString& name);
