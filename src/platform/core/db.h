@@ -91,6 +91,12 @@ public:
     static Db open(const QString& path, DbKind kind);
     // Opens an existing postal or other file for reading only.
     static Db openReadOnly(const QString& path, DbKind kind);
+    // Opens an existing file of the kind for reading and writing as it is:
+    // an older file is not brought up to date. Its first read rolls back a
+    // save that a journal beside it shows unfinished, as every opening for
+    // writing does (a file opened for reading only cannot). For a copy of
+    // the program's own that is checked before it is used.
+    static Db openAsIs(const QString& path, DbKind kind);
     // Creates a new, empty file of the kind with its whole schema.
     // Throws DbError when a file already exists at the path.
     static Db create(const QString& path, DbKind kind);
@@ -151,6 +157,13 @@ public:
     DbError failure(const QString& reason, const QString& sql = {});
     DbError failure(const QSqlError& error, const QString& sql = {});
 
+    // What the schema steps up to this file's own step (its user_version)
+    // make that the file lacks: every table with each of its columns, index
+    // and trigger, each named for the operator ("表「顧客元帳」がありません").
+    // Empty when the file holds all of them; what the file holds besides
+    // does not count. Throws DbError.
+    QStringList missingSchema(DbKind kind);
+
     // A quoted SQL identifier for a program-chosen table or column name.
     static QString ident(const QString& name);
 
@@ -200,7 +213,7 @@ public:
 
 private:
     Db() = default;
-    static Db openImpl(const QString& path, DbKind kind, bool create, bool readOnly);
+    static Db openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bool bringUpToDate = true);
     void begin();
     void commit();
     void rollback();
