@@ -68,6 +68,7 @@ private slots:
     void saveRefusalsAndThePanel_data();
     void saveRefusalsAndThePanel();
     void valuesBeyondLimits();
+    void saveAndPrintRefusesBeforePrinting();
     void stepsAndTheNumberBox();
     void failedReadIsNotSavedOver();
     void printAndPreview();
@@ -387,6 +388,51 @@ void TestMitumori::valuesBeyondLimits()
     Db db = d->data();
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書ヘッダ")").toInt(), 0);
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書")").toInt(), 0);
+}
+
+// 登録＋印刷 refuses what its save would refuse before it asks or prints:
+// one line of ¥9,999,999,999 under 外税 10 % passes no line limit, but its
+// 合計 lies beyond ±9,999,999,999. The real message boxes, answered with keys:
+// the range message alone, no printer dialog, nothing stored, the cursor on
+// the lines. Within the limit the same keys ask, print, then save.
+void TestMitumori::saveAndPrintRefusesBeforePrinting()
+{
+    int dialogs = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++dialogs;
+        return false;
+    });
+    KeyedMessageBoxes boxes;
+    EstimateScreen* s = d->open();
+    Driver::retypeBox(s->combo("cmb顧客名"), "山田商店", true);
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k金額, "9999999999");
+    QCOMPARE(d->totals(), QString("9999999999/999999999/10999999998"));
+
+    key(Qt::Key_F5);
+    QCOMPARE(QApplication::focusWidget(), s->button("Command1_0"));
+    key(Qt::Key_Return);  // each box answered with Enter: the question's はい
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].text, QString("合計が指定範囲外です。確認してください"));
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!s->savePanel()->isVisible());
+    QVERIFY(reactivate(s));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->grid()));
+    Db db = d->data();
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書ヘッダ")").toInt(), 0);
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書")").toInt(), 0);
+
+    boxes.seen.clear();
+    d->cell(0, k金額, "9000000000");
+    key(Qt::Key_F5);
+    key(Qt::Key_Return);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(boxes.seen.size(), size_t(2));
+    QCOMPARE(boxes.seen[0].text, QString(" 山田商店 を登録します。よろしいですか"));
+    QCOMPARE(boxes.seen[0].preselected, QString("はい(&Y)"));
+    QCOMPARE(boxes.seen[1].text, QString("データ   山田商店 を登録しました。"));
+    QCOMPARE(headerOf(db, 1, R"("税抜計", "消費税", "金額")"), QString("9000000000|900000000|9900000000"));
+    setReportPrintDialog({});
 }
 
 // 前伝票 and 次伝票 read the number below and above; a number left empty
