@@ -162,9 +162,10 @@ void TestBillingList::customersOfAClosingDay_data()
                         << QStringList{"1 山田商店 12000", "2 佐藤商会 2050"};
     QTest::newRow("30 up to 23:59:59") << std::optional(30) << QDate(2024, 3, 30) << QStringList{"3 鈴木工業 5000"};
     QTest::newRow("30 the day before") << std::optional(30) << QDate(2024, 3, 29) << QStringList{"3 鈴木工業 5500"};
-    // The month's end: 31, 0 and no closing day; a customer in credit is listed.
+    // The month's end: 31 and no closing day; a stored 0 only in the 0
+    // list; a customer in credit is listed.
     QTest::newRow("31") << std::optional(31) << QDate(2024, 3, 31)
-                        << QStringList{"4 田中物産 8000", "5 高橋商事 7000", "6 伊藤電機 6000", "11 吉田工務店 -3000"};
+                        << QStringList{"4 田中物産 8000", "6 伊藤電機 6000", "11 吉田工務店 -3000"};
     QTest::newRow("0") << std::optional(0) << QDate(2024, 3, 31) << QStringList{"5 高橋商事 7000"};
     QTest::newRow("5") << std::optional(5) << QDate(2024, 3, 31) << QStringList{"10 加藤薬局 300"};
     QTest::newRow("none") << std::optional<int>() << QDate(2024, 3, 31)
@@ -262,9 +263,9 @@ void TestBillingList::ticks()
     Calc請求一覧(work, query(31, QDate(2024, 3, 31)));
     QVERIFY(Ticked請求一覧(work).empty());
     OnOff請求一覧Work(work, true);
-    QCOMPARE(Ticked請求一覧(work), (std::vector<std::int32_t>{4, 5, 6, 11}));
-    work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 0 WHERE "code" = 5)"));
     QCOMPARE(Ticked請求一覧(work), (std::vector<std::int32_t>{4, 6, 11}));
+    work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 0 WHERE "code" = 6)"));
+    QCOMPARE(Ticked請求一覧(work), (std::vector<std::int32_t>{4, 11}));
     OnOff請求一覧Work(work, false);
     QVERIFY(Ticked請求一覧(work).empty());
     Clear請求一覧Work(work);

@@ -44,10 +44,12 @@ int Calc請求一覧(Db& work, const BillingListQuery& query)
     if (!query.締日) {
         selected = QStringLiteral("1");
     } else if (*query.締日 == 31) {
-        // Every customer whose periods close at the month's end
-        // (EffectiveClosingDay): no closing day, 0, 31, and any stored value
-        // that is no day from 1 to 30 (45, -1, a text).
-        selected = QStringLiteral(R"((c."締日" IS NULL OR NOT (c."締日" BETWEEN 1 AND 30)))");
+        // The customers whose periods close at the month's end
+        // (EffectiveClosingDay) but for a stored 0, which has a list of its
+        // own: no closing day, 31, and any stored value that is no day from
+        // 0 to 30 (45, -1, a text). Each customer is in one list only, so
+        // that running both lists never bills anyone twice.
+        selected = QStringLiteral(R"((c."締日" IS NULL OR NOT (c."締日" BETWEEN 0 AND 30)))");
     } else {
         selected = QStringLiteral(R"(c."締日" = ?)");
         params << *query.締日;

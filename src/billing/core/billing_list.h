@@ -25,9 +25,10 @@ struct ClosingDayInput {
 ClosingDayInput Parse締日(const QString& text);
 
 // The customers a closing day selects, in code order: none every customer;
-// 31 those whose periods close at the month's end (no closing day, 0, 31 or
-// any stored value outside 1 to 30, as EffectiveClosingDay reads it); any
-// other day those whose closing day is that number.
+// 31 those with no closing day, 31 or any stored value outside 0 to 30 (all
+// close at the month's end, as EffectiveClosingDay reads it); any other day,
+// 0 among them, those whose stored closing day is that number. So each
+// customer is in one closing day's list only.
 struct BillingListQuery {
     std::optional<int> 締日;
     QDate 終了日;  // the balances are those after the last row up to 23:59:59 of this day
