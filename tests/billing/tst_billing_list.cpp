@@ -63,7 +63,7 @@ BillingListQuery query(std::optional<int> day, QDate end)
 }
 
 struct Invoice {
-    std::int32_t customer = 0;
+    qint64 customer = 0;
     QString name, postal, from, to, date;
     Currency carried, sales, tax, paid, discount, billed;
     int lines = 0;
@@ -110,7 +110,7 @@ private slots:
 
 private:
     // Runs the bulk run and records every invoice as the layout saw it.
-    BulkInvoiceResult run(const std::vector<std::int32_t>& codes, QDate from, QDate to, InvoicePaper paper,
+    BulkInvoiceResult run(const std::vector<qint64>& codes, QDate from, QDate to, InvoicePaper paper,
                           BulkInvoiceOutput output, std::vector<Invoice>& seen)
     {
         BulkInvoiceRequest r;
@@ -121,7 +121,7 @@ private:
         r.company = G;
         r.book = bookOf(G);
         const Report* layout = nullptr;
-        return Prn一括請求書(r, output, nullptr, [&](std::int32_t customer, const InvoiceHeader& h, const Report& l) {
+        return Prn一括請求書(r, output, nullptr, [&](qint64 customer, const InvoiceHeader& h, const Report& l) {
             // One layout object serves the whole run.
             if (layout) QCOMPARE(&l, layout);
             layout = &l;
@@ -263,9 +263,9 @@ void TestBillingList::ticks()
     Calc請求一覧(work, query(31, QDate(2024, 3, 31)));
     QVERIFY(Ticked請求一覧(work).empty());
     OnOff請求一覧Work(work, true);
-    QCOMPARE(Ticked請求一覧(work), (std::vector<std::int32_t>{4, 6, 11}));
+    QCOMPARE(Ticked請求一覧(work), (std::vector<qint64>{4, 6, 11}));
     work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 0 WHERE "code" = 6)"));
-    QCOMPARE(Ticked請求一覧(work), (std::vector<std::int32_t>{4, 11}));
+    QCOMPARE(Ticked請求一覧(work), (std::vector<qint64>{4, 11}));
     OnOff請求一覧Work(work, false);
     QVERIFY(Ticked請求一覧(work).empty());
     Clear請求一覧Work(work);
@@ -284,12 +284,12 @@ void TestBillingList::bulkRunBillsTheListedAmounts()
         work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 1 WHERE "code" IN (1, 2, 11))"));
         rows = Read請求一覧Work(work);
     }
-    std::vector<std::int32_t> ticked;
+    std::vector<qint64> ticked;
     {
         Db work = fx->work();
         ticked = Ticked請求一覧(work);
     }
-    QCOMPARE(ticked, (std::vector<std::int32_t>{1, 2, 11}));
+    QCOMPARE(ticked, (std::vector<qint64>{1, 2, 11}));
     std::vector<Invoice> seen;
     const BulkInvoiceResult r =
         run(ticked, QDate(2024, 3, 1), QDate(2024, 3, 31), InvoicePaper::A4, BulkInvoiceOutput::Preview, seen);

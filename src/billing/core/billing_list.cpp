@@ -98,7 +98,7 @@ std::vector<BillingListRow> Read請求一覧Work(Db& work)
     while (q.next()) {
         BillingListRow r;
         r.prn = dbOn(q.value(0));
-        r.code = static_cast<std::int32_t>(q.value(1).toLongLong());
+        r.code = q.value(1).toLongLong();
         r.名称 = text(2);
         r.住所1 = text(3);
         r.電話番号 = text(4);
@@ -108,10 +108,10 @@ std::vector<BillingListRow> Read請求一覧Work(Db& work)
     return rows;
 }
 
-std::vector<std::int32_t> Ticked請求一覧(Db& work)
+std::vector<qint64> Ticked請求一覧(Db& work)
 {
-    std::vector<std::int32_t> codes;
+    std::vector<qint64> codes;
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code" FROM "w請求一覧" WHERE "prn" <> 0 ORDER BY rowid)"));
-    while (q.next()) codes.push_back(static_cast<std::int32_t>(q.value(0).toLongLong()));
+    while (q.next()) codes.push_back(q.value(0).toLongLong());
     return codes;
 }

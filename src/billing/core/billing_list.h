@@ -59,7 +59,7 @@ void OnOff請求一覧Work(Db& work, bool on);
 // One row of w請求一覧 as stored.
 struct BillingListRow {
     bool prn = false;
-    std::int32_t code = 0;
+    qint64 code = 0;  // whole: a file written elsewhere may hold codes past 2147483647
     QString 名称;
     QString 住所1;
     QString 電話番号;
@@ -68,4 +68,4 @@ struct BillingListRow {
 // The rows of w請求一覧 in list order. Throws DbError.
 std::vector<BillingListRow> Read請求一覧Work(Db& work);
 // The codes of the ticked rows, in list order. Throws DbError.
-std::vector<std::int32_t> Ticked請求一覧(Db& work);
+std::vector<qint64> Ticked請求一覧(Db& work);

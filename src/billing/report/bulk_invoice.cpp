@@ -14,7 +14,7 @@ const QString kInvoice = QStringLiteral("請求書");
 
 // The invoice of one customer: its lines into the work tables, its header
 // back. Throws DbError.
-InvoiceHeader prepare(Db& work, std::int32_t customer, const BulkInvoiceRequest& r)
+InvoiceHeader prepare(Db& work, qint64 customer, const BulkInvoiceRequest& r)
 {
     const int lines = Fill請求明細_一括請求(work, r.company, customer, r.開始日, r.終了日);
     InvoiceHeader h = r.paper == InvoicePaper::A4
@@ -41,7 +41,7 @@ BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvo
     }
     const std::unique_ptr<InvoiceLayout> layout = Make請求書Layout(request.paper, request.company, request.book);
     bool first = true;
-    for (const std::int32_t customer : request.customers) {
+    for (const qint64 customer : request.customers) {
         InvoiceHeader header;
         try {
             header = prepare(*work, customer, request);

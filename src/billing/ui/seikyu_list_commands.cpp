@@ -215,7 +215,7 @@ void BillingListScreen::Prn請求リスト(bool preview)
 void BillingListScreen::Prn一括請求書()
 {
     Grid請求一覧->commitPendingEdit();
-    std::vector<std::int32_t> ticked;
+    std::vector<qint64> ticked;
     if (!readWork(kList, [&](Db& work) { ticked = Ticked請求一覧(work); })) return;
     if (ticked.empty()) return;
     const std::pair<QDate, QDate> shown{txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate())};
@@ -232,7 +232,7 @@ void BillingListScreen::Prn一括請求書()
     request.終了日 = readPeriod_->second;
     request.paper = CurrentInvoicePaper(G);
     BusyScope busy(*lblMsg, kPrinting);
-    ::Prn一括請求書(request, BulkInvoiceOutput::Print, this, [this](std::int32_t customer, const InvoiceHeader& header,
+    ::Prn一括請求書(request, BulkInvoiceOutput::Print, this, [this](qint64 customer, const InvoiceHeader& header,
                                                                       const Report& layout) {
         // The grid's current row follows the run.
         for (int r = 0; r < Grid請求一覧->rowCount(); ++r)

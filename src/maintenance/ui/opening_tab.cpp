@@ -1,6 +1,7 @@
 // The tab "売掛期首登録": the opening balances in the grid over w売上期首,
 // 登録 (F5), 行削除 (F6), the customer picker (F3), and the recalculation of
 // every running balance with its progress panel.
+#include "code_helpers.h"
 #include "hosyu.h"
 
 #include "bound_grid.h"
@@ -223,7 +224,9 @@ void Hosyu::LineDelete()
 void Hosyu::pickCustomer()
 {
     Grid明細->commitPendingEdit();
-    const std::optional<std::int32_t> code = PickCustomer();
+    const std::optional<qint64> pick = PickCustomer();
+    // The opening balances carry 32-bit codes: a longer one is told and not taken.
+    const std::optional<std::int32_t> code = pick ? DocumentCustomerCode(*pick) : std::nullopt;
     if (code) {
         int row = Grid明細->row();
         if (row < 0 || row >= Grid明細->rowCount()) {

@@ -45,6 +45,14 @@ QString NewCodeExhaustedMessage(const QString& what)
            + QStringLiteral("を登録できません。");
 }
 
+std::optional<std::int32_t> DocumentCustomerCode(qint64 code)
+{
+    if (code >= -最大コード - 1 && code <= 最大コード) return static_cast<std::int32_t>(code);
+    ShowMsgその他(QStringLiteral("メッセージ"),
+                  QStringLiteral("顧客コード %1 は上限の 2147483647 を超えているため、この画面では使えません。").arg(code));
+    return std::nullopt;
+}
+
 std::optional<std::int32_t> nextCodeAbove(const QVariant& highest)
 {
     if (!highest.isValid() || highest.isNull()) return 1;
