@@ -64,6 +64,7 @@ private slots:
     void estimateTypedSavedReadDeleted();
     void taxFollowsTheDateAcrossTheSwitch();
     void hiddenCodeFollowsTheName();
+    void longCustomerCodeIsNeverCut();
     void lookupsMemoAndDeletedLine();
     void saveRefusalsAndThePanel_data();
     void saveRefusalsAndThePanel();
@@ -272,6 +273,26 @@ void TestMitumori::hiddenCodeFollowsTheName()
     QCOMPARE(s->customerCode(), QString());
     QCOMPARE(s->box("txt住所1")->text(), QString());
     QCOMPARE(s->combo("cmb税区分")->text(), QString("外税"));
+}
+
+// A customer whose stored code passes 32 bits (a file written elsewhere)
+// cannot be an estimate's, whose code is 32-bit; it is never taken for the
+// customer its low bits name (4294967297 is not 1): taken from the name
+// list it is refused with a message, and its name finds no customer.
+void TestMitumori::longCustomerCodeIsNeverCut()
+{
+    {
+        Db db = d->data();
+        db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "住所1") VALUES (4294967297, '遠方商事', 'えんぽう', '北海道'))");
+    }
+    EstimateScreen* s = d->open();
+    ComboBox* name = s->combo("cmb顧客名");
+    // Typed, the name is the list's entry: Enter takes it.
+    Driver::retypeBox(name, "遠方商事", true);
+    QCOMPARE(d->lastMessage(), QString("顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。"));
+    QCOMPARE(name->text(), QString("遠方商事"));
+    QCOMPARE(s->customerCode(), QString());
+    QCOMPARE(s->box("txt住所1")->text(), QString());
 }
 
 // 顧客 (F3) loads the picked customer by its code; メモ (F7) makes the
