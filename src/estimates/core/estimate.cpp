@@ -278,7 +278,7 @@ std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, s
     e.クイック読込 = h.value(16).isNull() ? company.g自社クイック読込 : h.value(16).toString();
     // Without rows (none are written without a line) the header stands in.
     if (const auto d = dateFromText(h.value(17).toString())) e.日付 = *d;
-    e.顧客コード = intOf(h.value(18));
+    e.顧客コード = StoredDocumentCustomer(h.value(18));
 
     QSqlQuery rows = db.exec(QStringLiteral(
         R"(SELECT "顧客コード", "日付", "伝票区分", "商品コード", "商品名", "数量", "単位", "単価", "金額", "非課税", "メモ"
@@ -289,7 +289,7 @@ std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, s
     while (rows.next()) {
         if (first) {
             first = false;
-            e.顧客コード = intOf(rows.value(0));
+            e.顧客コード = StoredDocumentCustomer(rows.value(0));
             if (const auto d = dateFromText(rows.value(1).toString())) e.日付 = *d;
         }
         if (rows.value(2).toInt() == 見積区分::消費税) continue;  // computed again below

@@ -1,11 +1,11 @@
 // The tab "売掛期首登録": the opening balances in the grid over w売上期首,
 // 登録 (F5), 行削除 (F6), the customer picker (F3), and the recalculation of
 // every running balance with its progress panel.
-#include "code_helpers.h"
 #include "hosyu.h"
 
 #include "bound_grid.h"
 #include "busy_panel.h"
+#include "code_helpers.h"
 #include "customer_table.h"
 #include "db.h"
 #include "inputs.h"

@@ -3,12 +3,12 @@
 // box, the customer lookups into the current row, the hand-overs to the
 // payment list and the sales list, and what the screen does when it is
 // loaded and activated.
-#include "code_helpers.h"
 #include "nden.h"
 
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "clock.h"
+#include "code_helpers.h"
 #include "customer_table.h"
 #include "function_keys.h"
 #include "inputs.h"
