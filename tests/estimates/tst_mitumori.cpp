@@ -293,6 +293,21 @@ void TestMitumori::longCustomerCodeIsNeverCut()
     QCOMPARE(name->text(), QString("遠方商事"));
     QCOMPARE(s->customerCode(), QString());
     QCOMPARE(s->box("txt住所1")->text(), QString());
+
+    // A stored estimate of that customer cannot be read, and is not saved over.
+    {
+        Db db = d->data();
+        見積書 e = estimate(7, "2024/05/01", "山田商店", {item("りんご", 1, 100)});
+        QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
+        db.exec(R"(UPDATE "見積書" SET "顧客コード" = 4294967297)");
+        db.exec(R"(UPDATE "見積書ヘッダ" SET "顧客コード" = 4294967297)");
+    }
+    Driver::retypeBox(s->numberBox(), "7");
+    QCOMPARE(d->fx->messages.shown.back().title, QString("読込みエラー"));
+    QVERIFY(d->lastMessage().contains("顧客コード 4294967297 は上限の 2147483647 を超えているため"));
+    QCOMPARE(s->customerCode(), QString());
+    Db db = d->data();
+    QCOMPARE(headerOf(db, 7, R"("顧客コード")"), QString("4294967297"));
 }
 
 // 顧客 (F3) loads the picked customer by its code; メモ (F7) makes the
