@@ -50,12 +50,13 @@ void BillingListScreen::FormInit()
     GridColumn tick = listColumn(QStringLiteral("prn"), QString(), 360);
     tick.tick = true;
     tick.readOnly = false;
-    GridColumn code = listColumn(QStringLiteral("code"), QStringLiteral("code"), 700);
+    // Wide enough for a code of ten digits (2147483647, or a longer one of a file written elsewhere).
+    GridColumn code = listColumn(QStringLiteral("code"), QStringLiteral("code"), 1100);
     code.alignment = Qt::AlignRight | Qt::AlignVCenter;
     Grid請求一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w請求一覧"));
     Grid請求一覧->setColumns({tick, listColumn(QStringLiteral("名称"), QStringLiteral("名称"), 2400),
                               amountColumn(QStringLiteral("金額"), QStringLiteral("金   額"), 1300, QStringLiteral("#,###")),
-                              listColumn(QStringLiteral("住所1"), QStringLiteral("住    所"), 3000),
+                              listColumn(QStringLiteral("住所1"), QStringLiteral("住    所"), 2600),
                               listColumn(QStringLiteral("電話番号"), QStringLiteral("電話番号"), 1500), code});
 }
 
