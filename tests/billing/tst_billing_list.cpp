@@ -4,8 +4,9 @@
 // over, zero balances left out, credit listed), the closing-day box and the
 // period defaults, the ticks, and the bulk run over ticked customers: each
 // invoice's lines, header and 今回御請求額 equal to the listed balance, one
-// layout for the run, one printer dialog, a cancelled dialog stopping the
-// whole run, and the pre-printed forms' lines.
+// layout for the run, one printer dialog and one print job, a cancelled
+// dialog stopping the whole run, a failed print or read telling how many
+// invoices were not printed, and the pre-printed forms' lines.
 #include "billing_fixture.h"
 #include "billing_list.h"
 #include "bulk_invoice.h"
@@ -15,6 +16,7 @@
 #include "invoice_data.h"
 #include "message_seam.h"
 #include "report.h"
+#include "report_pdf.h"
 #include "report_preview.h"
 #include "sales_list.h"
 #include "shared_state.h"
@@ -104,6 +106,8 @@ private slots:
     void ticks();
     void bulkRunBillsTheListedAmounts();
     void bulkRunPrintsWithOneDialog();
+    void printFailureTellsHowManyWereNotPrinted_data();
+    void printFailureTellsHowManyWereNotPrinted();
     void cancelledDialogStopsTheRun();
     void bulkRunOnThePrePrintedForm();
     void failedWriteEndsTheRun();
@@ -375,8 +379,8 @@ void TestBillingList::bulkRunBillsTheListedAmounts()
     QCOMPARE(seen.at(0).lines, 0);
 }
 
-// Printing: the printer dialog before the first invoice only, every
-// invoice printed.
+// Printing: the printer dialog once, after the first invoice is made, and
+// every invoice in one print job: the PDF file holds them all, in order.
 void TestBillingList::bulkRunPrintsWithOneDialog()
 {
     int dialogs = 0;
@@ -391,12 +395,58 @@ void TestBillingList::bulkRunPrintsWithOneDialog()
     const BulkInvoiceResult r =
         run({1, 2, 11}, QDate(2024, 3, 1), QDate(2024, 3, 31), InvoicePaper::A4, BulkInvoiceOutput::Print, seen);
     QCOMPARE(r.invoices, 3);
+    QVERIFY(!r.failed && !r.cancelled);
     QCOMPARE(dialogs, 1);
-    QVERIFY(!r.pages);
-    QVERIFY(QFileInfo(out).size() > 0);
+    QCOMPARE(int(pdfPages(out).size()), 3);
+    QVERIFY(r.pages);
+    QCOMPARE(r.pages->pageCount(), 3);
+    QCOMPARE(r.pages->page(2).itemsNamed("txt顧客名").at(0)->text, QString("吉田工務店"));
     // Nothing ticked: nothing at all.
     QCOMPARE(run({}, QDate(2024, 3, 1), QDate(2024, 3, 31), InvoicePaper::A4, BulkInvoiceOutput::Print, seen).invoices, 0);
     QCOMPARE(dialogs, 1);
+}
+
+void TestBillingList::printFailureTellsHowManyWereNotPrinted_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("readFailsAtTheSecond");
+    QTest::addColumn<int>("printed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the file cannot be written") << "missing/invoices.pdf" << false << 0
+                                                << "請求書 3件のうち 3件を印刷できませんでした。";
+    QTest::newRow("a read fails at the second invoice")
+        << "invoices.pdf" << true << 1 << "請求書 3件のうち 2件を印刷できませんでした。\r\n印刷したのは、最初から 1件です。";
+}
+
+// A run that cannot print every invoice tells the operator, once, how many
+// were not printed; the invoices made before a failed read still print.
+void TestBillingList::printFailureTellsHowManyWereNotPrinted()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, readFailsAtTheSecond);
+    QFETCH(int, printed);
+    QFETCH(QString, message);
+    ScriptedMessages msgs;
+    const QString out = fx->dir.filePath(file);
+    setReportPrintDialog([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    });
+    BulkInvoiceRequest request;
+    request.company = G;
+    request.book = bookOf(G);
+    request.customers = {1, 2, 11};
+    request.開始日 = QDate(2024, 3, 1);
+    request.終了日 = QDate(2024, 3, 31);
+    const BulkInvoiceResult r = Prn一括請求書(request, BulkInvoiceOutput::Print, nullptr, [&](qint64, const InvoiceHeader&, const Report&) {
+        if (readFailsAtTheSecond) fx->work().exec(QStringLiteral(R"(DROP TABLE IF EXISTS "w請求明細")"));
+    });
+    QVERIFY(r.failed);
+    QCOMPARE(r.invoices, printed);
+    QCOMPARE(int(msgs.shown.size()), 1);
+    QVERIFY2(msgs.shown.back().text.startsWith(message), qPrintable(msgs.shown.back().text));
+    QCOMPARE(int(pdfPages(out).size()), printed);
 }
 
 // A cancelled printer dialog prints nothing, and no later invoice is made.

@@ -204,9 +204,7 @@ bool PaymentSlipScreen::dayIsHeld()
     const auto date = txt日付->date();
     // An empty box: the commands themselves do nothing.
     if (!date || date == readDate_) return true;
-    if (edited_
-        && !AskNo(QStringLiteral("読込の確認"), QStringLiteral("入力した内容は登録されていません。") + 入金日表示(*date, G)
-                                                  + QStringLiteral(" の入金伝票を読み込みます。よろしいですか"))) {
+    if (edited_ && !ShowMsg読込確認(入金日表示(*date, G) + QStringLiteral(" の入金伝票"))) {
         if (readDate_) txt日付->setDate(*readDate_);
         Grid入金->setFocus();
         return false;
