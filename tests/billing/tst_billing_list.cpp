@@ -65,7 +65,7 @@ BillingListQuery query(std::optional<int> day, QDate end)
 }
 
 struct Invoice {
-    std::int32_t customer = 0;
+    qint64 customer = 0;
     QString name, postal, from, to, date;
     Currency carried, sales, tax, paid, discount, billed;
     int lines = 0;
@@ -114,7 +114,7 @@ private slots:
 
 private:
     // Runs the bulk run and records every invoice as the layout saw it.
-    BulkInvoiceResult run(const std::vector<std::int32_t>& codes, QDate from, QDate to, InvoicePaper paper,
+    BulkInvoiceResult run(const std::vector<qint64>& codes, QDate from, QDate to, InvoicePaper paper,
                           BulkInvoiceOutput output, std::vector<Invoice>& seen)
     {
         BulkInvoiceRequest r;
@@ -125,7 +125,7 @@ private:
         r.company = G;
         r.book = bookOf(G);
         const Report* layout = nullptr;
-        return Prn一括請求書(r, output, nullptr, [&](std::int32_t customer, const InvoiceHeader& h, const Report& l) {
+        return Prn一括請求書(r, output, nullptr, [&](qint64 customer, const InvoiceHeader& h, const Report& l) {
             // One layout object serves the whole run.
             if (layout) QCOMPARE(&l, layout);
             layout = &l;
@@ -166,9 +166,10 @@ void TestBillingList::customersOfAClosingDay_data()
                         << QStringList{"1 山田商店 12000", "2 佐藤商会 2050"};
     QTest::newRow("30 up to 23:59:59") << std::optional(30) << QDate(2024, 3, 30) << QStringList{"3 鈴木工業 5000"};
     QTest::newRow("30 the day before") << std::optional(30) << QDate(2024, 3, 29) << QStringList{"3 鈴木工業 5500"};
-    // The month's end: 31, 0 and no closing day; a customer in credit is listed.
+    // The month's end: 31 and no closing day; a stored 0 only in the 0
+    // list; a customer in credit is listed.
     QTest::newRow("31") << std::optional(31) << QDate(2024, 3, 31)
-                        << QStringList{"4 田中物産 8000", "5 高橋商事 7000", "6 伊藤電機 6000", "11 吉田工務店 -3000"};
+                        << QStringList{"4 田中物産 8000", "6 伊藤電機 6000", "11 吉田工務店 -3000"};
     QTest::newRow("0") << std::optional(0) << QDate(2024, 3, 31) << QStringList{"5 高橋商事 7000"};
     QTest::newRow("5") << std::optional(5) << QDate(2024, 3, 31) << QStringList{"10 加藤薬局 300"};
     QTest::newRow("none") << std::optional<int>() << QDate(2024, 3, 31)
@@ -266,9 +267,9 @@ void TestBillingList::ticks()
     Calc請求一覧(work, query(31, QDate(2024, 3, 31)));
     QVERIFY(Ticked請求一覧(work).empty());
     OnOff請求一覧Work(work, true);
-    QCOMPARE(Ticked請求一覧(work), (std::vector<std::int32_t>{4, 5, 6, 11}));
-    work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 0 WHERE "code" = 5)"));
-    QCOMPARE(Ticked請求一覧(work), (std::vector<std::int32_t>{4, 6, 11}));
+    QCOMPARE(Ticked請求一覧(work), (std::vector<qint64>{4, 6, 11}));
+    work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 0 WHERE "code" = 6)"));
+    QCOMPARE(Ticked請求一覧(work), (std::vector<qint64>{4, 11}));
     OnOff請求一覧Work(work, false);
     QVERIFY(Ticked請求一覧(work).empty());
     Clear請求一覧Work(work);
@@ -287,12 +288,12 @@ void TestBillingList::bulkRunBillsTheListedAmounts()
         work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 1 WHERE "code" IN (1, 2, 11))"));
         rows = Read請求一覧Work(work);
     }
-    std::vector<std::int32_t> ticked;
+    std::vector<qint64> ticked;
     {
         Db work = fx->work();
         ticked = Ticked請求一覧(work);
     }
-    QCOMPARE(ticked, (std::vector<std::int32_t>{1, 2, 11}));
+    QCOMPARE(ticked, (std::vector<qint64>{1, 2, 11}));
     std::vector<Invoice> seen;
     const BulkInvoiceResult r =
         run(ticked, QDate(2024, 3, 1), QDate(2024, 3, 31), InvoicePaper::A4, BulkInvoiceOutput::Preview, seen);
@@ -438,7 +439,7 @@ void TestBillingList::printFailureTellsHowManyWereNotPrinted()
     request.customers = {1, 2, 11};
     request.開始日 = QDate(2024, 3, 1);
     request.終了日 = QDate(2024, 3, 31);
-    const BulkInvoiceResult r = Prn一括請求書(request, BulkInvoiceOutput::Print, nullptr, [&](std::int32_t, const InvoiceHeader&, const Report&) {
+    const BulkInvoiceResult r = Prn一括請求書(request, BulkInvoiceOutput::Print, nullptr, [&](qint64, const InvoiceHeader&, const Report&) {
         if (readFailsAtTheSecond) fx->work().exec(QStringLiteral(R"(DROP TABLE IF EXISTS "w請求明細")"));
     });
     QVERIFY(r.failed);

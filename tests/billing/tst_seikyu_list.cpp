@@ -123,7 +123,8 @@ private slots:
     void closingDayWithEnter();
     void closingDayOutOfRange_data();
     void closingDayOutOfRange();
-    void monthEndTakesStoredDaysOutsideTheMonth();
+    void eachCustomerInOneList_data();
+    void eachCustomerInOneList();
     void missingEndDate();
     void monthButtons();
     void ticksAndBulkRun();
@@ -202,7 +203,7 @@ void TestSeikyuList::closingDayWithEnter()
     fx->click("cmd_ENT");
     QCOMPARE(shownDate(s->startBox()), QString("2024/03/01"));
     QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
-    QCOMPARE(rows(), (QStringList{"田中物産 8,000", "高橋商事 7,000", "伊藤電機 6,000", "吉田工務店 -3,000"}));
+    QCOMPARE(rows(), (QStringList{"田中物産 8,000", "伊藤電機 6,000", "吉田工務店 -3,000"}));
     // A closing day nobody has empties the list.
     s->closingDayBox()->setFocus();
     QTest::keyClick(s->closingDayBox(), Qt::Key_A, Qt::ControlModifier);
@@ -242,11 +243,27 @@ void TestSeikyuList::closingDayOutOfRange()
     QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
 }
 
-// A stored closing day outside 0 to 31 (an old file's 45, -1 or 99999)
-// closes the customer's periods at the month's end: the 31 list takes the
-// customer with the others of the month's end, and no other day's list does.
-void TestSeikyuList::monthEndTakesStoredDaysOutsideTheMonth()
+void TestSeikyuList::eachCustomerInOneList_data()
 {
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QStringList>("rows");
+    // Stored: 田中物産 and 吉田工務店 31, 高橋商事 0, 伊藤電機 none (Null),
+    // 月末商会 45, 負日商店 -1, 大数物産 99999.
+    QTest::newRow("31") << "31"
+                        << QStringList{"田中物産 8,000", "伊藤電機 6,000", "吉田工務店 -3,000", "月末商会 5,000",
+                                       "負日商店 5,000", "大数物産 5,000"};
+    QTest::newRow("0") << "0" << QStringList{"高橋商事 7,000"};
+    QTest::newRow("30") << "30" << QStringList{"鈴木工業 5,000"};
+}
+
+// Each customer is in one closing day's list, so that an operator who runs
+// every list bills nobody twice. The 31 list takes the customers closing at
+// the month's end: 31, no closing day, and a stored day outside 0 to 31 (an
+// old file's 45, -1 or 99999); a stored 0 has the 0 list alone.
+void TestSeikyuList::eachCustomerInOneList()
+{
+    QFETCH(QString, day);
+    QFETCH(QStringList, rows);
     {
         Db db = fx->data();
         db.transaction([&] {
@@ -263,19 +280,11 @@ void TestSeikyuList::monthEndTakesStoredDaysOutsideTheMonth()
             }
         });
     }
-    type("31");
+    typeDate(s->startBox(), "24/03/01");
+    typeDate(s->endBox(), "24/03/31");
+    type(day);
     key(Qt::Key_Return);
-    QCOMPARE(shownDate(s->startBox()), QString("2024/03/01"));
-    QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
-    QCOMPARE(rows(), (QStringList{"田中物産 8,000", "高橋商事 7,000", "伊藤電機 6,000", "吉田工務店 -3,000", "月末商会 5,000",
-                                  "負日商店 5,000", "大数物産 5,000"}));
-    for (const char* day : {"30", "0"}) {
-        s->closingDayBox()->setFocus();
-        QTest::keyClick(s->closingDayBox(), Qt::Key_A, Qt::ControlModifier);
-        type(day);
-        key(Qt::Key_Return);
-        QVERIFY(!rows().join(' ').contains("月末商会"));
-    }
+    QCOMPARE(this->rows(), rows);
     QVERIFY(fx->messages.shown.empty());
 }
 
@@ -324,7 +333,7 @@ void TestSeikyuList::monthButtons()
     fx->click("cmdMonNext");
     QCOMPARE(shownDate(s->startBox()), QString("2024/03/01"));
     QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
-    QCOMPARE(s->grid()->rowCount(), 4);
+    QCOMPARE(s->grid()->rowCount(), 3);
     QVERIFY(fx->messages.shown.empty());
 }
 
@@ -354,7 +363,7 @@ void TestSeikyuList::ticksAndBulkRun()
         return true;
     });
     QStringList billed;
-    s->setInvoiceObserver([&](std::int32_t customer, const InvoiceHeader& h, const Report&) {
+    s->setInvoiceObserver([&](qint64 customer, const InvoiceHeader& h, const Report&) {
         billed << QStringLiteral("%1 %2 %3").arg(customer).arg(h.名称, h.残高.toString());
         QCOMPARE(h.開始日, QString("2024/03/01"));
         QCOMPARE(h.終了日, QString("2024/03/31"));
@@ -443,7 +452,7 @@ void TestSeikyuList::bulkRunDialogCancelled()
     key(Qt::Key_F11);
     key(Qt::Key_F7);
     QStringList billed;
-    s->setInvoiceObserver([&](std::int32_t customer, const InvoiceHeader&, const Report&) { billed << QString::number(customer); });
+    s->setInvoiceObserver([&](qint64 customer, const InvoiceHeader&, const Report&) { billed << QString::number(customer); });
     ScreenFixture::withDialog([&] { key(Qt::Key_Space); }, [&](QDialog* d) {
         auto* buttons = d->findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
@@ -465,7 +474,7 @@ void TestSeikyuList::bulkRunRefusedAfterThePeriodChanged()
         return true;
     });
     QStringList billed;
-    s->setInvoiceObserver([&](std::int32_t customer, const InvoiceHeader& h, const Report&) {
+    s->setInvoiceObserver([&](qint64 customer, const InvoiceHeader& h, const Report&) {
         billed << QStringLiteral("%1 %2 %3").arg(customer).arg(h.終了日, h.残高.toString());
     });
     readMarch();

@@ -400,7 +400,7 @@ void TestEstimate::entryCheckNamesTheField()
     QFETCH(QString, message);
     見積書 e = estimate(1, "2024/05/10", name, {bare(firstLine), item("二行目", 1, 100)});
     e.伝票番号 = number;
-    QCOMPARE(int(見積書EntryCheck(e)), field);
+    QCOMPARE(int(見積書EntryCheck(e, G).focus), field);
     QCOMPARE(msgs->shown.size(), size_t(1));
     QCOMPARE(msgs->shown.back().text, message);
 }

@@ -97,6 +97,7 @@ private slots:
     void openSlip();
     void openHeaderDefaults();
     void openUnreadableTellsOperator();
+    void longCustomerCodeIsNeverCut();
     void deleteCommand();
     void totals_data();
     void totals();
@@ -762,6 +763,36 @@ void TestSalesSlip::openUnreadableTellsOperator()
     QCOMPARE(msgs.shown.size(), size_t(1));
     QVERIFY(msgs.shown[0].text.startsWith("売上伝票 を読み込めませんでした。"));
     QCOMPARE(G.g顧客コード, 7);
+}
+
+// A slip stored under a customer code past 32 bits (a file written
+// elsewhere) is never taken for the customer its low bits name
+// (4294967297 is not 1): reading it tells the code, and deleting it
+// changes nothing.
+void TestSalesSlip::longCustomerCodeIsNeverCut()
+{
+    DataFolderFixture fx;
+    ScriptedMessages msgs;
+    G.g自社顧客登録 = true;
+    {
+        Db db = fx.data();
+        auto s = slip(5, "2001/03/05", "山田商店", {item("りんご", 1, 1000)}, "外税", "伝票", 20);
+        QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
+        db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (4294967297, '遠方商事'))");
+        db.exec(R"(UPDATE "顧客元帳" SET "顧客コード" = 4294967297 WHERE "伝票番号" = 5)");
+        db.exec(R"(UPDATE "顧客元帳ヘッダ" SET "顧客コード" = 4294967297 WHERE "伝票番号" = 5)");
+    }
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    QVERIFY(!Read売上伝票(QStringLiteral("5")));
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QVERIFY(msgs.shown[0].text.startsWith("売上伝票 を読み込めませんでした。"));
+    QVERIFY(msgs.shown[0].text.contains("顧客コード 4294967297 は上限の 2147483647 を超えているため"));
+
+    msgs.clear();
+    msgs.queue(MsgAnswer::Yes);
+    QVERIFY(!DeleteUden(bookOf(G), G, QStringLiteral("5")).done);
+    QVERIFY(msgs.shown.back().text.contains("顧客コード 4294967297"));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 
 QTEST_GUILESS_MAIN(TestSalesSlip)

@@ -18,7 +18,7 @@ const QString kInvoice = QStringLiteral("請求書");
 
 // The invoice of one customer: its lines into the work tables, its header
 // back. Throws DbError.
-InvoiceHeader prepare(Db& work, std::int32_t customer, const BulkInvoiceRequest& r)
+InvoiceHeader prepare(Db& work, qint64 customer, const BulkInvoiceRequest& r)
 {
     const int lines = Fill請求明細_一括請求(work, r.company, customer, r.開始日, r.終了日);
     InvoiceHeader h = r.paper == InvoicePaper::A4
@@ -63,7 +63,7 @@ BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvo
     // still print, and the operator learns how many did not.
     std::optional<DbError> failure;
     int made = 0;
-    for (const std::int32_t customer : request.customers) {
+    for (const qint64 customer : request.customers) {
         InvoiceHeader header;
         try {
             header = prepare(*work, customer, request);

@@ -31,7 +31,7 @@ class Report;
 struct BulkInvoiceRequest {
     CompanySettings company;              // the settings the invoices print by
     Book book;                            // the book whose ledger is billed
-    std::vector<std::int32_t> customers;  // the ticked codes, in list order
+    std::vector<qint64> customers;        // the ticked codes, in list order
     QDate 開始日;
     QDate 終了日;
     InvoicePaper paper = InvoicePaper::A4;
@@ -51,7 +51,7 @@ struct BulkInvoiceResult {
 // customer's rows of the period) and the layout (its document holds the
 // invoice's pages). The work tables hold that invoice.
 using BulkInvoiceObserver =
-    std::function<void(std::int32_t customer, const InvoiceHeader& header, const Report& layout)>;
+    std::function<void(qint64 customer, const InvoiceHeader& header, const Report& layout)>;
 
 // The run over the work file and the data file of the request's book, both
 // open for the whole run. Nothing ticked: nothing is done. A failed read or

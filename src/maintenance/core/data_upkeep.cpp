@@ -1,5 +1,6 @@
 #include "data_upkeep.h"
 
+#include "code_helpers.h"
 #include "company_record.h"
 #include "customer_table.h"
 #include "dates.h"
@@ -142,7 +143,7 @@ OpeningSet Read売上期首(Db& db)
             if (auto d = dateFromText(q.value(1).toString().left(10))) set.date = *d;
         }
         OpeningRow row;
-        row.code = static_cast<std::int32_t>(q.value(0).toLongLong());
+        row.code = StoredDocumentCustomer(q.value(0)).value_or(0);
         row.name = q.value(3).toString();
         row.amount = Currency::fromDb(q.value(2));
         set.rows.push_back(row);

@@ -269,7 +269,9 @@ void CustomerScreen::Delete顧客削除()
 
 void CustomerScreen::lookUp(bool byKana)
 {
-    const std::optional<std::int32_t> picked = byKana ? PickCustomerByKana() : PickCustomer();
+    const std::optional<qint64> pick = byKana ? PickCustomerByKana() : PickCustomer();
+    // The screen's codes are 32-bit: a longer one is told and not taken.
+    const std::optional<std::int32_t> picked = pick ? DocumentCustomerCode(*pick) : std::nullopt;
     if (!picked) return;
     const QString code = QString::number(*picked);
     SetFocusTargetLine顧客リスト(code);

@@ -289,6 +289,12 @@ inline std::optional<std::int32_t> intOf(const QVariant& v)
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return static_cast<std::int32_t>(v.toLongLong());
 }
+// The same, whole (a customer code may pass 32 bits).
+inline std::optional<qint64> int64Of(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toLongLong();
+}
 inline QVariant dbBool(bool b) { return QVariant(static_cast<int>(b ? 1 : 0)); }
 // A yes/no column: on when the value is non-zero; NULL is off.
 inline bool dbOn(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
