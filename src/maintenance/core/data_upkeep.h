@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -90,16 +89,5 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& compa
 // from their start at 0.
 void DeleteOpenings(Db& db, const std::vector<std::int32_t>& codes);
 
-// ---- Recalculation ------------------------------------------------------
-
-// Called after each customer walked (done of total, and its code); the
-// screen serves its event loop there.
-using RecalcProgress = std::function<void(int done, int total, std::int32_t customer)>;
-
-// Walks every customer of the ledger from the start of its rows at 0 with
-// the balance rule of Calc残高, in one pass over the whole ledger in ledger
-// order (customer by customer), summing in 64 bits and writing only the rows
-// whose 残高 changes. Returns the number of customers walked. A balance
-// beyond MoneyLimits::kBalance (money_limits.h) throws DbError
-// (DbFault::OutOfRange) naming the customer, and nothing is written.
-int Recalc残高(Db& db, const RecalcProgress& progress = {});
+// The recalculation of every running balance (残高再計算) is the ledger's
+// own: Recalc残高 in ledger.h.
