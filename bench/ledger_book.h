@@ -90,6 +90,7 @@ struct Book {
     QTemporaryDir dir;
     QString dataFile;
     double seconds = 0;
+    qint64 bytes = 0;  // the data file's size as made
     qint64 rows = 0;
     qint64 bigRows = 0;
 };
@@ -155,8 +156,11 @@ inline Book& book(Order order = Order::Customer)
         bk->rows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳")")).toLongLong();
         bk->bigRows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 1)")).toLongLong();
         bk->seconds = timer.elapsed() / 1000.0;
-        std::fprintf(stderr, "book (%s): %lld ledger rows, customer 1 has %lld, made in %.1f s\n", orderName(order),
-                     static_cast<long long>(bk->rows), static_cast<long long>(bk->bigRows), bk->seconds);
+        db.close();
+        bk->bytes = QFileInfo(bk->dataFile).size();
+        std::fprintf(stderr, "book (%s): %lld ledger rows, customer 1 has %lld, made in %.1f s, data file %.1f MB\n",
+                     orderName(order), static_cast<long long>(bk->rows), static_cast<long long>(bk->bigRows),
+                     bk->seconds, double(bk->bytes) / 1e6);
         return bk;
     }();
     G.gDataFile = b->dataFile;
