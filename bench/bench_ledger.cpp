@@ -189,7 +189,7 @@ void BM_RecalcEveryBalanceChanged(benchmark::State& state, Order order)
 // The data file's size as the book was made (counter MB; the time is nothing).
 void BM_DataFileSize(benchmark::State& state, Order order)
 {
-    const Book& b = book(order);
+    const auto& b = book(order);
     for (auto _ : state) benchmark::DoNotOptimize(b.bytes);
     state.counters["MB"] = double(b.bytes) / 1e6;
 }

@@ -105,7 +105,8 @@ OpeningSet Read売上期首(Db& db)
     QSqlQuery q = db.exec(QStringLiteral(
         R"(SELECT l."顧客コード", l."日付", l."金額",
                   (SELECT c."名称" FROM "顧客マスタ" c WHERE c."code" = l."顧客コード")
-           FROM "顧客元帳" l WHERE l."伝票区分" = 0 ORDER BY l.rowid)"));
+           FROM "顧客元帳" l WHERE l."伝票区分" = ? ORDER BY l.rowid)"),
+        {伝票区分::期首残高});
     while (q.next()) {
         if (!set.date.isValid()) {
             if (auto d = dateFromText(q.value(1).toString().left(10))) set.date = *d;
@@ -192,8 +193,8 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& compa
         std::map<std::int32_t, std::vector<std::pair<QString, qint64>>> before, after;
         for (std::int32_t code : replaced) {
             QSqlQuery q = db.exec(QStringLiteral(
-                R"(SELECT "日付", "金額" FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 0 ORDER BY "日付", rowid)"),
-                {code});
+                R"(SELECT "日付", "金額" FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = ? ORDER BY "日付", rowid)"),
+                {code, 伝票区分::期首残高});
             while (q.next()) before[code].emplace_back(q.value(0).toString(), q.value(1).toLongLong());
         }
         for (const Posting& p : postings) after[p.code].emplace_back(at, p.amount.raw());
@@ -205,14 +206,14 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& compa
             changed.insert(code);
             if (!b.empty()) touch(code, b.front().first);
             if (!a.empty()) touch(code, a.front().first);
-            db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 0)"), {code});
+            db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = ?)"), {code, 伝票区分::期首残高});
         }
         for (const Posting& p : postings) {
             if (!changed.contains(p.code)) continue;
             db.exec(QStringLiteral(
                 R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額", "残高")
-                   VALUES (0, ?, ?, 0, 0, ?, ?, ?))"),
-                {p.code, at, QStringLiteral("売上期首"), p.amount.toDb(), p.amount.toDb()});
+                   VALUES (0, ?, ?, 0, ?, ?, ?, ?))"),
+                {p.code, at, 伝票区分::期首残高, QStringLiteral("売上期首"), p.amount.toDb(), p.amount.toDb()});
         }
         // Each changed customer walked from its earliest change, from the
         // balance before it: every opening row written carries that balance
@@ -230,7 +231,7 @@ void DeleteOpenings(Db& db, const std::vector<std::int32_t>& codes)
 {
     db.transaction([&] {
         for (std::int32_t code : codes) {
-            db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 0)"), {code});
+            db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = ?)"), {code, 伝票区分::期首残高});
             const QString first = firstRowTime(db, code);
             if (!first.isEmpty()) Calc残高(db, code, first, Currency());
         }
