@@ -1,7 +1,7 @@
 #pragma once
 // The customer ledger 顧客元帳: row kinds, the running balance every writer
-// keeps up to date, the tax of a billing period, and the small date and rate
-// helpers of the sales slip.
+// keeps up to date (and its recalculation over the whole book), the tax of a
+// billing period, and the small date and rate helpers of the sales slip.
 //
 // Ledger order: the rows of one customer are ordered by 日付 (text
 // "yyyy/mm/dd hh:mm:ss"), 伝票番号 (an empty number first), 伝票区分,
