@@ -62,9 +62,9 @@ std::optional<QDateTime> readMoment(const QString& text)
 
 }  // namespace
 
-QString balanceChangeSql(const QString& prefix)
+QString balanceChangeSql()
 {
-    auto column = [&](const char16_t* name) { return prefix + Db::ident(QString::fromUtf16(name)); };
+    auto column = [](const char16_t* name) { return Db::ident(QString::fromUtf16(name)); };
     QString sql = QStringLiteral("CASE ") + column(u"伝票区分");
     for (const KindBalanceEffect& k : kBalanceRule) {
         QString change;

@@ -79,10 +79,9 @@ constexpr BalanceEffect balanceEffectOf(std::int64_t kind)
         if (k.kind == kind) return k.effect;
     return BalanceEffect::Carries;
 }
-// The rule as an SQL expression over a row of 顧客元帳 (its columns named
-// with the given prefix, e.g. "l."): the row's change of the balance, 0
-// where it carries, Null where the amount it reads is empty.
-QString balanceChangeSql(const QString& prefix = {});
+// The rule as an SQL expression over a row of 顧客元帳: the row's change of
+// the balance, 0 where it carries, Null where the amount it reads is empty.
+QString balanceChangeSql();
 
 // The running-balance rule. Recomputes 残高 of every row of the customer
 // dated at or after from (a ledger time "yyyy/mm/dd hh:mm:ss"; a date alone
