@@ -1,7 +1,7 @@
 #pragma once
 // The upkeep of the current data file behind the maintenance screen: the
-// bulk deletions of the tab "データの一括削除", the opening balances of the
-// tab "売掛期首登録" and the recalculation of every running balance.
+// bulk deletions of the tab "データの一括削除" and the opening balances of
+// the tab "売掛期首登録" (its 残高再計算 is the ledger's Recalc残高, ledger.h).
 // Nothing here shows a window. Every function that writes takes the open
 // data file and runs inside the caller's transaction when there is one,
 // else in one of its own: whole or nothing. Throws DbError.
@@ -88,6 +88,3 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& compa
 // Removes every opening row of each code and walks that customer's rows
 // from their start at 0.
 void DeleteOpenings(Db& db, const std::vector<std::int32_t>& codes);
-
-// The recalculation of every running balance (残高再計算) is the ledger's
-// own: Recalc残高 in ledger.h.
