@@ -12,6 +12,7 @@
 #include "sales_list.h"
 #include "shared_state.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -123,7 +124,8 @@ private slots:
     void periodsMeetTheLedger();
     void emptyPeriod();
     void tenThousandRows();
-    void olderDataFileGetsTheListIndex();
+    void olderDataFileLosesTheListIndex_data();
+    void olderDataFileLosesTheListIndex();
     void invoiceOfTheList();
     void formLines_data();
     void formLines();
@@ -315,19 +317,34 @@ void TestSalesList::tenThousandRows()
     QCOMPARE(f.残高, yen(1000000));
 }
 
-// A data file written before the ledger had its list index: its lists read
-// as they did; opened, it gets the index over the rows it holds, and the
-// lists read the same through it.
-void TestSalesList::olderDataFileGetsTheListIndex()
+void TestSalesList::olderDataFileLosesTheListIndex_data()
 {
+    QTest::addColumn<int>("step");         // the schema step the file was left at
+    QTest::addColumn<bool>("listIndex");   // whether it holds the wide list index
+    QTest::newRow("before the list index") << 4 << false;
+    QTest::newRow("with the list index") << 5 << true;
+}
+
+// A data file written before the ledger had its list index, or with the
+// wide list index "顧客元帳_一覧" that a later step drops again: its lists
+// read as they did; opened, it is brought up to date without that index,
+// passes integrity_check, and the lists read the same.
+void TestSalesList::olderDataFileLosesTheListIndex()
+{
+    QFETCH(int, step);
+    QFETCH(bool, listIndex);
     DataFolderFixture fx;
     int current = 0;
     {
         Db db = fx.data();
         buildLedger(db);
         current = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-        db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_一覧")"));
-        db.exec(QStringLiteral("PRAGMA user_version = 4"));
+        if (listIndex) {
+            QFile script(QStringLiteral(":/schema/data/005_ledger_list_index.sql"));
+            QVERIFY(script.open(QIODevice::ReadOnly));
+            db.execScript(QString::fromUtf8(script.readAll()));
+        }
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
     }
     auto indexed = [&] {
         Db db = Db::openReadOnly(G.gDataFile, DbKind::Data);
@@ -345,14 +362,14 @@ void TestSalesList::olderDataFileGetsTheListIndex()
         figures = Calc売上一覧集計(work, q);
         QCOMPARE(figures.残高, yen(12950));
     }
-    QVERIFY(!indexed());
+    QCOMPARE(indexed(), listIndex);
 
     {
         Db db = fx.data();
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), current);
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
-    QVERIFY(indexed());
+    QVERIFY(!indexed());
     Db work = OpenSalesListWork(bookOf(G));
     QCOMPARE(Read売上一覧(work, G, q), 11);
     QCOMPARE(listed(work), before);

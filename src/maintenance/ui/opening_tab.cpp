@@ -10,6 +10,7 @@
 #include "db.h"
 #include "inputs.h"
 #include "lookups.h"
+#include "ledger.h"
 #include "maintenance_work.h"
 #include "messages.h"
 #include "money_limits.h"
