@@ -340,9 +340,11 @@ void TestSalesList::olderDataFileLosesTheListIndex()
         buildLedger(db);
         current = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
         if (listIndex) {
-            QFile script(QStringLiteral(":/schema/data/005_ledger_list_index.sql"));
-            QVERIFY(script.open(QIODevice::ReadOnly));
-            db.execScript(QString::fromUtf8(script.readAll()));
+            // The wide list index as an earlier program made it.
+            db.exec(QStringLiteral(R"(CREATE INDEX "顧客元帳_一覧" ON "顧客元帳" (
+                "顧客コード", "日付", "伝票番号", "伝票区分", "行番号",
+                "残高", "金額", "入金額", "税区分", "メモ", "商品コード", "商品名", "単位", "数量", "単価")
+                WHERE "行番号" IS NOT NULL)"));
         }
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
     }
