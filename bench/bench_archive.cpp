@@ -19,6 +19,7 @@
 // 2,000 products, 1,000,000 ledger rows of six-line slips over ten years with
 // their running balances, and a header row for each slip.
 #include "backup.h"
+#include "backup_timing.h"
 #include "crc16.h"
 #include "lh5_decoder.h"
 #include "lha_reader.h"
@@ -118,15 +119,6 @@ void note(const char* name, double seconds)
     if (it == b.end() || seconds < it->second) b[name] = seconds;
 }
 
-void gzip(const QStringList& args, const QString& in, const QString& out)
-{
-    QProcess p;
-    p.setStandardInputFile(in);
-    p.setStandardOutputFile(out);
-    p.start(QStringLiteral("gzip"), args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) throw std::runtime_error("gzip failed");
-}
-
 void BM_Backup(benchmark::State& state)
 {
     Book& b = book();
@@ -160,26 +152,6 @@ void BM_Gzip6(benchmark::State& state)
     state.counters["ratio"] = double(QFileInfo(b.gz).size()) / double(b.size);
 }
 BENCHMARK(BM_Gzip6)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// Where a run's time goes: the seconds from the first report of each stage
-// to the first report of the next (the last stage to the end).
-struct StageClock {
-    QElapsedTimer clock;
-    std::vector<std::pair<QString, qint64>> starts;
-    bool report(const BackupProgress& p)
-    {
-        if (starts.empty() || starts.back().first != p.stage) starts.emplace_back(p.stage, clock.nsecsElapsed());
-        return true;
-    }
-    double seconds(const QString& prefix) const
-    {
-        double total = 0;
-        for (size_t i = 0; i < starts.size(); ++i)
-            if (starts[i].first.startsWith(prefix))
-                total += ((i + 1 < starts.size() ? starts[i + 1].second : clock.nsecsElapsed()) - starts[i].second) / 1e9;
-        return total;
-    }
-};
 
 void BM_Restore(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include "db.h"
 #include "shared_state.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,51 @@ void BM_CodeListRegistration(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(AutoEntryコードマスタ(bookOf(G), G, QStringLiteral("単位"), QStringLiteral("箱")));
 }
 BENCHMARK(BM_CodeListRegistration)->Unit(benchmark::kMicrosecond);
+
+// The start's check of the work file (prepareDataFolder on a folder that is
+// set up, with the work file the run before left). Arg: products copied into
+// the work file: 0 is what a start finds after a run that ended (it left a
+// new work file); 20,000 shows what reading through the product screen's
+// copy would cost.
+void BM_StartChecksTheWorkFile(benchmark::State& state)
+{
+    Folder f;
+    {
+        Db work = Db::open(f.dataDir + QString::fromUtf16(kWorkFileName), DbKind::Work);
+        work.transaction([&] {
+            for (const char* table : {"w商品マスタ", "LoadedProducts"})
+                work.exec(QStringLiteral(R"(INSERT INTO %1 (rowid, "code", "名称", "単位", "単価")
+                                            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
+                                            SELECT i, i, '商品' || i, '個', i * 10000 FROM n)")
+                              .arg(Db::ident(QString::fromUtf8(table))),
+                          {qlonglong(state.range(0))});
+        });
+    }
+    for (auto _ : state) prepareDataFolder(f.dataDir);
+}
+BENCHMARK(BM_StartChecksTheWorkFile)->Arg(0)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// A start after a run that did not end (its mark left): the work file is made again.
+void BM_StartAfterARunThatDidNotEnd(benchmark::State& state)
+{
+    Folder f;
+    const QString mark = f.dataDir + QString::fromUtf16(kWorkInUseName);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile(mark).open(QIODevice::WriteOnly);
+        state.ResumeTiming();
+        prepareDataFolder(f.dataDir);
+    }
+}
+BENCHMARK(BM_StartAfterARunThatDidNotEnd)->Unit(benchmark::kMicrosecond);
+
+// A run marked and ended: it leaves a new work file for the next start.
+void BM_RunEnds(benchmark::State& state)
+{
+    Folder f;
+    for (auto _ : state) WorkFileInUse run(f.dataDir);
+}
+BENCHMARK(BM_RunEnds)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

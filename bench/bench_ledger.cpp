@@ -3,8 +3,9 @@
 // a year back, deleting it, opening it, and walking the balances of one
 // customer of 10,000 rows from its start, and changing that customer's
 // closing day (every period tax again); and building that customer's sales
-// list. Each on the book written customer by customer and on the one
-// written in date order.
+// list; the recalculation of every balance of the book (残高再計算) and the
+// data file's size as made. Each on the book written customer by customer
+// and on the one written in date order.
 //
 // The books and how they are made: ledger_book.h.
 #include "clock.h"
@@ -167,6 +168,32 @@ void BM_SalesList10000Rows(benchmark::State& state, Order order)
     }
 }
 
+// 残高再計算 when every balance changes: each customer's opening balance
+// moves by one yen first, so every row after it gets a new balance.
+void BM_RecalcEveryBalanceChanged(benchmark::State& state, Order order)
+{
+    book(order);
+    Db db = Db::open(G.gDataFile, DbKind::Data);
+    qint64 step = 10000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.transaction([&] {
+            db.exec(QStringLiteral(R"(UPDATE "顧客元帳" SET "金額" = "金額" + ? WHERE "伝票区分" = 0)"), {step});
+        });
+        step = -step;
+        state.ResumeTiming();
+        if (Recalc残高(db) != kCustomers) throw std::runtime_error("customers missed");
+    }
+}
+
+// The data file's size as the book was made (counter MB; the time is nothing).
+void BM_DataFileSize(benchmark::State& state, Order order)
+{
+    const auto& b = book(order);
+    for (auto _ : state) benchmark::DoNotOptimize(b.bytes);
+    state.counters["MB"] = double(b.bytes) / 1e6;
+}
+
 // Each benchmark on both books, one after the other: name/customer_order
 // and name/date_order. iterations 0: as many as the benchmark needs.
 struct Entry {
@@ -176,6 +203,7 @@ struct Entry {
     int repetitions;
 };
 const Entry kEntries[] = {
+    {"BM_DataFileSize", BM_DataFileSize, 1, 1},
     {"BM_Save100Lines", BM_Save100Lines, 1, 30},
     {"BM_ResaveBackdatedYear", BM_ResaveBackdatedYear, 1, 20},
     {"BM_Delete", BM_Delete, 1, 20},
@@ -184,6 +212,7 @@ const Entry kEntries[] = {
     {"BM_Walk10000Rows", BM_Walk10000Rows, 1, 10},
     {"BM_Walk10000RowsUnchanged", BM_Walk10000RowsUnchanged, 1, 10},
     {"BM_SalesList10000Rows", BM_SalesList10000Rows, 1, 10},
+    {"BM_RecalcEveryBalanceChanged", BM_RecalcEveryBalanceChanged, 1, 5},
 };
 
 }  // namespace

@@ -1,9 +1,7 @@
 // Start to menu: the program as tools/run.sh builds it, started in a program
-// folder of its own (its data folder set up by a first start, its work file
-// holding the product copy a product screen leaves), timed from the start of
-// the process to its menu being up.
-#include "db.h"
-
+// folder of its own (its data folder set up by a first start; every run that
+// ends leaves a new work file, which the next start reads through), timed
+// from the start of the process to its menu being up.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,13 +26,6 @@ struct ProgramFolder {
             throw std::runtime_error("the program cannot be placed");
         QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
         start();
-        const QString data = dir.filePath(QStringLiteral("data/"));
-        Db work = Db::open(data + QStringLiteral("OzkWork.mdb"), DbKind::Work);
-        work.transaction([&] {
-            work.exec(QStringLiteral(R"(INSERT INTO "w商品マスタ" (rowid, "code", "名称", "単位", "単価")
-                                        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
-                                        SELECT i, i, '商品' || i, '個', i * 10000 FROM n)"));
-        });
     }
 
     // One start, to the menu; its time in seconds.

@@ -90,6 +90,7 @@ struct Book {
     QTemporaryDir dir;
     QString dataFile;
     double seconds = 0;
+    qint64 bytes = 0;  // the data file's size as made
     qint64 rows = 0;
     qint64 bigRows = 0;
 };
@@ -111,52 +112,56 @@ inline Book& book(Order order = Order::Customer)
         G.gWorkFile = dataDir + QStringLiteral("OzkWork.mdb");
         // Saves take numbers and tax from the company settings, as in the program.
         if (!Load自社情報()) throw std::runtime_error("company settings not loaded");
-        Db db = Db::open(bk->dataFile, DbKind::Data);
-        db.transaction([&] {
-            // The rows are made in a scratch table first, then written in
-            // the book's order.
-            db.exec(QStringLiteral(R"(CREATE TEMP TABLE "g" AS SELECT * FROM "顧客元帳" WHERE 0)"));
-            db.exec(QStringLiteral(R"(
-                WITH RECURSIVE "n"("c") AS (SELECT 1 UNION ALL SELECT "c" + 1 FROM "n" WHERE "c" < ?)
-                INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "税区分", "税端数", "税処理", "クイック読込", "締日")
-                SELECT "c", printf('顧客%05d', "c"), printf('こきゃく%05d', "c"), '外税', '切り捨て',
-                       CASE WHEN "c" % 10 = 1 THEN '請求書' ELSE '伝票' END, 'する',
-                       CASE WHEN "c" % 10 = 1 THEN 20 END
-                FROM "n")"),
-                    {kCustomers});
-            db.exec(QStringLiteral(R"(
-                WITH RECURSIVE "n"("c") AS (SELECT 1 UNION ALL SELECT "c" + 1 FROM "n" WHERE "c" < 2000)
-                INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価")
-                SELECT "c", printf('商品%04d', "c"), '個', (100 + "c" % 50 * 10) * 10000 FROM "n")"));
-            db.exec(QString::fromUtf8(kRowsSql),
-                    {kMainRows, kBigRows, kBigRows, kOtherRows, kCustomers, kBigRows, kOtherRows, kBigRows,
-                     kCustomers, kMainRows, kBigRows, kCustomers, kOtherRows, kOtherRows});
-            // A period-tax row on every 20th for the customers taxed on the invoice.
-            db.exec(QStringLiteral(R"(
-                WITH RECURSIVE "m"("k") AS (SELECT 0 UNION ALL SELECT "k" + 1 FROM "m" WHERE "k" < 119)
-                INSERT INTO temp."g" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "金額", "商品名",
-                                     "メモ", "非課税", "税区分", "税処理")
-                SELECT NULL, "code", replace(date('2015-01-20', '+' || "k" || ' months'), '-', '/') || ' 23:59:50',
-                       1, 15, 1000000, '消費税', 0, 0, '外税', '請求書'
-                FROM "顧客マスタ", "m" WHERE "code" % 10 = 1)"));
-            db.exec(order == Order::Customer
-                        ? QStringLiteral(R"(INSERT INTO "顧客元帳" SELECT * FROM temp."g" ORDER BY rowid)")
-                        : QStringLiteral(R"(INSERT INTO "顧客元帳" SELECT * FROM temp."g" ORDER BY "日付", rowid)"));
-            db.exec(QStringLiteral(R"(DROP TABLE temp."g")"));
-            db.exec(QStringLiteral(R"(
-                INSERT INTO "顧客元帳ヘッダ" ("伝票番号", "日付", "顧客コード", "名称", "税区分", "税処理", "税端数",
-                                              "クイック読込", "締日")
-                SELECT "伝票番号", substr(MIN("日付"), 1, 10), MIN("顧客コード"), printf('顧客%05d', MIN("顧客コード")),
-                       '外税', MIN("税処理"), '切り捨て', 'する', CASE WHEN MIN("顧客コード") % 10 = 1 THEN 20 END
-                FROM "顧客元帳" WHERE "伝票区分" = 1 GROUP BY "伝票番号")"));
-            for (int c = 1; c <= kCustomers; ++c) Calc残高(db, c, QStringLiteral("1990/01/01 00:00:00"), Currency());
-            Exec採番(db, G, QStringLiteral("売伝番号"), QStringLiteral("Set"), 5000999);
-        });
-        bk->rows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳")")).toLongLong();
-        bk->bigRows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 1)")).toLongLong();
+        {  // the data file closed before its size is read
+            Db db = Db::open(bk->dataFile, DbKind::Data);
+            db.transaction([&] {
+                // The rows are made in a scratch table first, then written in
+                // the book's order.
+                db.exec(QStringLiteral(R"(CREATE TEMP TABLE "g" AS SELECT * FROM "顧客元帳" WHERE 0)"));
+                db.exec(QStringLiteral(R"(
+                    WITH RECURSIVE "n"("c") AS (SELECT 1 UNION ALL SELECT "c" + 1 FROM "n" WHERE "c" < ?)
+                    INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "税区分", "税端数", "税処理", "クイック読込", "締日")
+                    SELECT "c", printf('顧客%05d', "c"), printf('こきゃく%05d', "c"), '外税', '切り捨て',
+                           CASE WHEN "c" % 10 = 1 THEN '請求書' ELSE '伝票' END, 'する',
+                           CASE WHEN "c" % 10 = 1 THEN 20 END
+                    FROM "n")"),
+                        {kCustomers});
+                db.exec(QStringLiteral(R"(
+                    WITH RECURSIVE "n"("c") AS (SELECT 1 UNION ALL SELECT "c" + 1 FROM "n" WHERE "c" < 2000)
+                    INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価")
+                    SELECT "c", printf('商品%04d', "c"), '個', (100 + "c" % 50 * 10) * 10000 FROM "n")"));
+                db.exec(QString::fromUtf8(kRowsSql),
+                        {kMainRows, kBigRows, kBigRows, kOtherRows, kCustomers, kBigRows, kOtherRows, kBigRows,
+                         kCustomers, kMainRows, kBigRows, kCustomers, kOtherRows, kOtherRows});
+                // A period-tax row on every 20th for the customers taxed on the invoice.
+                db.exec(QStringLiteral(R"(
+                    WITH RECURSIVE "m"("k") AS (SELECT 0 UNION ALL SELECT "k" + 1 FROM "m" WHERE "k" < 119)
+                    INSERT INTO temp."g" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "金額", "商品名",
+                                         "メモ", "非課税", "税区分", "税処理")
+                    SELECT NULL, "code", replace(date('2015-01-20', '+' || "k" || ' months'), '-', '/') || ' 23:59:50',
+                           1, 15, 1000000, '消費税', 0, 0, '外税', '請求書'
+                    FROM "顧客マスタ", "m" WHERE "code" % 10 = 1)"));
+                db.exec(order == Order::Customer
+                            ? QStringLiteral(R"(INSERT INTO "顧客元帳" SELECT * FROM temp."g" ORDER BY rowid)")
+                            : QStringLiteral(R"(INSERT INTO "顧客元帳" SELECT * FROM temp."g" ORDER BY "日付", rowid)"));
+                db.exec(QStringLiteral(R"(DROP TABLE temp."g")"));
+                db.exec(QStringLiteral(R"(
+                    INSERT INTO "顧客元帳ヘッダ" ("伝票番号", "日付", "顧客コード", "名称", "税区分", "税処理", "税端数",
+                                                  "クイック読込", "締日")
+                    SELECT "伝票番号", substr(MIN("日付"), 1, 10), MIN("顧客コード"), printf('顧客%05d', MIN("顧客コード")),
+                           '外税', MIN("税処理"), '切り捨て', 'する', CASE WHEN MIN("顧客コード") % 10 = 1 THEN 20 END
+                    FROM "顧客元帳" WHERE "伝票区分" = 1 GROUP BY "伝票番号")"));
+                for (int c = 1; c <= kCustomers; ++c) Calc残高(db, c, QStringLiteral("1990/01/01 00:00:00"), Currency());
+                Exec採番(db, G, QStringLiteral("売伝番号"), QStringLiteral("Set"), 5000999);
+            });
+            bk->rows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳")")).toLongLong();
+            bk->bigRows = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳" WHERE "顧客コード" = 1)")).toLongLong();
+        }
         bk->seconds = timer.elapsed() / 1000.0;
-        std::fprintf(stderr, "book (%s): %lld ledger rows, customer 1 has %lld, made in %.1f s\n", orderName(order),
-                     static_cast<long long>(bk->rows), static_cast<long long>(bk->bigRows), bk->seconds);
+        bk->bytes = QFileInfo(bk->dataFile).size();
+        std::fprintf(stderr, "book (%s): %lld ledger rows, customer 1 has %lld, made in %.1f s, data file %.1f MB\n",
+                     orderName(order), static_cast<long long>(bk->rows), static_cast<long long>(bk->bigRows),
+                     bk->seconds, double(bk->bytes) / 1e6);
         return bk;
     }();
     G.gDataFile = b->dataFile;

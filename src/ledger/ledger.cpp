@@ -11,16 +11,22 @@
 
 namespace {
 
+// A row kind as it stands in SQL text.
+QString kindSql(int kind) { return QString::number(kind); }
+
 // A code-list word as an SQL literal, for the conditions that must read as
 // written in the indexes (a bound value would not let the index serve).
 QString sqlWord(QStringView word) { return QLatin1Char('\'') + word.toString() + QLatin1Char('\''); }
 
 // The invoice-taxed sales lines: the condition of the index "顧客元帳_請求書課税".
-const QString kInvoiceTaxed = QStringLiteral(R"("伝票区分" = 1 AND "非課税" = 0 AND "税区分" = %1 AND "税処理" = %2)")
-                                  .arg(sqlWord(税区分::外税), sqlWord(税処理::請求書));
+const QString kInvoiceTaxed = QStringLiteral(R"("伝票区分" = %1 AND "非課税" = 0 AND "税区分" = %2 AND "税処理" = %3)")
+                                  .arg(kindSql(伝票区分::売上明細), sqlWord(税区分::外税), sqlWord(税処理::請求書));
 
-// The walk as one statement: each row's change of the balance by its kind,
-// summed in ledger order from the start balance. SUM skips the empty
+// A customer's period-tax rows.
+const QString kPeriodTax = QStringLiteral(R"("顧客コード" = ? AND "伝票区分" = %1)").arg(kindSql(伝票区分::期間消費税));
+
+// The walk as one statement: each row's change of the balance by its kind
+// (kBalanceRule), summed in ledger order from the start balance. SUM skips the empty
 // changes, so a row without an amount gets an empty 残高 and the balance
 // goes on past it. rowid orders rows that share every ledger key. Every
 // balance of the walk passes OZK_BALANCE (db.h): one beyond the balance
@@ -28,16 +34,7 @@ const QString kInvoiceTaxed = QStringLiteral(R"("伝票区分" = 1 AND "非課�
 const QString kWalkSql = QStringLiteral(R"(
 WITH "変動" AS (
   SELECT rowid AS "行", "日付", "伝票番号", "伝票区分", "行番号",
-    CASE "伝票区分"
-      WHEN 0 THEN "金額"
-      WHEN 1 THEN CASE WHEN "メモ" <> 0 THEN 0 ELSE "金額" END
-      WHEN 5 THEN CASE WHEN "税区分" = %1 THEN "金額" ELSE 0 END
-      WHEN 15 THEN "金額"
-      WHEN 7 THEN -"入金額"
-      WHEN 21 THEN -"入金額"
-      WHEN 23 THEN -"入金額"
-      ELSE 0
-    END AS "差"
+    %1 AS "差"
   FROM "顧客元帳"
   WHERE "顧客コード" = ? AND "日付" >= ?
 ),
@@ -52,7 +49,7 @@ WITH "変動" AS (
 UPDATE "顧客元帳" SET "残高" = "新残高"."残"
 FROM "新残高"
 WHERE "顧客元帳".rowid = "新残高"."行" AND "顧客元帳"."残高" IS NOT "新残高"."残"
-)").arg(sqlWord(税区分::外税));
+)").arg(balanceChangeSql());
 
 // A ledger time "yyyy/mm/dd hh:mm:ss" from a ledger time or a date.
 std::optional<QDateTime> readMoment(const QString& text)
@@ -64,6 +61,29 @@ std::optional<QDateTime> readMoment(const QString& text)
 }
 
 }  // namespace
+
+QString balanceChangeSql()
+{
+    auto column = [](const char16_t* name) { return Db::ident(QString::fromUtf16(name)); };
+    QString sql = QStringLiteral("CASE ") + column(u"伝票区分");
+    for (const KindBalanceEffect& k : kBalanceRule) {
+        QString change;
+        switch (k.effect) {
+        case BalanceEffect::Carries: change = QStringLiteral("0"); break;
+        case BalanceEffect::AddsAmount: change = column(u"金額"); break;
+        case BalanceEffect::AddsAmountUnlessMemo:
+            change = QStringLiteral("CASE WHEN %1 <> 0 THEN 0 ELSE %2 END").arg(column(u"メモ"), column(u"金額"));
+            break;
+        case BalanceEffect::AddsAmountWhenTaxAdded:
+            change = QStringLiteral("CASE WHEN %1 = %2 THEN %3 ELSE 0 END")
+                         .arg(column(u"税区分"), sqlWord(税区分::外税), column(u"金額"));
+            break;
+        case BalanceEffect::SubtractsPaid: change = QLatin1Char('-') + column(u"入金額"); break;
+        }
+        sql += QStringLiteral(" WHEN %1 THEN %2").arg(kindSql(k.kind), change);
+    }
+    return sql + QStringLiteral(" ELSE 0 END");
+}
 
 QDate firstLedgerDate() { return QDate(1990, 1, 1); }
 QDate lastLedgerDate() { return QDate(9998, 12, 31); }
@@ -114,7 +134,7 @@ void Calc期間消費税(Db& db, const CompanySettings& company, std::int32_t cu
 
     if (tax.isZero()) {
         db.exec(QStringLiteral(
-            R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 15 AND "日付" = ?)"),
+            R"(DELETE FROM "顧客元帳" WHERE %1 AND "日付" = ?)").arg(kPeriodTax),
             {customer, periodEnd});
         return;
     }
@@ -123,14 +143,14 @@ void Calc期間消費税(Db& db, const CompanySettings& company, std::int32_t cu
     const QString taxPlace = 税処理::請求書.toString();
     QSqlQuery updated = db.exec(QStringLiteral(
         R"(UPDATE "顧客元帳" SET "金額" = ?, "行番号" = 1, "商品名" = ?, "税区分" = ?, "税処理" = ?
-           WHERE "顧客コード" = ? AND "伝票区分" = 15 AND "日付" = ?)"),
+           WHERE %1 AND "日付" = ?)").arg(kPeriodTax),
         {tax.toDb(), name, taxMode, taxPlace, customer, periodEnd});
     if (updated.numRowsAffected() == 0) {
         db.exec(QStringLiteral(
             R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額",
                                        "メモ", "非課税", "税区分", "税処理")
-               VALUES (NULL, ?, ?, 1, 15, ?, ?, 0, 0, ?, ?))"),
-            {customer, periodEnd, name, tax.toDb(), taxMode, taxPlace});
+               VALUES (NULL, ?, ?, 1, ?, ?, ?, 0, 0, ?, ?))"),
+            {customer, periodEnd, 伝票区分::期間消費税, name, tax.toDb(), taxMode, taxPlace});
     }
 }
 
@@ -148,10 +168,9 @@ void Recalc全期間消費税(Db& db, const CompanySettings& company, std::int32
                       const QString& mode)
 {
     QString earliest = db.scalar(QStringLiteral(
-        R"(SELECT MIN("日付") FROM "顧客元帳" INDEXED BY "顧客元帳_期間消費税"
-           WHERE "顧客コード" = ? AND "伝票区分" = 15)"),
+        R"(SELECT MIN("日付") FROM "顧客元帳" INDEXED BY "顧客元帳_期間消費税" WHERE %1)").arg(kPeriodTax),
         {customer}).toString();
-    db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = 15)"), {customer});
+    db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE %1)").arg(kPeriodTax), {customer});
 
     QSqlQuery days = db.exec(QStringLiteral(
         R"(SELECT DISTINCT substr("日付", 1, 10) FROM "顧客元帳"

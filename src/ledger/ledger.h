@@ -1,7 +1,7 @@
 #pragma once
 // The customer ledger 顧客元帳: row kinds, the running balance every writer
-// keeps up to date, the tax of a billing period, and the small date and rate
-// helpers of the sales slip.
+// keeps up to date (and its recalculation over the whole book), the tax of a
+// billing period, and the small date and rate helpers of the sales slip.
 //
 // Ledger order: the rows of one customer are ordered by 日付 (text
 // "yyyy/mm/dd hh:mm:ss"), 伝票番号 (an empty number first), 伝票区分,
@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class Db;
@@ -48,17 +49,46 @@ QDate firstLedgerDate();
 QDate lastLedgerDate();
 bool isLedgerDate(const QDate& date);
 
+// How a row changes the running balance before it, by its kind. Both walks
+// of the ledger (Calc残高 as one statement, Recalc残高 over the whole book)
+// take the rule from kBalanceRule and nowhere else.
+enum class BalanceEffect {
+    Carries,                 // the balance goes on unchanged
+    AddsAmount,              // + 金額
+    AddsAmountUnlessMemo,    // + 金額; a memo line (メモ on) carries
+    AddsAmountWhenTaxAdded,  // + 金額 under 税区分 "外税"; else the tax is in the lines: carries
+    SubtractsPaid,           // − 入金額
+};
+struct KindBalanceEffect {
+    int kind;  // 伝票区分
+    BalanceEffect effect;
+};
+inline constexpr KindBalanceEffect kBalanceRule[] = {
+    {伝票区分::期首残高, BalanceEffect::AddsAmount},
+    {伝票区分::売上明細, BalanceEffect::AddsAmountUnlessMemo},
+    {伝票区分::伝票消費税, BalanceEffect::AddsAmountWhenTaxAdded},
+    {伝票区分::伝票入金, BalanceEffect::SubtractsPaid},
+    {伝票区分::期間消費税, BalanceEffect::AddsAmount},
+    {伝票区分::入金, BalanceEffect::SubtractsPaid},
+    {伝票区分::入金値引, BalanceEffect::SubtractsPaid},
+};
+// The effect of a kind; a kind the rule does not name carries.
+constexpr BalanceEffect balanceEffectOf(std::int64_t kind)
+{
+    for (const KindBalanceEffect& k : kBalanceRule)
+        if (k.kind == kind) return k.effect;
+    return BalanceEffect::Carries;
+}
+// The rule as an SQL expression over a row of 顧客元帳: the row's change of
+// the balance, 0 where it carries, Null where the amount it reads is empty.
+QString balanceChangeSql();
+
 // The running-balance rule. Recomputes 残高 of every row of the customer
 // dated at or after from (a ledger time "yyyy/mm/dd hh:mm:ss"; a date alone
 // stands for its 00:00:00), walking them in ledger order from a start
 // balance: by default the balance before from (the 残高 of the latest
 // earlier row that has one, 0 when none), or the given start (data
-// maintenance starts at 0).
-//   kind 0, 15, and 1 when not a memo line: + 金額
-//   kind 5: + 金額 under 税区分 "外税", else the balance carries
-//   kind 1 memo line: the balance carries
-//   kinds 7, 21, 23: − 入金額
-//   any other kind: the balance carries
+// maintenance starts at 0). Each row changes the balance by kBalanceRule.
 // A row whose amount is empty gets an empty 残高 and the balance goes on
 // past it unchanged. Balances are exact 64-bit sums. Only rows whose 残高
 // changes are written. Runs as one statement on the caller's open data file
@@ -67,6 +97,19 @@ bool isLedgerDate(const QDate& date);
 // MoneyLimits::kBalance (money_limits.h): the caller's write is then refused.
 void Calc残高(Db& db, std::int32_t customer, const QString& from,
              std::optional<Currency> start = std::nullopt);
+
+// Called after each customer walked (done of total, and its code); the
+// maintenance screen serves its event loop there.
+using RecalcProgress = std::function<void(int done, int total, std::int32_t customer)>;
+
+// 残高再計算: walks every customer of the ledger from the start of its rows
+// at 0 by the rule of Calc残高, in one pass over the whole ledger in ledger
+// order (customer by customer), summing in 64 bits and writing only the rows
+// whose 残高 changes. Returns the number of customers walked. A balance
+// beyond MoneyLimits::kBalance (money_limits.h) throws DbError
+// (DbFault::OutOfRange) naming the customer, and nothing is written. Runs in
+// the caller's transaction when there is one, else in one of its own.
+int Recalc残高(Db& db, const RecalcProgress& progress = {});
 
 // The tax of one billing period of a customer (BillingPeriodOf, calc.h):
 // the sum, over the period's invoice-taxed lines (kind 1, not tax-exempt,

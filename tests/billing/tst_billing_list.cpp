@@ -4,8 +4,9 @@
 // over, zero balances left out, credit listed), the closing-day box and the
 // period defaults, the ticks, and the bulk run over ticked customers: each
 // invoice's lines, header and 今回御請求額 equal to the listed balance, one
-// layout for the run, one printer dialog, a cancelled dialog stopping the
-// whole run, and the pre-printed forms' lines.
+// layout for the run, one printer dialog and one print job, a cancelled
+// dialog stopping the whole run, a failed print or read telling how many
+// invoices were not printed, and the pre-printed forms' lines.
 #include "billing_fixture.h"
 #include "billing_list.h"
 #include "bulk_invoice.h"
@@ -15,6 +16,7 @@
 #include "invoice_data.h"
 #include "message_seam.h"
 #include "report.h"
+#include "report_pdf.h"
 #include "report_preview.h"
 #include "sales_list.h"
 #include "shared_state.h"
@@ -63,7 +65,7 @@ BillingListQuery query(std::optional<int> day, QDate end)
 }
 
 struct Invoice {
-    std::int32_t customer = 0;
+    qint64 customer = 0;
     QString name, postal, from, to, date;
     Currency carried, sales, tax, paid, discount, billed;
     int lines = 0;
@@ -104,13 +106,15 @@ private slots:
     void ticks();
     void bulkRunBillsTheListedAmounts();
     void bulkRunPrintsWithOneDialog();
+    void printFailureTellsHowManyWereNotPrinted_data();
+    void printFailureTellsHowManyWereNotPrinted();
     void cancelledDialogStopsTheRun();
     void bulkRunOnThePrePrintedForm();
     void failedWriteEndsTheRun();
 
 private:
     // Runs the bulk run and records every invoice as the layout saw it.
-    BulkInvoiceResult run(const std::vector<std::int32_t>& codes, QDate from, QDate to, InvoicePaper paper,
+    BulkInvoiceResult run(const std::vector<qint64>& codes, QDate from, QDate to, InvoicePaper paper,
                           BulkInvoiceOutput output, std::vector<Invoice>& seen)
     {
         BulkInvoiceRequest r;
@@ -121,7 +125,7 @@ private:
         r.company = G;
         r.book = bookOf(G);
         const Report* layout = nullptr;
-        return Prn一括請求書(r, output, nullptr, [&](std::int32_t customer, const InvoiceHeader& h, const Report& l) {
+        return Prn一括請求書(r, output, nullptr, [&](qint64 customer, const InvoiceHeader& h, const Report& l) {
             // One layout object serves the whole run.
             if (layout) QCOMPARE(&l, layout);
             layout = &l;
@@ -162,9 +166,10 @@ void TestBillingList::customersOfAClosingDay_data()
                         << QStringList{"1 山田商店 12000", "2 佐藤商会 2050"};
     QTest::newRow("30 up to 23:59:59") << std::optional(30) << QDate(2024, 3, 30) << QStringList{"3 鈴木工業 5000"};
     QTest::newRow("30 the day before") << std::optional(30) << QDate(2024, 3, 29) << QStringList{"3 鈴木工業 5500"};
-    // The month's end: 31, 0 and no closing day; a customer in credit is listed.
+    // The month's end: 31 and no closing day; a stored 0 only in the 0
+    // list; a customer in credit is listed.
     QTest::newRow("31") << std::optional(31) << QDate(2024, 3, 31)
-                        << QStringList{"4 田中物産 8000", "5 高橋商事 7000", "6 伊藤電機 6000", "11 吉田工務店 -3000"};
+                        << QStringList{"4 田中物産 8000", "6 伊藤電機 6000", "11 吉田工務店 -3000"};
     QTest::newRow("0") << std::optional(0) << QDate(2024, 3, 31) << QStringList{"5 高橋商事 7000"};
     QTest::newRow("5") << std::optional(5) << QDate(2024, 3, 31) << QStringList{"10 加藤薬局 300"};
     QTest::newRow("none") << std::optional<int>() << QDate(2024, 3, 31)
@@ -262,9 +267,9 @@ void TestBillingList::ticks()
     Calc請求一覧(work, query(31, QDate(2024, 3, 31)));
     QVERIFY(Ticked請求一覧(work).empty());
     OnOff請求一覧Work(work, true);
-    QCOMPARE(Ticked請求一覧(work), (std::vector<std::int32_t>{4, 5, 6, 11}));
-    work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 0 WHERE "code" = 5)"));
-    QCOMPARE(Ticked請求一覧(work), (std::vector<std::int32_t>{4, 6, 11}));
+    QCOMPARE(Ticked請求一覧(work), (std::vector<qint64>{4, 6, 11}));
+    work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 0 WHERE "code" = 6)"));
+    QCOMPARE(Ticked請求一覧(work), (std::vector<qint64>{4, 11}));
     OnOff請求一覧Work(work, false);
     QVERIFY(Ticked請求一覧(work).empty());
     Clear請求一覧Work(work);
@@ -283,12 +288,12 @@ void TestBillingList::bulkRunBillsTheListedAmounts()
         work.exec(QStringLiteral(R"(UPDATE "w請求一覧" SET "prn" = 1 WHERE "code" IN (1, 2, 11))"));
         rows = Read請求一覧Work(work);
     }
-    std::vector<std::int32_t> ticked;
+    std::vector<qint64> ticked;
     {
         Db work = fx->work();
         ticked = Ticked請求一覧(work);
     }
-    QCOMPARE(ticked, (std::vector<std::int32_t>{1, 2, 11}));
+    QCOMPARE(ticked, (std::vector<qint64>{1, 2, 11}));
     std::vector<Invoice> seen;
     const BulkInvoiceResult r =
         run(ticked, QDate(2024, 3, 1), QDate(2024, 3, 31), InvoicePaper::A4, BulkInvoiceOutput::Preview, seen);
@@ -374,8 +379,8 @@ void TestBillingList::bulkRunBillsTheListedAmounts()
     QCOMPARE(seen.at(0).lines, 0);
 }
 
-// Printing: the printer dialog before the first invoice only, every
-// invoice printed.
+// Printing: the printer dialog once, after the first invoice is made, and
+// every invoice in one print job: the PDF file holds them all, in order.
 void TestBillingList::bulkRunPrintsWithOneDialog()
 {
     int dialogs = 0;
@@ -390,12 +395,58 @@ void TestBillingList::bulkRunPrintsWithOneDialog()
     const BulkInvoiceResult r =
         run({1, 2, 11}, QDate(2024, 3, 1), QDate(2024, 3, 31), InvoicePaper::A4, BulkInvoiceOutput::Print, seen);
     QCOMPARE(r.invoices, 3);
+    QVERIFY(!r.failed && !r.cancelled);
     QCOMPARE(dialogs, 1);
-    QVERIFY(!r.pages);
-    QVERIFY(QFileInfo(out).size() > 0);
+    QCOMPARE(int(pdfPages(out).size()), 3);
+    QVERIFY(r.pages);
+    QCOMPARE(r.pages->pageCount(), 3);
+    QCOMPARE(r.pages->page(2).itemsNamed("txt顧客名").at(0)->text, QString("吉田工務店"));
     // Nothing ticked: nothing at all.
     QCOMPARE(run({}, QDate(2024, 3, 1), QDate(2024, 3, 31), InvoicePaper::A4, BulkInvoiceOutput::Print, seen).invoices, 0);
     QCOMPARE(dialogs, 1);
+}
+
+void TestBillingList::printFailureTellsHowManyWereNotPrinted_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("readFailsAtTheSecond");
+    QTest::addColumn<int>("printed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the file cannot be written") << "missing/invoices.pdf" << false << 0
+                                                << "請求書 3件のうち 3件を印刷できませんでした。";
+    QTest::newRow("a read fails at the second invoice")
+        << "invoices.pdf" << true << 1 << "請求書 3件のうち 2件を印刷できませんでした。\r\n印刷したのは、最初から 1件です。";
+}
+
+// A run that cannot print every invoice tells the operator, once, how many
+// were not printed; the invoices made before a failed read still print.
+void TestBillingList::printFailureTellsHowManyWereNotPrinted()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, readFailsAtTheSecond);
+    QFETCH(int, printed);
+    QFETCH(QString, message);
+    ScriptedMessages msgs;
+    const QString out = fx->dir.filePath(file);
+    setReportPrintDialog([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    });
+    BulkInvoiceRequest request;
+    request.company = G;
+    request.book = bookOf(G);
+    request.customers = {1, 2, 11};
+    request.開始日 = QDate(2024, 3, 1);
+    request.終了日 = QDate(2024, 3, 31);
+    const BulkInvoiceResult r = Prn一括請求書(request, BulkInvoiceOutput::Print, nullptr, [&](qint64, const InvoiceHeader&, const Report&) {
+        if (readFailsAtTheSecond) fx->work().exec(QStringLiteral(R"(DROP TABLE IF EXISTS "w請求明細")"));
+    });
+    QVERIFY(r.failed);
+    QCOMPARE(r.invoices, printed);
+    QCOMPARE(int(msgs.shown.size()), 1);
+    QVERIFY2(msgs.shown.back().text.startsWith(message), qPrintable(msgs.shown.back().text));
+    QCOMPARE(int(pdfPages(out).size()), printed);
 }
 
 // A cancelled printer dialog prints nothing, and no later invoice is made.

@@ -12,6 +12,7 @@
 #include "sales_list.h"
 #include "shared_state.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -123,7 +124,8 @@ private slots:
     void periodsMeetTheLedger();
     void emptyPeriod();
     void tenThousandRows();
-    void olderDataFileGetsTheListIndex();
+    void olderDataFileLosesTheListIndex_data();
+    void olderDataFileLosesTheListIndex();
     void invoiceOfTheList();
     void formLines_data();
     void formLines();
@@ -315,19 +317,36 @@ void TestSalesList::tenThousandRows()
     QCOMPARE(f.残高, yen(1000000));
 }
 
-// A data file written before the ledger had its list index: its lists read
-// as they did; opened, it gets the index over the rows it holds, and the
-// lists read the same through it.
-void TestSalesList::olderDataFileGetsTheListIndex()
+void TestSalesList::olderDataFileLosesTheListIndex_data()
 {
+    QTest::addColumn<int>("step");         // the schema step the file was left at
+    QTest::addColumn<bool>("listIndex");   // whether it holds the wide list index
+    QTest::newRow("before the list index") << 4 << false;
+    QTest::newRow("with the list index") << 5 << true;
+}
+
+// A data file written before the ledger had its list index, or with the
+// wide list index "顧客元帳_一覧" that a later step drops again: its lists
+// read as they did; opened, it is brought up to date without that index,
+// passes integrity_check, and the lists read the same.
+void TestSalesList::olderDataFileLosesTheListIndex()
+{
+    QFETCH(int, step);
+    QFETCH(bool, listIndex);
     DataFolderFixture fx;
     int current = 0;
     {
         Db db = fx.data();
         buildLedger(db);
         current = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-        db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_一覧")"));
-        db.exec(QStringLiteral("PRAGMA user_version = 4"));
+        if (listIndex) {
+            // The wide list index as an earlier program made it.
+            db.exec(QStringLiteral(R"(CREATE INDEX "顧客元帳_一覧" ON "顧客元帳" (
+                "顧客コード", "日付", "伝票番号", "伝票区分", "行番号",
+                "残高", "金額", "入金額", "税区分", "メモ", "商品コード", "商品名", "単位", "数量", "単価")
+                WHERE "行番号" IS NOT NULL)"));
+        }
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(step));
     }
     auto indexed = [&] {
         Db db = Db::openReadOnly(G.gDataFile, DbKind::Data);
@@ -345,14 +364,14 @@ void TestSalesList::olderDataFileGetsTheListIndex()
         figures = Calc売上一覧集計(work, q);
         QCOMPARE(figures.残高, yen(12950));
     }
-    QVERIFY(!indexed());
+    QCOMPARE(indexed(), listIndex);
 
     {
         Db db = fx.data();
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), current);
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
-    QVERIFY(indexed());
+    QVERIFY(!indexed());
     Db work = OpenSalesListWork(bookOf(G));
     QCOMPARE(Read売上一覧(work, G, q), 11);
     QCOMPARE(listed(work), before);

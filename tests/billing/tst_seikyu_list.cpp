@@ -3,8 +3,10 @@
 // completed period, the closing-day and date checks, the month buttons from
 // billing period to billing period, ticks by click and by F11/F12, the
 // print panel with the bulk run (one invoice per ticked customer billing
-// the listed amount, the printer dialog once) and its refusal after the
-// period changed, the list report printed and previewed, クリア and Esc,
+// the listed amount, the printer dialog once; the system's printer dialog
+// printing every invoice, in list order, into one PDF file on each paper,
+// and printing nothing when cancelled) and its refusal after the period
+// changed, the list report printed and previewed, クリア and Esc,
 // and the sales list of a row handed over once that list is part of the
 // program.
 //
@@ -23,7 +25,12 @@
 #include "seikyu_list.h"
 #include "seikyu_screens.h"
 
+#include "report_pdf.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTest>
@@ -50,6 +57,33 @@ void clickCell(BoundGrid* g, int row, int col)
 }
 
 QString shownDate(DateBox* box) { return box->date() ? dateText(*box->date()) : QString(); }
+
+// In the system's printer dialog: output to a PDF file at path, then Print.
+void printToFile(QDialog* d, const QString& path)
+{
+    auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+    QVERIFY(printers);
+    pick(printers, QStringLiteral("Print to File (PDF)"));
+    auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+    QVERIFY(name && name->isEnabled());
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, path);
+    auto* buttons = d->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+// The words of a PDF page whose middle lies in a box given in twips from
+// the paper's corner, in reading order and joined.
+QString wordsIn(const std::vector<PdfWord>& words, int page, const QRect& twips)
+{
+    const QRectF box(twips.x() / 20.0, twips.y() / 20.0, twips.width() / 20.0, twips.height() / 20.0);
+    QString out;
+    for (const PdfWord& w : words)
+        if (w.page == page && box.contains(QPointF((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2))) out += w.text;
+    return out;
+}
 
 // A stand-in for the sales list: it only has to be there to be opened.
 class SalesListStandIn : public Screen {
@@ -89,10 +123,14 @@ private slots:
     void closingDayWithEnter();
     void closingDayOutOfRange_data();
     void closingDayOutOfRange();
-    void monthEndTakesStoredDaysOutsideTheMonth();
+    void eachCustomerInOneList_data();
+    void eachCustomerInOneList();
     void missingEndDate();
     void monthButtons();
     void ticksAndBulkRun();
+    void bulkRunToAPdfFile_data();
+    void bulkRunToAPdfFile();
+    void bulkRunDialogCancelled();
     void bulkRunRefusedAfterThePeriodChanged();
     void listReport();
     void clearAndEscape();
@@ -165,7 +203,7 @@ void TestSeikyuList::closingDayWithEnter()
     fx->click("cmd_ENT");
     QCOMPARE(shownDate(s->startBox()), QString("2024/03/01"));
     QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
-    QCOMPARE(rows(), (QStringList{"田中物産 8,000", "高橋商事 7,000", "伊藤電機 6,000", "吉田工務店 -3,000"}));
+    QCOMPARE(rows(), (QStringList{"田中物産 8,000", "伊藤電機 6,000", "吉田工務店 -3,000"}));
     // A closing day nobody has empties the list.
     s->closingDayBox()->setFocus();
     QTest::keyClick(s->closingDayBox(), Qt::Key_A, Qt::ControlModifier);
@@ -205,11 +243,27 @@ void TestSeikyuList::closingDayOutOfRange()
     QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
 }
 
-// A stored closing day outside 0 to 31 (an old file's 45, -1 or 99999)
-// closes the customer's periods at the month's end: the 31 list takes the
-// customer with the others of the month's end, and no other day's list does.
-void TestSeikyuList::monthEndTakesStoredDaysOutsideTheMonth()
+void TestSeikyuList::eachCustomerInOneList_data()
 {
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QStringList>("rows");
+    // Stored: 田中物産 and 吉田工務店 31, 高橋商事 0, 伊藤電機 none (Null),
+    // 月末商会 45, 負日商店 -1, 大数物産 99999.
+    QTest::newRow("31") << "31"
+                        << QStringList{"田中物産 8,000", "伊藤電機 6,000", "吉田工務店 -3,000", "月末商会 5,000",
+                                       "負日商店 5,000", "大数物産 5,000"};
+    QTest::newRow("0") << "0" << QStringList{"高橋商事 7,000"};
+    QTest::newRow("30") << "30" << QStringList{"鈴木工業 5,000"};
+}
+
+// Each customer is in one closing day's list, so that an operator who runs
+// every list bills nobody twice. The 31 list takes the customers closing at
+// the month's end: 31, no closing day, and a stored day outside 0 to 31 (an
+// old file's 45, -1 or 99999); a stored 0 has the 0 list alone.
+void TestSeikyuList::eachCustomerInOneList()
+{
+    QFETCH(QString, day);
+    QFETCH(QStringList, rows);
     {
         Db db = fx->data();
         db.transaction([&] {
@@ -226,19 +280,11 @@ void TestSeikyuList::monthEndTakesStoredDaysOutsideTheMonth()
             }
         });
     }
-    type("31");
+    typeDate(s->startBox(), "24/03/01");
+    typeDate(s->endBox(), "24/03/31");
+    type(day);
     key(Qt::Key_Return);
-    QCOMPARE(shownDate(s->startBox()), QString("2024/03/01"));
-    QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
-    QCOMPARE(rows(), (QStringList{"田中物産 8,000", "高橋商事 7,000", "伊藤電機 6,000", "吉田工務店 -3,000", "月末商会 5,000",
-                                  "負日商店 5,000", "大数物産 5,000"}));
-    for (const char* day : {"30", "0"}) {
-        s->closingDayBox()->setFocus();
-        QTest::keyClick(s->closingDayBox(), Qt::Key_A, Qt::ControlModifier);
-        type(day);
-        key(Qt::Key_Return);
-        QVERIFY(!rows().join(' ').contains("月末商会"));
-    }
+    QCOMPARE(this->rows(), rows);
     QVERIFY(fx->messages.shown.empty());
 }
 
@@ -287,7 +333,7 @@ void TestSeikyuList::monthButtons()
     fx->click("cmdMonNext");
     QCOMPARE(shownDate(s->startBox()), QString("2024/03/01"));
     QCOMPARE(shownDate(s->endBox()), QString("2024/03/31"));
-    QCOMPARE(s->grid()->rowCount(), 4);
+    QCOMPARE(s->grid()->rowCount(), 3);
     QVERIFY(fx->messages.shown.empty());
 }
 
@@ -317,7 +363,7 @@ void TestSeikyuList::ticksAndBulkRun()
         return true;
     });
     QStringList billed;
-    s->setInvoiceObserver([&](std::int32_t customer, const InvoiceHeader& h, const Report&) {
+    s->setInvoiceObserver([&](qint64 customer, const InvoiceHeader& h, const Report&) {
         billed << QStringLiteral("%1 %2 %3").arg(customer).arg(h.名称, h.残高.toString());
         QCOMPARE(h.開始日, QString("2024/03/01"));
         QCOMPARE(h.終了日, QString("2024/03/31"));
@@ -350,6 +396,74 @@ void TestSeikyuList::ticksAndBulkRun()
     QVERIFY(fx->messages.shown.empty());
 }
 
+void TestSeikyuList::bulkRunToAPdfFile_data()
+{
+    // Where each paper prints the addressee and the amount billed, twips
+    // from the paper's corner (the layout's margin added).
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QRect>("name");
+    QTest::addColumn<QRect>("billed");
+    QTest::newRow("A4") << "Ａ４白紙" << QRect(900 + 270, 1440 + 1620, 4860, 360) << QRect(900 + 9090, 1440 + 3240, 1440, 270);
+    QTest::newRow("101") << "専用101" << QRect(880 + 450, 500 + 2070, 4590, 540) << QRect(880 + 8910, 500 + 4050, 1440, 270);
+    QTest::newRow("102") << "専用102" << QRect(880 + 450, 500 + 2070, 4590, 540) << QRect(880 + 8910, 500 + 4050, 1440, 270);
+}
+
+// Closing day 20 over March, F11, F7, 印刷開始, and in the system's printer
+// dialog a PDF file: the file holds the three invoices, one page each, in
+// the list's order, each with its customer and the amount listed.
+void TestSeikyuList::bulkRunToAPdfFile()
+{
+    QFETCH(QString, paper);
+    QFETCH(QRect, name);
+    QFETCH(QRect, billed);
+    G.g自社請求書用紙 = paper;
+    type("20");
+    typeDate(s->startBox(), "24/03/01");
+    typeDate(s->endBox(), "24/03/31");
+    key(Qt::Key_Return);
+    QCOMPARE(rows(), (QStringList{"山田商店 13,100", "佐藤商会 2,050", "小林書店 1,000"}));
+    key(Qt::Key_F11);
+    key(Qt::Key_F7);
+    QCOMPARE(QApplication::focusWidget(), s->button("cmd印刷開始"));
+    const QString out = fx->dir.filePath("invoices.pdf");
+    int dialogs = 0;
+    ScreenFixture::withDialog([&] { key(Qt::Key_Space); }, [&](QDialog* d) {
+        ++dialogs;
+        printToFile(d, out);
+    });
+    QCOMPARE(dialogs, 1);
+    QVERIFY(fx->messages.shown.empty());
+    QString error;
+    const std::vector<PdfWord> words = pdfWords(out, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(int(pdfPages(out).size()), 3);
+    const QStringList names{"山田商店", "佐藤商会", "小林書店"};
+    const QStringList amounts{"13,100", "2,050", "1,000"};
+    for (int page = 1; page <= 3; ++page) {
+        QVERIFY2(wordsIn(words, page, name).startsWith(names.at(page - 1)), qPrintable(wordsIn(words, page, name)));
+        QCOMPARE(wordsIn(words, page, billed), amounts.at(page - 1));
+    }
+}
+
+// Cancel in the system's printer dialog: nothing is printed, nothing said.
+void TestSeikyuList::bulkRunDialogCancelled()
+{
+    readMarch();
+    key(Qt::Key_F11);
+    key(Qt::Key_F7);
+    QStringList billed;
+    s->setInvoiceObserver([&](qint64 customer, const InvoiceHeader&, const Report&) { billed << QString::number(customer); });
+    ScreenFixture::withDialog([&] { key(Qt::Key_Space); }, [&](QDialog* d) {
+        auto* buttons = d->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QCOMPARE(billed, QStringList{"1"});  // the dialog came on the first invoice's paper
+    QVERIFY(fx->messages.shown.empty());
+    QVERIFY(!s->printPanel()->isVisible());
+    QCOMPARE(QDir(fx->dir.path()).entryList({"*.pdf"}), QStringList());
+}
+
 // Changing a period box after the reading: the run refuses and asks for a
 // new reading; after it the run prints the new period.
 void TestSeikyuList::bulkRunRefusedAfterThePeriodChanged()
@@ -360,7 +474,7 @@ void TestSeikyuList::bulkRunRefusedAfterThePeriodChanged()
         return true;
     });
     QStringList billed;
-    s->setInvoiceObserver([&](std::int32_t customer, const InvoiceHeader& h, const Report&) {
+    s->setInvoiceObserver([&](qint64 customer, const InvoiceHeader& h, const Report&) {
         billed << QStringLiteral("%1 %2 %3").arg(customer).arg(h.終了日, h.残高.toString());
     });
     readMarch();

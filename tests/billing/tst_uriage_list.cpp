@@ -82,6 +82,7 @@ private slots:
     void handOverFromThePaymentScreen();
     void handOverFromTheSlipScreen();
     void monthStepsAfterTheBillingList();
+    void longCustomerCodeIsKeptWhole();
     void rowOpensItsSlip();
     void invoiceNeedsNumbers();
     void invoiceOfTheList();
@@ -535,6 +536,67 @@ void TestUriageList::invoiceOfTheList()
     QCOMPARE(s->printedInvoice().残高, ledgerBalance(1, QDate(2004, 5, 20)));
     QCOMPARE(s->printedInvoice().行数, std::int16_t(8));
     QVERIFY(!s->invoicePanel()->isVisible());
+}
+
+// A data file written elsewhere may hold a customer code past 2147483647
+// (this program gives none). It is read whole, never as the customer its
+// low 32 bits name (4294967297 is not customer 1): the month-end billing
+// list shows it with its balance, the bulk run bills it, and F8 opens its
+// sales list, whose invoice names it.
+void TestUriageList::longCustomerCodeIsKeptWhole()
+{
+    const qint64 far = 4294967297;
+    {
+        Db db = fx->data();
+        db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "締日", "住所1") VALUES (?, ?, ?, 31, ?))",
+                {far, QString("遠方商事"), QString("えんぽう"), QString("北海道札幌市")});
+        db.exec(R"(INSERT INTO "顧客元帳" ("顧客コード", "日付", "伝票番号", "伝票区分", "行番号", "商品名", "数量", "単価",
+                                           "金額", "税区分", "残高")
+                   VALUES (?, '2004/04/10 10:00:00', 90, 1, 1, ?, ?, ?, ?, '非課税', ?))",
+                {far, QString("机"), yen(1).toDb(), yen(4000).toDb(), yen(4000).toDb(), yen(4000).toDb()});
+    }
+    auto* list = fx->open<BillingListScreen>(ScreenName::SeikyuList);
+    QVERIFY(list);
+    list->closingDayBox()->setFocus();
+    type("31");
+    key(Qt::Key_Return);
+    QCOMPARE(list->endBox()->date(), std::optional(QDate(2004, 4, 30)));
+    BoundGrid* g = list->grid();
+    int row = -1;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (shownCell(g, r, BillingListScreen::k名称) == "遠方商事") row = r;
+    QVERIFY(row >= 0);
+    QCOMPARE(shownCell(g, row, BillingListScreen::kCode), QString("4294967297"));
+    QCOMPARE(shownCell(g, row, BillingListScreen::k金額), QString("4,000"));
+
+    clickCell(g, row, BillingListScreen::kPrn);
+    setReportPrintDialog([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fx->dir.filePath("invoices.pdf"));
+        return true;
+    });
+    QStringList billed;
+    list->setInvoiceObserver([&](qint64 customer, const InvoiceHeader& h, const Report&) {
+        billed << QStringLiteral("%1 %2 %3 %4").arg(customer).arg(h.名称, h.住所1, h.残高.toString());
+    });
+    key(Qt::Key_F7);
+    fx->click("cmd印刷開始");
+    QCOMPARE(billed, QStringList{"4294967297 遠方商事 北海道札幌市 4000"});
+
+    clickCell(g, row, BillingListScreen::k名称);
+    key(Qt::Key_F8);
+    s = shown();
+    QVERIFY(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    QCOMPARE(s->customerCode(), QString("4294967297"));
+    QCOMPARE(s->customerBox()->text(), QString("遠方商事"));
+    QCOMPARE(shownRows(), QStringList{"04/04/10|90|机|4,000|4,000|売上伝票"});
+    QCOMPARE(figure("txt残高"), QString("4,000"));
+    key(Qt::Key_F6);
+    fx->click("cmd請求書印刷_1");
+    QCOMPARE(s->printedInvoice().名称, QString("遠方商事"));
+    QCOMPARE(s->printedInvoice().残高, yen(4000));
+    QVERIFY(fx->messages.shown.empty());
 }
 
 // 印刷 shows the print choice on 印刷開始; Esc hides it; 印刷プレビュー shows

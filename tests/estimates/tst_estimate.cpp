@@ -367,6 +367,12 @@ void TestEstimate::valuesBeyondLimitsWriteNothing()
     // One line of 9,999,999,900 with its tax is beyond as well (合計).
     見積書 taxed = estimate(1, "2024/05/10", "山田商店", {item("箱", 100, 99999999)});
     QCOMPARE(CheckEstimateLimits(taxed, G)->subject, QString("合計"));
+    // Under 内税, and without the tax computed, the lines' sum is 合計.
+    const std::vector<見積明細> twoLines{item("箱", 100, 99999999), item("箱", 1, 100)};
+    QCOMPARE(CheckEstimateLimits(estimate(1, "2024/05/10", "山田商店", twoLines, 税区分::内税.toString()), G)->subject,
+             QString("合計"));
+    G.g自社税計算 = false;
+    QCOMPARE(CheckEstimateLimits(estimate(1, "2024/05/10", "山田商店", twoLines), G)->subject, QString("合計"));
 }
 
 void TestEstimate::entryCheckNamesTheField_data()
@@ -394,7 +400,7 @@ void TestEstimate::entryCheckNamesTheField()
     QFETCH(QString, message);
     見積書 e = estimate(1, "2024/05/10", name, {bare(firstLine), item("二行目", 1, 100)});
     e.伝票番号 = number;
-    QCOMPARE(int(見積書EntryCheck(e)), field);
+    QCOMPARE(int(見積書EntryCheck(e, G).focus), field);
     QCOMPARE(msgs->shown.size(), size_t(1));
     QCOMPARE(msgs->shown.back().text, message);
 }

@@ -64,10 +64,12 @@ private slots:
     void estimateTypedSavedReadDeleted();
     void taxFollowsTheDateAcrossTheSwitch();
     void hiddenCodeFollowsTheName();
+    void longCustomerCodeIsNeverCut();
     void lookupsMemoAndDeletedLine();
     void saveRefusalsAndThePanel_data();
     void saveRefusalsAndThePanel();
     void valuesBeyondLimits();
+    void saveAndPrintRefusesBeforePrinting();
     void stepsAndTheNumberBox();
     void failedReadIsNotSavedOver();
     void printAndPreview();
@@ -273,6 +275,41 @@ void TestMitumori::hiddenCodeFollowsTheName()
     QCOMPARE(s->combo("cmb税区分")->text(), QString("外税"));
 }
 
+// A customer whose stored code passes 32 bits (a file written elsewhere)
+// cannot be an estimate's, whose code is 32-bit; it is never taken for the
+// customer its low bits name (4294967297 is not 1): taken from the name
+// list it is refused with a message, and its name finds no customer.
+void TestMitumori::longCustomerCodeIsNeverCut()
+{
+    {
+        Db db = d->data();
+        db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "住所1") VALUES (4294967297, '遠方商事', 'えんぽう', '北海道'))");
+    }
+    EstimateScreen* s = d->open();
+    ComboBox* name = s->combo("cmb顧客名");
+    // Typed, the name is the list's entry: Enter takes it.
+    Driver::retypeBox(name, "遠方商事", true);
+    QCOMPARE(d->lastMessage(), QString("顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。"));
+    QCOMPARE(name->text(), QString("遠方商事"));
+    QCOMPARE(s->customerCode(), QString());
+    QCOMPARE(s->box("txt住所1")->text(), QString());
+
+    // A stored estimate of that customer cannot be read, and is not saved over.
+    {
+        Db db = d->data();
+        見積書 e = estimate(7, "2024/05/01", "山田商店", {item("りんご", 1, 100)});
+        QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
+        db.exec(R"(UPDATE "見積書" SET "顧客コード" = 4294967297)");
+        db.exec(R"(UPDATE "見積書ヘッダ" SET "顧客コード" = 4294967297)");
+    }
+    Driver::retypeBox(s->numberBox(), "7");
+    QCOMPARE(d->fx->messages.shown.back().title, QString("読込みエラー"));
+    QVERIFY(d->lastMessage().contains("顧客コード 4294967297 は上限の 2147483647 を超えているため"));
+    QCOMPARE(s->customerCode(), QString());
+    Db db = d->data();
+    QCOMPARE(headerOf(db, 7, R"("顧客コード")"), QString("4294967297"));
+}
+
 // 顧客 (F3) loads the picked customer by its code; メモ (F7) makes the
 // current line a memo line; 行削除 (F12) deletes a named line and the
 // totals follow both.
@@ -387,6 +424,51 @@ void TestMitumori::valuesBeyondLimits()
     Db db = d->data();
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書ヘッダ")").toInt(), 0);
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書")").toInt(), 0);
+}
+
+// 登録＋印刷 refuses what its save would refuse before it asks or prints:
+// one line of ¥9,999,999,999 under 外税 10 % passes no line limit, but its
+// 合計 lies beyond ±9,999,999,999. The real message boxes, answered with keys:
+// the range message alone, no printer dialog, nothing stored, the cursor on
+// the lines. Within the limit the same keys ask, print, then save.
+void TestMitumori::saveAndPrintRefusesBeforePrinting()
+{
+    int dialogs = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++dialogs;
+        return false;
+    });
+    KeyedMessageBoxes boxes;
+    EstimateScreen* s = d->open();
+    Driver::retypeBox(s->combo("cmb顧客名"), "山田商店", true);
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k金額, "9999999999");
+    QCOMPARE(d->totals(), QString("9999999999/999999999/10999999998"));
+
+    key(Qt::Key_F5);
+    QCOMPARE(QApplication::focusWidget(), s->button("Command1_0"));
+    key(Qt::Key_Return);  // each box answered with Enter: the question's はい
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].text, QString("合計が指定範囲外です。確認してください"));
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!s->savePanel()->isVisible());
+    QVERIFY(reactivate(s));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->grid()));
+    Db db = d->data();
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書ヘッダ")").toInt(), 0);
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "見積書")").toInt(), 0);
+
+    boxes.seen.clear();
+    d->cell(0, k金額, "9000000000");
+    key(Qt::Key_F5);
+    key(Qt::Key_Return);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(boxes.seen.size(), size_t(2));
+    QCOMPARE(boxes.seen[0].text, QString(" 山田商店 を登録します。よろしいですか"));
+    QCOMPARE(boxes.seen[0].preselected, QString("はい(&Y)"));
+    QCOMPARE(boxes.seen[1].text, QString("データ   山田商店 を登録しました。"));
+    QCOMPARE(headerOf(db, 1, R"("税抜計", "消費税", "金額")"), QString("9000000000|900000000|9900000000"));
+    setReportPrintDialog({});
 }
 
 // 前伝票 and 次伝票 read the number below and above; a number left empty

@@ -77,6 +77,8 @@ private slots:
     void handOversWithTheEstimateScreen();
     void customerLookup();
     void printAndPreview();
+    void unreadableListPrintsNothing_data();
+    void unreadableListPrintsNothing();
 
 private:
     std::unique_ptr<Driver> d;
@@ -287,6 +289,41 @@ void TestMitumoriList::printAndPreview()
     key(Qt::Key_F7);
     key(Qt::Key_Escape);
     QVERIFY(!ScreenRegistry::find(ScreenName::MitumoriList));
+}
+
+void TestMitumoriList::unreadableListPrintsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("印刷プレビュー") << "Command1_1";
+    QTest::newRow("印刷開始") << "Command1_0";
+}
+
+// A list that cannot be read when it is printed is told to the operator as
+// the other lists tell it: no preview, no printer dialog.
+void TestMitumoriList::unreadableListPrintsNothing()
+{
+    QFETCH(QString, button);
+    EstimateListScreen* s = d->openList();
+    d->click(s->button("cmd_ENT"));
+    QCOMPARE(listed(s).size(), 3);
+    d->fx->work().exec(R"(DROP TABLE "w見積一覧")");
+    int dialogs = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++dialogs;
+        return false;
+    });
+    key(Qt::Key_F7);
+    d->click(s->button(button));
+    setReportPrintDialog({});
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!Driver::openPreview());
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
+    QCOMPARE(d->fx->messages.shown[0].title, QString("読込みエラー"));
+    QVERIFY2(d->lastMessage().startsWith("見積一覧 を読み込めませんでした。"), qPrintable(d->lastMessage()));
+    // The reason once: what the operator can do, then the database's words.
+    QCOMPARE(d->lastMessage().count("詳細: "), 1);
+    QVERIFY2(d->lastMessage().endsWith("詳細: no such table: w見積一覧"), qPrintable(d->lastMessage()));
+    QVERIFY(!s->printPanel()->isVisible());
 }
 
 QTEST_MAIN(TestMitumoriList)

@@ -65,6 +65,35 @@ inline void writeGarbageInTheMiddle(const QString& dbFile)
     QCOMPARE(f.write("\xde\xad\xbe\xefGARBAGE-GARBAGE!!", 21), qint64(21));
 }
 
+// The spoiled data files that a restore or a copy read in must refuse, as
+// rows of a data-driven test: "spoil" is the SQL that spoils the file (empty:
+// 21 garbage bytes over a page in its middle), "named" what the refusal says.
+inline void addSpoiledFileRows()
+{
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("garbage over a page") << QString() << QStringLiteral("データベースの検査で異常が見つかりました");
+    QTest::newRow("the ledger renamed") << QStringLiteral(R"(ALTER TABLE "顧客元帳" RENAME TO "顧客元帳_旧")")
+                                        << QStringLiteral("表「顧客元帳」がありません");
+    QTest::newRow("a column dropped") << QStringLiteral(R"(ALTER TABLE "顧客元帳ヘッダ" DROP COLUMN "金額")")
+                                      << QStringLiteral("表「顧客元帳ヘッダ」に項目「金額」がありません");
+    QTest::newRow("a unique index dropped") << QStringLiteral(R"(DROP INDEX "顧客元帳ヘッダ_伝票番号")")
+                                            << QStringLiteral("索引「顧客元帳ヘッダ_伝票番号」がありません");
+    QTest::newRow("a change-counter trigger dropped") << QStringLiteral(R"(DROP TRIGGER "商品マスタ_count_update")")
+                                                      << QStringLiteral("トリガー「商品マスタ_count_update」がありません");
+}
+
+// Spoils a data file as a row of addSpoiledFileRows says.
+inline void spoil(const QString& dataFile, const QString& sql)
+{
+    if (sql.isEmpty()) {
+        writeGarbageInTheMiddle(dataFile);
+        return;
+    }
+    Db db = Db::open(dataFile, DbKind::Data);
+    db.exec(sql);
+}
+
 // What SQLite's integrity check says of a data file ("ok" when whole).
 inline QString integrityOf(const QString& dbFile)
 {

@@ -16,7 +16,6 @@ inline void makeOlder(const QString& dataFile)
     Db db = Db::open(dataFile, DbKind::Data);
     db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_期間消費税")"));
     db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_請求書課税")"));
-    db.exec(QStringLiteral(R"(DROP INDEX "顧客元帳_一覧")"));
     for (const char* trigger : {"商品マスタ_count_insert", "商品マスタ_count_update", "商品マスタ_count_delete",
                                 "コードマスタ_count_insert", "コードマスタ_count_update", "コードマスタ_count_delete"})
         db.exec(QStringLiteral("DROP TRIGGER %1").arg(Db::ident(QString::fromUtf8(trigger))));

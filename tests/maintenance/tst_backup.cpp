@@ -158,7 +158,8 @@ private slots:
     void archiveThatHoldsNoDataFileIsRefused_data();
     void archiveThatHoldsNoDataFileIsRefused();
     void olderBackupIsBroughtUpToDate();
-    void damagedDataFileIsNeverRestored();
+    void spoiledDataFileIsNeverRestored_data();
+    void spoiledDataFileIsNeverRestored();
     void damagedBookIsSavedOnlyWhenTheOperatorSaysSo();
     void eventLoopIsServedWhileWorkRuns();
     void saveCutShortAtEveryPointLeavesAUsableBackup();
@@ -551,19 +552,22 @@ void TestBackup::olderBackupIsBroughtUpToDate()
     QCOMPARE(customerCount(G.gDataFile), 50);
 }
 
-void TestBackup::damagedDataFileIsNeverRestored()
+void TestBackup::spoiledDataFileIsNeverRestored_data() { addSpoiledFileRows(); }
+
+void TestBackup::spoiledDataFileIsNeverRestored()
 {
+    QFETCH(QString, spoil);
+    QFETCH(QString, named);
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
-    // A backup of the book with 21 garbage bytes in its middle.
-    const QString damaged = fx.dir.filePath(QStringLiteral("damaged.mdb"));
-    QVERIFY(QFile::copy(G.gDataFile, damaged));
-    writeGarbageInTheMiddle(damaged);
-    QVERIFY2(integrityOf(damaged) != QLatin1String("ok"), qPrintable(integrityOf(damaged)));
+    // A one-part backup on disk of the book, spoiled.
+    const QString spoiled = fx.dir.filePath(QStringLiteral("spoiled.mdb"));
+    QVERIFY(QFile::copy(G.gDataFile, spoiled));
+    ::spoil(spoiled, spoil);
     const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
     {
         LhaWriter w(medium + QStringLiteral("/ozkdata.lzh"));
-        w.addFile(damaged, QStringLiteral("OzkData1.mdb"), QDateTime::currentDateTime());
+        w.addFile(spoiled, QStringLiteral("OzkData1.mdb"), QDateTime::currentDateTime());
         w.finish();
     }
     putFile(medium + QStringLiteral("/ktctl"), "OZKFddNum = 1");
@@ -576,6 +580,7 @@ void TestBackup::damagedDataFileIsNeverRestored()
     QCOMPARE(r.status, BackupStatus::Failed);
     QCOMPARE(r.title, QStringLiteral("フロッピーディスクの読込"));
     QVERIFY2(r.message.contains(QStringLiteral("「OzkData1.mdb」は壊れています")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(named), qPrintable(r.message));
     QVERIFY2(r.message.contains(QStringLiteral("現在のデータファイルは変更されていません。")), qPrintable(r.message));
     QVERIFY(!r.message.contains(kDone));
     QVERIFY(op.asked.empty());

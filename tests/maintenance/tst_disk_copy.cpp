@@ -50,7 +50,9 @@ private slots:
     void theMainFileIsCopiedAsAMainFile();
     void olderFileReadInIsBroughtUpToDate();
     void aFileIsNotCopiedOntoItself();
-    void damagedFileIsNeverReadIn();
+    void spoiledFileIsNeverReadIn_data();
+    void spoiledFileIsNeverReadIn();
+    void fileLeftMidSaveIsReadInRolledBack();
     void damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo();
     void backupToCopiesEveryPageAndCanBeStopped();
 };
@@ -235,15 +237,20 @@ void TestDiskCopy::aFileIsNotCopiedOntoItself()
     QCOMPARE(bytesOf(G.gDataFile), before);
 }
 
-void TestDiskCopy::damagedFileIsNeverReadIn()
+void TestDiskCopy::spoiledFileIsNeverReadIn_data() { addSpoiledFileRows(); }
+
+void TestDiskCopy::spoiledFileIsNeverReadIn()
 {
+    QFETCH(QString, spoil);
+    QFETCH(QString, named);
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
     const QString disk = fx.dir.filePath(QStringLiteral("disk"));
     QDir().mkpath(disk);
     const QString source = disk + QStringLiteral("/OzkData1.mdb");
     QVERIFY(QFile::copy(G.gDataFile, source));
-    writeGarbageInTheMiddle(source);
+    ::spoil(source, spoil);
+    const QMap<QString, QByteArray> sourceFolder = contentsOf(disk);
     fillText(G.gDataFile, 10, 500000);
     const QByteArray before = bytesOf(G.gDataFile);
     const QStringList dataFolder = filesIn(fx.dataDir);
@@ -253,10 +260,58 @@ void TestDiskCopy::damagedFileIsNeverReadIn()
     QCOMPARE(r.status, BackupStatus::Failed);
     QCOMPARE(r.title, QStringLiteral("データコピー"));
     QVERIFY2(r.message.contains(QStringLiteral("は壊れているため読み込めません")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(named), qPrintable(r.message));
     QVERIFY2(r.message.contains(QStringLiteral("「%1」は変更されていません。").arg(QDir::toNativeSeparators(G.gDataFile))), qPrintable(r.message));
     QVERIFY(op.asked.empty());  // refused before anything is asked
     QCOMPARE(bytesOf(G.gDataFile), before);
     QCOMPARE(filesIn(fx.dataDir), dataFolder);
+    QCOMPARE(contentsOf(disk), sourceFolder);
+}
+
+// A folder copied from a machine where the program was killed during a save:
+// the data file holds pages of the unfinished save, its journal the pages as
+// they were. It is read in as the program would open it there: the save
+// rolled back. The folder it came from stays as it is.
+void TestDiskCopy::fileLeftMidSaveIsReadInRolledBack()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 10);
+    const QString other = fx.dir.filePath(QStringLiteral("別のパソコン"));
+    const QString left = fx.dir.filePath(QStringLiteral("持ち込んだフォルダ"));
+    QDir().mkpath(other);
+    QDir().mkpath(left);
+    const QString source = other + QStringLiteral("/OzkData1.mdb");
+    createDataFileFromTemplate(G.gOrgDataFile, source);
+    fillText(source, 3000);
+    const QByteArray saved = bytesOf(source);  // as the last whole save left it
+    {
+        // The save under way: the cache is kept small, so that its pages
+        // are written into the file before it ends, the old ones into the journal.
+        Db db = Db::open(source, DbKind::Data);
+        db.exec(QStringLiteral("PRAGMA cache_size = 8"));
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "住所1" = '書きかけの保存' || "code")"));
+        db.exec(QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" > 1500)"));
+        QVERIFY(QFileInfo(source + QStringLiteral("-journal")).size() > 0);
+        QVERIFY(bytesOf(source) != saved);
+        QVERIFY(QFile::copy(source, left + QStringLiteral("/OzkData1.mdb")));
+        QVERIFY(QFile::copy(source + QStringLiteral("-journal"), left + QStringLiteral("/OzkData1.mdb-journal")));
+        db.exec(QStringLiteral("ROLLBACK"));
+    }
+    QCOMPARE(bytesOf(source), saved);
+    const QMap<QString, QByteArray> leftFolder = contentsOf(left);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    ScriptedOperator op;
+    const BackupResult r = ReadDataFileFromHdd(left + QStringLiteral("/OzkData1.mdb"), DbKind::Data, G.gDataFile, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(op.kinds(), QList<BackupQuestion>{BackupQuestion::ReplaceFile});
+    const QByteArray readIn = bytesOf(G.gDataFile);
+    QVERIFY2(readIn == saved, qPrintable(differences(readIn, saved)));
+    QCOMPARE(customerCount(G.gDataFile), 3000);
+    QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+    QCOMPARE(contentsOf(left), leftFolder);  // the journal is still beside the file there
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);  // no journal beside the current file, no work folder
 }
 
 void TestDiskCopy::damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo()

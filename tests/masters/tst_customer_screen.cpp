@@ -51,6 +51,8 @@ private slots:
     void lookupWithThePanelClosedMovesTheList();
     void registerLoadsAnotherCodeInsteadOfSaving_data();
     void registerLoadsAnotherCodeInsteadOfSaving();
+    void leavingTheCodeBoxKeepsTheEntries_data();
+    void leavingTheCodeBoxKeepsTheEntries();
     void newCodeTakenMeanwhileIsRefused();
     void closingDayChangeAsksFirst_data();
     void closingDayChangeAsksFirst();
@@ -96,6 +98,21 @@ private:
         s->grid()->setCurrentCell(row, 2);
         key(Qt::Key_F8);
         QVERIFY(panel()->isVisible());
+    }
+
+    // 山田商店 (1) and 有限会社佐藤 (2), the panel open on 2 with 住所2 typed
+    // when edited, the code box's text selected for typing over.
+    void twoCustomersOnTheSecond(bool edited)
+    {
+        add(1, "山田商店", "やまだ");
+        add(2, "有限会社佐藤", "さとう");
+        openDetailOn(open(), 1);
+        if (edited) {
+            box("txt住所2")->setFocus();
+            typeJapanese("別館");
+        }
+        box("txt顧客コード")->setFocus();
+        box("txt顧客コード")->selectAll();
     }
 
     std::unique_ptr<ScreenFixture> fx;
@@ -400,16 +417,7 @@ void TestCustomerScreen::registerLoadsAnotherCodeInsteadOfSaving()
     QFETCH(bool, edited);
     QFETCH(bool, answerYes);
     QFETCH(QString, shownAfter);
-    add(1, "山田商店", "やまだ");
-    add(2, "有限会社佐藤", "さとう");
-    CustomerScreen* s = open();
-    openDetailOn(s, 1);
-    if (edited) {
-        box("txt住所2")->setFocus();
-        typeJapanese("別館");
-    }
-    box("txt顧客コード")->setFocus();
-    box("txt顧客コード")->selectAll();
+    twoCustomersOnTheSecond(edited);
     type("1");
     const size_t before = fx->messages.shown.size();
     if (edited) fx->messages.queue(answerYes ? MsgAnswer::Yes : MsgAnswer::No);
@@ -425,6 +433,54 @@ void TestCustomerScreen::registerLoadsAnotherCodeInsteadOfSaving()
     QCOMPARE(stored(2, "名称").toString(), QString("有限会社佐藤"));
     QCOMPARE(stored(2, "住所2").toString(), QString());
     QCOMPARE(stored(1, "住所2").toString(), QString());
+}
+
+void TestCustomerScreen::leavingTheCodeBoxKeepsTheEntries_data()
+{
+    QTest::addColumn<QString>("typed");    // into the code box, over customer 2
+    QTest::addColumn<bool>("edited");      // 住所2 typed first
+    QTest::addColumn<int>("answer");       // to the question, when asked: 1 Yes, 0 No, -1 none asked
+    QTest::addColumn<QString>("name");     // shown afterwards
+    QTest::addColumn<QString>("code");     // in the code box afterwards
+    QTest::newRow("the same code") << "2" << true << -1 << "有限会社佐藤" << "2";
+    QTest::newRow("the same code as 002") << "002" << true << -1 << "有限会社佐藤" << "2";
+    QTest::newRow("another code, No") << "1" << true << 0 << "有限会社佐藤" << "2";
+    QTest::newRow("another code, Yes") << "1" << true << 1 << "山田商店" << "1";
+    QTest::newRow("another code, nothing edited") << "1" << false << -1 << "山田商店" << "1";
+}
+
+// Leaving the code box with the code the panel holds keeps what was typed
+// in the other boxes; another code over unsaved entries asks first, No
+// (preselected) keeping the entries and the code they belong to, so that
+// 登録 then saves them under it.
+void TestCustomerScreen::leavingTheCodeBoxKeepsTheEntries()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    twoCustomersOnTheSecond(edited);
+    type(typed);
+    if (answer >= 0) fx->messages.queue(answer ? MsgAnswer::Yes : MsgAnswer::No);
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), box("txt顧客名"));
+    QCOMPARE(fx->messages.shown.size(), size_t(answer >= 0 ? 1 : 0));
+    if (answer >= 0) {
+        QCOMPARE(fx->messages.shown[0].title, QString("読込の確認"));
+        QCOMPARE(fx->messages.shown[0].text, QString("入力した内容は登録されていません。コード 1 の顧客を読み込みます。よろしいですか"));
+        QVERIFY(!fx->messages.shown[0].defaultYes);
+    }
+    QCOMPARE(box("txt顧客名")->text(), name);
+    QCOMPARE(box("txt顧客コード")->text(), code);
+    const bool kept = name == "有限会社佐藤";
+    QCOMPARE(box("txt住所2")->text(), QString(kept ? "別館" : ""));
+    // 登録 saves what the panel shows under its code, asking nothing more.
+    fx->messages.queue(MsgAnswer::Yes);
+    key(Qt::Key_F5);
+    QCOMPARE(fx->messages.shown.back().text, name + " を登録します。よろしいですか");
+    QCOMPARE(stored(2, "住所2").toString(), QString(kept ? "別館" : ""));
+    QCOMPARE(stored(1, "名称").toString(), QString("山田商店"));
 }
 
 // A new code is checked as still free inside the save: a customer added
@@ -544,7 +600,7 @@ void TestCustomerScreen::enterWalksTheDetail()
         QVERIFY2(focus == expected || (focus && expected->isAncestorOf(focus)),
                  qPrintable(QString("after Enter: %1, expected %2").arg(focus ? focus->objectName() : "none", name)));
     }
-    QCOMPARE(box("txt顧客名")->text(), QString("山田商店"));  // leaving the code reloaded the same customer
+    QCOMPARE(box("txt顧客名")->text(), QString("山田商店"));  // leaving the code kept the same customer
     // Up goes back from the name to the code; Left from クイック読込 to ふりがな.
     key(Qt::Key_Up);
     QCOMPARE(QApplication::focusWidget(), box("txt顧客コード"));
@@ -670,8 +726,8 @@ void TestCustomerScreen::failedReadTellsAndNeverWrites()
     QVERIFY(QFile::rename(data, data + ".away"));
     box("txt顧客コード")->setFocus();
     box("txt顧客コード")->selectAll();
-    type("1");
-    box("txt顧客名")->setFocus();  // leaving the box: the read fails
+    type("2");
+    box("txt顧客名")->setFocus();  // leaving the box with another code: the read fails
     QVERIFY(fx->messages.shown.back().text.startsWith("顧客マスタ を読み込めませんでした。"));
     typeJapanese("上書き");
     const size_t before = fx->messages.shown.size();

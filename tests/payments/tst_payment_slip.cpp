@@ -73,6 +73,7 @@ private slots:
     void commandMessages_data();
     void commandMessages();
     void deleteDay();
+    void longCustomerCodeIsNeverCut();
     void deleteCommand();
     void balanceBeyondTheLimit();
     void failureLeavesFileAsItWas_data();
@@ -382,6 +383,34 @@ void TestPaymentSlip::deleteDay()
     QCOMPARE(lastBalance(db, 2), yen(24200));
     QCOMPARE(lastBalance(db, 3), yen(36300));
     QCOMPARE(Delete入金伝票(db, QDate(2004, 5, 10)), 0);
+}
+
+// A day holding a payment under a customer code past 32 bits (a file
+// written elsewhere) is never read as the customer its low bits name
+// (4294967297 is not 1): reading the day and deleting it fail, naming the
+// code, and the file is left as it was.
+void TestPaymentSlip::longCustomerCodeIsNeverCut()
+{
+    DataFolderFixture fx;
+    buildBook(fx);
+    {
+        Db db = fx.data();
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/11", {pay(1, "現金", 700)})).why, PaymentRefusal::None);
+        db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (4294967297, '遠方商事'))");
+        db.exec(R"(UPDATE "顧客元帳" SET "顧客コード" = 4294967297 WHERE "日付" = '2004/05/11 23:59:59')");
+    }
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    Db db = fx.data();
+    for (const auto& act : std::vector<std::function<void()>>{[&] { Read入金伝票(db, QDate(2004, 5, 11)); },
+                                                             [&] { Delete入金伝票(db, QDate(2004, 5, 11)); }}) {
+        try {
+            act();
+            QFAIL("the day was read");
+        } catch (const DbError& e) {
+            QVERIFY(e.explained().contains("顧客コード 4294967297 は上限の 2147483647 を超えているため"));
+        }
+    }
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 
 // The delete command: nothing for an empty grid; the question names the

@@ -2,7 +2,9 @@
 // created by opening, writes happen whole or not at all, values are bound,
 // readings sort with kana folded, and every file carries its whole schema.
 #include "fixture.h"
+#include "spoiled_page.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -30,6 +32,8 @@ private slots:
     void everyTableHasItsFields();
     void attachReachesAnotherFile();
     void realFailuresAreExplainedInJapanese();
+    void damageIsPlacedInTheFileThatHasIt_data();
+    void damageIsPlacedInTheFileThatHasIt();
 };
 
 void TestDb::openingMissingFileFailsWithoutCreatingIt_data()
@@ -310,6 +314,75 @@ void TestDb::realFailuresAreExplainedInJapanese()
 
     const DbError missing = caught([&] { Db::open(fx.dir.filePath(QStringLiteral("none.mdb")), DbKind::Data); });
     QCOMPARE(missing.fault(), DbFault::Missing);
+}
+
+void TestDb::damageIsPlacedInTheFileThatHasIt_data()
+{
+    // How the connection is opened (the work file alone, the work file with
+    // the data file attached as "d", the data file with the work file as
+    // "w", the data file alone), which file has a spoiled page (a table's
+    // root page, or the first page), the statement that meets it, and
+    // whether the work file is named as the damaged one.
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("spoiled");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("workNamed");
+    const QString lines = QStringLiteral(R"(DELETE FROM "w売伝明細")");
+    QTest::newRow("work alone") << "work" << "work w売伝明細" << lines << true;
+    QTest::newRow("work with data") << "work+data" << "work w売伝明細"
+                                    << R"(UPDATE "w売伝明細" SET "商品名" = (SELECT max("名称") FROM d."商品マスタ"))" << true;
+    QTest::newRow("data with work") << "data+work" << "work w売上一覧" << R"(SELECT count(*) FROM w."w売上一覧")" << true;
+    QTest::newRow("work, its first page") << "work" << "work 1" << lines << true;
+    QTest::newRow("attaching the work file") << "data+work" << "work 1" << "SELECT 1" << true;
+    QTest::newRow("data damaged, work attached") << "data+work" << "data 顧客マスタ"
+                                                 << R"(UPDATE main."顧客マスタ" SET "名称" = "名称")" << false;
+    QTest::newRow("data damaged, work first") << "work+data" << "data 顧客マスタ"
+                                              << R"(UPDATE d."顧客マスタ" SET "名称" = "名称")" << false;
+    QTest::newRow("data alone") << "data" << "data 顧客マスタ" << R"(UPDATE "顧客マスタ" SET "名称" = "名称")" << false;
+}
+
+// A statement that meets a damaged page tells which file has it: the work
+// file (scratch rows only) is named in the operator's words and is never
+// one to restore from a backup; damage in the data file keeps the advice to
+// restore it.
+void TestDb::damageIsPlacedInTheFileThatHasIt()
+{
+    QFETCH(QString, shape);
+    QFETCH(QString, spoiled);
+    QFETCH(QString, statement);
+    QFETCH(bool, workNamed);
+    DataFolderFixture fx;
+    fx.work().exec(R"(INSERT INTO "w売上一覧" ("伝票番号") VALUES (1))");
+    const Book book = bookOf(G);
+    const QString file = spoiled.section(' ', 0, 0) == "work" ? G.gWorkFile : G.gDataFile;
+    const QString page = spoiled.section(' ', 1);
+    if (page == "1") QVERIFY(spoilPage(file, 1));
+    else QVERIFY(spoilTablePage(file, file == G.gWorkFile ? DbKind::Work : DbKind::Data, page));
+
+    std::optional<DbError> met;
+    try {
+        Db db = shape == "work" ? book.openWork()
+            : shape == "work+data" ? book.openWorkWithData()
+            : shape == "data+work" ? book.openDataWithWork()
+                                   : book.openData();
+        db.transaction([&] { db.exec(statement); });
+    } catch (const DbError& e) {
+        met = e;
+    }
+    QVERIFY(met);
+    QCOMPARE(met->fault(), DbFault::Corrupt);
+    const QString told = met->explained();
+    const QString shownWork = QDir::toNativeSeparators(G.gWorkFile);
+    if (workNamed) {
+        QVERIFY2(told.startsWith(QStringLiteral("ワークファイル「") + shownWork + QStringLiteral("」が壊れています。")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("もう一度起動してください")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("復元")), qPrintable(told));
+    } else {
+        QVERIFY2(told.startsWith(QStringLiteral("ファイルが壊れています。バックアップから復元してください。")), qPrintable(told));
+        QVERIFY2(!told.contains(shownWork), qPrintable(told));
+    }
+    QVERIFY(told.contains(QStringLiteral("詳細: ") + met->reason()));
 }
 
 QTEST_GUILESS_MAIN(TestDb)

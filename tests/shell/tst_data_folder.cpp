@@ -1,6 +1,10 @@
 // The data folder: made whole on the first start, never replaced after, and
 // chosen by the development marker.
 #include "fixture.h"
+#include "line_work.h"
+#include "message_seam.h"
+#include "spoiled_page.h"
+#include "write_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +25,9 @@ private slots:
     void failedCompletionLeavesFolderAsItWas();
     void damagedWorkFileIsMadeAgain_data();
     void damagedWorkFileIsMadeAgain();
-    void workFilePagesCheckedAfterARunThatDidNotEnd_data();
-    void workFilePagesCheckedAfterARunThatDidNotEnd();
+    void workFileCheckedAtEveryStart_data();
+    void workFileCheckedAtEveryStart();
+    void damageMetDuringARunNamesTheWorkFile();
     void markerFileSwitchesToDevelopmentFolders();
     void newDataFileFromTemplate();
 };
@@ -253,48 +258,95 @@ void TestDataFolder::damagedWorkFileIsMadeAgain()
     QCOMPARE(QDir(fx.dataDir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-void TestDataFolder::workFilePagesCheckedAfterARunThatDidNotEnd_data()
+void TestDataFolder::workFileCheckedAtEveryStart_data()
 {
     QTest::addColumn<bool>("ended");
-    QTest::newRow("the run ended") << true;
-    QTest::newRow("the run did not end") << false;
+    QTest::addColumn<bool>("spoiled");
+    QTest::newRow("ended, page spoiled after") << true << true;
+    QTest::newRow("ended, sound") << true << false;
+    QTest::newRow("did not end, page spoiled") << false << true;
+    QTest::newRow("did not end, sound") << false << false;
 }
 
-// A work file that opens but holds a damaged page: the start after a run
-// that did not end (its mark left in the folder) reads every page and makes
-// the file again; the start after a run that ended only opens it.
-void TestDataFolder::workFilePagesCheckedAfterARunThatDidNotEnd()
+// What a start finds of the work file: after a run that ended, a new one,
+// which the start reads through (a page spoiled meanwhile makes it new
+// again; a sound one is left as it is); after a run that did not end (its
+// mark left in the folder), one the run may have left half written, which
+// is made again. The data file is never touched.
+void TestDataFolder::workFileCheckedAtEveryStart()
 {
     QFETCH(bool, ended);
+    QFETCH(bool, spoiled);
     DataFolderFixture fx;
-    fx.work().exec(R"(INSERT INTO "w商品マスタ" ("code", "名称")
-                      WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
-                      SELECT i, printf('%0200d', i) FROM n)");
+    const auto fill = [&] {
+        fx.work().exec(R"(INSERT INTO "w商品マスタ" ("code", "名称")
+                          WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
+                          SELECT i, printf('%0200d', i) FROM n)");
+    };
     const QString mark = fx.dataDir + QString::fromUtf16(kWorkInUseName);
     {
         WorkFileInUse run(fx.dataDir);
         QVERIFY(QFile::exists(mark));
+        fill();
         if (!ended) QVERIFY(QFile::copy(mark, mark + ".left"));
     }
-    if (!ended) QVERIFY(QFile::rename(mark + ".left", mark));
-    QCOMPARE(QFile::exists(mark), !ended);
-    {
-        QFile f(G.gWorkFile);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.size() > 64 * 4096);
-        f.seek(f.size() / 2 / 4096 * 4096);
-        f.write(QByteArray(4096, '\xff'));
+    if (ended) {
+        // The run's scratch rows went with its end.
+        QCOMPARE(fx.work().scalar(R"(SELECT count(*) FROM "w商品マスタ")").toInt(), 0);
+        fill();
+    } else {
+        QVERIFY(QFile::rename(mark + ".left", mark));
     }
-    const QByteArray damaged = DataFolderFixture::bytes(G.gWorkFile);
+    QCOMPARE(QFile::exists(mark), !ended);
+    if (spoiled) QVERIFY(spoilTablePage(G.gWorkFile, DbKind::Work, "w売伝明細"));
+    const QByteArray before = DataFolderFixture::bytes(G.gWorkFile);
+    const QByteArray data = DataFolderFixture::bytes(G.gDataFile);
 
     prepareDataFolder(fx.dataDir);
 
-    if (ended) {
-        QCOMPARE(DataFolderFixture::bytes(G.gWorkFile), damaged);
+    if (ended && !spoiled) {
+        QCOMPARE(DataFolderFixture::bytes(G.gWorkFile), before);
     } else {
         QCOMPARE(fx.work().scalar(R"(SELECT count(*) FROM "w商品マスタ")").toInt(), 0);
-        QCOMPARE(fx.work().scalar("PRAGMA quick_check").toString(), QString("ok"));
+        QCOMPARE(fx.work().scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(fx.work().scalar(R"(SELECT count(*) FROM "w売伝明細")").toInt(), 0);
     }
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), data);
+    QCOMPARE(QDir(fx.dataDir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A page of the work file spoiled while the program runs: the slip screen's
+// write and read of its lines fail, and the operator is told that the work
+// file is damaged and made again at the next start (never to restore the
+// data file). The run's end makes it again; the data file is not touched.
+void TestDataFolder::damageMetDuringARunNamesTheWorkFile()
+{
+    DataFolderFixture fx;
+    const Book book = bookOf(G);
+    const LineWorkTables slipLines{"w売伝明細", "w売伝商品", "w売伝単位参照", 100};
+    const QByteArray data = DataFolderFixture::bytes(G.gDataFile);
+    {
+        WorkFileInUse run(fx.dataDir);
+        QVERIFY(RunWrite("売上伝票の明細", [&] { slipLines.clear(book); }));
+        QVERIFY(spoilTablePage(G.gWorkFile, DbKind::Work, "w売伝明細"));
+        ScriptedMessages msgs;
+        QVERIFY(!RunWrite("売上伝票の明細", [&] { slipLines.clear(book); }));
+        QVERIFY(!RunRead("売上伝票の明細", [&] { slipLines.read<EntryLine>(book); }));
+        QCOMPARE(msgs.shown.size(), size_t(2));
+        QCOMPARE(msgs.shown[0].title, QString("書込みエラー"));
+        QCOMPARE(msgs.shown[1].title, QString("読込みエラー"));
+        const QString named = "ワークファイル「" + QDir::toNativeSeparators(G.gWorkFile) + "」が壊れています。";
+        for (const MsgRequest& m : msgs.shown) {
+            QVERIFY2(m.text.contains(named), qPrintable(m.text));
+            QVERIFY2(m.text.contains("もう一度起動してください"), qPrintable(m.text));
+            QVERIFY2(!m.text.contains("復元"), qPrintable(m.text));
+        }
+    }
+    QVERIFY(!QFile::exists(fx.dataDir + QString::fromUtf16(kWorkInUseName)));
+    QCOMPARE(fx.work().scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    slipLines.clear(book);
+    QCOMPARE(slipLines.read<EntryLine>(book).size(), size_t(100));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), data);
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)

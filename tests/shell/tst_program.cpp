@@ -11,6 +11,7 @@
 // take input.
 #include "data_folder.h"
 #include "db.h"
+#include "spoiled_page.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,6 +39,8 @@ constexpr int kMenuH = 5385;
 const QPoint k終了(3765 + 45 + 1125 + 562, 720 + 45 + 442);
 const QPoint k戻る(3765 + 45 + 562, 720 + 45 + 442);
 const QPoint k顧客情報(150 + 45 + 570, 2790 + 45 + 442);
+const QPoint k売上伝票(135 + 45 + 570, 720 + 45 + 442);
+const QPoint k売上一覧(135 + 45 + 570, 1755 + 45 + 442);
 
 const QPoint kBanner(300 + 2790, 4500 + 360);  // the banner, which has a tool tip
 const QPoint kBare(60, 60);                   // a corner of the menu without a control
@@ -163,17 +166,28 @@ public:
         }
         return r;
     }
-    // The visible window of the process with that title, once it shows.
-    QString waitForWindow(qint64 pid, const QString& title, int ms = 10000) const
+    // The visible window of the process with that title (or, with prefix
+    // set, a title that begins so), once it shows.
+    QString waitForWindow(qint64 pid, const QString& title, int ms = 10000, bool prefix = false) const
     {
         QElapsedTimer t;
         t.start();
         do {
-            for (const QString& id : windowsOf(pid))
-                if (windowName(id) == title) return id;
+            for (const QString& id : windowsOf(pid)) {
+                const QString name = windowName(id);
+                if (prefix ? name.startsWith(title) : name == title) return id;
+            }
             QThread::msleep(100);
         } while (t.elapsed() < ms);
         return {};
+    }
+    // The titles of the visible windows of a process.
+    QStringList windowNames(qint64 pid) const
+    {
+        QStringList names;
+        for (const QString& id : windowsOf(pid)) names << windowName(id);
+        names.sort();
+        return names;
     }
     // The pointer moved to a point of the menu given in twips.
     void pointAt(const QString& menuId, QPoint twips) const
@@ -261,6 +275,7 @@ private slots:
     void folderInUseIsSaidInJapanese();
     void twoStartsAtOnceLeaveOneRunning();
     void startKilledDuringSetUpIsCompletedNextTime();
+    void spoiledWorkFileIsMadeAgainAtTheNextStart();
 
 private:
     bool needDisplay()
@@ -495,6 +510,69 @@ void TestProgram::startKilledDuringSetUpIsCompletedNextTime()
         }
     }
     qInfo() << "starts killed half-way through the set-up:" << interrupted;
+}
+
+// A page of the work file spoiled after the program ended with 終了 (the
+// slip screen's lines and the sales list's rows): the next start makes the
+// work file again, so the slip screen and the sales list open without a
+// message, and the data file stays byte for byte as it was.
+void TestProgram::spoiledWorkFileIsMadeAgainAtTheNextStart()
+{
+    if (!needDisplay()) QSKIP("Xvfb and xdotool are needed (tools/install-deps.sh)");
+    const QString exe = placeProgram(dir->filePath("prog"));
+    const QString data = dir->filePath("prog/data/");
+    const QString work = data + "OzkWork.mdb";
+    const auto env = display->env(runtime);
+    {
+        Run first(exe, env);
+        first.start();
+        const QString menu = display->waitForMenu(first.pid());
+        QVERIFY(!menu.isEmpty());
+        display->clickMenu(menu, k終了);
+        QVERIFY(first.ended(1000));
+        QCOMPARE(first.p.exitCode(), 0);
+    }
+    for (const char* table : {"w売伝明細", "w売上一覧"}) QVERIFY(spoilTablePage(work, DbKind::Work, table));
+    const QByteArray dataFile = [&] {
+        QFile f(data + "OzkData1.mdb");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!dataFile.isEmpty());
+
+    Run run(exe, env);
+    run.start();
+    const QString menu = display->waitForMenu(run.pid());
+    QVERIFY(!menu.isEmpty());
+    // Each screen opens with no message beside it: the windows shown are
+    // the menu and the screens opened (each stays loaded under the menu).
+    QStringList expected{menuTitle()};
+    const auto opens = [&](QPoint button, const QString& title) {
+        display->xdo({"windowraise", menu});
+        QThread::msleep(200);
+        display->clickMenu(menu, button);
+        const QString screen = display->waitForWindow(run.pid(), title, 10000, true);
+        if (!screen.isEmpty()) expected << display->windowName(screen);
+        expected.sort();
+        QThread::msleep(700);
+        const QStringList shown = display->windowNames(run.pid());
+        return !screen.isEmpty() && shown == expected ? QString() : shown.join(" / ");
+    };
+    const QString slip = opens(k売上伝票, "売上伝票");
+    QVERIFY2(slip.isEmpty(), qPrintable(slip));
+    // The slip screen wrote its 100 blank lines into the new work file.
+    QCOMPARE(Db::openReadOnly(work, DbKind::Work).scalar(R"(SELECT count(*) FROM "w売伝明細")").toInt(), 100);
+    const QString list = opens(k売上一覧, "売上一覧");
+    QVERIFY2(list.isEmpty(), qPrintable(list));
+    display->xdo({"windowraise", menu});
+    QThread::msleep(200);
+    display->clickMenu(menu, k終了);
+    QVERIFY(run.ended(2000));
+    QCOMPARE(run.p.exitCode(), 0);
+
+    QFile f(data + "OzkData1.mdb");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY2(f.readAll() == dataFile, "the data file changed");
+    QCOMPARE(Db::openReadOnly(work, DbKind::Work).scalar("PRAGMA integrity_check").toString(), QString("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

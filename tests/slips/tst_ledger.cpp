@@ -2,7 +2,9 @@
 // billing period, also when a saved slip moves between periods and customers.
 #include "clock.h"
 #include "customer_table.h"
+#include "data_upkeep.h"
 #include "message_seam.h"
+#include "payment_slip.h"
 #include "slip_fixture.h"
 
 #include <QTest>
@@ -158,6 +160,8 @@ private slots:
     void closingDayChangeThroughSlip();
     void ledgerDateRange();
     void balanceLimit();
+    void balanceBeyondToldInJapanese_data();
+    void balanceBeyondToldInJapanese();
     void walkPast64Bits();
     void periodTaxBeyondRounding();
 };
@@ -623,6 +627,64 @@ void TestLedger::balanceLimit()
              yen(999'999'999'999));
     QString why;
     QVERIFY2(balancesFollowRule(db, 1, &why), qPrintable(why));
+}
+
+void TestLedger::balanceBeyondToldInJapanese_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("saving a slip") << "slip";
+    QTest::newRow("deleting a slip") << "slip deleted";
+    QTest::newRow("saving a payment") << "payment";
+    QTest::newRow("saving an opening balance") << "opening";
+}
+
+// Every write that would take a running balance past its limit is refused
+// with the program's own reason alone, as the failed-write message's last
+// line "詳細: …" shows it: nothing of the database driver's words after it.
+void TestLedger::balanceBeyondToldInJapanese()
+{
+    QFETCH(QString, write);
+    DataFolderFixture fx;
+    G.g自社顧客登録 = true;
+    flatRate(10);
+    Db db = fx.data();
+    addCustomer(db, 1, QStringLiteral("山田商店"));
+    const QString exempt = 税区分::非課税.toString();
+    // A sale of 999,999,999,000 on the 10th; for the deletion a credit note
+    // before it and a sale after it that takes the balance to the limit.
+    addRow(db, 1, "2001/03/10 10:00:00", 1, 1, 0, "機械", yen(999'999'999'000), {});
+    Calc残高(db, 1, "2001/03/01 00:00:01", Currency());
+    if (write == "slip deleted") {
+        auto credit = slip(7, "2001/03/05", "山田商店", {item("返品", -1, 1000)}, exempt);
+        auto sale = slip(8, "2001/03/15", "山田商店", {item("部品", 1, 1999)}, exempt);
+        for (売上伝票* s : {&credit, &sale}) QCOMPARE(Entry売上伝票(db, G, *s), SlipRefusal::None);
+    }
+    const QString told = "顧客コード 1 の残高が ±999,999,999,999 円の範囲を超えます。";
+    try {
+        db.transaction([&] {
+            if (write == "slip") {
+                auto s = slip(9, "2001/03/15", "山田商店", {item("部品", 1, 1000)}, exempt);
+                Entry売上伝票(db, G, s);
+            } else if (write == "slip deleted") {
+                DeleteUden(db, G, 7);
+            } else if (write == "payment") {
+                入金明細 refund;
+                refund.顧客コード = 1;
+                refund.名称 = "山田商店";
+                refund.金種 = "返金";
+                refund.入金額 = yen(-1000);
+                Entry入金伝票(db, G, 入金伝票{QDate(2001, 3, 15), {refund}});
+            } else {
+                const OpeningSet loaded = Read売上期首(db);
+                Entry売上期首(db, G, QDate(2001, 3, 1), {OpeningRow{1, "山田商店", yen(1000)}}, loaded);
+            }
+        });
+        QFAIL("written");
+    } catch (const DbError& e) {
+        QCOMPARE(e.fault(), DbFault::OutOfRange);
+        QCOMPARE(e.reason(), told);
+        QVERIFY2(e.explained().endsWith("\r\n詳細: " + told), qPrintable(e.explained()));
+    }
 }
 
 // A walk whose sum would leave the 64-bit stored form (a book written

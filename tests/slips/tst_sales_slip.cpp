@@ -97,6 +97,7 @@ private slots:
     void openSlip();
     void openHeaderDefaults();
     void openUnreadableTellsOperator();
+    void longCustomerCodeIsNeverCut();
     void deleteCommand();
     void totals_data();
     void totals();
@@ -294,6 +295,7 @@ void TestSalesSlip::valuesBeyondLimits_data()
     QTest::addColumn<qint64>("payment");
     QTest::addColumn<QString>("subject");  // "" when the slip is saved
     QTest::addColumn<int>("line");         // the line pointed to, -1 for none
+    QTest::addColumn<QString>("kind");     // 税区分
     auto amount = [](const QString& name, const QString& yen, bool exempt = false) {
         売上明細 l = bare(name);
         l.金額 = Currency::parse(yen);
@@ -301,21 +303,26 @@ void TestSalesSlip::valuesBeyondLimits_data()
         return l;
     };
     const QString top = "9999999999";
+    const QString gai = 税区分::外税.toString(), uchi = 税区分::内税.toString();
     // Eleven lines at the amount's limit: 税抜計 beyond ±9,999,999,999, where
     // a tax of 10 percent would no longer round (it was stored as 0).
-    QTest::newRow("eleven lines at the limit") << std::vector<売上明細>(11, amount("箱", top)) << qint64(0) << "税抜計" << -1;
-    QTest::newRow("two lines at the limit") << std::vector{amount("箱", top), amount("箱", top)} << qint64(0) << "税抜計" << -1;
+    QTest::newRow("eleven lines at the limit") << std::vector<売上明細>(11, amount("箱", top)) << qint64(0) << "税抜計" << -1 << gai;
+    QTest::newRow("two lines at the limit") << std::vector{amount("箱", top), amount("箱", top)} << qint64(0) << "税抜計" << -1 << gai;
     QTest::newRow("taxable sum beyond, total 0")
         << std::vector{amount("箱", top), amount("箱", top), amount("値引", "-" + top, true), amount("値引", "-" + top, true)}
-        << qint64(0) << "課税対象の合計" << -1;
-    QTest::newRow("total with tax beyond") << std::vector{amount("箱", "9090909091")} << qint64(0) << "合計" << -1;
+        << qint64(0) << "課税対象の合計" << -1 << gai;
+    QTest::newRow("total with tax beyond") << std::vector{amount("箱", "9090909091")} << qint64(0) << "合計" << -1 << gai;
     QTest::newRow("a line's amount beyond") << std::vector{item("りんご", 1, 100), amount("箱", "10000000000")} << qint64(0)
-                                            << "2行目の金額" << 1;
-    QTest::newRow("a quantity beyond") << std::vector{item("りんご", 1000000, 1)} << qint64(0) << "1行目の数量" << 0;
-    QTest::newRow("a price beyond") << std::vector{item("りんご", 1, 100000000)} << qint64(0) << "1行目の単価" << 0;
-    QTest::newRow("payment beyond") << std::vector{item("りんご", 1, 100)} << qint64(10000000000) << "入金" << -1;
+                                            << "2行目の金額" << 1 << gai;
+    QTest::newRow("a quantity beyond") << std::vector{item("りんご", 1000000, 1)} << qint64(0) << "1行目の数量" << 0 << gai;
+    QTest::newRow("a price beyond") << std::vector{item("りんご", 1, 100000000)} << qint64(0) << "1行目の単価" << 0 << gai;
+    QTest::newRow("payment beyond") << std::vector{item("りんご", 1, 100)} << qint64(10000000000) << "入金" << -1 << gai;
+    // Under 内税 the lines' sum is 合計; 税抜計, less the tax, stays within.
+    QTest::newRow("内税, lines' sum beyond") << std::vector{amount("箱", top), amount("箱", "1")} << qint64(0) << "合計" << -1
+                                          << uchi;
+    QTest::newRow("内税 at the limit") << std::vector{amount("箱", top)} << qint64(0) << "" << -1 << uchi;
     // At the limits: 9,090,909,090 and 10 percent tax make 9,999,999,999.
-    QTest::newRow("at the limits") << std::vector{amount("箱", "9090909090")} << qint64(-9999999999) << "" << -1;
+    QTest::newRow("at the limits") << std::vector{amount("箱", "9090909090")} << qint64(-9999999999) << "" << -1 << gai;
 }
 
 // A line, a sum or the payment beyond the limits where the arithmetic is
@@ -326,13 +333,14 @@ void TestSalesSlip::valuesBeyondLimits()
     QFETCH(qint64, payment);
     QFETCH(QString, subject);
     QFETCH(int, line);
+    QFETCH(QString, kind);
     DataFolderFixture fx;
     ScriptedMessages msgs;
     G.g自社顧客登録 = true;
     G.g自社税率 = G.g自社税率2 = yen(10);
     G.g自社税実施 = QDate(2000, 1, 1);
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
-    auto s = slip(5, "2001/03/05", "山田商店", lines);
+    auto s = slip(5, "2001/03/05", "山田商店", lines, kind);
     if (payment) s.入金 = yen(payment);
     {
         Db db = fx.data();
@@ -755,6 +763,36 @@ void TestSalesSlip::openUnreadableTellsOperator()
     QCOMPARE(msgs.shown.size(), size_t(1));
     QVERIFY(msgs.shown[0].text.startsWith("売上伝票 を読み込めませんでした。"));
     QCOMPARE(G.g顧客コード, 7);
+}
+
+// A slip stored under a customer code past 32 bits (a file written
+// elsewhere) is never taken for the customer its low bits name
+// (4294967297 is not 1): reading it tells the code, and deleting it
+// changes nothing.
+void TestSalesSlip::longCustomerCodeIsNeverCut()
+{
+    DataFolderFixture fx;
+    ScriptedMessages msgs;
+    G.g自社顧客登録 = true;
+    {
+        Db db = fx.data();
+        auto s = slip(5, "2001/03/05", "山田商店", {item("りんご", 1, 1000)}, "外税", "伝票", 20);
+        QCOMPARE(Entry売上伝票(db, G, s), SlipRefusal::None);
+        db.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (4294967297, '遠方商事'))");
+        db.exec(R"(UPDATE "顧客元帳" SET "顧客コード" = 4294967297 WHERE "伝票番号" = 5)");
+        db.exec(R"(UPDATE "顧客元帳ヘッダ" SET "顧客コード" = 4294967297 WHERE "伝票番号" = 5)");
+    }
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    QVERIFY(!Read売上伝票(QStringLiteral("5")));
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QVERIFY(msgs.shown[0].text.startsWith("売上伝票 を読み込めませんでした。"));
+    QVERIFY(msgs.shown[0].text.contains("顧客コード 4294967297 は上限の 2147483647 を超えているため"));
+
+    msgs.clear();
+    msgs.queue(MsgAnswer::Yes);
+    QVERIFY(!DeleteUden(bookOf(G), G, QStringLiteral("5")).done);
+    QVERIFY(msgs.shown.back().text.contains("顧客コード 4294967297"));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 
 QTEST_GUILESS_MAIN(TestSalesSlip)

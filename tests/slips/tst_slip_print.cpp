@@ -771,12 +771,12 @@ private slots:
         QTest::addColumn<bool>("preview");
         QTest::addColumn<bool>("accept");
         QTest::addColumn<int>("runs");       // documents run
-        QTest::addColumn<int>("pages");      // pages of the last run / of the preview
+        QTest::addColumn<int>("pages");      // pages printed / of the preview
         QTest::addColumn<QString>("title");
         QTest::newRow("A4, printed") << "Ａ４白紙" << false << true << 1 << 2 << "納品書";
         QTest::newRow("no setting, preview") << "" << true << true << 1 << 2 << "納品書";
         QTest::newRow("another word, cancelled") << "専用伝票 " << false << false << 1 << 2 << "納品書";
-        QTest::newRow("pre-printed, printed") << "専用伝票" << false << true << 6 << 1 << "売上伝票";
+        QTest::newRow("pre-printed, printed") << "専用伝票" << false << true << 6 << 6 << "売上伝票";
         QTest::newRow("pre-printed, preview") << "専用伝票" << true << true << 6 << 6 << "売上伝票";
         QTest::newRow("pre-printed, cancelled") << "専用伝票" << false << false << 1 << 1 << "売上伝票";
     }
@@ -810,11 +810,13 @@ private slots:
         }
         QCOMPARE(QFile::exists(out), accept);
         if (!accept) return;
-        // Each sheet is a print of its own: the file holds the last one.
+        // Every sheet in one print job: the file holds them all, in order.
         QCOMPARE(int(pdfPages(out).size()), pages);
         QString error;
         const auto words = pdfWords(out, &error);
-        if (title == QStringLiteral("売上伝票")) QCOMPARE(wordsIn(words, 1, QRect(kFormLeft + 3780, kFormTop + 100 + 360, 885, 270)), QStringLiteral("6/6"));
+        if (title == QStringLiteral("売上伝票"))
+            for (int k = 1; k <= pages; ++k)
+                QCOMPARE(wordsIn(words, k, QRect(kFormLeft + 3780, kFormTop + 100 + 360, 885, 270)), QStringLiteral("%1/6").arg(k));
     }
 
     // The work table cannot be written: the operator is told and nothing is

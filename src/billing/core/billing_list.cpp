@@ -44,10 +44,12 @@ int Calc請求一覧(Db& work, const BillingListQuery& query)
     if (!query.締日) {
         selected = QStringLiteral("1");
     } else if (*query.締日 == 31) {
-        // Every customer whose periods close at the month's end
-        // (EffectiveClosingDay): no closing day, 0, 31, and any stored value
-        // that is no day from 1 to 30 (45, -1, a text).
-        selected = QStringLiteral(R"((c."締日" IS NULL OR NOT (c."締日" BETWEEN 1 AND 30)))");
+        // The customers whose periods close at the month's end
+        // (EffectiveClosingDay) but for a stored 0, which has a list of its
+        // own: no closing day, 31, and any stored value that is no day from
+        // 0 to 30 (45, -1, a text). Each customer is in one list only, so
+        // that running both lists never bills anyone twice.
+        selected = QStringLiteral(R"((c."締日" IS NULL OR NOT (c."締日" BETWEEN 0 AND 30)))");
     } else {
         selected = QStringLiteral(R"(c."締日" = ?)");
         params << *query.締日;
@@ -96,7 +98,7 @@ std::vector<BillingListRow> Read請求一覧Work(Db& work)
     while (q.next()) {
         BillingListRow r;
         r.prn = dbOn(q.value(0));
-        r.code = static_cast<std::int32_t>(q.value(1).toLongLong());
+        r.code = q.value(1).toLongLong();
         r.名称 = text(2);
         r.住所1 = text(3);
         r.電話番号 = text(4);
@@ -106,10 +108,10 @@ std::vector<BillingListRow> Read請求一覧Work(Db& work)
     return rows;
 }
 
-std::vector<std::int32_t> Ticked請求一覧(Db& work)
+std::vector<qint64> Ticked請求一覧(Db& work)
 {
-    std::vector<std::int32_t> codes;
+    std::vector<qint64> codes;
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code" FROM "w請求一覧" WHERE "prn" <> 0 ORDER BY rowid)"));
-    while (q.next()) codes.push_back(static_cast<std::int32_t>(q.value(0).toLongLong()));
+    while (q.next()) codes.push_back(q.value(0).toLongLong());
     return codes;
 }

@@ -25,9 +25,10 @@ struct ClosingDayInput {
 ClosingDayInput Parse締日(const QString& text);
 
 // The customers a closing day selects, in code order: none every customer;
-// 31 those whose periods close at the month's end (no closing day, 0, 31 or
-// any stored value outside 1 to 30, as EffectiveClosingDay reads it); any
-// other day those whose closing day is that number.
+// 31 those with no closing day, 31 or any stored value outside 0 to 30 (all
+// close at the month's end, as EffectiveClosingDay reads it); any other day,
+// 0 among them, those whose stored closing day is that number. So each
+// customer is in one closing day's list only.
 struct BillingListQuery {
     std::optional<int> 締日;
     QDate 終了日;  // the balances are those after the last row up to 23:59:59 of this day
@@ -58,7 +59,7 @@ void OnOff請求一覧Work(Db& work, bool on);
 // One row of w請求一覧 as stored.
 struct BillingListRow {
     bool prn = false;
-    std::int32_t code = 0;
+    qint64 code = 0;  // whole: a file written elsewhere may hold codes past 2147483647
     QString 名称;
     QString 住所1;
     QString 電話番号;
@@ -67,4 +68,4 @@ struct BillingListRow {
 // The rows of w請求一覧 in list order. Throws DbError.
 std::vector<BillingListRow> Read請求一覧Work(Db& work);
 // The codes of the ticked rows, in list order. Throws DbError.
-std::vector<std::int32_t> Ticked請求一覧(Db& work);
+std::vector<qint64> Ticked請求一覧(Db& work);

@@ -67,7 +67,7 @@ InvoiceHeader SetPrnData請求書専用伝票_売上一覧(Db& work, const Compa
     return h;
 }
 
-int Fill請求明細_一括請求(Db& work, const CompanySettings& company, std::int32_t customer, const QDate& start,
+int Fill請求明細_一括請求(Db& work, const CompanySettings& company, qint64 customer, const QDate& start,
                         const QDate& end)
 {
     // The customer first and the period second: the rows are read through
@@ -101,7 +101,7 @@ ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l.rowid)
 namespace {
 
 // The header both bulk-run writers fill.
-InvoiceHeader Header請求書_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start, const QDate& end)
+InvoiceHeader Header請求書_一括請求(Db& db, std::optional<qint64> customer, const QDate& start, const QDate& end)
 {
     InvoiceHeader h;
     if (customer) {
@@ -137,14 +137,14 @@ InvoiceHeader Header請求書_一括請求(Db& db, std::optional<std::int32_t> c
 
 }  // namespace
 
-InvoiceHeader SetPrnData請求書A4_一括請求(Db& db, std::optional<std::int32_t> customer, const QDate& start,
+InvoiceHeader SetPrnData請求書A4_一括請求(Db& db, std::optional<qint64> customer, const QDate& start,
                                           const QDate& end)
 {
     return Header請求書_一括請求(db, customer, start, end);
 }
 
 InvoiceHeader SetPrnData請求書専用伝票_一括請求(Db& work, const CompanySettings& company,
-                                                std::optional<std::int32_t> customer, const QDate& start,
+                                                std::optional<qint64> customer, const QDate& start,
                                                 const QDate& end)
 {
     InvoiceHeader h = Header請求書_一括請求(work, customer, start, end);

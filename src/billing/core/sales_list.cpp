@@ -5,7 +5,6 @@
 #include "dates.h"
 #include "db.h"
 #include "ledger.h"
-#include "ledger_list_index.h"
 #include "shared_state.h"
 
 #include <QSqlQuery>
@@ -18,9 +17,7 @@ QString startOf(const QDate& d) { return dateText(d) + QStringLiteral(" 00:00:00
 QString endOf(const QDate& d) { return dateText(d) + QStringLiteral(" 23:59:59"); }
 
 // The period's ledger rows (alias l): the customer first, so that one
-// customer's rows are read through the customer index, and the list
-// index's condition, so that they can be read from it alone
-// (ledger_list_index.h).
+// customer's rows are read through the customer index.
 struct Filter {
     QString where;
     QVariantList params;
@@ -33,8 +30,7 @@ Filter filterOf(const SalesListQuery& q)
         conditions << QStringLiteral(R"(l."顧客コード" = ?)");
         f.params << qlonglong(*q.顧客コード);
     }
-    conditions << QStringLiteral(R"(l."日付" >= ?)") << QStringLiteral(R"(l."日付" <= ?)")
-               << QStringLiteral(R"(l."行番号" IS NOT NULL)");
+    conditions << QStringLiteral(R"(l."日付" >= ?)") << QStringLiteral(R"(l."日付" <= ?)");
     f.params << startOf(q.開始日) << endOf(q.終了日);
     f.where = conditions.join(QStringLiteral(" AND "));
     return f;
@@ -57,10 +53,9 @@ Db OpenSalesListWork(const Book& book)
     // at each commit (a damaged work file is made again), its freed pages
     // are not overwritten, and the list's passes keep their temporary rows
     // in memory. The data file is read without a memory map: the lists
-    // read one customer's rows from the list index (a few hundred pages
-    // together) or take one step per customer down the customer index, and
-    // mapping the whole file for each new connection costs more than
-    // those reads.
+    // take one customer's rows from the customer index and the table, or
+    // one step per customer down the customer index, and mapping the whole
+    // file for each new connection costs more than those reads.
     work.exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
     work.exec(QStringLiteral("PRAGMA main.secure_delete = OFF"));
     work.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
@@ -102,10 +97,10 @@ SELECT l."日付" AS "時刻", l."伝票番号",
        CASE WHEN ? = 0 AND l."単価" = 0 THEN NULL ELSE l."単価" END AS "単価",
        CASE WHEN l."伝票区分" IN (7, 21, 23) THEN -l."入金額" ELSE l."金額" END AS "金額",
        CASE WHEN ? <> 0 THEN NULL ELSE COALESCE(l."残高", 0) END AS "残高"
-FROM d."顧客元帳" AS l%2
+FROM d."顧客元帳" AS l
 WHERE %1 AND NOT (l."伝票区分" = 5 AND COALESCE(l."税区分", '') = '内税')
 ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l."顧客コード", l.rowid)")
-                             .arg(f.where, ledgerListIndex(work, QStringLiteral("d")));
+                             .arg(f.where);
     const QString list = QStringLiteral(R"(
 INSERT INTO "w売上一覧" ("日付", "伝票番号", "行番号", "商品コード", "商品名", "単位", "数量", "単価", "金額",
                          "残高", "伝票名")
@@ -138,8 +133,8 @@ SELECT SUM(CASE WHEN l."伝票区分" = 1 THEN l."金額" END),
        SUM(CASE WHEN l."伝票区分" = 23 THEN l."入金額" END),
        COUNT(DISTINCT CASE WHEN l."伝票区分" NOT IN (0, 15, 21, 23) THEN l."伝票番号" END),
        SUM(CASE WHEN l."伝票区分" = 0 THEN l."金額" END)
-FROM "顧客元帳" AS l%2 WHERE %1)")
-                              .arg(f.where, ledgerListIndex(db)),
+FROM "顧客元帳" AS l WHERE %1)")
+                              .arg(f.where),
                           f.params);
     Currency opening;
     if (q.next()) {

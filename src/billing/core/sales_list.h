@@ -28,7 +28,7 @@ inline constexpr const char16_t* 入金伝票 = u"入金伝票";  // every other
 struct SalesListQuery {
     QDate 開始日;
     QDate 終了日;
-    std::optional<std::int32_t> 顧客コード;
+    std::optional<qint64> 顧客コード;  // whole: a file written elsewhere may hold codes past 2147483647
 };
 
 // A stored list date as the list and its printouts show it: "yyyy/mm/dd"
@@ -105,7 +105,7 @@ std::vector<SalesListRow> Read売上一覧Work(Db& work);
 // consumed. No value when no customer waits, or when the handed text is no
 // customer code (a list of all customers is never made from it).
 struct SalesListHandOver {
-    std::int32_t 顧客コード = 0;
+    qint64 顧客コード = 0;
     QString 顧客名;
     int 締日 = 0;
     QDate 開始日, 終了日;

@@ -6,7 +6,11 @@
 #include "report_preview.h"
 #include "sales_list.h"
 
+#include <QPrinter>
+#include <QStringList>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -14,7 +18,7 @@ const QString kInvoice = QStringLiteral("請求書");
 
 // The invoice of one customer: its lines into the work tables, its header
 // back. Throws DbError.
-InvoiceHeader prepare(Db& work, std::int32_t customer, const BulkInvoiceRequest& r)
+InvoiceHeader prepare(Db& work, qint64 customer, const BulkInvoiceRequest& r)
 {
     const int lines = Fill請求明細_一括請求(work, r.company, customer, r.開始日, r.終了日);
     InvoiceHeader h = r.paper == InvoicePaper::A4
@@ -24,6 +28,15 @@ InvoiceHeader prepare(Db& work, std::int32_t customer, const BulkInvoiceRequest&
     return h;
 }
 
+// Why a print job did not come out, for the operator.
+QString printFailure(const QPrinter& printer)
+{
+    QString reason = QStringLiteral("プリンターに出力できませんでした。");
+    if (!printer.outputFileName().isEmpty())
+        reason += QStringLiteral("出力ファイル: ") + printer.outputFileName();
+    return reason;
+}
+
 }  // namespace
 
 BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvoiceOutput output, QWidget* parent,
@@ -31,53 +44,72 @@ BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvo
 {
     BulkInvoiceResult result;
     if (request.customers.empty()) return result;
+    const int total = static_cast<int>(request.customers.size());
+    const bool printing = output == BulkInvoiceOutput::Print;
     std::optional<Db> work;
     try {
         work.emplace(OpenSalesListWork(request.book));
     } catch (const DbError& e) {
-        ShowMsg読込失敗(kInvoice, e);
         result.failed = true;
+        if (printing) ShowMsg印刷失敗(kInvoice, total, total, e.explained());
+        else ShowMsg読込失敗(kInvoice, e);
         return result;
     }
     const std::unique_ptr<InvoiceLayout> layout = Make請求書Layout(request.paper, request.company, request.book);
-    bool first = true;
-    for (const std::int32_t customer : request.customers) {
+    // Every invoice's pages, in the run's order: one print job, or one preview.
+    auto pages = std::make_shared<ReportDocument>();
+    QPrinter printer(QPrinter::HighResolution);
+    // A read that fails ends the run; printing, the invoices made before it
+    // still print, and the operator learns how many did not.
+    std::optional<DbError> failure;
+    int made = 0;
+    for (const qint64 customer : request.customers) {
         InvoiceHeader header;
         try {
             header = prepare(*work, customer, request);
         } catch (const DbError& e) {
-            ShowMsg読込失敗(kInvoice, e);
-            result.failed = true;
+            failure = e;
             break;
         }
         layout->setHeader(header);
         layout->run();
         if (!layout->dataError().isEmpty()) {
-            ShowMsg読込失敗(kInvoice, DbError(layout->dataError()));
-            result.failed = true;
+            failure = DbError(DbFault::Other, layout->dataError());  // already explained by the run
             break;
         }
         if (observer) observer(customer, header, *layout);
-        if (output == BulkInvoiceOutput::Print) {
-            if (!layout->print(first, parent)) {
-                // A cancelled dialog, or a printer that does not start: the rest is not printed either.
-                result.cancelled = first;
-                break;
+        if (made == 0) {
+            // The printer dialog once, on the paper of the first invoice; a
+            // cancelled dialog prints nothing and makes no further invoice.
+            if (printing && !askReportPrinter(printer, layout->document(), parent)) {
+                result.cancelled = true;
+                return result;
             }
+            *pages = layout->document();
         } else {
-            const ReportDocument& doc = layout->document();
-            if (!result.pages) {
-                result.pages = std::make_shared<ReportDocument>(doc);
-            } else {
-                result.pages->pages.insert(result.pages->pages.end(), doc.pages.begin(), doc.pages.end());
-            }
+            pages->append(layout->document());
         }
-        first = false;
-        ++result.invoices;
+        ++made;
     }
-    if (output == BulkInvoiceOutput::Preview && result.pages && result.pages->pageCount() > 0) {
-        auto* w = new ReportPreview(result.pages, parent);
-        w->show();
+    work.reset();
+
+    if (made > 0) result.pages = pages;
+    if (!printing) {
+        result.invoices = made;
+        if (failure) {
+            result.failed = true;
+            ShowMsg読込失敗(kInvoice, *failure);
+        }
+        if (output == BulkInvoiceOutput::Preview && pages->pageCount() > 0) (new ReportPreview(pages, parent))->show();
+        return result;
+    }
+    QStringList reasons;
+    if (made > 0 && !pages->print(printer)) reasons << printFailure(printer);
+    else result.invoices = made;
+    if (failure) reasons << failure->explained();
+    if (!reasons.isEmpty()) {
+        result.failed = true;
+        ShowMsg印刷失敗(kInvoice, total - result.invoices, total, reasons.join(QStringLiteral("\r\n")));
     }
     return result;
 }

@@ -7,11 +7,13 @@
 // serves the whole run; each invoice is its own run of it and paginates on
 // its own.
 //
-// Printing: the first invoice is printed after the printer dialog, every
-// later one on the printer picked there, without it; a cancelled dialog
-// (or a print that does not start) stops the whole run. Preview: the pages
-// of every invoice are collected into one document, shown in one preview
-// window; Collect collects them only (the caller exports or shows them).
+// Printing: every invoice's pages, in list order, go to the printer as one
+// print job (a printer gets one job, a PDF file every invoice); the printer
+// dialog comes once, after the first invoice is made. A cancelled dialog
+// prints nothing and ends the run. A run that cannot print every invoice
+// tells the operator how many were not printed. Preview: the pages of every
+// invoice are collected into one document, shown in one preview window;
+// Collect collects them only (the caller exports or shows them).
 #include "book.h"
 #include "invoice_data.h"
 #include "report_document.h"
@@ -29,7 +31,7 @@ class Report;
 struct BulkInvoiceRequest {
     CompanySettings company;              // the settings the invoices print by
     Book book;                            // the book whose ledger is billed
-    std::vector<std::int32_t> customers;  // the ticked codes, in list order
+    std::vector<qint64> customers;        // the ticked codes, in list order
     QDate 開始日;
     QDate 終了日;
     InvoicePaper paper = InvoicePaper::A4;
@@ -38,10 +40,10 @@ struct BulkInvoiceRequest {
 enum class BulkInvoiceOutput { Print, Preview, Collect };
 
 struct BulkInvoiceResult {
-    int invoices = 0;          // invoices made (run, and printed or collected)
+    int invoices = 0;          // invoices printed (Print) or collected
     bool cancelled = false;    // the printer dialog was cancelled: nothing printed
-    bool failed = false;       // a read or write failed; the operator has been told
-    std::shared_ptr<ReportDocument> pages;  // Preview, Collect: every invoice's pages
+    bool failed = false;       // a read, write or the print failed; the operator has been told
+    std::shared_ptr<ReportDocument> pages;  // every invoice's pages that were made, in order
 };
 
 // Called after each invoice's layout has run, before it is printed or
@@ -49,10 +51,11 @@ struct BulkInvoiceResult {
 // customer's rows of the period) and the layout (its document holds the
 // invoice's pages). The work tables hold that invoice.
 using BulkInvoiceObserver =
-    std::function<void(std::int32_t customer, const InvoiceHeader& header, const Report& layout)>;
+    std::function<void(qint64 customer, const InvoiceHeader& header, const Report& layout)>;
 
 // The run over the work file and the data file of the request's book, both
-// open for the whole run. Nothing ticked: nothing is
-// done. A failed read or write is told to the operator and ends the run.
+// open for the whole run. Nothing ticked: nothing is done. A failed read or
+// write ends the run; the operator is told (printing: with how many
+// invoices were not printed; those made before it still print).
 BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvoiceOutput output, QWidget* parent = nullptr,
                                const BulkInvoiceObserver& observer = {});

@@ -250,7 +250,7 @@ bool runChecked(Report& layout)
 {
     layout.run();
     if (layout.dataError().isEmpty()) return true;
-    ShowMsg読込失敗(kInvoiceLines, DbError(layout.dataError()));
+    ShowMsg読込失敗(kInvoiceLines, DbError(DbFault::Other, layout.dataError()));  // already explained by the run
     return false;
 }
 

@@ -3,7 +3,6 @@
 #include "calc.h"
 #include "shared_state.h"
 
-#include <limits>
 
 std::optional<SalesListHandOver> Take売上一覧HandOver()
 {
@@ -23,7 +22,7 @@ std::optional<SalesListHandOver> Take売上一覧HandOver()
     }
     G.gList顧客コード.clear();
     G.gList基準日 = QDate();
-    if (!ok || code <= 0 || code > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    h.顧客コード = static_cast<std::int32_t>(code);
+    if (!ok || code <= 0) return std::nullopt;
+    h.顧客コード = code;
     return h;
 }

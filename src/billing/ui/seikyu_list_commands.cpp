@@ -50,12 +50,13 @@ void BillingListScreen::FormInit()
     GridColumn tick = listColumn(QStringLiteral("prn"), QString(), 360);
     tick.tick = true;
     tick.readOnly = false;
-    GridColumn code = listColumn(QStringLiteral("code"), QStringLiteral("code"), 700);
+    // Wide enough for a code of ten digits (2147483647, or a longer one of a file written elsewhere).
+    GridColumn code = listColumn(QStringLiteral("code"), QStringLiteral("code"), 1100);
     code.alignment = Qt::AlignRight | Qt::AlignVCenter;
     Grid請求一覧->bind(G.gWorkFile, DbKind::Work, QStringLiteral("w請求一覧"));
     Grid請求一覧->setColumns({tick, listColumn(QStringLiteral("名称"), QStringLiteral("名称"), 2400),
                               amountColumn(QStringLiteral("金額"), QStringLiteral("金   額"), 1300, QStringLiteral("#,###")),
-                              listColumn(QStringLiteral("住所1"), QStringLiteral("住    所"), 3000),
+                              listColumn(QStringLiteral("住所1"), QStringLiteral("住    所"), 2600),
                               listColumn(QStringLiteral("電話番号"), QStringLiteral("電話番号"), 1500), code});
 }
 
@@ -215,7 +216,7 @@ void BillingListScreen::Prn請求リスト(bool preview)
 void BillingListScreen::Prn一括請求書()
 {
     Grid請求一覧->commitPendingEdit();
-    std::vector<std::int32_t> ticked;
+    std::vector<qint64> ticked;
     if (!readWork(kList, [&](Db& work) { ticked = Ticked請求一覧(work); })) return;
     if (ticked.empty()) return;
     const std::pair<QDate, QDate> shown{txt開始->date().value_or(QDate()), txt終了->date().value_or(QDate())};
@@ -232,7 +233,7 @@ void BillingListScreen::Prn一括請求書()
     request.終了日 = readPeriod_->second;
     request.paper = CurrentInvoicePaper(G);
     BusyScope busy(*lblMsg, kPrinting);
-    ::Prn一括請求書(request, BulkInvoiceOutput::Print, this, [this](std::int32_t customer, const InvoiceHeader& header,
+    ::Prn一括請求書(request, BulkInvoiceOutput::Print, this, [this](qint64 customer, const InvoiceHeader& header,
                                                                       const Report& layout) {
         // The grid's current row follows the run.
         for (int r = 0; r < Grid請求一覧->rowCount(); ++r)

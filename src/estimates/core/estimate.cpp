@@ -41,6 +41,13 @@ EstimateField tellRefusal(EstimateRefusal r)
     return EstimateField::Lines;
 }
 
+// A value beyond its limit: "範囲外" naming it; the focus goes to the lines.
+EstimateField tellBreach(const LimitBreach& b)
+{
+    ShowMsg入力(QStringLiteral("範囲外"), b.subject);
+    return EstimateField::Lines;
+}
+
 // A refusal met after something was written: thrown inside the save's
 // transaction so that it is rolled back, and turned back into the refusal.
 struct Refused {
@@ -114,7 +121,15 @@ std::optional<LimitBreach> CheckEstimateLimits(const 見積書& e, const Company
     return CheckLineLimits(computed.明細, computed.税抜計, computed.税計, computed.合計);
 }
 
-EstimateField 見積書EntryCheck(const 見積書& e) { return tellRefusal(EntryRefusalOf(precheck(e), e)); }
+EstimateCheck 見積書EntryCheck(const 見積書& e, const CompanySettings& company)
+{
+    EstimateCheck check;
+    check.focus = tellRefusal(EntryRefusalOf(precheck(e), e));
+    if (!check.passed()) return check;
+    check.beyond = CheckEstimateLimits(e, company);
+    if (check.beyond) check.focus = tellBreach(*check.beyond);
+    return check;
+}
 
 EstimateField 見積書PrintCheck(const 見積書& e) { return tellRefusal(PrintRefusalOf<EstimateRefusal>(e)); }
 
@@ -185,8 +200,7 @@ EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 
     EstimateRefusal refusal = precheck(e);
     if (refusal == EstimateRefusal::None) {
         if (auto beyond = CheckEstimateLimits(e, company)) {
-            ShowMsg入力(QStringLiteral("範囲外"), beyond->subject);
-            result.focus = EstimateField::Lines;
+            result.focus = tellBreach(*beyond);
             result.beyond = beyond;
             return result;
         }
@@ -264,7 +278,7 @@ std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, s
     e.クイック読込 = h.value(16).isNull() ? company.g自社クイック読込 : h.value(16).toString();
     // Without rows (none are written without a line) the header stands in.
     if (const auto d = dateFromText(h.value(17).toString())) e.日付 = *d;
-    e.顧客コード = intOf(h.value(18));
+    e.顧客コード = StoredDocumentCustomer(h.value(18));
 
     QSqlQuery rows = db.exec(QStringLiteral(
         R"(SELECT "顧客コード", "日付", "伝票区分", "商品コード", "商品名", "数量", "単位", "単価", "金額", "非課税", "メモ"
@@ -275,7 +289,7 @@ std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, s
     while (rows.next()) {
         if (first) {
             first = false;
-            e.顧客コード = intOf(rows.value(0));
+            e.顧客コード = StoredDocumentCustomer(rows.value(0));
             if (const auto d = dateFromText(rows.value(1).toString())) e.日付 = *d;
         }
         if (rows.value(2).toInt() == 見積区分::消費税) continue;  // computed again below

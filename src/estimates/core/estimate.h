@@ -114,15 +114,25 @@ void Calc明細(見積書& e, const CompanySettings& company);
 // again from the lines (CheckLineLimits).
 std::optional<LimitBreach> CheckEstimateLimits(const 見積書& e, const CompanySettings& company);
 
-// The input check before saving (and before a transfer). Shows the message
-// of the first fault and names the field to focus: an empty number
+// The outcome of the input check: the field to focus (None: the estimate
+// may be saved) and, for a value beyond its limit, where it lies.
+struct EstimateCheck {
+    EstimateField focus = EstimateField::None;
+    std::optional<LimitBreach> beyond;
+    bool passed() const { return focus == EstimateField::None; }
+};
+
+// The input check before saving (and before a transfer), so that 登録＋印刷
+// never prints an estimate its save would refuse. Shows the message of the
+// first fault and names the field to focus: an empty number
 // ("入力必須項目が空白です。"), a number outside 1 to 9999998
 // ("見積番号が指定範囲外です。確認してください"), no date, no customer name
 // (both "入力必須項目が空白です。"), a first line without a name
 // ("登録商品データがありません。"), a line without a name that holds a
-// quantity, price or amount ("商品名が指定されていません。確認してください").
-// EstimateField::None when it may be saved.
-EstimateField 見積書EntryCheck(const 見積書& e);
+// quantity, price or amount ("商品名が指定されていません。確認してください"),
+// a line or a sum beyond its limit (CheckEstimateLimits: "範囲外" naming it,
+// "合計が指定範囲外です。確認してください").
+EstimateCheck 見積書EntryCheck(const 見積書& e, const CompanySettings& company);
 // The check before printing without saving: only a line without a name that
 // holds a quantity, price or amount is refused, with the message above.
 EstimateField 見積書PrintCheck(const 見積書& e);

@@ -135,7 +135,7 @@ std::vector<EstimateListRow> Read見積一覧Work(Db& work)
         r.日付 = textOf(q.value(1));
         r.表示日付 = textOf(q.value(2));
         r.伝票番号 = static_cast<std::int32_t>(q.value(3).toLongLong());
-        r.顧客コード = intOf(q.value(4));
+        r.顧客コード = int64Of(q.value(4));
         r.名称 = textOf(q.value(5));
         r.担当者 = textOf(q.value(6));
         r.金額 = Currency::fromDb(q.value(7));

@@ -81,7 +81,7 @@ struct EstimateListRow {
     QString 日付;
     QString 表示日付;
     std::int32_t 伝票番号 = 0;
-    std::optional<std::int32_t> 顧客コード;
+    std::optional<qint64> 顧客コード;  // whole: a file written elsewhere may hold codes past 2147483647
     QString 名称;
     QString 担当者;
     std::optional<Currency> 金額;

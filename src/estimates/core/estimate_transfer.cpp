@@ -30,8 +30,10 @@ void Write見積転記ヘッダ(Db& work, const 見積書& e, std::int32_t slipN
 TransferResult Trans売上伝票(const Book& book, const CompanySettings& company, const 見積書& e)
 {
     TransferResult result;
-    result.focus = 見積書EntryCheck(e);
-    if (result.focus != EstimateField::None) return result;
+    const EstimateCheck check = 見積書EntryCheck(e, company);
+    result.focus = check.focus;
+    result.beyond = check.beyond;
+    if (!check.passed()) return result;
     if (!ShowMsg(QStringLiteral("転記"), QStringLiteral("確認"), QStringLiteral("見積書を売上伝票"))) return result;
     // An unreadable counter has been told and gives no number.
     const QString slipNumber = Exec採番(book, company, QStringLiteral("売伝番号"), QStringLiteral("Get")).toString();

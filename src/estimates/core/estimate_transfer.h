@@ -23,6 +23,7 @@ void Write見積転記ヘッダ(Db& work, const 見積書& e, std::int32_t slipN
 struct TransferResult {
     bool done = false;  // handed over: the sales-slip screen is shown next
     EstimateField focus = EstimateField::None;
+    std::optional<LimitBreach> beyond;  // a value beyond its limit: the line (and column) to focus
     QString slipNumber;      // done: the new slip's number
     QString estimateNumber;  // done: the estimate's number
 };

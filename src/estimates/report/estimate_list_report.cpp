@@ -65,8 +65,5 @@ std::shared_ptr<const ReportDocument> Prn見積一覧Report(const CompanySetting
                                                   const ListPrintHeader& header, bool preview, QWidget* parent)
 {
     rpt見積一覧 r(company, book, header);
-    r.run();
-    if (preview) r.showPreview(parent);
-    else r.print(true, parent);
-    return r.sharedDocument();
+    return PrintListReport(r, QStringLiteral("見積一覧"), preview, parent);
 }

@@ -20,7 +20,9 @@ public:
 };
 
 // Runs the list, then shows it in its preview window (preview) or prints
-// it after the printer dialog. Returns the run's pages.
+// it after the printer dialog. A list that cannot be read is told to the
+// operator, and nothing is shown or printed (no pages come back). Returns
+// the run's pages.
 std::shared_ptr<const ReportDocument> Prn見積一覧Report(const CompanySettings& company, const Book& book,
                                                       const ListPrintHeader& header, bool preview,
                                                       QWidget* parent = nullptr);

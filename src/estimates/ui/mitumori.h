@@ -103,6 +103,9 @@ private:
     // command, after asking when something was typed (No preselected).
     bool numberIsHeld();
     void focusField(EstimateField f);
+    // A refused command: the focus on the field, and on the cell of a line's
+    // number beyond its limit.
+    void refuse(EstimateField f, const std::optional<LimitBreach>& beyond);
     void showConditions();
     void hideConditions();
     void openSlip();

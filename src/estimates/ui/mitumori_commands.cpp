@@ -112,9 +112,10 @@ void EstimateScreen::saveChoice(int index)
     case kSavePrint: {
         std::optional<見積書> e = gatherEstimate();
         if (!e) return hideSavePanel();
-        if (const EstimateField f = 見積書EntryCheck(*e); f != EstimateField::None) {
+        // Everything the save would refuse is refused before the printout.
+        if (const EstimateCheck check = 見積書EntryCheck(*e, G); !check.passed()) {
             hideSavePanel();
-            focusField(f);
+            refuse(check.focus, check.beyond);
             return;
         }
         // No: the panel stays open, nothing printed or saved.
@@ -131,10 +132,10 @@ void EstimateScreen::saveChoice(int index)
     case kSaveOnly: {
         std::optional<見積書> e = gatherEstimate();
         if (!e) return hideSavePanel();
-        const EstimateField f = 見積書EntryCheck(*e);
+        const EstimateCheck check = 見積書EntryCheck(*e, G);
         hideSavePanel();
-        if (f != EstimateField::None) {
-            focusField(f);
+        if (!check.passed()) {
+            refuse(check.focus, check.beyond);
             return;
         }
         save();
@@ -182,9 +183,7 @@ bool EstimateScreen::save()
         result = Entry見積書(bookOf(G), G, *e);
     }
     if (!result.done) {
-        focusField(result.focus);
-        // A line's number beyond its limit: the cursor on that cell.
-        if (result.beyond && result.beyond->line >= 0) lines_->showCell(result.beyond->line, result.beyond->column);
+        refuse(result.focus, result.beyond);
         return false;
     }
     showNextNumber(result.nextNumber);
@@ -217,6 +216,13 @@ void EstimateScreen::focusField(EstimateField f)
     focusEntryField(f, [this] { return gatherEstimate(); });
 }
 
+void EstimateScreen::refuse(EstimateField f, const std::optional<LimitBreach>& beyond)
+{
+    focusField(f);
+    // A line's number beyond its limit: the cursor on that cell.
+    if (beyond && beyond->line >= 0) lines_->showCell(beyond->line, beyond->column);
+}
+
 void EstimateScreen::showConditions()
 {
     Frm見積条件->show();
@@ -241,7 +247,7 @@ void EstimateScreen::Trans売上伝票()
     if (!e) return;
     const TransferResult result = ::Trans売上伝票(*e);
     if (!result.done) {
-        focusField(result.focus);
+        refuse(result.focus, result.beyond);
         return;
     }
     // Shown as it is: this screen is not pushed on the stack and stays

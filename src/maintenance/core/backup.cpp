@@ -421,52 +421,84 @@ QString kindWords(DbKind kind)
                                 : QStringLiteral("データファイル");
 }
 
-// SQLite's integrity check of a file of the kind (its kind and version
-// checked first, as opening does), run beside the caller while the progress
-// is served: what it found, empty when the file is whole. Throws DbError when
-// the file cannot be opened as a file of the kind.
-QStringList integrityProblems(const QString& path, DbKind kind, ProgressPacer* pacer)
+// What keeps a file from serving as a file of the kind, found by checkFile.
+struct Findings {
+    // What the schema steps up to the file's own step make and the file
+    // lacks (a table, a column, an index or a trigger).
+    QStringList missing;
+    // What SQLite's quick check found: pages that are not whole.
+    QStringList damaged;
+
+    bool whole() const { return missing.isEmpty() && damaged.isEmpty(); }
+    // Why the file is refused, for the words in brackets of the messages.
+    QString why() const
+    {
+        return missing.isEmpty() ? QStringLiteral("データベースの検査で異常が見つかりました")
+                                 : QStringLiteral("このプログラムに必要な表または項目がありません");
+    }
+    QString details() const { return QStringLiteral("詳細: ") + (missing.isEmpty() ? damaged : missing).join(QStringLiteral(" / ")); }
+};
+
+// How checkFile opens the file.
+enum class CheckAccess {
+    // The operator's file, read and never written.
+    ReadOnly,
+    // A copy of the run's own in its work folder: opened for writing, so that
+    // SQLite rolls back a save that a journal beside it shows unfinished, as
+    // the program itself does when it opens a file.
+    OwnCopy,
+};
+
+// Checks a file of the kind, run beside the caller while the progress is
+// served: its kind and version (as opening does; DbError when the file
+// cannot be opened as a file of the kind), then whether it holds every table,
+// column, index and trigger of the schema steps up to its own step, then
+// SQLite's quick check of every page (each b-tree's pages and cells, the
+// order of the rows, overflow chains, the free list, NOT NULL; not whether
+// each index entry matches its row, which costs several times as much on a
+// large book).
+Findings checkFile(const QString& path, DbKind kind, CheckAccess access, ProgressPacer* pacer)
 {
-    QStringList found;
+    Findings found;
     serveWhile(
         [&] {
-            Db db = Db::openReadOnly(path, kind);
+            Db db = access == CheckAccess::OwnCopy ? Db::openAsIs(path, kind) : Db::openReadOnly(path, kind);
             try {
-                QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(5)"));
-                while (q.next()) found << q.value(0).toString();
-                if (q.lastError().isValid()) found << q.lastError().text();
+                found.missing = db.missingSchema(kind);
+                if (!found.missing.isEmpty()) return;
+                QSqlQuery q = db.exec(QStringLiteral("PRAGMA quick_check(5)"));
+                while (q.next()) found.damaged << q.value(0).toString();
+                if (q.lastError().isValid()) found.damaged << q.lastError().text();
             } catch (const DbError& e) {
                 // A damaged file may stop the check itself ("database disk image is malformed").
                 if (e.fault() != DbFault::Corrupt) throw;
-                found << e.reason();
+                found.damaged << e.reason();
             }
-            if (found == QStringList{QStringLiteral("ok")}) found.clear();
+            if (found.damaged == QStringList{QStringLiteral("ok")}) found.damaged.clear();
         },
         pacer);
     return found;
 }
 
-QString findings(const QStringList& problems) { return QStringLiteral("詳細: ") + problems.join(QStringLiteral(" / ")); }
-
-// Before a file is saved or copied out: a file that fails the integrity check
-// goes on only when the operator says so (a damaged copy would be all there
-// is to restore from).
+// Before a file is saved or copied out: a file that fails the check goes on
+// only when the operator says so (a damaged copy would be all there is to
+// restore from).
 void askWhenDamaged(const Run& run, const QString& path, DbKind kind, const QString& title, const QString& refusal)
 {
     ProgressPacer pacer(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
     pacer.report(0);
-    QStringList problems;
+    Findings found;
     try {
-        problems = integrityProblems(path, kind, &pacer);
+        found = checkFile(path, kind, CheckAccess::ReadOnly, &pacer);
     } catch (const DbError& e) {
         throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
     }
     pacer.finish();
-    if (problems.isEmpty()) return;
+    if (found.whole()) return;
     BackupAsk q = question(BackupQuestion::DamagedFile, title,
-                           QStringLiteral("%1「%2」は壊れています（データベースの検査で異常が見つかりました）。\r\n"
-                                          "このまま続けると、壊れたデータが保存されます。続けてよろしいですか。\r\n%3")
-                               .arg(kindWords(kind), native(path), findings(problems)),
+                           QStringLiteral("%1「%2」は壊れています（%3）。\r\n"
+                                          "このまま続けると、壊れたデータが保存されます。続けてよろしいですか。\r\n%4")
+                               .arg(kindWords(kind), native(path), found.why(), found.details()),
                            0, 0, QString());
     run.ask(q);
 }
@@ -693,12 +725,12 @@ void DefrostKT(const Run& run, const QString& archive, const QString& currentNam
     } catch (const ArchiveError& e) {
         throw Failure{error + e.message()};
     }
-    // A data file of this program, of a version it reads, and whole.
+    // A data file of this program, of a version it reads, with all it needs, and whole.
     ProgressPacer pacer(run.stage(QStringLiteral("データファイルを検査中です･･･")), 1);
     pacer.report(0);
-    QStringList problems;
+    Findings found;
     try {
-        problems = integrityProblems(restored, DbKind::Data, &pacer);
+        found = checkFile(restored, DbKind::Data, CheckAccess::OwnCopy, &pacer);
     } catch (const DbError& e) {
         if (e.fault() == DbFault::WrongKind || e.fault() == DbFault::Corrupt)
             throw Failure{QStringLiteral("バックアップのファイル「%1」は%2のデータファイルではありません。別のバックアップを使用してください。")
@@ -707,10 +739,10 @@ void DefrostKT(const Run& run, const QString& archive, const QString& currentNam
                       + e.explained()};
     }
     pacer.finish();
-    if (!problems.isEmpty())
-        throw Failure{QStringLiteral("バックアップのデータファイル「%1」は壊れています（データベースの検査で異常が見つかりました）。別のバックアップを使用してください。\r\n")
-                          .arg(entry.name)
-                      + findings(problems)};
+    if (!found.whole())
+        throw Failure{QStringLiteral("バックアップのデータファイル「%1」は壊れています（%2）。別のバックアップを使用してください。\r\n")
+                          .arg(entry.name, found.why())
+                      + found.details()};
 }
 
 // Brings a file that is about to become the current one up to date with this
@@ -719,10 +751,57 @@ void bringUpToDate(const QString& path, DbKind kind)
 {
     try {
         Db up = Db::open(path, kind);
+        // A file another program kept with a write-ahead log goes back to the
+        // rollback journal this program uses (the log is written into it).
+        if (up.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            up.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     } catch (const DbError& e) {
         throw Failure{QStringLiteral("読み込んだ%1をこのプログラムの形式に更新できません。").arg(kindWords(kind)) + QStringLiteral("\r\n")
                       + e.explained()};
     }
+}
+
+// A database file copied as it lies on disk to copyPath (a new file), with
+// the journals SQLite may have left beside it under copyPath's names, while
+// the progress is served.
+void copyWithJournals(const QString& source, const QString& copyPath, const ProgressFn& progress)
+{
+    QStringList suffixes = {QString()};
+    qint64 total = QFileInfo(source).size();
+    for (const QString& j : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        if (!QFileInfo(source + j).isFile()) continue;
+        suffixes << j;
+        total += QFileInfo(source + j).size();
+    }
+    ProgressPacer pacer(progress, total);
+    pacer.report(0);
+    QByteArray block(kArchiveBlock, Qt::Uninitialized);
+    for (const QString& j : suffixes) {
+        QFile in(source + j);
+        if (!in.open(QIODevice::ReadOnly)) throwFileFailure(QStringLiteral("開けません"), in);
+        QFile out(copyPath + j);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throwFileFailure(QStringLiteral("作成できません"), out);
+        for (;;) {
+            const qint64 n = in.read(block.data(), block.size());
+            if (n < 0) throwFileFailure(QStringLiteral("読み込めません"), in);
+            if (n == 0) break;
+            writeAll(out, block.constData(), n);
+            pacer.advance(n);
+        }
+        if (!out.flush()) throwFileFailure(QStringLiteral("書き込めません"), out);
+    }
+    pacer.finish();
+}
+
+// Before a file replaces target: an existing target goes only when the operator agrees.
+void askToReplace(const Run& run, const QString& source, const QString& target, bool readIn)
+{
+    if (!QFileInfo::exists(target)) return;
+    BackupAsk q = question(BackupQuestion::ReplaceFile, readIn ? QStringLiteral("ファイルの読込...") : QStringLiteral("ファイルの保存..."),
+                           readIn ? QStringLiteral("「%1」を「%2」の内容で置き換えます。よろしいですか。").arg(native(target), native(source))
+                                  : QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)),
+                           0, 0, QString());
+    run.ask(q);
 }
 
 BackupResult copyFile(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb, bool readIn)
@@ -746,38 +825,51 @@ BackupResult copyFile(const QString& source, DbKind kind, const QString& target,
             throw Failure{QStringLiteral("フォルダ「%1」が見つかりません。").arg(native(to.absolutePath()))};
         const QString refusal = readIn ? QStringLiteral("「%1」は%2の%3ではないため読み込めません。").arg(native(source), kProduct, kindWords(kind))
                                        : QStringLiteral("「%1」を読み込めません。").arg(native(source));
-        // The source is checked before anything is asked or written: a file
-        // read in must be whole, a damaged one goes out only when the operator says so.
         if (readIn) {
+            // The source is read as the program opens a file: copied with the
+            // journals beside it into a work folder of the run's own beside the
+            // target (the source's folder is only read), where SQLite rolls
+            // back a save left unfinished. That copy is checked, brought up to
+            // date and put in place.
+            WorkFolder work(to.absolutePath());
+            const QString copy = work.path(to.fileName());
+            try {
+                copyWithJournals(source, copy, progress);
+            } catch (const ArchiveError& e) {
+                throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n")
+                              + e.message()};
+            }
             ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
             checking.report(0);
-            QStringList problems;
+            Findings found;
             try {
-                problems = integrityProblems(source, kind, &checking);
+                found = checkFile(copy, kind, CheckAccess::OwnCopy, &checking);
             } catch (const DbError& e) {
                 throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
             }
-            if (!problems.isEmpty())
-                throw Failure{QStringLiteral("「%1」は壊れているため読み込めません（データベースの検査で異常が見つかりました）。\r\n").arg(native(source))
-                              + findings(problems)};
+            checking.finish();
+            if (!found.whole())
+                throw Failure{QStringLiteral("「%1」は壊れているため読み込めません（%2）。\r\n").arg(native(source), found.why())
+                              + found.details()};
+            askToReplace(run, source, target, readIn);
+            bringUpToDate(copy, kind);
+            ProgressPacer pacer(progress, 1);
+            syncPathToDisk(copy, &pacer);
+            ProgressPacer placing(run.steadyStage(QStringLiteral("コピー中です･･･")), 1);
+            replaceFile(copy, target, &placing, run.checkpoint());
+            work.remove(&placing);
         } else {
+            // A damaged file goes out only when the operator says so.
             askWhenDamaged(run, source, kind, QStringLiteral("ファイルの保存..."), refusal);
+            askToReplace(run, source, target, readIn);
+            TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
+            copyDatabase(source, kind, copy.path(), progress, refusal);
+            ProgressPacer pacer(progress, 1);
+            syncPathToDisk(copy.path(), &pacer);
+            ProgressPacer placing(run.steadyStage(QStringLiteral("コピー中です･･･")), 1);
+            replaceFile(copy.path(), target, &placing, run.checkpoint());
+            copy.release();
         }
-        if (to.exists()) {
-            BackupAsk q = question(BackupQuestion::ReplaceFile, readIn ? QStringLiteral("ファイルの読込...") : QStringLiteral("ファイルの保存..."),
-                                   readIn ? QStringLiteral("「%1」を「%2」の内容で置き換えます。よろしいですか。").arg(native(target), native(source))
-                                          : QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)),
-                                   0, 0, QString());
-            run.ask(q);
-        }
-        TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
-        copyDatabase(source, kind, copy.path(), progress, refusal);
-        if (readIn) bringUpToDate(copy.path(), kind);
-        ProgressPacer pacer(progress, 1);
-        syncPathToDisk(copy.path(), &pacer);
-        ProgressPacer placing(run.steadyStage(QStringLiteral("コピー中です･･･")), 1);
-        replaceFile(copy.path(), target, &placing, run.checkpoint());
-        copy.release();
         return readIn ? Run::done(QStringLiteral("読込完了"), native(target) + QStringLiteral(" に読込みしました。"))
                       : Run::done(QStringLiteral("コピー完了"), native(target) + QStringLiteral(" にコピーしました。"));
     });

@@ -21,13 +21,12 @@
 // written whole into a work folder inside it (".ozkwork-…", the control file
 // last) and only then takes the place of the previous set, so that a save
 // stopped, failing or killed before that leaves the previous set as it was.
-// A data file that fails SQLite's integrity check is saved only when the
-// operator says so.
+// A data file that fails the check below is saved only when the operator
+// says so.
 //
 // Restore (RestoreKT): the parts are joined in the work folder, the archive is
-// unpacked there with its CRC checked, the file is checked to be a data file
-// of this program, of a version this program reads, and whole (SQLite's
-// integrity check), and brought up to date; only then does it take the place of
+// unpacked there with its CRC checked, the file is checked (below) and
+// brought up to date; only then does it take the place of
 // the current data file, which stays aside until the new one is in place. An
 // archive of another data file replaces the current one only when the
 // operator agrees. "読込が終了しました。" comes only after all of that.
@@ -35,9 +34,22 @@
 // Disk copy (SaveDataFileToHdd / ReadDataFileFromHdd): a whole database
 // file, the source checked to be a file of the kind, written through SQLite's
 // backup beside the target and put in its place only when whole; an existing
-// target is replaced only when the operator agrees. A file read in must pass
-// the integrity check; a damaged file is copied out only when the operator
-// says so.
+// target is replaced only when the operator agrees. A file read in is copied
+// as it lies on disk, with the journal SQLite may have left beside it, into a
+// work folder beside the target (the source's folder is only read), so that
+// a save left unfinished there is rolled back as the program does when it
+// opens a file; that copy must pass the check and is put in place. A damaged
+// file is copied out only when the operator says so.
+//
+// The check of a file saved, restored or read in: a database file of the
+// kind (its application id), of a schema step this program knows, holding
+// every table with each of its columns, index and trigger that the schema
+// steps up to its own step make, and whole by SQLite's quick check (every
+// page of every table and index readable and well formed, rows in order,
+// overflow pages and the free list sound, NOT NULL kept). The full integrity
+// check would also match each index entry with its row; on a large book it
+// costs several times the rest of a restore, and a restored file comes from
+// an archive whose CRC covers every byte.
 //
 // What a run cut short by a crash leaves (work folders ".ozkwork-…", the old
 // file put aside ".<name>.ozkold-…", an unfinished copy ".<name>.ozkcopy-…")
@@ -79,7 +91,7 @@ enum class BackupQuestion {
     WrongMedium,        // "これは k 枚目のフロッピーディスクではありません。確認してください。"
     OtherDataFile,      // the archive holds another data file than the current one
     ReplaceFile,        // the disk copy's target exists
-    DamagedFile,        // the file to be saved or copied out fails the integrity check
+    DamagedFile,        // the file to be saved or copied out fails the check
 };
 
 struct BackupAsk {

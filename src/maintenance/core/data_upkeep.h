@@ -1,7 +1,7 @@
 #pragma once
 // The upkeep of the current data file behind the maintenance screen: the
-// bulk deletions of the tab "データの一括削除", the opening balances of the
-// tab "売掛期首登録" and the recalculation of every running balance.
+// bulk deletions of the tab "データの一括削除" and the opening balances of
+// the tab "売掛期首登録" (its 残高再計算 is the ledger's Recalc残高, ledger.h).
 // Nothing here shows a window. Every function that writes takes the open
 // data file and runs inside the caller's transaction when there is one,
 // else in one of its own: whole or nothing. Throws DbError.
@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -89,17 +88,3 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& compa
 // Removes every opening row of each code and walks that customer's rows
 // from their start at 0.
 void DeleteOpenings(Db& db, const std::vector<std::int32_t>& codes);
-
-// ---- Recalculation ------------------------------------------------------
-
-// Called after each customer walked (done of total, and its code); the
-// screen serves its event loop there.
-using RecalcProgress = std::function<void(int done, int total, std::int32_t customer)>;
-
-// Walks every customer of the ledger from the start of its rows at 0 with
-// the balance rule of Calc残高, in one pass over the whole ledger in ledger
-// order (customer by customer), summing in 64 bits and writing only the rows
-// whose 残高 changes. Returns the number of customers walked. A balance
-// beyond MoneyLimits::kBalance (money_limits.h) throws DbError
-// (DbFault::OutOfRange) naming the customer, and nothing is written.
-int Recalc残高(Db& db, const RecalcProgress& progress = {});

@@ -1,5 +1,6 @@
 #include "maintenance_work.h"
 
+#include "code_helpers.h"
 #include "db.h"
 
 #include <QSqlQuery>
@@ -60,11 +61,15 @@ void FillOpeningNames(Db& work, const QString& dataFile)
     });
 }
 
+// A customer whose code passes 32 bits (a file written elsewhere) is left
+// out: an opening balance carries a 32-bit code.
 std::vector<CustomerChoice> ReadCustomerChoices(Db& data)
 {
     std::vector<CustomerChoice> out;
     QSqlQuery q = data.exec(QStringLiteral(
-        R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE ifnull("名称", '') <> '' ORDER BY "ふりがな" COLLATE KANA, "code")"));
+        R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE ifnull("名称", '') <> '' AND "code" BETWEEN ? AND ?
+           ORDER BY "ふりがな" COLLATE KANA, "code")"),
+        {qlonglong(-最大コード - 1), qlonglong(最大コード)});
     while (q.next()) out.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
     return out;
 }

@@ -5,10 +5,12 @@
 
 #include "bound_grid.h"
 #include "busy_panel.h"
+#include "code_helpers.h"
 #include "customer_table.h"
 #include "db.h"
 #include "inputs.h"
 #include "lookups.h"
+#include "ledger.h"
 #include "maintenance_work.h"
 #include "messages.h"
 #include "money_limits.h"
@@ -223,7 +225,9 @@ void Hosyu::LineDelete()
 void Hosyu::pickCustomer()
 {
     Grid明細->commitPendingEdit();
-    const std::optional<std::int32_t> code = PickCustomer();
+    const std::optional<qint64> pick = PickCustomer();
+    // The opening balances carry 32-bit codes: a longer one is told and not taken.
+    const std::optional<std::int32_t> code = pick ? DocumentCustomerCode(*pick) : std::nullopt;
     if (code) {
         int row = Grid明細->row();
         if (row < 0 || row >= Grid明細->rowCount()) {

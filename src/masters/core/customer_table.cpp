@@ -36,7 +36,7 @@ CustomerRecord recordOf(QSqlQuery& q)
     };
     auto number = [&](const char16_t* f) { return storedDay(q.value(QString::fromUtf16(f))); };
     CustomerRecord c;
-    c.code = static_cast<std::int32_t>(q.value(QStringLiteral("code")).toLongLong());
+    c.code = q.value(QStringLiteral("code")).toLongLong();
     c.名称 = text(u"名称");
     c.ふりがな = text(u"ふりがな");
     c.郵便番号 = text(u"郵便番号");
@@ -54,14 +54,14 @@ CustomerRecord recordOf(QSqlQuery& q)
     return c;
 }
 
-bool hasLedgerRows(Db& db, std::int32_t code)
+bool hasLedgerRows(Db& db, qint64 code)
 {
     return db.scalar(QStringLiteral(R"(SELECT 1 FROM "顧客元帳" WHERE "顧客コード" = ? LIMIT 1)"), {code}).isValid();
 }
 
 // The stored closing day of a customer; no value for a customer that does
 // not exist, an empty optional inside for a Null 締日.
-std::optional<std::optional<int>> storedClosingDay(Db& db, std::int32_t code)
+std::optional<std::optional<int>> storedClosingDay(Db& db, qint64 code)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
     if (!q.next()) return std::nullopt;
@@ -88,7 +88,7 @@ void followClosingDay(Db& db, const CompanySettings& company, std::int32_t code,
 
 }  // namespace
 
-std::optional<CustomerRecord> ReadCustomer(Db& db, std::int32_t code)
+std::optional<CustomerRecord> ReadCustomer(Db& db, qint64 code)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT * FROM "顧客マスタ" WHERE "code" = ?)"), {code});
     if (!q.next()) return std::nullopt;
@@ -112,13 +112,14 @@ CustomerSaveOutcome SaveCustomer(Db& db, const CompanySettings& company, const C
             {c.code, dbStr(c.名称), dbStr(c.住所1), dbStr(c.住所2), dbStr(c.敬称), dbStr(c.電話番号), dbStr(c.郵便番号),
              dbStr(c.ふりがな), dbStr(c.税区分), dbStr(c.税端数), dbStr(c.税処理), dbStr(c.クイック読込), optInt(c.締日),
              optInt(c.支払日), dbText(c.支払月)});
-        if (before) followClosingDay(db, company, c.code, *before);
+        // The customer screen saves 32-bit codes only (its code box).
+        if (before) followClosingDay(db, company, static_cast<std::int32_t>(c.code), *before);
         Exec採番(db, company, QStringLiteral("顧客コード"), QStringLiteral("Set"), c.code);
         return CustomerSaveOutcome::Saved;
     });
 }
 
-bool ClosingDayChangeTouchesLedger(Db& db, std::int32_t code, std::optional<int> newClosingDay)
+bool ClosingDayChangeTouchesLedger(Db& db, qint64 code, std::optional<int> newClosingDay)
 {
     const auto before = storedClosingDay(db, code);
     return before && periodsChange(*before, newClosingDay) && hasLedgerRows(db, code);
@@ -142,7 +143,8 @@ std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name, std:
         if (same.isValid()) return *preferred;
     }
     const QVariant first = db.scalar(
-        QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ? ORDER BY "code" LIMIT 1)"), {name});
+        QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ? AND "code" BETWEEN ? AND ? ORDER BY "code" LIMIT 1)"),
+        {name, qlonglong(-最大コード - 1), qlonglong(最大コード)});
     if (!first.isValid()) return std::nullopt;
     return static_cast<std::int32_t>(first.toLongLong());
 }
@@ -153,7 +155,7 @@ std::vector<NamedCustomer> ReadNamedCustomers(Db& data)
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE ifnull("名称", '') <> ''
            ORDER BY "ふりがな" COLLATE KANA, "code")"));
-    while (q.next()) list.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
+    while (q.next()) list.push_back({q.value(0).toLongLong(), q.value(1).toString()});
     return list;
 }
 
@@ -225,7 +227,7 @@ CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, co
     });
 }
 
-std::optional<CustomerRecord> ReadCustomer(const Book& book, std::int32_t code)
+std::optional<CustomerRecord> ReadCustomer(const Book& book, qint64 code)
 {
     Db db = book.openData();
     return ReadCustomer(db, code);
@@ -237,7 +239,7 @@ CustomerSaveOutcome SaveCustomer(const Book& book, const CompanySettings& compan
     return SaveCustomer(db, company, c, asNew);
 }
 
-bool ClosingDayChangeTouchesLedger(const Book& book, std::int32_t code, std::optional<int> newClosingDay)
+bool ClosingDayChangeTouchesLedger(const Book& book, qint64 code, std::optional<int> newClosingDay)
 {
     Db db = book.openData();
     return db.transaction([&] { return ClosingDayChangeTouchesLedger(db, code, newClosingDay); });

@@ -19,7 +19,7 @@ struct Book;
 struct CompanySettings;
 
 struct CustomerRecord {
-    std::int32_t code = 0;
+    qint64 code = 0;  // whole: a file written elsewhere may hold codes past 2147483647
     QString 名称, ふりがな, 郵便番号, 住所1, 住所2, 電話番号, 敬称;
     // A null QString stands for a Null field (the company's setting applies),
     // an empty one for an empty text.
@@ -28,7 +28,7 @@ struct CustomerRecord {
 };
 
 // The customer of a code; no value when there is none.
-std::optional<CustomerRecord> ReadCustomer(Db& db, std::int32_t code);
+std::optional<CustomerRecord> ReadCustomer(Db& db, qint64 code);
 
 enum class CustomerSaveOutcome { Saved, CodeTaken };
 // The customer screen's save. asNew: adds the customer under c.code, refused
@@ -47,7 +47,7 @@ CustomerSaveOutcome SaveCustomer(Db& db, const CompanySettings& company, const C
 // の消費税をすべて計算し直します。よろしいですか"). Closing days that divide the
 // calendar alike count as the same (Null, 0, 31 and any value outside 1 to 30
 // all close at the month's end). False for a code that holds no customer.
-bool ClosingDayChangeTouchesLedger(Db& db, std::int32_t code, std::optional<int> newClosingDay);
+bool ClosingDayChangeTouchesLedger(Db& db, qint64 code, std::optional<int> newClosingDay);
 
 // The question a save that changes the closing day asks first.
 QString ClosingDayChangeQuestion();
@@ -79,7 +79,7 @@ inline constexpr unsigned 売上伝票 = ふりがな | 電話番号 | 郵便番
 
 // A customer of a name list (code and name).
 struct NamedCustomer {
-    std::int32_t code = 0;
+    qint64 code = 0;  // whole: a file written elsewhere may hold codes past 2147483647
     QString name;
 };
 // Every customer that has a name, by reading (kana order), then code: the
@@ -89,6 +89,8 @@ std::vector<NamedCustomer> ReadNamedCustomers(Db& data);
 // The customer a document of that name is posted to: among the customers of
 // the name (exact text), the one of preferred when it is one of them, else
 // the one with the lowest code; no value when no customer has the name.
+// Only codes a document can carry (32 bits) are found: a customer of a
+// longer code (a file written elsewhere) is never taken for another one.
 std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name,
                                                std::optional<std::int32_t> preferred = std::nullopt);
 
@@ -140,6 +142,6 @@ CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, co
                                       std::optional<std::int32_t> preferred = std::nullopt, bool held = false);
 
 // The same on the book's data file, one transaction each.
-std::optional<CustomerRecord> ReadCustomer(const Book& book, std::int32_t code);
+std::optional<CustomerRecord> ReadCustomer(const Book& book, qint64 code);
 CustomerSaveOutcome SaveCustomer(const Book& book, const CompanySettings& company, const CustomerRecord& c, bool asNew);
-bool ClosingDayChangeTouchesLedger(const Book& book, std::int32_t code, std::optional<int> newClosingDay);
+bool ClosingDayChangeTouchesLedger(const Book& book, qint64 code, std::optional<int> newClosingDay);

@@ -197,6 +197,17 @@ void CustomerDetailPanel::loadCode(const QString& code)
 void CustomerDetailPanel::loadCodeBox()
 {
     if (!txt顧客コード->text().isEmpty()) {
+        const std::optional<std::int32_t> code = codeOf(txt顧客コード->text());
+        if (code && code == key_) {
+            // The customer the panel holds: the operator's entries stay.
+            txt顧客コード->setText(QString::number(*code));
+            return;
+        }
+        if (code && !mayReadOver(*code)) {
+            // The entries stay, and with them the code they belong to.
+            txt顧客コード->setText(key_ ? QString::number(*key_) : QString());
+            return;
+        }
         Read顧客詳細();
         return;
     }
@@ -219,15 +230,16 @@ void CustomerDetailPanel::Read顧客詳細()
 {
     const QString text = txt顧客コード->text();
     if (text.isEmpty()) return;
-    顧客詳細クリア(false);
-    setKey(std::nullopt, false, entries());
     const std::optional<std::int32_t> code = codeOf(text);
     if (!code) {
+        // Refused before anything is cleared: the other boxes keep the entries.
         ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("コード"));
         txt顧客コード->clear();
         txt顧客コード->setFocus();
         return;
     }
+    顧客詳細クリア(false);
+    setKey(std::nullopt, false, entries());
     std::optional<CustomerRecord> c;
     // A failed read leaves the panel without a key: nothing is saved on its strength.
     if (!RunRead(QStringLiteral("顧客マスタ"), [&] { c = ReadCustomer(bookOf(G), *code); })) return;
@@ -287,6 +299,14 @@ CustomerRecord CustomerDetailPanel::clearedEntries() const
 }
 
 bool CustomerDetailPanel::hasUnsavedInput() const { return !sameEntries(entries(), stored_); }
+
+bool CustomerDetailPanel::mayReadOver(std::int32_t code) const
+{
+    return !hasUnsavedInput()
+           || ShowMsg読込確認(QStringLiteral("コード ") + QString::number(code) + QStringLiteral(" の顧客"));
+}
+
+void CustomerDetailPanel::dropUnsavedInput() { setKey(std::nullopt, false, entries()); }
 
 void CustomerDetailPanel::顧客詳細クリア(bool clearCode)
 {
@@ -359,10 +379,7 @@ void CustomerDetailPanel::Entry顧客詳細()
     }
     if (key_ != code) {
         // Another code than the one the panel holds: it is loaded, not saved over.
-        if (hasUnsavedInput()
-            && !AskNo(QStringLiteral("読込の確認"), QStringLiteral("入力した内容は登録されていません。コード ") + QString::number(*code)
-                                                        + QStringLiteral(" の顧客を読み込みます。よろしいですか")))
-            return;
+        if (!mayReadOver(*code)) return;
         Read顧客詳細();
         txt顧客名->setFocus();
         return;

@@ -12,6 +12,10 @@
 //
 // A code comes in by typing it and leaving the box, or from the list's row
 // (詳細) and the lookups (顧客, 顧客50) through loadCodeBox(): both load alike.
+// The code the panel holds is not read again: the entries stay. Another code
+// over unsaved input asks first (No preselected); No keeps the entries and
+// puts the held code back into the box. A hidden panel's entries are
+// dropped: opening it again reads without a question.
 #include "customer_table.h"
 
 #include <QFrame>
@@ -43,6 +47,9 @@ public:
     void loadCodeBox();
     // Puts a code into the code box and loads it (the list's row, a lookup).
     void loadCode(const QString& code);
+    // The panel was hidden: what it shows is no longer the operator's unsaved
+    // input, and the next code is read without a question.
+    void dropUnsavedInput();
     // The focus to the name box (after the code box was dealt with).
     void focusName();
     void focusCode();
@@ -67,6 +74,9 @@ private:
     // The entries as a cleared panel shows them.
     CustomerRecord clearedEntries() const;
     bool hasUnsavedInput() const;
+    // Whether another code may be read over the panel: nothing unsaved, or
+    // the operator said Yes.
+    bool mayReadOver(std::int32_t code) const;
     void setKey(std::optional<std::int32_t> key, bool isNew, const CustomerRecord& stored);
     void honorificLeft();
     void postalBoxLeft();

@@ -224,6 +224,7 @@ void CustomerScreen::openDetail()
     const int row = Grid顧客一覧->row();
     const QVariant code = row >= 0 ? Grid顧客一覧->value(row, QStringLiteral("code")) : QVariant();
     // The row's code, else the code box's previous text, is loaded as a typed code is when the box is left.
+    Frm顧客詳細->dropUnsavedInput();
     if (!code.isNull() && code.isValid()) Frm顧客詳細->loadCode(code.toString());
     else Frm顧客詳細->loadCodeBox();
     Frm顧客詳細->focusName();
@@ -268,7 +269,9 @@ void CustomerScreen::Delete顧客削除()
 
 void CustomerScreen::lookUp(bool byKana)
 {
-    const std::optional<std::int32_t> picked = byKana ? PickCustomerByKana() : PickCustomer();
+    const std::optional<qint64> pick = byKana ? PickCustomerByKana() : PickCustomer();
+    // The screen's codes are 32-bit: a longer one is told and not taken.
+    const std::optional<std::int32_t> picked = pick ? DocumentCustomerCode(*pick) : std::nullopt;
     if (!picked) return;
     const QString code = QString::number(*picked);
     SetFocusTargetLine顧客リスト(code);

@@ -171,7 +171,7 @@ std::vector<PaymentListRow> Read入金一覧Work(Db& work)
         PaymentListRow r;
         r.日付 = textOf(q.value(0));
         r.表示日付 = textOf(q.value(1));
-        r.顧客コード = static_cast<std::int32_t>(q.value(2).toLongLong());
+        r.顧客コード = q.value(2).toLongLong();
         r.名称 = textOf(q.value(3));
         r.金種 = textOf(q.value(4));
         r.入金額 = Currency::fromDb(q.value(5));

@@ -19,11 +19,7 @@ namespace {
 
 const QString kInputKind = QStringLiteral("入金金種");
 
-std::optional<std::int32_t> codeOf(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return static_cast<std::int32_t>(v.toLongLong());
-}
+std::optional<std::int32_t> codeOf(const QVariant& v) { return StoredDocumentCustomer(v); }
 
 bool hasName(const 入金明細& row) { return !row.名称.trimmed().isEmpty(); }
 
@@ -109,7 +105,7 @@ std::set<std::int32_t> storedCustomers(Db& db, const QString& when)
         R"(SELECT DISTINCT "顧客コード" FROM "顧客元帳"
            WHERE "伝票区分" IN (21, 23) AND "日付" = ? AND "伝票番号" = ?)"),
         {when, 入金伝票番号});
-    while (q.next()) customers.insert(static_cast<std::int32_t>(q.value(0).toLongLong()));
+    while (q.next()) customers.insert(codeOf(q.value(0)).value_or(0));
     return customers;
 }
 
@@ -168,7 +164,7 @@ std::vector<入金明細> Read入金伝票(Db& data, const QDate& date)
         r.値引き = q.value(2).toInt() == 伝票区分::入金値引;
         r.金種 = textOf(q.value(3));
         r.入金額 = Currency::fromDb(q.value(4));
-        const std::int32_t customer = static_cast<std::int32_t>(q.value(0).toLongLong());
+        const std::int32_t customer = codeOf(q.value(0)).value_or(0);
         // The customer is shown where it changes; the rows below carry it.
         if (customer != shown) {
             shown = customer;

@@ -8,6 +8,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "clock.h"
+#include "code_helpers.h"
 #include "customer_table.h"
 #include "function_keys.h"
 #include "inputs.h"
@@ -203,9 +204,7 @@ bool PaymentSlipScreen::dayIsHeld()
     const auto date = txt日付->date();
     // An empty box: the commands themselves do nothing.
     if (!date || date == readDate_) return true;
-    if (edited_
-        && !AskNo(QStringLiteral("読込の確認"), QStringLiteral("入力した内容は登録されていません。") + 入金日表示(*date, G)
-                                                  + QStringLiteral(" の入金伝票を読み込みます。よろしいですか"))) {
+    if (edited_ && !ShowMsg読込確認(入金日表示(*date, G) + QStringLiteral(" の入金伝票"))) {
         if (readDate_) txt日付->setDate(*readDate_);
         Grid入金->setFocus();
         return false;
@@ -236,11 +235,13 @@ void PaymentSlipScreen::stepDay(int days)
 void PaymentSlipScreen::lookUpCustomer(bool byKana)
 {
     Grid入金->commitPendingEdit();
-    const std::optional<std::int32_t> picked = byKana ? PickCustomerByKana() : PickCustomer();
+    const std::optional<qint64> pick = byKana ? PickCustomerByKana() : PickCustomer();
+    // A payment carries a 32-bit code: a longer one is told and not taken.
+    const std::optional<std::int32_t> picked = pick ? DocumentCustomerCode(*pick) : std::nullopt;
     std::optional<CustomerRecord> customer;
     // The picked code is loaded here as a typed name is: its customer's name.
     if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(bookOf(G), *picked); });
-    if (customer) placeCustomer(customer->code, customer->名称);
+    if (customer) placeCustomer(*picked, customer->名称);
     else Grid入金->setCurrentCell(std::max(Grid入金->row(), 0), k名称);
     Grid入金->setFocus();
 }

@@ -5,7 +5,6 @@
 #include "dates.h"
 #include "shared_state.h"
 
-#include <limits>
 
 std::optional<QDate> Take入金日HandOver()
 {
@@ -18,7 +17,7 @@ std::optional<QDate> Take入金日HandOver()
 bool SetListHandOver(std::optional<std::int32_t> customer, const QString& rowName, const QDate& date)
 {
     if (customer) {
-        const std::int32_t before = G.g顧客コード;
+        const qint64 before = G.g顧客コード;
         G.g顧客コード = *customer;
         if (!Read顧客情報(QStringLiteral("code"))) {
             G.g顧客コード = before;
@@ -43,9 +42,7 @@ std::optional<PaymentListHandOver> Take入金一覧HandOver()
     bool ok = false;
     const qlonglong code = G.gList顧客コード.trimmed().toLongLong(&ok);
     // A text that is no customer code lists nothing (code 0 holds no customer).
-    h.query.顧客コード = ok && code > 0 && code <= std::numeric_limits<std::int32_t>::max()
-                           ? static_cast<std::int32_t>(code)
-                           : 0;
+    h.query.顧客コード = ok && code > 0 ? code : 0;
     h.顧客名 = G.gList顧客名;
     if (G.gList基準日.isValid()) {
         const BillingPeriod p = BillingPeriodOf(G.gList基準日, int(G.gList締日));

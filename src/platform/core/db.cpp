@@ -9,7 +9,10 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSet>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -149,6 +152,13 @@ void checkHeader(const QString& path)
         throw DbError(DbFault::Corrupt, QStringLiteral("データベースファイルではありません: ") + QDir::toNativeSeparators(path));
 }
 
+// A failed statement's reason: the database's own words when it gave some.
+QString reasonOf(const QSqlError& e)
+{
+    const QString own = e.databaseText();
+    return own.isEmpty() ? e.text() : own;
+}
+
 }  // namespace
 
 DbError::DbError(const QString& reason, const QString& sql)
@@ -161,9 +171,18 @@ DbError::DbError(DbFault fault, const QString& reason, const QString& sql)
 {
 }
 
+DbError::DbError(const QSqlError& error, const QString& sql) : DbError(reasonOf(error), sql) {}
+
+void DbError::setDamagedFile(const QString& path, DbKind kind)
+{
+    damagedFile_ = path;
+    damagedKind_ = kind;
+}
+
 QString DbError::explained() const
 {
-    const QString what = dbFaultText(fault_);
+    const QString what = fault_ == DbFault::Corrupt && damagedKind_ == DbKind::Work ? workFileDamagedText(damagedFile_)
+                                                                                    : dbFaultText(fault_);
     if (what.isEmpty()) return reason_;
     return what + QStringLiteral("\r\n詳細: ") + reason_;
 }
@@ -223,11 +242,19 @@ QString dbFaultText(DbFault fault)
     return {};
 }
 
+QString workFileDamagedText(const QString& path)
+{
+    return QStringLiteral("ワークファイル「") + QDir::toNativeSeparators(path) + QStringLiteral("」が壊れています。")
+        + QStringLiteral("ワークファイルは画面と印刷の作業用のファイルで、登録したデータは入っていません（データファイルはそのままです）。")
+        + QStringLiteral("プログラムを終了して、もう一度起動してください。起動のときにワークファイルを作り直します。");
+}
+
 Db Db::open(const QString& path, DbKind kind) { return openImpl(path, kind, false, false); }
 Db Db::openReadOnly(const QString& path, DbKind kind) { return openImpl(path, kind, false, true); }
 Db Db::create(const QString& path, DbKind kind) { return openImpl(path, kind, true, false); }
+Db Db::openAsIs(const QString& path, DbKind kind) { return openImpl(path, kind, false, false, false); }
 
-Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
+Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bool bringUpToDate)
 {
     const QFileInfo fi(path);
     if (path.isEmpty()) throw DbError(kindLabel(kind) + QStringLiteral("が指定されていません"));
@@ -236,11 +263,17 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
     } else {
         if (!fi.exists() || !fi.isFile())
             throw DbError(DbFault::Missing, kindLabel(kind) + QStringLiteral("が見つかりません: ") + QDir::toNativeSeparators(path));
-        checkHeader(path);
+        try {
+            checkHeader(path);
+        } catch (DbError& e) {
+            if (e.fault() == DbFault::Corrupt) e.setDamagedFile(path, kind);
+            throw;
+        }
     }
 
     Db d;
     d.path_ = path;
+    d.kind_ = kind;
     // The counter's address keeps the names of each shared library (the
     // lookup components carry their own copy of this code) apart.
     d.name_ = QStringLiteral("ozk-%1-%2").arg(reinterpret_cast<quintptr>(&g_connectionSerial), 0, 16).arg(++g_connectionSerial);
@@ -249,7 +282,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
     if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     d.db_.setConnectOptions(options);
-    if (!d.db_.open()) throw DbError(d.db_.lastError().text());
+    if (!d.db_.open()) throw DbError(d.db_.lastError());
     configureConnection(d.db_);
 
     const int appId = applicationId(kind);
@@ -268,7 +301,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
         if (version > scripts.size())
             throw DbError(kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ")
                           + QDir::toNativeSeparators(path));
-        if (version < scripts.size() && !readOnly) {
+        if (version < scripts.size() && !readOnly && bringUpToDate) {
             d.transaction([&] {
                 for (int i = version; i < scripts.size(); ++i) d.execScript(scripts[i]);
                 d.exec(QStringLiteral("PRAGMA user_version = %1").arg(scripts.size()));
@@ -279,10 +312,12 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly)
 }
 
 Db::Db(Db&& o) noexcept
-    : db_(std::move(o.db_)), name_(std::move(o.name_)), path_(std::move(o.path_)), depth_(o.depth_)
+    : db_(std::move(o.db_)), name_(std::move(o.name_)), path_(std::move(o.path_)), kind_(o.kind_),
+      attached_(std::move(o.attached_)), depth_(o.depth_)
 {
     o.db_ = QSqlDatabase();
     o.name_.clear();
+    o.attached_.clear();
     o.depth_ = 0;
 }
 
@@ -293,9 +328,12 @@ Db& Db::operator=(Db&& o) noexcept
         db_ = std::move(o.db_);
         name_ = std::move(o.name_);
         path_ = std::move(o.path_);
+        kind_ = o.kind_;
+        attached_ = std::move(o.attached_);
         depth_ = o.depth_;
         o.db_ = QSqlDatabase();
         o.name_.clear();
+        o.attached_.clear();
         o.depth_ = 0;
     }
     return *this;
@@ -315,16 +353,59 @@ void Db::close()
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
     name_.clear();
+    attached_.clear();
 }
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    if (!q.prepare(sql)) throw failure(q.lastError(), sql);
     bind(q, params);
-    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    if (!q.exec()) throw failure(q.lastError(), sql);
     return q;
+}
+
+DbError Db::failure(const QString& reason, const QString& sql) { return located(DbError(reason, sql)); }
+DbError Db::failure(const QSqlError& error, const QString& sql) { return located(DbError(error, sql)); }
+
+DbError Db::located(DbError e)
+{
+    if (e.fault() != DbFault::Corrupt || !e.damagedFile().isEmpty() || name_.isEmpty()) return e;
+    if (attached_.empty()) {
+        e.setDamagedFile(path_, kind_);
+        return e;
+    }
+    if (kind_ == DbKind::Work && !soundSchema(QStringLiteral("main"))) {
+        e.setDamagedFile(path_, kind_);
+        return e;
+    }
+    for (const Attached& a : attached_) {
+        if (a.kind == DbKind::Work && !soundSchema(a.alias)) {
+            e.setDamagedFile(a.path, a.kind);
+            break;
+        }
+    }
+    return e;
+}
+
+bool Db::soundSchema(const QString& schema)
+{
+    sqlite3* h = rawHandle(db_);
+    if (!h) return true;
+    const QByteArray sql = (QStringLiteral("PRAGMA ") + ident(schema) + QStringLiteral(".integrity_check(1)")).toUtf8();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    bool sound = true;
+    if (rc == SQLITE_ROW)
+        sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
+    else if (rc != SQLITE_DONE)
+        // A check that cannot read the file for damage; any other failure
+        // (a lock, for one) tells nothing about the file.
+        sound = (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB;
+    sqlite3_finalize(s);
+    return sound;
 }
 
 void Db::bind(QSqlQuery& q, const QVariantList& params)
@@ -368,7 +449,7 @@ void Db::execScript(const QString& script)
     if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString reason = QString::fromUtf8(err ? err : "unknown error");
         sqlite3_free(err);
-        throw DbError(reason, script.left(200));
+        throw failure(reason, script.left(200));
     }
 }
 
@@ -411,6 +492,7 @@ void Db::attach(const QString& path, const QString& alias, DbKind kind)
 {
     checkDbFile(path, kind);
     exec(QStringLiteral("ATTACH DATABASE ? AS ") + ident(alias), {path});
+    attached_.push_back({alias, path, kind});
 }
 
 void Db::setTriggersEnabled(bool on)
@@ -420,7 +502,11 @@ void Db::setTriggersEnabled(bool on)
         throw DbError(QStringLiteral("トリガーの設定を変更できません"));
 }
 
-void Db::detach(const QString& alias) { exec(QStringLiteral("DETACH DATABASE ") + ident(alias)); }
+void Db::detach(const QString& alias)
+{
+    exec(QStringLiteral("DETACH DATABASE ") + ident(alias));
+    std::erase_if(attached_, [&](const Attached& a) { return a.alias == alias; });
+}
 
 QString Db::ident(const QString& name)
 {
@@ -430,6 +516,88 @@ QString Db::ident(const QString& name)
 }
 
 qint64 Db::lastRowId() { return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
+
+namespace {
+
+// One object that a schema step makes: its type in sqlite_schema ("table",
+// "index", "trigger", "view"), its name and, for a table, its columns.
+struct SchemaObject {
+    QString type;
+    QString name;
+    QStringList columns;
+};
+
+// A name as SQLite compares names (letters of ASCII without case).
+QString nameKey(const QString& name) { return name.toCaseFolded(); }
+
+QString missingWords(const SchemaObject& o)
+{
+    if (o.type == QLatin1String("table")) return QStringLiteral("表「%1」がありません").arg(o.name);
+    if (o.type == QLatin1String("index")) return QStringLiteral("索引「%1」がありません").arg(o.name);
+    if (o.type == QLatin1String("trigger")) return QStringLiteral("トリガー「%1」がありません").arg(o.name);
+    return QStringLiteral("ビュー「%1」がありません").arg(o.name);
+}
+
+}  // namespace
+
+QStringList Db::missingSchema(DbKind kind)
+{
+    const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    const QStringList& scripts = schemaScripts(kind);
+    if (version > scripts.size())
+        throw DbError(kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ") + QDir::toNativeSeparators(path_));
+
+    // What the steps up to the version make: they are run on an empty
+    // database in memory, once per kind and version.
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::vector<SchemaObject>> made;
+    std::vector<SchemaObject> expected;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto key = std::make_pair(static_cast<int>(kind), version);
+        auto it = made.find(key);
+        if (it == made.end()) {
+            Db mem;
+            mem.name_ = QStringLiteral("ozk-%1-%2").arg(reinterpret_cast<quintptr>(&g_connectionSerial), 0, 16).arg(++g_connectionSerial);
+            mem.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mem.name_);
+            mem.db_.setDatabaseName(QStringLiteral(":memory:"));
+            if (!mem.db_.open()) throw DbError(mem.db_.lastError().text());
+            configureConnection(mem.db_);
+            for (int i = 0; i < version; ++i) mem.execScript(scripts[i]);
+            std::vector<SchemaObject> objects;
+            QSqlQuery q = mem.exec(QStringLiteral(
+                "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid"));
+            while (q.next()) objects.push_back({q.value(0).toString(), q.value(1).toString(), {}});
+            for (SchemaObject& o : objects) {
+                if (o.type != QLatin1String("table")) continue;
+                QSqlQuery c = mem.exec(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {o.name});
+                while (c.next()) o.columns << c.value(0).toString();
+            }
+            it = made.emplace(key, std::move(objects)).first;
+        }
+        expected = it->second;
+    }
+
+    QSet<QString> held;
+    {
+        QSqlQuery q = exec(QStringLiteral("SELECT type, name FROM sqlite_schema"));
+        while (q.next()) held.insert(q.value(0).toString() + QLatin1Char('/') + nameKey(q.value(1).toString()));
+    }
+    QStringList missing;
+    for (const SchemaObject& o : expected) {
+        if (!held.contains(o.type + QLatin1Char('/') + nameKey(o.name))) {
+            missing << missingWords(o);
+            continue;
+        }
+        if (o.columns.isEmpty()) continue;
+        QSet<QString> columns;
+        QSqlQuery c = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {o.name});
+        while (c.next()) columns.insert(nameKey(c.value(0).toString()));
+        for (const QString& column : o.columns)
+            if (!columns.contains(nameKey(column))) missing << QStringLiteral("表「%1」に項目「%2」がありません").arg(o.name, column);
+    }
+    return missing;
+}
 
 void checkDbFile(const QString& path, DbKind kind)
 {
@@ -503,9 +671,9 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
 
 namespace {
 
-// A statement prepared on the raw connection, finalized on every way out.
+// A statement prepared on the raw connection of db, finalized on every way out.
 struct RawStatement {
-    RawStatement(sqlite3* handle, const QString& text) : h(handle), sql(text.toUtf8())
+    RawStatement(Db& owner, sqlite3* handle, const QString& text) : db(owner), h(handle), sql(text.toUtf8())
     {
         if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
         check(sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr));
@@ -517,7 +685,7 @@ struct RawStatement {
     void check(int rc) const
     {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
+            throw db.failure(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
     }
     void bind(const std::vector<std::optional<std::int64_t>>& params)
     {
@@ -535,6 +703,7 @@ struct RawStatement {
         sqlite3_reset(s);
     }
 
+    Db& db;
     sqlite3* h;
     QByteArray sql;
     sqlite3_stmt* s = nullptr;
@@ -562,7 +731,7 @@ std::int64_t Db::Row::int64(int column) const
 
 void Db::forEachRow(const QString& sql, const std::function<void(const Row&)>& f, const QVariantList& params)
 {
-    RawStatement st(rawHandle(db_), sql);
+    RawStatement st(*this, rawHandle(db_), sql);
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         if (v.isNull()) {
@@ -603,13 +772,13 @@ void Db::execWithFunctions(const QString& sql, const std::vector<IntFunction>& f
             throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
         registered.names.push_back(f.name);
     }
-    RawStatement st(h, sql);
+    RawStatement st(*this, h, sql);
     st.run();
 }
 
 void Db::execForEach(const QString& sql, const std::vector<std::vector<std::optional<std::int64_t>>>& rows)
 {
-    RawStatement st(rawHandle(db_), sql);
+    RawStatement st(*this, rawHandle(db_), sql);
     for (const auto& params : rows) {
         st.bind(params);
         st.run();

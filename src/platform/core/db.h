@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+class QSqlError;
+
 enum class DbKind { Main, Work, Data, Postal };
 
 // What kind of failure a DbError reports, as far as the operator can act on it.
@@ -46,24 +48,41 @@ public:
     // The fault is read from the reason's wording when not given.
     DbError(const QString& reason, const QString& sql = {});
     DbError(DbFault fault, const QString& reason, const QString& sql = {});
+    // A failed statement or connection: the database's own words (SQLite's
+    // message, or the program's own from a function such as OZK_BALANCE),
+    // without Qt's note of which step failed ("Unable to fetch row"); Qt's
+    // words only when the database gave none.
+    explicit DbError(const QSqlError& error, const QString& sql = {});
     // The database's (or the file system's) own words for what went wrong.
     const QString& reason() const { return reason_; }
     const QString& sql() const { return sql_; }
     DbFault fault() const { return fault_; }
     // For the operator: what happened and what to do, in Japanese, with the
-    // raw reason on a last line "詳細: …".
+    // raw reason on a last line "詳細: …". A damaged work file is named, and
+    // the operator is told that starting the program again makes it anew.
     QString explained() const;
+
+    // The file a Corrupt fault was found in, when it could be told (empty
+    // otherwise), and its kind.
+    const QString& damagedFile() const { return damagedFile_; }
+    std::optional<DbKind> damagedKind() const { return damagedKind_; }
+    void setDamagedFile(const QString& path, DbKind kind);
 
 private:
     QString reason_;
     QString sql_;
     DbFault fault_;
+    QString damagedFile_;
+    std::optional<DbKind> damagedKind_;
 };
 
 // The fault a database reason names ("database is locked", …).
 DbFault dbFaultOf(const QString& reason);
 // The Japanese sentences for a fault: what happened and what to do.
 QString dbFaultText(DbFault fault);
+// The same for a damaged work file at path: it holds scratch rows only and
+// is made again when the program starts.
+QString workFileDamagedText(const QString& path);
 
 class Db {
 public:
@@ -72,6 +91,12 @@ public:
     static Db open(const QString& path, DbKind kind);
     // Opens an existing postal or other file for reading only.
     static Db openReadOnly(const QString& path, DbKind kind);
+    // Opens an existing file of the kind for reading and writing as it is:
+    // an older file is not brought up to date. Its first read rolls back a
+    // save that a journal beside it shows unfinished, as every opening for
+    // writing does (a file opened for reading only cannot). For a copy of
+    // the program's own that is checked before it is used.
+    static Db openAsIs(const QString& path, DbKind kind);
     // Creates a new, empty file of the kind with its whole schema.
     // Throws DbError when a file already exists at the path.
     static Db create(const QString& path, DbKind kind);
@@ -128,6 +153,21 @@ public:
     const QString& path() const { return path_; }
     QSqlDatabase& connection() { return db_; }
 
+    // The DbError for a statement of this connection that failed with the
+    // database's reason. When the fault is a damaged file, the file is named
+    // where it can be told: the connection's only file, or the work file
+    // among its files when that one fails its check (a work file is small;
+    // the other files are not read through for this).
+    DbError failure(const QString& reason, const QString& sql = {});
+    DbError failure(const QSqlError& error, const QString& sql = {});
+
+    // What the schema steps up to this file's own step (its user_version)
+    // make that the file lacks: every table with each of its columns, index
+    // and trigger, each named for the operator ("表「顧客元帳」がありません").
+    // Empty when the file holds all of them; what the file holds besides
+    // does not count. Throws DbError.
+    QStringList missingSchema(DbKind kind);
+
     // A quoted SQL identifier for a program-chosen table or column name.
     static QString ident(const QString& name);
 
@@ -177,15 +217,28 @@ public:
 
 private:
     Db() = default;
-    static Db openImpl(const QString& path, DbKind kind, bool create, bool readOnly);
+    static Db openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bool bringUpToDate = true);
     void begin();
     void commit();
     void rollback();
     void close();
 
+    // A DbError of a statement with the damaged file named (failure()).
+    DbError located(DbError e);
+    // False when the file attached as schema shows damage to SQLite's check.
+    bool soundSchema(const QString& schema);
+
+    struct Attached {
+        QString alias;
+        QString path;
+        DbKind kind;
+    };
+
     QSqlDatabase db_;
     QString name_;
     QString path_;
+    DbKind kind_ = DbKind::Data;
+    std::vector<Attached> attached_;
     int depth_ = 0;
 };
 
@@ -239,6 +292,12 @@ inline std::optional<std::int32_t> intOf(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return static_cast<std::int32_t>(v.toLongLong());
+}
+// The same, whole (a customer code may pass 32 bits).
+inline std::optional<qint64> int64Of(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toLongLong();
 }
 inline QVariant dbBool(bool b) { return QVariant(static_cast<int>(b ? 1 : 0)); }
 // A yes/no column: on when the value is non-zero; NULL is off.

@@ -2,15 +2,15 @@
 
 #include <QSqlError>
 
-PreparedQuery::PreparedQuery(Db& db, const QString& sql) : q_(db.connection()), sql_(sql)
+PreparedQuery::PreparedQuery(Db& db, const QString& sql) : db_(db), q_(db.connection()), sql_(sql)
 {
     q_.setForwardOnly(true);
-    if (!q_.prepare(sql)) throw DbError(q_.lastError().text(), sql);
+    if (!q_.prepare(sql)) throw db_.failure(q_.lastError(), sql);
 }
 
 QSqlQuery& PreparedQuery::run(const QVariantList& params)
 {
     Db::bind(q_, params);
-    if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
+    if (!q_.exec()) throw db_.failure(q_.lastError(), sql_);
     return q_;
 }

@@ -18,6 +18,7 @@ public:
     QSqlQuery& run(const QVariantList& params);
 
 private:
+    Db& db_;
     QSqlQuery q_;
     QString sql_;
 };

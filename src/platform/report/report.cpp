@@ -712,16 +712,16 @@ void Report::emitSection(Run& r, ReportSection& s, int x, int y)
 bool Report::print(bool showDialog, QWidget* parent)
 {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    doc_->applyPaperTo(*printer_);
     if (showDialog) {
-        const ReportPrintDialog& dialog = reportPrintDialog();
-        if (!dialog || !dialog(*printer_, parent)) {
+        if (!askReportPrinter(*printer_, *doc_, parent)) {
             dialogCancelled_ = true;
             return false;
         }
         dialogCancelled_ = false;
     } else if (dialogCancelled_) {
         return false;
+    } else {
+        doc_->applyPaperTo(*printer_);
     }
     const bool ok = doc_->pageCount() > 0 && doc_->print(*printer_);
     // A page range picked in the dialog belongs to the run it was picked for.

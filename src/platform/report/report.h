@@ -406,7 +406,10 @@ public:
     // dialog of this object is used, or the default printer when there was
     // none. After a cancelled dialog, prints without a dialog print nothing
     // until a dialog is accepted again: a print of several sheets stops
-    // whole. False when nothing was printed.
+    // whole. False when nothing was printed. Each call is a print job of its
+    // own (printed to a PDF file, each replaces the file): runs that belong
+    // together are joined into one document (ReportDocument::append) and
+    // printed once.
     bool print(bool showDialog, QWidget* parent = nullptr);
     // Shows the last run in a preview window of its own, which stays open
     // (and keeps the pages) after the layout object is released.

@@ -175,6 +175,11 @@ void ReportDocument::removePage(int index)
     pages.erase(pages.begin() + index);
 }
 
+void ReportDocument::append(const ReportDocument& more)
+{
+    pages.insert(pages.end(), more.pages.begin(), more.pages.end());
+}
+
 void ReportDocument::finish()
 {
     const QString count = QString::number(pageCount());
@@ -287,6 +292,13 @@ bool ReportDocument::print(QPrinter& printer) const
 void setReportPrintDialog(ReportPrintDialog dialog) { dialogSlot() = dialog ? std::move(dialog) : defaultReportPrintDialog; }
 
 const ReportPrintDialog& reportPrintDialog() { return dialogSlot(); }
+
+bool askReportPrinter(QPrinter& printer, const ReportDocument& doc, QWidget* parent)
+{
+    doc.applyPaperTo(printer);
+    const ReportPrintDialog& dialog = reportPrintDialog();
+    return dialog && dialog(printer, parent);
+}
 
 bool defaultReportPrintDialog(QPrinter& printer, QWidget* parent)
 {

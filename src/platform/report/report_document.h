@@ -97,6 +97,10 @@ public:
     const ReportPage& page(int index) const { return pages.at(static_cast<size_t>(index)); }
     // Removes a produced page (index from 0); an index without a page is ignored.
     void removePage(int index);
+    // Adds the pages of another run after these, each with the number its
+    // own run gave it (several documents printed or shown as one); the
+    // paper stays this document's.
+    void append(const ReportDocument& more);
 
     // Draws one page; the painter's unit must be a twip with the origin at
     // the paper's top left corner. On the screen a line never gets thinner
@@ -123,3 +127,6 @@ using ReportPrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)
 void setReportPrintDialog(ReportPrintDialog dialog);
 const ReportPrintDialog& reportPrintDialog();
 bool defaultReportPrintDialog(QPrinter& printer, QWidget* parent);
+// Sets the printer to the document's paper, then lets the operator pick the
+// printer in the printer dialog. False when the operator cancels.
+bool askReportPrinter(QPrinter& printer, const ReportDocument& doc, QWidget* parent);

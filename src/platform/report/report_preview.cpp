@@ -245,9 +245,7 @@ void ReportPreview::refresh()
 bool ReportPreview::printPages()
 {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    doc_->applyPaperTo(*printer_);
-    const ReportPrintDialog& dialog = reportPrintDialog();
-    if (!dialog || !dialog(*printer_, this)) return false;
+    if (!askReportPrinter(*printer_, *doc_, this)) return false;
     const bool ok = doc_->print(*printer_);
     printer_->setPrintRange(QPrinter::AllPages);
     return ok;

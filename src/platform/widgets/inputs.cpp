@@ -704,8 +704,15 @@ void DateBox::pick(const QDate& d)
     selectAll();
     if (changed) emit dateChanged();
     // The pick is the operator's entry, finished as Enter finishes a typed
-    // one: the box is left (the screens' leave rules run on the focus going).
-    if (hasFocus()) moveFocus(this, 1);
+    // one: the box is left (the screens' leave rules run on the focus going),
+    // or Enter itself goes through the screen's keys.
+    if (!hasFocus()) return;
+    if (pickActsAsEnter_) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(this, &enter);
+    } else {
+        moveFocus(this, 1);
+    }
 }
 
 // --- ComboBox --------------------------------------------------------------

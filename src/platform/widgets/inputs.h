@@ -262,6 +262,10 @@ public:
     void showCalendar();
     void hideCalendar();
     bool isCalendarVisible() const;
+    // How a pick from the calendar is finished: by leaving the box as Enter
+    // leaves it (the default), or by the Enter key itself, which the screen
+    // sees first as if it were pressed in the box.
+    void setPickActsAsEnter(bool on) { pickActsAsEnter_ = on; }
     QFrame* calendarPopup() const { return popup_; }
     QCalendarWidget* calendarWidget() const { return calendar_; }
 
@@ -295,6 +299,7 @@ private:
     QFrame* popup_ = nullptr;
     QCalendarWidget* calendar_ = nullptr;
     QLabel* titleLabel_ = nullptr;
+    bool pickActsAsEnter_ = false;
 };
 
 // A combo box: free text with a list (the default; Japanese input allowed, an

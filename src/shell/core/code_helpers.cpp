@@ -45,6 +45,32 @@ QString NewCodeExhaustedMessage(const QString& what)
            + QStringLiteral("を登録できません。");
 }
 
+namespace {
+
+bool fitsDocument(qint64 code) { return code >= -最大コード - 1 && code <= 最大コード; }
+
+QString longCustomerCodeMessage(qint64 code)
+{
+    return QStringLiteral("顧客コード %1 は上限の 2147483647 を超えているため、この画面では使えません。").arg(code);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> DocumentCustomerCode(qint64 code)
+{
+    if (fitsDocument(code)) return static_cast<std::int32_t>(code);
+    ShowMsgその他(QStringLiteral("メッセージ"), longCustomerCodeMessage(code));
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> StoredDocumentCustomer(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    const qint64 code = v.toLongLong();
+    if (!fitsDocument(code)) throw DbError(DbFault::Other, longCustomerCodeMessage(code));
+    return static_cast<std::int32_t>(code);
+}
+
 std::optional<std::int32_t> nextCodeAbove(const QVariant& highest)
 {
     if (!highest.isValid() || highest.isNull()) return 1;

@@ -30,6 +30,18 @@ QString NewCodeExhaustedMessage(const QString& what);
 // an empty table): that plus 1, at least 1; no value when highest is
 // 最大コード or more.
 std::optional<std::int32_t> nextCodeAbove(const QVariant& highest);
+// A stored customer code read whole (a data file written elsewhere may hold
+// one past 最大コード) as a slip, an estimate, a payment or the customer
+// screen takes it, in 32 bits: the code itself, or no value after telling
+// the operator that the customer cannot be used there. A code is never
+// cut into another customer's.
+std::optional<std::int32_t> DocumentCustomerCode(qint64 code);
+// A stored customer code read into a document (a slip, an estimate, a
+// day's payments, an opening balance), which carries it in 32 bits; no
+// value for Null. A longer code is never cut into another customer's: the
+// read fails with a DbError naming the code, so that nothing is written
+// from what was read.
+std::optional<std::int32_t> StoredDocumentCustomer(const QVariant& v);
 
 // The highest code of the product screen's work table plus 1, or 1 when it
 // is empty. No value, after telling the operator why, when the work file

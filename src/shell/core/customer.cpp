@@ -30,7 +30,7 @@ bool Read顧客情報(const QString& key)
             return t.isEmpty() ? company : t;
         };
         const QVariant code = q.value(QStringLiteral("code"));
-        if (!code.isNull()) G.g顧客コード = code.toInt();
+        if (!code.isNull()) G.g顧客コード = code.toLongLong();
         G.g顧客名称 = text(u"名称");
         G.g顧客住所1 = text(u"住所1");
         G.g顧客ふりがな = text(u"ふりがな");
@@ -51,7 +51,7 @@ bool Read顧客情報(const QString& key)
     });
 }
 
-Currency Get前回残高(Db& db, std::int32_t customerCode, const QDateTime& moment)
+Currency Get前回残高(Db& db, qint64 customerCode, const QDateTime& moment)
 {
     const QVariant v = db.scalar(QStringLiteral(
         R"(SELECT "残高" FROM "顧客元帳" WHERE "顧客コード" = ? AND "日付" < ? AND "残高" IS NOT NULL
@@ -65,7 +65,7 @@ Currency Get前回残高(Db& db, std::int32_t customerCode, const QDateTime& mom
     return *balance;
 }
 
-std::optional<Currency> Get前回残高(std::int32_t customerCode, const QDateTime& moment)
+std::optional<Currency> Get前回残高(qint64 customerCode, const QDateTime& moment)
 {
     std::optional<Currency> balance;
     RunRead(QStringLiteral("顧客元帳"), [&] {

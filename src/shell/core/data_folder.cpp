@@ -90,13 +90,13 @@ void removeLeftovers(const QString& dataDir)
 
 // False when the work file is damaged (or is not a work file): it holds
 // nothing but scratch rows and may be made again. Opening it checks that it
-// is a work file; its pages are checked as well when whole is set. Other
-// failures (the file is in use, cannot be opened) are thrown.
-bool workFileUsable(const QString& path, bool whole)
+// is a work file, and its pages are read through. Other failures (the file
+// is in use, cannot be opened) are thrown.
+bool workFileUsable(const QString& path)
 {
     try {
         Db db = Db::open(path, DbKind::Work);
-        return !whole || db.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QStringLiteral("ok");
+        return db.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QStringLiteral("ok");
     } catch (const DbError& e) {
         if (e.fault() == DbFault::Corrupt || e.fault() == DbFault::WrongKind) return false;
         throw;
@@ -198,7 +198,7 @@ void completeFolder(const QString& dataDir)
     QStringList names;
 
     const QString work = dataDir + workName;
-    if (QFileInfo::exists(work) && !workFileUsable(work, true)) removeDbFile(work);
+    if (QFileInfo::exists(work) && !workFileUsable(work)) removeDbFile(work);
     if (!QFileInfo::exists(work)) {
         Db::create(b + workName, DbKind::Work);
         names << workName;
@@ -232,14 +232,16 @@ void prepareDataFolder(const QString& dataDirIn)
         removeLeftovers(dataDir);
         if (QFileInfo::exists(dataDir + QString::fromUtf16(kMainFileName))) {
             // Set up already: only the work file (scratch rows) is made
-            // again when it is missing or damaged. Its pages are checked
-            // only when the run before may have left it half written: that
-            // run did not end (its mark is still there), or a write's
-            // journal lies beside it.
+            // again, when it is missing or damaged. A run that ended left
+            // a new one (WorkFileInUse), so its pages are read through at
+            // every start in about a millisecond. One that the run before
+            // may have left half written is made again outright: that run
+            // did not end (its mark is still there), or a write's journal
+            // lies beside it.
             const QString work = dataDir + QString::fromUtf16(kWorkFileName);
-            const bool whole = QFileInfo::exists(dataDir + QString::fromUtf16(kWorkInUseName))
-                               || QFileInfo::exists(work + QStringLiteral("-journal"));
-            if (!QFileInfo::exists(work) || !workFileUsable(work, whole)) remakeWorkFile(dataDir);
+            const bool halfWritten = QFileInfo::exists(dataDir + QString::fromUtf16(kWorkInUseName))
+                                     || QFileInfo::exists(work + QStringLiteral("-journal"));
+            if (halfWritten || !QFileInfo::exists(work) || !workFileUsable(work)) remakeWorkFile(dataDir);
             return;
         }
         completeFolder(dataDir);
@@ -251,11 +253,23 @@ void prepareDataFolder(const QString& dataDirIn)
 }
 
 WorkFileInUse::WorkFileInUse(const QString& dataDir)
-    : path_(withSlash(dataDir) + QString::fromUtf16(kWorkInUseName))
+    : dataDir_(withSlash(dataDir)), path_(dataDir_ + QString::fromUtf16(kWorkInUseName))
 {
     QFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
         throw DbError(DbFault::ReadOnly, QStringLiteral("ファイルを作成できません: ") + QDir::toNativeSeparators(path_));
 }
 
-WorkFileInUse::~WorkFileInUse() { QFile::remove(path_); }
+WorkFileInUse::~WorkFileInUse()
+{
+    // The run's scratch rows are not kept: the next start finds a new work
+    // file, whatever damage this run met in the old one, and checks it
+    // quickly. When it cannot be made, the mark stays, and the next start
+    // makes it.
+    try {
+        remakeWorkFile(dataDir_);
+    } catch (const DbError&) {
+        return;  // the mark left says so to the next start
+    }
+    QFile::remove(path_);
+}

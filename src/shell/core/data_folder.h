@@ -32,9 +32,10 @@ struct ProgramFolders {
 ProgramFolders resolveFolders(const QString& programDir);
 
 // Makes sure the data folder can be used. A folder that holds the main file
-// is set up: only the work file (scratch rows) is made again when it is
-// missing or damaged (its pages are read through only after a run that did
-// not end, see WorkFileInUse, or beside a write's journal). A folder without the main file (missing, new, holding
+// is set up: only the work file (scratch rows) is made again, when it is
+// missing or damaged (its pages are read through at every start), or when
+// a run that did not end (see WorkFileInUse) or a write's journal beside it
+// may have left it half written. A folder without the main file (missing, new, holding
 // only the postal database, or left half set up by an interrupted start) is
 // completed from what is missing: the work file, the template and a first
 // data file are made where missing (data files found are kept and
@@ -47,10 +48,12 @@ ProgramFolders resolveFolders(const QString& programDir);
 void prepareDataFolder(const QString& dataDir);
 
 // The program's run marked in the data folder from construction to
-// destruction (kWorkInUseName): a run that ends normally takes the mark
-// away; after one that did not (a crash, a power cut, the process killed),
-// the next start finds it and checks the work file's pages, which the run
-// may have left half written. Throws DbError when the mark cannot be made.
+// destruction (kWorkInUseName). A run that ends normally leaves a new work
+// file (its scratch rows are not kept, and damage the run met in the old
+// one goes with them), then takes the mark away; after one that did not (a
+// crash, a power cut, the process killed), the next start finds the mark
+// and makes the work file again, since the run may have left it half
+// written. Throws DbError when the mark cannot be made.
 class WorkFileInUse {
 public:
     explicit WorkFileInUse(const QString& dataDir);
@@ -59,6 +62,7 @@ public:
     WorkFileInUse& operator=(const WorkFileInUse&) = delete;
 
 private:
+    QString dataDir_;
     QString path_;
 };
 

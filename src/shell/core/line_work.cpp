@@ -82,8 +82,11 @@ std::optional<LimitBreach> LineLimitBreach(int line, LineNumber column, const st
 std::optional<LimitBreach> TotalLimitBreach(const LineSums& sums, const std::optional<Currency>& 税抜計,
                                             const std::optional<Currency>& 税計, const std::optional<Currency>& 合計)
 {
+    // The sums as the screen shows them first, so that the one named is one
+    // the operator sees: under 内税 the lines' sum is 合計, 税抜計 being less
+    // its tax. The lines' sum itself stands for 合計 where no sums are shown.
     const std::pair<std::optional<Currency>, const char16_t*> totals[] = {
-        {税抜計, u"税抜計"}, {sums.total, u"税抜計"}, {sums.taxable, u"課税対象の合計"}, {税計, u"税"}, {合計, u"合計"}};
+        {税抜計, u"税抜計"}, {合計, u"合計"}, {sums.total, u"合計"}, {sums.taxable, u"課税対象の合計"}, {税計, u"税"}};
     for (const auto& [v, name] : totals)
         if (v && !MoneyLimits::within(*v, MoneyLimits::kSlipTotal))
             return LimitBreach{-1, LineNumber::Amount, QString::fromUtf16(name)};

@@ -117,8 +117,9 @@ LineTotals TaxedLineTotals(const LineSums& sums, const Exact& rate, const QStrin
 
 // The first value of a slip or an estimate beyond the limits where its
 // arithmetic is exact (money_limits.h): a line's 数量, 単価 or 金額 (memo
-// lines aside), in line order, then the sums: 税抜計, the taxable sum, 税,
-// 合計 (each within ±9,999,999,999, so that the tax rounds exactly).
+// lines aside), in line order, then the sums: 税抜計, 合計, the lines' sum,
+// the taxable sum, 税 (each within ±9,999,999,999, so that the tax rounds
+// exactly).
 struct LimitBreach {
     int line = -1;                      // index into the lines; -1 for a sum
     LineNumber column = LineNumber::Amount;

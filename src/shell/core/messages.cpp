@@ -88,6 +88,11 @@ constexpr Entry kその他[] = {
     {u"確認", Box::AskYes, u"確認", u"", true, u"よろしいですか"},
 };
 
+// Not a kind of ShowMsg's categories: a screen about to read another key
+// over input the operator has not saved asks this first.
+constexpr Entry k読込確認 = {u"確認", Box::AskNo, u"読込の確認", u"入力した内容は登録されていません。", true,
+                             u"を読み込みます。よろしいですか"};
+
 MsgRequest requestFor(const Entry& e, const QVariant& subject)
 {
     MsgRequest r;
@@ -180,6 +185,8 @@ bool ShowMsgクリア(const QString& kind, const QVariant& subject) { return sho
 bool ShowMsg印刷(const QString& kind, const QVariant& subject) { return show(k印刷, kind, subject); }
 bool ShowMsgその他(const QString& kind, const QVariant& subject) { return show(kその他, kind, subject); }
 
+bool ShowMsg読込確認(const QVariant& subject) { return show({&k読込確認, 1}, k読込確認.kind.toString(), subject); }
+
 bool AskNo(const QString& title, const QString& text)
 {
     MsgRequest r;
@@ -225,6 +232,14 @@ void ShowMsg読込失敗保存不可(const QString& what)
     warn(QStringLiteral("保存できません"),
          what + QStringLiteral(" を読み込めなかったため、保存できません。") + kCrLf
              + QStringLiteral("画面を開き直して、読み込めてから入力してください。"));
+}
+
+void ShowMsg印刷失敗(const QString& what, int notPrinted, int total, const QString& reason)
+{
+    QString text = what + QStringLiteral(" %1件のうち %2件を印刷できませんでした。").arg(total).arg(notPrinted);
+    if (const int printed = total - notPrinted; printed > 0)
+        text += kCrLf + QStringLiteral("印刷したのは、最初から %1件です。").arg(printed);
+    warn(QStringLiteral("印刷エラー"), text + kCrLf + QStringLiteral("理由: ") + reason);
 }
 
 void ShowMsg自社情報読込失敗(const DbError& e)

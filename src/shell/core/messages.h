@@ -52,6 +52,11 @@ void ShowMsg書込失敗(const QString& what, const DbError& e);
 // caller writes nothing on the strength of that read.
 void ShowMsg読込失敗(const QString& what, const DbError& e);
 
+// A run of several printouts of what ("請求書"), printed as one job, did
+// not print them all: notPrinted of total were not printed (those after the
+// printed ones, in the run's order); reason says why.
+void ShowMsg印刷失敗(const QString& what, int notPrinted, int total, const QString& reason);
+
 // A screen could not read what it edits, so it refuses to save over it: what
 // names what could not be read. The operator is told to open it again.
 void ShowMsg読込失敗保存不可(const QString& what);
@@ -73,6 +78,12 @@ void ShowMsgデータ名称なし(const QString& title);
 void ShowMsgデータ使用中(const QString& dataDir, const QString& detail);
 // Start-up: the data folder could not be made ready.
 void ShowMsg起動失敗(const QString& dataDir, const DbError& e);
+
+// Before a screen reads another key (subject: "コード 5 の顧客", "24/05/11 の
+// 入金伝票") over input it has not saved: "入力した内容は登録されていません。",
+// the subject, "を読み込みます。よろしいですか"; title "読込の確認", No
+// preselected. True only on Yes.
+bool ShowMsg読込確認(const QVariant& subject);
 
 // A question of the program's own words, with No preselected: Enter never
 // answers Yes to something that changes or loses data. True only on Yes.

@@ -124,7 +124,9 @@ struct SharedState : CompanySettings {
     QString g見積転記見積番号;
 
     // --- Current customer ---
-    std::int32_t g顧客コード = 0;
+    // A stored code is read whole: a data file written elsewhere may hold
+    // codes past 2147483647, although this program gives none.
+    qint64 g顧客コード = 0;
     QString g顧客名称;
     QString g顧客ふりがな;
     QString g顧客郵便番号;

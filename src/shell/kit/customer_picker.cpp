@@ -53,7 +53,9 @@ void CustomerPicker::nameLeft()
 void CustomerPicker::listPicked(int index)
 {
     const QVariant code = nameBox_->itemData(index);
-    if (code.isValid()) load(static_cast<std::int32_t>(code.toLongLong()));
+    if (!code.isValid()) return;
+    // A document carries a 32-bit code: a longer one is told and not loaded.
+    if (const auto fits = DocumentCustomerCode(code.toLongLong())) load(*fits);
 }
 
 bool CustomerPicker::load(std::int32_t code)
@@ -70,8 +72,10 @@ bool CustomerPicker::load(std::int32_t code)
 
 void CustomerPicker::loaded(const CustomerRecord& c)
 {
-    showCode(c.code);
-    hold(c.code, c.名称);
+    // Loaded by a code or a name that fits a document (load, FindCustomerByName).
+    const auto code = static_cast<std::int32_t>(c.code);
+    showCode(code);
+    hold(code, c.名称);
     if (hooks_.loaded) hooks_.loaded(c);
 }
 
@@ -80,7 +84,8 @@ bool CustomerPicker::lookUp(bool byKana)
     // The focus moves made while the dialog closes fire no leave handler:
     // the pick is loaded here.
     bool loaded = false;
-    if (const auto code = byKana ? PickCustomerByKana() : PickCustomer()) loaded = load(*code);
+    if (const auto code = byKana ? PickCustomerByKana() : PickCustomer())
+        if (const auto fits = DocumentCustomerCode(*code)) loaded = load(*fits);
     nameBox_->setFocus();
     return loaded;
 }

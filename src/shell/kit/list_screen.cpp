@@ -120,7 +120,7 @@ ListCustomerChoice::ListCustomerChoice(ComboBox* box) : QObject(box), box_(box)
     connect(box_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
         if (i < 0) return;
         const QVariant code = box_->itemData(i);
-        if (code.isValid()) chosen_ = NamedCustomer{static_cast<std::int32_t>(code.toLongLong()), box_->itemText(i)};
+        if (code.isValid()) chosen_ = NamedCustomer{code.toLongLong(), box_->itemText(i)};
     });
 }
 
@@ -141,9 +141,9 @@ bool ListCustomerChoice::readNames()
     return true;
 }
 
-void ListCustomerChoice::choose(std::int32_t code, const QString& name) { chosen_ = NamedCustomer{code, name}; }
+void ListCustomerChoice::choose(qint64 code, const QString& name) { chosen_ = NamedCustomer{code, name}; }
 
-std::optional<std::int32_t> ListCustomerChoice::shownCode() const
+std::optional<qint64> ListCustomerChoice::shownCode() const
 {
     const QString name = box_->text();
     if (!chosen_ || name.isEmpty() || chosen_->name != name) return std::nullopt;

@@ -75,11 +75,11 @@ public:
     // old list). False, the box keeping what it held, when they cannot be
     // read (the operator is told) or there are none.
     bool readNames();
-    void choose(std::int32_t code, const QString& name);
+    void choose(qint64 code, const QString& name);
     void forget() { chosen_.reset(); }
     // The chosen customer's code while the box shows its name; none for an
     // empty box or another name.
-    std::optional<std::int32_t> shownCode() const;
+    std::optional<qint64> shownCode() const;
 
 private:
     ComboBox* box_;

@@ -62,22 +62,22 @@ bool shown(ComponentObject* c, int status)
     return false;
 }
 
-// A customer code as the components hand it back: a decimal 32-bit number.
-std::optional<std::int32_t> pickedCustomer(const QString& text)
+// A customer code as the components hand it back: a decimal number, read whole.
+std::optional<qint64> pickedCustomer(const QString& text)
 {
     bool ok = false;
     const qlonglong code = text.trimmed().toLongLong(&ok);
-    if (!ok || code < INT32_MIN || code > INT32_MAX) return std::nullopt;
-    G.g顧客コード = static_cast<std::int32_t>(code);
+    if (!ok) return std::nullopt;
+    G.g顧客コード = code;
     Read顧客情報(QStringLiteral("code"));
-    return static_cast<std::int32_t>(code);
+    return code;
 }
 
 }  // namespace
 
-std::optional<std::int32_t> PickCustomer()
+std::optional<qint64> PickCustomer()
 {
-    return runComponent<_ClsKokyakuSansyo>(kClsid_ClsKokyakuSansyo, [](_ClsKokyakuSansyo* c) -> std::optional<std::int32_t> {
+    return runComponent<_ClsKokyakuSansyo>(kClsid_ClsKokyakuSansyo, [](_ClsKokyakuSansyo* c) -> std::optional<qint64> {
         c->setPcSansyoData(G.gDataFile);
         c->setPcSansyoWork(G.gWorkFile);
         if (!shown(c, c->SansyoShow())) return std::nullopt;
@@ -85,9 +85,9 @@ std::optional<std::int32_t> PickCustomer()
     });
 }
 
-std::optional<std::int32_t> PickCustomerByKana()
+std::optional<qint64> PickCustomerByKana()
 {
-    return runComponent<_ClsPelsa>(kClsid_ClsPelsa, [](_ClsPelsa* p) -> std::optional<std::int32_t> {
+    return runComponent<_ClsPelsa>(kClsid_ClsPelsa, [](_ClsPelsa* p) -> std::optional<qint64> {
         p->setPcDataFile(G.gDataFile);
         p->setPcWorkFile(G.gWorkFile);
         if (!shown(p, p->FormShow())) return std::nullopt;

@@ -28,8 +28,11 @@ class TextBox;
 // 顧客 and 顧客50: the chosen customer's code. The customer has become the
 // current customer (G.g顧客コード and Read顧客情報("code")), as every caller
 // needs.
-std::optional<std::int32_t> PickCustomer();
-std::optional<std::int32_t> PickCustomerByKana();
+// The code is whole (a file written elsewhere may hold codes past
+// 2147483647); a screen that keeps codes in 32 bits checks it
+// (DocumentCustomerCode, customer_table.h).
+std::optional<qint64> PickCustomer();
+std::optional<qint64> PickCustomerByKana();
 
 // 郵便: the postal code (seven digits) and the address (prefecture, city,
 // town and the typed house number) chosen. With no postal database the

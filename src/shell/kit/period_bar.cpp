@@ -38,7 +38,10 @@ PeriodBar::PeriodBar(QWidget* screen, const PeriodBarShape& shape, std::function
     end_->setObjectName(QStringLiteral("txt終了"));
     if (!s.startField.isEmpty()) start_->setFieldName(s.startField);
     if (!s.endField.isEmpty()) end_->setFieldName(s.endField);
-    for (DateBox* d : {start_, end_}) d->installEventFilter(this);
+    for (DateBox* d : {start_, end_}) {
+        d->installEventFilter(this);
+        d->setPickActsAsEnter(true);
+    }
     applyDateForm();
 }
 

@@ -11,8 +11,9 @@
 //   - 前月 and 次月: the billing period before or after (when the period
 //     shown is one of the closing day), else the calendar month before or
 //     after the start's (StepPeriod).
-// A calendar pick is the operator's entry, as a typed date: the box is
-// left and the leave rule runs.
+// A calendar pick is the operator's entry, as a typed date and Enter: the
+// screen's Enter of that box runs (the end date's reads the list where Enter
+// there does), else the box is left and the leave rule runs.
 #include <QDate>
 #include <QObject>
 #include <QString>

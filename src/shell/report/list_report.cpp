@@ -71,7 +71,8 @@ std::shared_ptr<const ReportDocument> PrintListReport(Report& report, const QStr
 {
     report.run();
     if (!report.dataError().isEmpty()) {
-        ShowMsg読込失敗(what, DbError(report.dataError()));
+        // The run's error is already explained for the operator: told once.
+        ShowMsg読込失敗(what, DbError(DbFault::Other, report.dataError()));
         return nullptr;
     }
     if (preview) report.showPreview(parent);

@@ -84,17 +84,17 @@ std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMod
         {number});
     if (h.next()) {
         if (storedMode) *storedMode = textOf(h.value(2));
-        if (storedCustomer) *storedCustomer = static_cast<std::int32_t>(h.value(0).toLongLong());
+        const std::int32_t customer = StoredDocumentCustomer(h.value(0)).value_or(0);
+        if (storedCustomer) *storedCustomer = customer;
         if (const auto d = dateFromText(h.value(1).toString()))
-            fromHeader = Touch{static_cast<std::int32_t>(h.value(0).toLongLong()),
-                               dateText(*d) + QStringLiteral(" 00:00:00")};
+            fromHeader = Touch{customer, dateText(*d) + QStringLiteral(" 00:00:00")};
     }
     QSqlQuery rows = db.exec(QStringLiteral(
         R"(SELECT "顧客コード", MIN("日付") FROM "顧客元帳"
            WHERE "伝票番号" = ? AND "伝票区分" IN (1, 5, 7) GROUP BY "顧客コード")"),
         {number});
     while (rows.next())
-        touches.push_back({static_cast<std::int32_t>(rows.value(0).toLongLong()), rows.value(1).toString()});
+        touches.push_back({StoredDocumentCustomer(rows.value(0)).value_or(0), rows.value(1).toString()});
     if (fromHeader && std::none_of(touches.begin(), touches.end(),
                                    [&](const Touch& t) { return t.customer == fromHeader->customer; }))
         touches.push_back(*fromHeader);
@@ -429,7 +429,7 @@ std::optional<売上伝票> Read売上伝票(Db& db, const CompanySettings& comp
     while (rows.next()) {
         if (first) {
             first = false;
-            s.顧客コード = intOf(rows.value(0));
+            s.顧客コード = StoredDocumentCustomer(rows.value(0));
             if (const auto t = dateTimeFromText(rows.value(1).toString())) {
                 s.日付 = t->date();
                 s.時刻 = t->time();

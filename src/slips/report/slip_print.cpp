@@ -10,6 +10,8 @@
 #include "slip_form.h"
 #include "write_guard.h"
 
+#include <QPrinter>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -285,15 +287,21 @@ std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷専用(con
 {
     std::vector<std::shared_ptr<const ReportDocument>> sheets;
     rpt売上伝票 r(company, book);
+    QPrinter printer(QPrinter::HighResolution);
+    bool cancelled = false;
     const bool ok = runSheets(r, note, dated, [&](rpt売上伝票& page, int k) {
         sheets.push_back(page.sharedDocument());
-        if (preview) return true;
-        // The printer dialog before the first sheet only; a cancelled
-        // dialog prints no sheet.
-        return page.print(k == 1, parent);
+        if (preview || k > 1) return true;
+        // The printer dialog on the first sheet only; a cancelled dialog
+        // prints no sheet.
+        cancelled = !askReportPrinter(printer, page.document(), parent);
+        return !cancelled;
     });
-    if (!ok) return sheets;
-    // The sheets of a preview in one window, one page each.
-    if (preview && !sheets.empty()) (new ReportPreview(JoinSheets(sheets), parent))->show();
+    if (!ok || sheets.empty() || cancelled) return sheets;
+    // Every sheet, one page each, in one preview window or one print job
+    // (printed to a PDF file, the file holds them all).
+    const auto joined = JoinSheets(sheets);
+    if (preview) (new ReportPreview(joined, parent))->show();
+    else joined->print(printer);
     return sheets;
 }

@@ -148,7 +148,8 @@ std::shared_ptr<const ReportDocument> JoinSheets(const std::vector<std::shared_p
 
 // The printing procedures: preview shows the pages in a preview window;
 // otherwise they print after the printer dialog (the pre-printed form asks
-// on the first sheet only, and a cancelled dialog prints no sheet).
+// on the first sheet only and prints every sheet in one print job; a
+// cancelled dialog prints no sheet).
 // Return what was run: the A4 pages, or the sheets (the caller may ignore
 // them).
 std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷(const CompanySettings& company, const Book& book,

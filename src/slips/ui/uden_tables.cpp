@@ -42,7 +42,7 @@ std::vector<NamedCustomer> ReadQuickCustomers()
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE "クイック読込" = ? AND "名称" IS NOT NULL
            ORDER BY "ふりがな", "code")"),
         {QStringLiteral("する")});
-    while (q.next()) list.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
+    while (q.next()) list.push_back({q.value(0).toLongLong(), q.value(1).toString()});
     return list;
 }
 

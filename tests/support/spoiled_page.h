@@ -1,0 +1,28 @@
+#pragma once
+// A database file damaged as a failing disk damages it: one page
+// overwritten, while the rest of the file stays as it was.
+#include "db.h"
+
+#include <QFile>
+#include <QString>
+
+// Overwrites page `page` (counted from 1) of the file at path with 0xff bytes.
+inline bool spoilPage(const QString& path, qint64 page, qint64 pageSize = 4096)
+{
+    QFile f(path);
+    if (page < 1 || !f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize)) return false;
+    return f.write(QByteArray(int(pageSize), '\xff')) == pageSize;
+}
+
+// Overwrites the root page of table in the file at path. False when the
+// table or the page cannot be found or written.
+inline bool spoilTablePage(const QString& path, DbKind kind, const QString& table)
+{
+    qint64 page = 0, pageSize = 0;
+    {
+        Db db = Db::open(path, kind);
+        page = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toLongLong();
+        pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    return page >= 2 && spoilPage(path, page, pageSize);
+}
