@@ -40,7 +40,7 @@ void BM_BillingListClosingDay20(benchmark::State& state, Order order) { list(sta
 
 // One bulk run, timed per invoice: every invoice's pages collected and
 // written to one PDF.
-void run(benchmark::State& state, Order order, const std::vector<std::int32_t>& customers)
+void run(benchmark::State& state, Order order, const std::vector<qint64>& customers)
 {
     book(order);
     QTemporaryDir out;
@@ -58,7 +58,7 @@ void run(benchmark::State& state, Order order, const std::vector<std::int32_t>& 
         lines = 0;
         timer.start();
         const BulkInvoiceResult result = Prn一括請求書(r, BulkInvoiceOutput::Collect, nullptr,
-                                                       [&](std::int32_t, const InvoiceHeader& h, const Report&) { lines += h.行数; });
+                                                       [&](qint64, const InvoiceHeader& h, const Report&) { lines += h.行数; });
         if (result.invoices != int(customers.size()) || !result.pages) throw std::runtime_error("bulk run failed");
         if (!result.pages->exportPdf(out.filePath(QStringLiteral("invoices.pdf")))) throw std::runtime_error("no PDF");
         nanoseconds += timer.nsecsElapsed();
@@ -70,7 +70,7 @@ void run(benchmark::State& state, Order order, const std::vector<std::int32_t>& 
 
 void BM_BulkRun50Invoices(benchmark::State& state, Order order)
 {
-    std::vector<std::int32_t> codes;
+    std::vector<qint64> codes;
     for (int c = 11; codes.size() < 50; c += 10) codes.push_back(c);
     run(state, order, codes);
 }
