@@ -50,13 +50,13 @@ void BM_StartChecksTheWorkFile(benchmark::State& state)
     Folder f;
     {
         Db work = Db::open(f.dataDir + QString::fromUtf16(kWorkFileName), DbKind::Work);
+        // As the product screen loads its copy: not entered as edits.
+        work.setTriggersEnabled(false);
         work.transaction([&] {
-            for (const char* table : {"w商品マスタ", "LoadedProducts"})
-                work.exec(QStringLiteral(R"(INSERT INTO %1 (rowid, "code", "名称", "単位", "単価")
-                                            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
-                                            SELECT i, i, '商品' || i, '個', i * 10000 FROM n)")
-                              .arg(Db::ident(QString::fromUtf8(table))),
-                          {qlonglong(state.range(0))});
+            work.exec(QStringLiteral(R"(INSERT INTO "w商品マスタ" (rowid, "code", "名称", "単位", "単価")
+                                        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
+                                        SELECT i, i, '商品' || i, '個', i * 10000 FROM n)"),
+                      {qlonglong(state.range(0))});
         });
     }
     for (auto _ : state) prepareDataFolder(f.dataDir);

@@ -41,7 +41,9 @@ Book& book()
 }
 
 // The screen's save: what is stored now, then the save in one transaction.
-void save(ProductCopy& copy)
+// Kept out of line, so that a profiler can count one save (callgrind
+// --toggle-collect='*save(ProductCopy*').
+[[gnu::noinline]] void save(ProductCopy& copy)
 {
     Db data = OpenDataWithWork(bookOf(G));
     const qint64 counter = ProductsCounter(data);

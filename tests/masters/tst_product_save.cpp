@@ -58,6 +58,9 @@ private slots:
     void counterMovesOncePerSave_data();
     void counterMovesOncePerSave();
     void failedSaveLeavesTableAndCounter();
+    void changeElsewhereIsRefused_data();
+    void changeElsewhereIsRefused();
+    void connectionCountsAgainAfterSave();
 
 private:
     std::unique_ptr<DataFolderFixture> fx;
@@ -85,6 +88,13 @@ void TestProductSave::counterMovesOncePerSave_data()
                        R"(DELETE FROM "w商品マスタ" WHERE rowid = 5)",
                        R"(INSERT INTO "w商品マスタ" ("code", "名称", "単価") VALUES (6, 'かき', 60000))"}
         << "1|1|りんご大|個|10000|1\n2|NULL|みかん|箱|20000|0\n3|0|ぶどう|ケース|30000|0\n5|6|かき|NULL|60000|0" << 1;
+    // The new row takes the removed last row's rowid: it replaces that product.
+    QTest::newRow("the last row removed, a row added, a code")
+        << QStringList{R"(DELETE FROM "w商品マスタ" WHERE rowid = 5)",
+                       R"(INSERT INTO "w商品マスタ" ("code", "名称", "単価") VALUES (6, 'かき', 60000))",
+                       R"(UPDATE "w商品マスタ" SET "code" = 9 WHERE rowid = 1)"}
+        << "1|9|りんご|個|10000|0\n2|NULL|みかん|箱|20000|0\n3|NULL|ぶどう|房|30000|0\n4|4|なし|個|40000|0\n5|6|かき|NULL|60000|0" << 1;
+    QTest::newRow("every row removed") << QStringList{R"(DELETE FROM "w商品マスタ")"} << QString() << 1;
 }
 
 void TestProductSave::counterMovesOncePerSave()
@@ -148,6 +158,76 @@ void TestProductSave::failedSaveLeavesTableAndCounter()
     QCOMPARE(save(again), SaveOutcome::Saved);
     QCOMPARE(counter(), counted + 2);
 }
+
+void TestProductSave::changeElsewhereIsRefused_data()
+{
+    QTest::addColumn<QString>("elsewhere");  // another program's write of 商品マスタ
+    QTest::newRow("a row the screen did not touch") << R"(UPDATE "商品マスタ" SET "単価" = 1 WHERE rowid = 4)";
+    QTest::newRow("the row the screen edited") << R"(UPDATE "商品マスタ" SET "単価" = 1 WHERE rowid = 1)";
+    QTest::newRow("a row added") << R"(INSERT INTO "商品マスタ" ("code", "名称") VALUES (6, 'かき'))";
+    QTest::newRow("a row removed") << R"(DELETE FROM "商品マスタ" WHERE rowid = 5)";
+}
+
+// The screen read the counter with its copy; a write elsewhere before the
+// save, on any row, makes the save refuse and write nothing.
+void TestProductSave::changeElsewhereIsRefused()
+{
+    QFETCH(QString, elsewhere);
+    ProductCopy copy;
+    Read商品マスタ(bookOf(G), copy);
+    {
+        Db work = fx->work();
+        work.exec(R"(UPDATE "w商品マスタ" SET "単価" = "単価" + 1 WHERE rowid = 1)");
+    }
+    Db d = fx->data();
+    d.exec(elsewhere);
+    const QString before = stored(d);
+    const qint64 counted = counter();
+    QVERIFY(counted != copy.counter);
+    Db data = OpenDataWithWork(bookOf(G));
+    ProductCopy after = copy;
+    QCOMPARE(data.transaction([&] { return SaveProducts(data, after, SaveMode::Overwrite, copy.counter); }),
+             SaveOutcome::ChangedMeanwhile);
+    QCOMPARE(stored(d), before);
+    QCOMPARE(counter(), counted);
+}
+
+// A save runs without the table's counting triggers while it holds them;
+// the connection counts again afterwards, after a save that failed as well.
+void TestProductSave::connectionCountsAgainAfterSave()
+{
+    ProductCopy copy;
+    Read商品マスタ(bookOf(G), copy);
+    Db d = fx->data();
+    {
+        Db work = fx->work();
+        work.exec(R"(UPDATE "w商品マスタ" SET "単価" = "単価" + 1)");
+    }
+    Db data = OpenDataWithWork(bookOf(G));
+    qint64 counted = ProductsCounter(data);
+    QCOMPARE(data.transaction([&] { return SaveProducts(data, copy, SaveMode::Overwrite, counted); }), SaveOutcome::Saved);
+    QCOMPARE(ProductsCounter(data), counted + 1);
+    RegisterProduct(data, ProductLine{"すいか", "玉", Currency::fromInt(1)}, ProductField::売上明細);
+    QCOMPARE(ProductsCounter(data), counted + 2);
+
+    // A name the stored table refuses (a unique index made for the test):
+    // the save fails half-way, after the new prices.
+    Read商品マスタ(bookOf(G), copy);
+    d.exec(R"(CREATE UNIQUE INDEX "one_name" ON "商品マスタ" ("名称"))");
+    {
+        Db work = fx->work();
+        work.exec(R"(UPDATE "w商品マスタ" SET "単価" = "単価" + 1)");
+        work.exec(R"(UPDATE "w商品マスタ" SET "名称" = 'なし' WHERE rowid = 1)");
+    }
+    const QString before = stored(d);
+    counted = ProductsCounter(data);
+    QVERIFY_THROWS_EXCEPTION(DbError, data.transaction([&] { return SaveProducts(data, copy, SaveMode::Overwrite, counted); }));
+    QCOMPARE(stored(d), before);
+    QCOMPARE(ProductsCounter(data), counted);
+    RegisterProduct(data, ProductLine{"メロン", "玉", Currency::fromInt(1)}, ProductField::売上明細);
+    QCOMPARE(ProductsCounter(data), counted + 1);
+}
+
 
 QTEST_GUILESS_MAIN(TestProductSave)
 #include "tst_product_save.moc"

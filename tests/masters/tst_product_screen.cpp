@@ -516,6 +516,8 @@ void TestProductScreen::editsMeetChangesElsewhere_data()
     QTest::newRow("added; added elsewhere") << "add D" << "add E" << QList<QVariantList>{a, b, c, e, d};
     QTest::newRow("removed; nothing elsewhere") << "remove C" << "" << QList<QVariantList>{a, b};
     QTest::newRow("cleared; nothing elsewhere") << "clear" << "" << QList<QVariantList>{};
+    QTest::newRow("cleared; added elsewhere") << "clear" << "add E" << QList<QVariantList>{e};
+    QTest::newRow("cleared; the row changed elsewhere") << "clear" << "price of C" << QList<QVariantList>{{3, "C", "個", "99", 0}};
 }
 
 void TestProductScreen::editsMeetChangesElsewhere()

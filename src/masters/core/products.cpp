@@ -46,116 +46,112 @@ int write(Db& data, const QString& sql)
     return data.exec(sql).numRowsAffected();
 }
 
-// Makes a table keyed by rowid hold exactly the named rows of the work table
-// under their work rowids, writing only the rows that differ; returns the
-// number of rows written.
-int syncWithWork(Db& data, const QString& table)
+// Makes 商品マスタ hold exactly the named rows of the work table under their
+// work rowids, writing only the rows that differ; returns the number of rows
+// written.
+int syncWithWork(Db& data)
 {
-    int written = write(data, QStringLiteral(R"(DELETE FROM %1 WHERE rowid NOT IN (SELECT rowid FROM w."w商品マスタ" WHERE "名称" IS NOT NULL))")
-                                  .arg(table));
-    written += write(data, QStringLiteral(R"(UPDATE %1 AS t SET %2 FROM w."w商品マスタ" AS x
-                                             WHERE x.rowid = t.rowid AND x."名称" IS NOT NULL AND %3)")
-                               .arg(table, setList(QStringLiteral("x")), sameValues(QStringLiteral("t"), QStringLiteral("x"), false)));
-    written += write(data, QStringLiteral(R"(INSERT INTO %1 (rowid, %2) SELECT x.rowid, %3 FROM w."w商品マスタ" AS x
-                                             WHERE x."名称" IS NOT NULL AND x.rowid NOT IN (SELECT rowid FROM %1) ORDER BY x.rowid)")
-                               .arg(table, fieldList(), fieldList(QStringLiteral("x"))));
+    int written = write(data, QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid NOT IN (SELECT rowid FROM w."w商品マスタ" WHERE "名称" IS NOT NULL))"));
+    written += write(data, QStringLiteral(R"(UPDATE main."商品マスタ" AS t SET %1 FROM w."w商品マスタ" AS x
+                                             WHERE x.rowid = t.rowid AND x."名称" IS NOT NULL AND %2)")
+                               .arg(setList(QStringLiteral("x")), sameValues(QStringLiteral("t"), QStringLiteral("x"), false)));
+    written += write(data, QStringLiteral(R"(INSERT INTO main."商品マスタ" (rowid, %1) SELECT x.rowid, %2 FROM w."w商品マスタ" AS x
+                                             WHERE x."名称" IS NOT NULL AND x.rowid NOT IN (SELECT rowid FROM main."商品マスタ") ORDER BY x.rowid)")
+                               .arg(fieldList(), fieldList(QStringLiteral("x"))));
     return written;
 }
 
-// What became of each row of the work table or of what was loaded, in
-// temp."EditedRows" ("kind", flags): its code or 名称 differs from what was
-// loaded (kEditedKey), another field does (kEditedOther), it was added with a
-// name (kAdded), or it was removed or its name emptied (kRemoved). Rows alike
-// are left out. One pass over the list; the writes then read only these rows.
-constexpr int kEditedOther = 1, kEditedKey = 2, kAdded = 4, kRemoved = 8;
+// The work table's rows touched since the copy was loaded or saved
+// (ProductEdits), each with its row of the work table when that has a name:
+// e (the entry) LEFT JOIN x.
+const QString kTouchedRows = QStringLiteral(
+    R"(w."ProductEdits" AS e LEFT JOIN w."w商品マスタ" AS x ON x.rowid = e."storedRowid" AND x."名称" IS NOT NULL)");
+// The same, only the touched rows that have a name.
+const QString kTouchedNamedRows =
+    QStringLiteral(R"(w."ProductEdits" AS e CROSS JOIN w."w商品マスタ" AS x ON x.rowid = e."storedRowid" AND x."名称" IS NOT NULL)");
+// The touched rows whose code or name changed, or that were removed (found
+// by their index), each with its named row of the work table.
+const QString kKeyTouchedRows = QStringLiteral(
+    R"((SELECT "storedRowid", "loaded" FROM w."ProductEdits" WHERE "keyTouched") AS e
+       LEFT JOIN w."w商品マスタ" AS x ON x.rowid = e."storedRowid" AND x."名称" IS NOT NULL)");
 
-void collectEditedRows(Db& data)
+// Brings 商品マスタ, as loaded and unchanged since (its change counter says
+// so), to the named rows of the work table. Only the rows touched on the
+// screen are read, and of those only the ones that differ are written:
+// rows whose unit, price or tax flag differ are rewritten and new rows added
+// in one statement; the indexed fields (code, 名称) are written only for
+// the rows where they differ, so that a change of prices leaves the indexes
+// alone; loaded rows removed or left without a name are deleted. A product
+// stored without a code was loaded as 0: it keeps its stored Null until its
+// row is edited, and is then written whole. Returns the number of rows
+// written.
+int writeEditedProducts(Db& data)
 {
-    data.exec(QStringLiteral(R"(CREATE TEMP TABLE IF NOT EXISTS "EditedRows" ("storedRowid" INTEGER PRIMARY KEY, "kind" INTEGER NOT NULL))"));
-    data.exec(QStringLiteral(R"(DELETE FROM temp."EditedRows")"));
-    data.exec(QStringLiteral(R"(INSERT INTO temp."EditedRows" ("storedRowid", "kind")
-                                SELECT rowid, kind FROM (
-                                  SELECT x.rowid AS rowid,
-                                         CASE WHEN s."storedRowid" IS NULL THEN %1
-                                              ELSE (CASE WHEN x."code" IS NOT s."code" OR x."名称" IS NOT s."名称" THEN %2 ELSE 0 END)
-                                                 | (CASE WHEN x."単位" IS NOT s."単位" OR x."単価" IS NOT s."単価" OR x."非課税" IS NOT s."非課税"
-                                                         THEN %3 ELSE 0 END) END AS kind
-                                  FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
-                                  WHERE x."名称" IS NOT NULL)
-                                WHERE kind <> 0
-                                UNION ALL
-                                SELECT s."storedRowid", %4 FROM w."LoadedProducts" AS s
-                                WHERE NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL))")
-                  .arg(kAdded).arg(kEditedKey).arg(kEditedOther).arg(kRemoved));
-}
-
-// The rows of temp."EditedRows" of a given kind, read with their work row.
-QString editedRowsOf(int kinds)
-{
-    return QStringLiteral(R"(temp."EditedRows" AS c CROSS JOIN w."w商品マスタ" AS x ON x.rowid = c."storedRowid" AND c."kind" & %1)").arg(kinds);
-}
-
-// Brings the rows of temp."EditedRows" of a table keyed by rowid, as loaded
-// and unchanged since, to what the work table holds: removed, rewritten or
-// added under the work rowid; returns the number of rows written. In
-// 商品マスタ (stored) the indexed fields (code, 名称) are written only for
-// rows where they were edited, so that a change of prices leaves the indexes
-// alone.
-int applyEditedRows(Db& data, const QString& table, bool stored)
-{
-    int written = write(data, QStringLiteral(R"(DELETE FROM %1 WHERE rowid IN (SELECT "storedRowid" FROM temp."EditedRows" WHERE "kind" & %2))")
-                                  .arg(table).arg(kRemoved));
-    const auto rewrite = [&](const QStringList& fields, int kinds) {
-        QStringList set;
-        for (const QString& f : fields) set << QStringLiteral("%1 = x.%1").arg(Db::ident(f));
-        written += write(data, QStringLiteral(R"(UPDATE %1 AS t SET %2 FROM %3 WHERE t.rowid = c."storedRowid")")
-                                   .arg(table, set.join(QStringLiteral(", ")), editedRowsOf(kinds)));
-    };
-    const QStringList key{QStringLiteral("code"), QStringLiteral("名称")};
-    const QStringList other{QStringLiteral("単位"), QStringLiteral("単価"), QStringLiteral("非課税")};
-    if (stored) {
-        rewrite(key, kEditedKey);
-        rewrite(other, kEditedOther);
-        // A product stored without a code was loaded with code 0: an edited
-        // row is written whole, so it gets the 0 as well. (Found by the code
-        // index.)
-        written += write(data, QStringLiteral(R"(UPDATE %1 AS t SET "code" = x."code" FROM %2
-                                                 WHERE t."code" IS NULL AND t.rowid = c."storedRowid")")
-                                   .arg(table, editedRowsOf(kEditedOther)));
-    } else {
-        rewrite(key + other, kEditedKey | kEditedOther);
-    }
-    written += write(data, QStringLiteral(R"(INSERT INTO %1 (rowid, %2) SELECT x.rowid, %3 FROM %4
-                                             WHERE NOT EXISTS (SELECT 1 FROM %1 AS t WHERE t.rowid = x.rowid)
-                                             ORDER BY x.rowid)")
-                               .arg(table, fieldList(), fieldList(QStringLiteral("x")), editedRowsOf(kAdded)));
+    const QString otherDiffers = QStringLiteral(R"((%1."単位" IS NOT t."単位" OR %1."単価" IS NOT t."単価" OR %1."非課税" IS NOT t."非課税"))");
+    int written = write(data, QStringLiteral(R"(INSERT INTO main."商品マスタ" AS t (rowid, %1) SELECT e."storedRowid", %2 FROM %3 WHERE true
+                                                ON CONFLICT DO UPDATE SET "単位" = excluded."単位", "単価" = excluded."単価", "非課税" = excluded."非課税"
+                                                WHERE excluded."code" IS t."code" AND excluded."名称" IS t."名称" AND %4)")
+                                  .arg(fieldList(), fieldList(QStringLiteral("x")), kTouchedNamedRows, otherDiffers.arg(QStringLiteral("excluded"))));
+    written += write(data, QStringLiteral(R"(UPDATE main."商品マスタ" AS t SET %1 FROM %2
+                                             WHERE t.rowid = e."storedRowid" AND x."名称" IS NOT NULL AND (x."code" IS NOT t."code" OR x."名称" IS NOT t."名称")
+                                               AND (x."code" IS NOT coalesce(t."code", 0) OR x."名称" IS NOT t."名称" OR %3))")
+                               .arg(setList(QStringLiteral("x")), kKeyTouchedRows, otherDiffers.arg(QStringLiteral("x"))));
+    written += write(data, QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid IN (SELECT e."storedRowid" FROM %1 WHERE e."loaded" AND x."名称" IS NULL))")
+                               .arg(kKeyTouchedRows));
     return written;
 }
 
-// The operator's edits applied to what is stored now (see SaveProducts).
+// Enters the stored products that the work table cannot hold as they are,
+// with the values they were loaded with: those without a code (the copy
+// holds 0, so that a save must look at them), and, when withoutName, those
+// without a name (removed already: a save drops them). Both are found by
+// their index. Returns the number of rows without a name.
+int enterRowsNotCopiedAsStored(Db& data, bool withoutName)
+{
+    const QString loadedValues = QStringLiteral(R"(rowid, 1, 1, coalesce("code", 0), "名称", "単位", "単価", coalesce("非課税", 0))");
+    const QString into = QStringLiteral(R"(INSERT OR IGNORE INTO w."ProductEdits" ("storedRowid", "loaded", "keyTouched", %1))").arg(fieldList());
+    const int unnamed =
+        withoutName ? write(data, QStringLiteral(R"(%1 SELECT %2 FROM main."商品マスタ" WHERE "名称" IS NULL)").arg(into, loadedValues)) : 0;
+    data.exec(QStringLiteral(R"(%1 SELECT %2 FROM main."商品マスタ" WHERE "code" IS NULL)").arg(into, loadedValues));
+    return unnamed;
+}
+
+// After a save that made 商品マスタ hold the named rows of the work table:
+// every row of the copy is as stored, but for its rows without a name,
+// which are not stored and count as added on the screen, and the stored
+// products without a code.
+void markCopySaved(Db& data)
+{
+    data.exec(QStringLiteral(R"(DELETE FROM w."ProductEdits")"));
+    data.exec(QStringLiteral(R"(INSERT INTO w."ProductEdits" ("storedRowid", "loaded") SELECT rowid, 0 FROM w."w商品マスタ" WHERE "名称" IS NULL)"));
+    enterRowsNotCopiedAsStored(data, false);
+}
+
+// The operator's edits applied to what is stored now (see SaveProducts); s
+// is what was loaded of the rows touched since.
 int applyEdits(Db& data)
 {
+    const QString loaded = QStringLiteral(R"((SELECT * FROM w."ProductEdits" WHERE "loaded"))");
     // Rows removed on the screen (gone, or their name emptied), while unchanged.
     int written = write(data, QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid IN (
-                                  SELECT s."storedRowid" FROM w."LoadedProducts" AS s JOIN main."商品マスタ" AS p ON p.rowid = s."storedRowid"
-                                  WHERE %1 AND NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL)))")
-                  .arg(sameValues(QStringLiteral("p"), QStringLiteral("s"))));
+                                  SELECT s."storedRowid" FROM %1 AS s JOIN main."商品マスタ" AS p ON p.rowid = s."storedRowid"
+                                  WHERE %2 AND NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL)))")
+                                  .arg(loaded, sameValues(QStringLiteral("p"), QStringLiteral("s"))));
     // Rows edited on the screen replace their stored row while it is unchanged.
-    written += write(data, QStringLiteral(R"(UPDATE main."商品マスタ" AS p SET %1 FROM w."w商品マスタ" AS x
-                                WHERE x.rowid = p.rowid AND x."名称" IS NOT NULL
-                                  AND EXISTS (SELECT 1 FROM w."LoadedProducts" AS s WHERE s."storedRowid" = x.rowid AND %2 AND %3))")
-                  .arg(setList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
-                       sameValues(QStringLiteral("p"), QStringLiteral("s"))));
+    written += write(data, QStringLiteral(R"(UPDATE main."商品マスタ" AS p SET %1 FROM %2 AS s CROSS JOIN w."w商品マスタ" AS x ON x.rowid = s."storedRowid"
+                                WHERE p.rowid = s."storedRowid" AND x."名称" IS NOT NULL AND %3 AND %4)")
+                               .arg(setList(QStringLiteral("x")), loaded, sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
+                                    sameValues(QStringLiteral("p"), QStringLiteral("s"))));
     // Rows added on the screen, and edited rows whose stored row changed or
     // went meanwhile, are added after the stored rows, in work order.
     written += write(data, QStringLiteral(R"(INSERT INTO main."商品マスタ" (%1) SELECT %2
-                                FROM w."w商品マスタ" AS x LEFT JOIN w."LoadedProducts" AS s ON s."storedRowid" = x.rowid
+                                FROM w."ProductEdits" AS s CROSS JOIN w."w商品マスタ" AS x ON x.rowid = s."storedRowid"
                                 WHERE x."名称" IS NOT NULL
-                                  AND (s."storedRowid" IS NULL
+                                  AND (NOT s."loaded"
                                        OR (%3 AND NOT EXISTS (SELECT 1 FROM main."商品マスタ" AS p WHERE p.rowid = x.rowid AND %4)))
                                 ORDER BY x.rowid)")
-                  .arg(fieldList(), fieldList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
-                       sameValues(QStringLiteral("p"), QStringLiteral("x"))));
+                               .arg(fieldList(), fieldList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
+                                    sameValues(QStringLiteral("p"), QStringLiteral("x"))));
     return written;
 }
 
@@ -175,6 +171,44 @@ void countedOnce(Db& data, F&& writes)
                                         ON CONFLICT ("subject") DO UPDATE SET "counter" = "counter" + 1)"),
                       {kSubject});
     });
+}
+
+// Switches the connection's triggers off while it lives. For the program's
+// own writes of its work tables: loading the copy is not an edit of it.
+class TriggersOff {
+public:
+    explicit TriggersOff(Db& db, bool off = true) : db_(db), off_(off)
+    {
+        if (off_) db_.setTriggersEnabled(false);
+    }
+    ~TriggersOff()
+    {
+        if (!off_) return;
+        try {
+            db_.setTriggersEnabled(true);
+        } catch (const DbError&) {
+            // Only a connection without its SQLite handle refuses, and such a
+            // connection runs no statement either.
+        }
+    }
+    TriggersOff(const TriggersOff&) = delete;
+    TriggersOff& operator=(const TriggersOff&) = delete;
+
+private:
+    Db& db_;
+    bool off_;
+};
+
+// True when 商品マスタ has no triggers but its change-counting ones. A save
+// holds those (countedOnce), so that they would only look at the hold for
+// every row written; the save then runs without them.
+bool onlyCountingTriggers(Db& data)
+{
+    return !data
+                .scalar(QStringLiteral(R"(SELECT 1 FROM main.sqlite_schema WHERE "type" = 'trigger' AND "tbl_name" = ? AND "name" NOT IN (?, ?, ?))"),
+                        {kSubject, QStringLiteral("商品マスタ_count_insert"), QStringLiteral("商品マスタ_count_update"),
+                         QStringLiteral("商品マスタ_count_delete")})
+                .isValid();
 }
 
 }  // namespace
@@ -207,22 +241,20 @@ qint64 ProductsCounter(Db& data)
 
 int LoadProducts(Db& data, ProductCopy& copy)
 {
-    const QString fields = fieldList();
+    TriggersOff loading(data);
     // A stored product without a code reads as 0 ("no number yet"), as the
     // work table keeps it.
-    const QString select = QStringLiteral(R"(SELECT rowid, coalesce("code", 0), "名称", "単位", "単価", coalesce("非課税", 0)
-                                             FROM main."商品マスタ" ORDER BY rowid)");
     data.exec(QStringLiteral(R"(DELETE FROM w."w商品マスタ")"));
-    data.exec(QStringLiteral(R"(INSERT INTO w."w商品マスタ" (rowid, %1) %2)").arg(fields, select));
+    data.exec(QStringLiteral(R"(INSERT INTO w."w商品マスタ" (rowid, %1)
+                                SELECT rowid, coalesce("code", 0), "名称", "単位", "単価", coalesce("非課税", 0) FROM main."商品マスタ" ORDER BY rowid)")
+                  .arg(fieldList()));
     const int rows = data.scalar(QStringLiteral("SELECT changes()")).toInt();
-    // What was loaded, from the copy just made (the data file is read once).
-    data.exec(QStringLiteral(R"(DELETE FROM w."LoadedProducts")"));
-    data.exec(QStringLiteral(R"(INSERT INTO w."LoadedProducts" ("storedRowid", %1) SELECT rowid, %1 FROM w."w商品マスタ" ORDER BY rowid)")
-                  .arg(fields));
+    // Nothing is touched yet.
+    data.exec(QStringLiteral(R"(DELETE FROM w."ProductEdits")"));
+    const int unnamed = enterRowsNotCopiedAsStored(data, true);
     copy.counter = ProductsCounter(data);
     copy.loaded = true;
-    // The named rows: all rows but the few without a name (found by the name index).
-    return rows - data.scalar(QStringLiteral(R"(SELECT count(*) FROM main."商品マスタ" WHERE "名称" IS NULL)")).toInt();
+    return rows - unnamed;
 }
 
 int Read商品マスタ(const Book& book, ProductCopy& copy)
@@ -236,8 +268,13 @@ int Read商品マスタ(const Book& book, ProductCopy& copy)
 
 bool ProductsEdited(Db& data)
 {
-    collectEditedRows(data);
-    return data.scalar(QStringLiteral(R"(SELECT 1 FROM temp."EditedRows" LIMIT 1)")).isValid();
+    // A touched row is an edit when it was loaded and is now gone, without a
+    // name or different, or when it was added and has a name.
+    return data
+        .scalar(QStringLiteral(R"(SELECT 1 FROM %1
+                                  WHERE CASE WHEN e."loaded" THEN x.rowid IS NULL OR %2 ELSE x.rowid IS NOT NULL END LIMIT 1)")
+                    .arg(kTouchedRows, sameValues(QStringLiteral("x"), QStringLiteral("e"), false)))
+        .isValid();
 }
 
 SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expectedCounter)
@@ -245,24 +282,13 @@ SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expe
     if (ProductsCounter(data) != expectedCounter) return SaveOutcome::ChangedMeanwhile;
     if (mode == SaveMode::Overwrite) {
         if (expectedCounter == copy.counter) {
-            // 商品マスタ is as loaded: only the rows edited since are written.
-            collectEditedRows(data);
-            countedOnce(data, [&] { return applyEditedRows(data, QStringLiteral(R"(main."商品マスタ")"), true); });
-            // What was loaded follows: row by row after a few edits, made
-            // again from the work table (appended in order) after many.
-            const qint64 edited = data.scalar(QStringLiteral(R"(SELECT count(*) FROM temp."EditedRows")")).toLongLong();
-            if (edited * 4 > data.scalar(QStringLiteral(R"(SELECT count(*) FROM w."LoadedProducts")")).toLongLong()) {
-                data.exec(QStringLiteral(R"(DELETE FROM w."LoadedProducts")"));
-                data.exec(QStringLiteral(R"(INSERT INTO w."LoadedProducts" ("storedRowid", %1)
-                                            SELECT rowid, %1 FROM w."w商品マスタ" WHERE "名称" IS NOT NULL ORDER BY rowid)")
-                              .arg(fieldList()));
-            } else {
-                applyEditedRows(data, QStringLiteral(R"(w."LoadedProducts")"), false);
-            }
+            // 商品マスタ is as loaded: only the rows touched since are read.
+            TriggersOff held(data, onlyCountingTriggers(data));
+            countedOnce(data, [&] { return writeEditedProducts(data); });
         } else {
-            countedOnce(data, [&] { return syncWithWork(data, QStringLiteral(R"(main."商品マスタ")")); });
-            syncWithWork(data, QStringLiteral(R"(w."LoadedProducts")"));
+            countedOnce(data, [&] { return syncWithWork(data); });
         }
+        markCopySaved(data);
         copy.counter = ProductsCounter(data);
         copy.loaded = true;
     } else {
@@ -286,7 +312,16 @@ void Read商品マスタ単位(const Book& book)
 void Clear商品マスタWork(const Book& book)
 {
     Db work = book.openWork();
-    work.transaction([&] { work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ")")); });
+    work.transaction([&] {
+        // Every row goes: the rows not yet touched are entered as removed in
+        // one statement rather than one by one.
+        TriggersOff emptying(work);
+        work.exec(QStringLiteral(R"(INSERT OR IGNORE INTO "ProductEdits" ("storedRowid", "loaded", "keyTouched", %1)
+                                    SELECT rowid, 1, 1, %1 FROM "w商品マスタ")")
+                      .arg(fieldList()));
+        work.exec(QStringLiteral(R"(UPDATE "ProductEdits" SET "keyTouched" = 1 WHERE NOT "keyTouched")"));
+        work.exec(QStringLiteral(R"(DELETE FROM "w商品マスタ")"));
+    });
 }
 
 void AddNewRec商品情報(const Book& book)
@@ -319,7 +354,7 @@ std::optional<qint64> FirstNewProductRowWithoutCode(const Book& book)
     const QVariant id = work.scalar(QStringLiteral(
         R"(SELECT x.rowid FROM "w商品マスタ" AS x
            WHERE x."名称" IS NOT NULL AND ifnull(x."code", 0) = 0
-             AND NOT EXISTS (SELECT 1 FROM "LoadedProducts" AS s WHERE s."storedRowid" = x.rowid)
+             AND EXISTS (SELECT 1 FROM "ProductEdits" AS e WHERE e."storedRowid" = x.rowid AND NOT e."loaded")
            ORDER BY x.rowid LIMIT 1)"));
     if (!id.isValid()) return std::nullopt;
     return id.toLongLong();

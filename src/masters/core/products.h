@@ -2,12 +2,13 @@
 // The product list as the product screen edits it: a copy of 商品マスタ in
 // the work table w商品マスタ, saved back as a whole.
 //
-// A row of w商品マスタ copied from 商品マスタ keeps the product's rowid, and
-// LoadedProducts keeps the values it was loaded with; the database counts
-// every change of 商品マスタ (ChangeCounter). A save with an unchanged counter
-// makes 商品マスタ hold exactly the named rows of the work table, writing only
-// the rows that differ; with a changed counter the operator chooses between
-// overwriting and keeping both.
+// A row of w商品マスタ copied from 商品マスタ keeps the product's rowid; the
+// work table itself enters each row the screen touches in ProductEdits, with
+// the values it was loaded with. The database counts every change of
+// 商品マスタ (ChangeCounter). A save with an unchanged counter makes 商品マスタ
+// hold exactly the named rows of the work table, reading and writing only
+// the touched rows that differ; with a changed counter the operator chooses
+// between overwriting and keeping both.
 //
 // The functions that take Db& run on the data file with the work file
 // attached as "w" (OpenDataWithWork) and join the caller's transaction; the
@@ -44,8 +45,8 @@ Db OpenDataWithWork(const Book& book);
 // 商品マスタ's change counter as stored now (0 for a table never counted).
 qint64 ProductsCounter(Db& data);
 
-// Copies every product into w商品マスタ (unticked, in stored order) and
-// LoadedProducts; returns the number of named rows.
+// Copies every product into w商品マスタ (unticked, in stored order), with
+// nothing touched yet; returns the number of named rows.
 int LoadProducts(Db& data, ProductCopy& copy);
 int Read商品マスタ(const Book& book, ProductCopy& copy);
 
@@ -66,7 +67,7 @@ SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expe
 
 // Refills the unit list w商品マスタ単位 from the code kind "単位", in slot order.
 void Read商品マスタ単位(const Book& book);
-// Empties the work table.
+// Empties the work table (every row counts as removed on the screen).
 void Clear商品マスタWork(const Book& book);
 // Appends one blank row (code 0, no name) to the work table.
 void AddNewRec商品情報(const Book& book);

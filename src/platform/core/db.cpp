@@ -495,6 +495,13 @@ void Db::attach(const QString& path, const QString& alias, DbKind kind)
     attached_.push_back({alias, path, kind});
 }
 
+void Db::setTriggersEnabled(bool on)
+{
+    sqlite3* h = rawHandle(db_);
+    if (!h || sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("トリガーの設定を変更できません"));
+}
+
 void Db::detach(const QString& alias)
 {
     exec(QStringLiteral("DETACH DATABASE ") + ident(alias));

@@ -146,6 +146,10 @@ public:
     void attach(const QString& path, const QString& alias, DbKind kind);
     void detach(const QString& alias);
 
+    // Whether this connection runs triggers: statements prepared while they
+    // are off write without running any (other connections still run them).
+    void setTriggersEnabled(bool on);
+
     const QString& path() const { return path_; }
     QSqlDatabase& connection() { return db_; }
 
