@@ -413,8 +413,11 @@ void TestBackup::damagedBackupLeavesTheCurrentFileUntouched_data()
         QVERIFY(f.putChar(static_cast<char>(c ^ 0x20)));
     };
     const auto cut = [](const QString& path, qint64 size) { QVERIFY(QFile::resize(path, size)); };
+    // The reader finds the changed byte either as compressed data it cannot
+    // decode or by the entry's CRC, as the random book happens to fall:
+    // both name the entry as damaged.
     QTest::newRow("a byte changed in part 2") << Damage([=](const QString& d) { flip(d + QStringLiteral("/kt_d002"), 700000); })
-                                            << QStringLiteral("CRC");
+                                            << QStringLiteral("「OzkData1.mdb」が壊れています");
     QTest::newRow("a byte changed in the header") << Damage([=](const QString& d) { flip(d + QStringLiteral("/kt_d001"), 10); })
                                                 << QStringLiteral("書庫");
     QTest::newRow("part 2 cut short") << Damage([=](const QString& d) { cut(d + QStringLiteral("/kt_d002"), 1000000); })
