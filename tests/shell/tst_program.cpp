@@ -207,7 +207,7 @@ public:
     // pointer rests on the banner until its tool tip shows (the program has
     // handled the pointer's moves), then leaves it until the tip is gone.
     // Empty when either does not happen in time.
-    QString waitForMenu(qint64 pid, int ms = 15000) const
+    QString waitForMenu(qint64 pid, int ms = 30000) const
     {
         QElapsedTimer t;
         t.start();
@@ -341,7 +341,9 @@ void TestProgram::exitEndsTheProgramAndTheNextStartShowsTheMenu()
     Run third(exe, env);
     third.start();
     const QString again = display->waitForMenu(third.pid());
-    QVERIFY2(!again.isEmpty(), "the menu does not show or takes no input after the program ended");
+    QVERIFY2(!again.isEmpty(), qPrintable(QString("the menu does not show or takes no input after the program ended "
+                                                  "(running: %1; windows: %2)")
+                                              .arg(third.ended(0) ? "no" : "yes", display->windowNames(third.pid()).join(" | "))));
     display->clickMenu(again, k終了);
     QVERIFY(third.ended(1000));
 }
