@@ -19,6 +19,14 @@ namespace {
 
 std::atomic<int> g_connectionSerial{0};
 
+// A name of its own for each new connection. The counter's address keeps the
+// names of each shared library (the lookup components carry their own copy
+// of this code) apart.
+QString newConnectionName()
+{
+    return QStringLiteral("ozk-%1-%2").arg(reinterpret_cast<quintptr>(&g_connectionSerial), 0, 16).arg(++g_connectionSerial);
+}
+
 const char* kindName(DbKind k)
 {
     switch (k) {
@@ -274,9 +282,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bo
     Db d;
     d.path_ = path;
     d.kind_ = kind;
-    // The counter's address keeps the names of each shared library (the
-    // lookup components carry their own copy of this code) apart.
-    d.name_ = QStringLiteral("ozk-%1-%2").arg(reinterpret_cast<quintptr>(&g_connectionSerial), 0, 16).arg(++g_connectionSerial);
+    d.name_ = newConnectionName();
     d.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d.name_);
     d.db_.setDatabaseName(path);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
@@ -558,10 +564,10 @@ QStringList Db::missingSchema(DbKind kind)
         auto it = made.find(key);
         if (it == made.end()) {
             Db mem;
-            mem.name_ = QStringLiteral("ozk-%1-%2").arg(reinterpret_cast<quintptr>(&g_connectionSerial), 0, 16).arg(++g_connectionSerial);
+            mem.name_ = newConnectionName();
             mem.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mem.name_);
             mem.db_.setDatabaseName(QStringLiteral(":memory:"));
-            if (!mem.db_.open()) throw DbError(mem.db_.lastError().text());
+            if (!mem.db_.open()) throw DbError(mem.db_.lastError());
             configureConnection(mem.db_);
             for (int i = 0; i < version; ++i) mem.execScript(scripts[i]);
             std::vector<SchemaObject> objects;
