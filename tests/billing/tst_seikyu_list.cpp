@@ -204,6 +204,19 @@ private:
         QCOMPARE(s->grid()->rowCount(), 9);
     }
 
+    // Closing day 20 over March: three customers, every one ticked, and the
+    // print panel open (F11, F7).
+    void tickTheTwentiethOfMarch()
+    {
+        type("20");
+        typeDate(s->startBox(), "24/03/01");
+        typeDate(s->endBox(), "24/03/31");
+        key(Qt::Key_Return);
+        QCOMPARE(rows(), (QStringList{"山田商店 13,100", "佐藤商会 2,050", "小林書店 1,000"}));
+        key(Qt::Key_F11);
+        key(Qt::Key_F7);
+    }
+
     std::unique_ptr<ScreenFixture> fx;
     S* s = nullptr;
 };
@@ -462,13 +475,7 @@ void TestSeikyuList::bulkRunToAPdfFile()
     QFETCH(QRect, name);
     QFETCH(QRect, billed);
     G.g自社請求書用紙 = paper;
-    type("20");
-    typeDate(s->startBox(), "24/03/01");
-    typeDate(s->endBox(), "24/03/31");
-    key(Qt::Key_Return);
-    QCOMPARE(rows(), (QStringList{"山田商店 13,100", "佐藤商会 2,050", "小林書店 1,000"}));
-    key(Qt::Key_F11);
-    key(Qt::Key_F7);
+    tickTheTwentiethOfMarch();
     QCOMPARE(QApplication::focusWidget(), s->button("cmd印刷開始"));
     const QString out = fx->dir.filePath("invoices.pdf");
     int dialogs = 0;
@@ -539,13 +546,7 @@ void TestSeikyuList::printNotTakenIsTold()
     QFETCH(int, to);
     QFETCH(QString, told);
     file.replace(QLatin1Char('@'), fx->dir.path());
-    type("20");
-    typeDate(s->startBox(), "24/03/01");
-    typeDate(s->endBox(), "24/03/31");
-    key(Qt::Key_Return);
-    QCOMPARE(rows(), (QStringList{"山田商店 13,100", "佐藤商会 2,050", "小林書店 1,000"}));
-    key(Qt::Key_F11);
-    key(Qt::Key_F7);
+    tickTheTwentiethOfMarch();
     QTest::mouseClick(s->printOption(option), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(s->printOption(option)->isChecked());
     int dialogs = 0;

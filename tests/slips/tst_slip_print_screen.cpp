@@ -192,20 +192,13 @@ void TestSlipPrintScreen::printNotTakenIsTold_data()
 void TestSlipPrintScreen::printNotTakenIsTold()
 {
     QFETCH(QString, paper);
-    d->customer(1, "山田商店", {{"住所1", "東京都千代田区"}, {"敬称", "様"}});
-    d->product(1, "りんご", "個", 100);
     G.g自社売上伝票用紙 = paper;
     setReportPrintDialog([&](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QStringLiteral("/dev/full"));
         return true;
     });
-    SalesSlipScreen* s = d->open();
-    d->focus(s->combo("cmb顧客名"));
-    typeJapanese("山田商店");
-    key(Qt::Key_Return);
-    d->cell(0, k商品名, "りんご", true);
-    d->cell(0, k数量, "3");
+    SalesSlipScreen* s = d->openAppleSlip({{"住所1", "東京都千代田区"}, {"敬称", "様"}});
     d->msgs->clear();
     d->msgs->queue(MsgAnswer::Yes);
     key(Qt::Key_F5);
