@@ -375,10 +375,10 @@ ReportPrintResult ReportDocument::print(QPrinter& printer) const
     bool sheetsOut = true;
     bool firstSheet = true;
     for (int c = 0; c < copies && sheetsOut; ++c)
-        for (int i = first; i <= last && sheetsOut; ++i) {
+        for (int i = first; i <= last; ++i) {
             if (!firstSheet && !printer.newPage()) {
                 sheetsOut = false;
-                continue;
+                break;
             }
             firstSheet = false;
             p.save();
