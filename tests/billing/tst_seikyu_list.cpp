@@ -6,7 +6,9 @@
 // the listed amount, the printer dialog once; the system's printer dialog
 // printing every invoice, in list order, into one PDF file on each paper,
 // and printing nothing when cancelled) and its refusal after the period
-// changed, the list report printed and previewed, クリア and Esc,
+// changed, a print into a file that cannot take it or with a page range past
+// the end told to the operator, the list report printed and previewed,
+// クリア and Esc,
 // and the sales list of a row handed over once that list is part of the
 // program.
 //
@@ -32,7 +34,11 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace billfx;
@@ -58,8 +64,18 @@ void clickCell(BoundGrid* g, int row, int col)
 
 QString shownDate(DateBox* box) { return box->date() ? dateText(*box->date()) : QString(); }
 
-// In the system's printer dialog: output to a PDF file at path, then Print.
-void printToFile(QDialog* d, const QString& path)
+// Types a number into a spin box of the printer dialog.
+void typeNumber(QSpinBox* box, int n)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::number(n));
+}
+
+// In the system's printer dialog: output to a PDF file at path, the pages
+// from..to under its options when from > 0, then Print. A file that is there
+// already gets the dialog's question whether to write over it: Yes.
+void printToFile(QDialog* d, const QString& path, int from = 0, int to = 0)
 {
     auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
     QVERIFY(printers);
@@ -69,9 +85,36 @@ void printToFile(QDialog* d, const QString& path)
     name->setFocus();
     QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(name, path);
+    if (from > 0) {
+        // "Options >>" shows the options; the range is on their "Copies" tab.
+        auto* buttons = d->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        for (QAbstractButton* b : buttons->buttons())
+            if (b->text().startsWith(QStringLiteral("&Options"))) QTest::mouseClick(b, Qt::LeftButton);
+        auto* tabs = d->findChild<QTabWidget*>(QStringLiteral("tabs"));
+        QVERIFY(tabs && tabs->isVisible());
+        const int copies = tabs->indexOf(d->findChild<QWidget*>(QStringLiteral("copiesTab")));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(copies).center());
+        QCOMPARE(tabs->currentIndex(), copies);
+        auto* range = d->findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* fromBox = d->findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* toBox = d->findChild<QSpinBox*>(QStringLiteral("to"));
+        QVERIFY(range && fromBox && toBox);
+        QVERIFY(range->isVisible());
+        QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(range->isChecked());
+        typeNumber(toBox, to);
+        typeNumber(fromBox, from);
+        QCOMPARE(fromBox->value(), from);
+        QCOMPARE(toBox->value(), to);
+    }
+    QString question;
+    const bool there = QFileInfo::exists(path);
+    if (there) answerNextMessageBox(&question, QMessageBox::Yes);
     auto* buttons = d->findChild<QDialogButtonBox*>();
     QVERIFY(buttons);
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    if (there) QVERIFY2(question.contains(path), qPrintable(question));
 }
 
 // The words of a PDF page whose middle lies in a box given in twips from
@@ -131,6 +174,8 @@ private slots:
     void bulkRunToAPdfFile_data();
     void bulkRunToAPdfFile();
     void bulkRunDialogCancelled();
+    void printNotTakenIsTold_data();
+    void printNotTakenIsTold();
     void bulkRunRefusedAfterThePeriodChanged();
     void listReport();
     void clearAndEscape();
@@ -157,6 +202,19 @@ private:
         QCOMPARE(QApplication::focusWidget(), s->closingDayBox());
         key(Qt::Key_Return);
         QCOMPARE(s->grid()->rowCount(), 9);
+    }
+
+    // Closing day 20 over March: three customers, every one ticked, and the
+    // print panel open (F11, F7).
+    void tickTheTwentiethOfMarch()
+    {
+        type("20");
+        typeDate(s->startBox(), "24/03/01");
+        typeDate(s->endBox(), "24/03/31");
+        key(Qt::Key_Return);
+        QCOMPARE(rows(), (QStringList{"山田商店 13,100", "佐藤商会 2,050", "小林書店 1,000"}));
+        key(Qt::Key_F11);
+        key(Qt::Key_F7);
     }
 
     std::unique_ptr<ScreenFixture> fx;
@@ -417,13 +475,7 @@ void TestSeikyuList::bulkRunToAPdfFile()
     QFETCH(QRect, name);
     QFETCH(QRect, billed);
     G.g自社請求書用紙 = paper;
-    type("20");
-    typeDate(s->startBox(), "24/03/01");
-    typeDate(s->endBox(), "24/03/31");
-    key(Qt::Key_Return);
-    QCOMPARE(rows(), (QStringList{"山田商店 13,100", "佐藤商会 2,050", "小林書店 1,000"}));
-    key(Qt::Key_F11);
-    key(Qt::Key_F7);
+    tickTheTwentiethOfMarch();
     QCOMPARE(QApplication::focusWidget(), s->button("cmd印刷開始"));
     const QString out = fx->dir.filePath("invoices.pdf");
     int dialogs = 0;
@@ -462,6 +514,52 @@ void TestSeikyuList::bulkRunDialogCancelled()
     QVERIFY(fx->messages.shown.empty());
     QVERIFY(!s->printPanel()->isVisible());
     QCOMPARE(QDir(fx->dir.path()).entryList({"*.pdf"}), QStringList());
+}
+
+void TestSeikyuList::printNotTakenIsTold_data()
+{
+    QTest::addColumn<int>("option");  // of the print panel: 0 the bulk run, 1 請求リスト
+    QTest::addColumn<QString>("file");  // "@": the test's folder
+    QTest::addColumn<int>("from");    // the pages chosen in the dialog, 0: every page
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("told");
+
+    const QString full = QStringLiteral("「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。");
+    const QString range = QStringLiteral("指定されたページ範囲（%1～%2ページ）に印刷するページがありません。この印刷は全部で %3ページです。");
+    const QString bulk = QStringLiteral("請求書 3件のうち 3件を印刷できませんでした。\r\n理由: ");
+    const QString list = QStringLiteral("印刷できませんでした。\r\n理由: ");
+    QTest::newRow("bulk run into a full device") << 0 << "/dev/full" << 0 << 0 << bulk + full;
+    QTest::newRow("list into a full device") << 1 << "/dev/full" << 0 << 0 << list + full;
+    QTest::newRow("bulk run, pages past the end") << 0 << "@/invoices.pdf" << 4 << 5 << bulk + range.arg(4).arg(5).arg(3);
+    QTest::newRow("list, pages past the end") << 1 << "@/list.pdf" << 2 << 3 << list + range.arg(2).arg(3).arg(1);
+}
+
+// The bulk run and the list, printed in the system's printer dialog into a
+// file that cannot take the pages, or with a page range past the last page:
+// the operator is told why; the bulk run counts every invoice as not
+// printed, and a range past the end writes no file.
+void TestSeikyuList::printNotTakenIsTold()
+{
+    QFETCH(int, option);
+    QFETCH(QString, file);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, told);
+    file.replace(QLatin1Char('@'), fx->dir.path());
+    tickTheTwentiethOfMarch();
+    QTest::mouseClick(s->printOption(option), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(s->printOption(option)->isChecked());
+    int dialogs = 0;
+    ScreenFixture::withDialog([&] { fx->click("cmd印刷開始"); }, [&](QDialog* d) {
+        ++dialogs;
+        printToFile(d, file, from, to);
+    });
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(int(fx->messages.shown.size()), 1);
+    QCOMPARE(fx->messages.shown[0].title, QString("印刷エラー"));
+    QVERIFY2(fx->messages.shown[0].text.startsWith(told), qPrintable(fx->messages.shown[0].text));
+    if (from > 0) QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!s->printPanel()->isVisible());
 }
 
 // Changing a period box after the reading: the run refuses and asks for a

@@ -2,8 +2,9 @@
 // an estimate typed with its conditions, saved, read back and deleted; the
 // tax under both rates as the date changes; the hidden customer code
 // following the name; the lookups, memo lines and deleted lines; the save
-// panel and its refusals; printing; the transfer into a sales slip and the
-// link a saved slip writes back; the hand-overs between the screens.
+// panel and its refusals; printing (a file that cannot take the pages is
+// told); the transfer into a sales slip and the link a saved slip writes
+// back; the hand-overs between the screens.
 //
 // With OZK_SHOTS set to a folder, the filled estimate is saved there as
 // estimate-screen.png (the picture in docs/ comes from it).
@@ -12,6 +13,7 @@
 #include "twips.h"
 
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTableView>
 
 using namespace estfx;
@@ -73,6 +75,7 @@ private slots:
     void stepsAndTheNumberBox();
     void failedReadIsNotSavedOver();
     void printAndPreview();
+    void printNotTakenIsTold();
     void transferIntoASlipAndTheLink();
     void transferLoadsTheSlipScreen();
     void keysAndPanels();
@@ -568,6 +571,32 @@ void TestMitumori::printAndPreview()
     QCOMPARE(d->lastMessage(), QString("データ   山田商店 を登録しました。"));
     Db db = d->data();
     QCOMPARE(estimateRows(db, 1).size(), 31);  // no amounts: no tax line
+}
+
+// 登録＋印刷 into a file that cannot take the pages: the operator is told
+// that the estimate did not print, and why; the save goes on.
+void TestMitumori::printNotTakenIsTold()
+{
+    EstimateScreen* s = d->open();
+    Driver::retypeBox(s->combo("cmb顧客名"), "山田商店", true);
+    d->cell(0, k商品名, "りんご", true);
+    setReportPrintDialog([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStringLiteral("/dev/full"));
+        return true;
+    });
+    key(Qt::Key_F5);
+    d->fx->messages.queue(MsgAnswer::Yes);
+    d->press("Command1_0");
+    setReportPrintDialog({});
+    const auto& shown = d->fx->messages.shown;
+    QCOMPARE(int(shown.size()), 3);
+    QCOMPARE(shown[1].title, QString("印刷エラー"));
+    QVERIFY2(shown[1].text.startsWith("印刷できませんでした。\r\n理由: 「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。"),
+             qPrintable(shown[1].text));
+    QCOMPARE(d->lastMessage(), QString("データ   山田商店 を登録しました。"));
+    Db db = d->data();
+    QCOMPARE(estimateRows(db, 1).size(), 1);
 }
 
 // 転記 hands the estimate on the screen to a new sales slip: the slip screen

@@ -4,11 +4,13 @@
 // dialog (no printer or display needed).
 #include "currency.h"
 #include "db.h"
+#include "message_seam.h"
 #include "report.h"
 #include "report_preview.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -20,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <vector>
 
 #include "report_pdf.h"
@@ -819,6 +823,104 @@ private slots:
         QCOMPARE(dialog.calls, 1);
         QCOMPARE(printed, accept ? 3 : 0);
         QCOMPARE(QFile::exists(out), accept);
+    }
+
+    // What the printer dialog chose is checked after the pages went out:
+    // a file that did not take them whole (a full device, a folder that is
+    // not there, a file cut short by the system's size limit) and a page
+    // range past the last page are told with their reason and count as not
+    // printed; a PDF export to such a file fails the same way.
+    void printedFileIsCheckedWhole_data()
+    {
+        QTest::addColumn<QString>("file");     // "@" stands for the test's folder
+        QTest::addColumn<qint64>("sizeLimit"); // the process's file size limit, 0: none
+        QTest::addColumn<int>("from");         // the page range, 0: every page
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("told"); // parts of the reason told; none: printed
+        QTest::addColumn<int>("pagesInFile");  // -1: the file is not a readable PDF
+
+        QTest::newRow("a file") << "@/whole.pdf" << qint64(0) << 0 << 0 << QStringList() << 2;
+        QTest::newRow("part of the range past the end") << "@/part.pdf" << qint64(0) << 2 << 5 << QStringList() << 1;
+        QTest::newRow("a full device")
+            << "/dev/full" << qint64(0) << 0 << 0
+            << QStringList{"「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。", "詳細: No space left on device"}
+            << -1;
+        QTest::newRow("a folder that is not there")
+            << "@/gone/out.pdf" << qint64(0) << 0 << 0
+            << QStringList{"/gone/out.pdf」を書き込めません。ファイルやフォルダがあるか確認してください。", "詳細: No such file or directory"}
+            << -1;
+        QTest::newRow("a file cut short")
+            << "@/cut.pdf" << qint64(4096) << 0 << 0
+            << QStringList{"/cut.pdf」を最後まで書き込めません。", "詳細: File too large"} << -1;
+        QTest::newRow("a page range past the end")
+            << "@/range.pdf" << qint64(0) << 3 << 4
+            << QStringList{"指定されたページ範囲（3～4ページ）に印刷するページがありません。この印刷は全部で 2ページです。"} << -1;
+    }
+    void printedFileIsCheckedWhole()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, sizeLimit);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, told);
+        QFETCH(int, pagesInFile);
+        file.replace(QLatin1Char('@'), dir_.path());
+        if (QFileInfo(file).isFile()) QFile::remove(file);
+
+        Report r;
+        r.onStart = [&] { r.setPaper(QPageSize::A4); };
+        r.detail().setHeight(300);
+        r.detail().setNewPageBefore(true);
+        r.detail().addField(QStringLiteral("page"), 0, 0, 3000, 270).pageNumber();
+        int blanks = 0;
+        r.onNoMoreData = [&] { return ++blanks < 2; };
+        r.run();
+        QCOMPARE(r.producedPages(), 2);
+
+        setReportPrintDialog([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            if (from > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(from, to);
+            }
+            return true;
+        });
+        ScriptedMessages messages;
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        if (sizeLimit > 0) {
+            // Past the limit a write fails with EFBIG instead of the signal.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cut{static_cast<rlim_t>(sizeLimit), before.rlim_max};
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &cut), 0);
+        }
+        const bool printed = r.print(true);
+        const bool exported = from == 0 && r.exportPdf(file == QStringLiteral("/dev/full") ? file : file + QStringLiteral(".x"));
+        setrlimit(RLIMIT_FSIZE, &before);
+        setReportPrintDialog({});
+
+        QCOMPARE(printed, told.isEmpty());
+        if (from == 0) QCOMPARE(exported, told.isEmpty());
+        if (told.isEmpty()) {
+            QVERIFY(messages.shown.empty());
+        } else {
+            QCOMPARE(int(messages.shown.size()), 1);
+            QCOMPARE(messages.shown[0].title, QStringLiteral("印刷エラー"));
+            const QString text = messages.shown[0].text;
+            QVERIFY2(text.startsWith(QStringLiteral("印刷できませんでした。\r\n理由: ")), qPrintable(text));
+            for (const QString& part : told) QVERIFY2(text.contains(part), qPrintable(text));
+        }
+        if (sizeLimit > 0) QCOMPARE(QFileInfo(file).size(), sizeLimit);  // what the system let through
+        if (file.contains(QStringLiteral("/gone/"))) QVERIFY(!QFileInfo::exists(QFileInfo(file).path()));
+        if (pagesInFile < 0) {
+            if (from > 0) QVERIFY(!QFileInfo::exists(file));  // nothing written
+            return;
+        }
+        QString error;
+        pdfWords(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(int(pdfPages(file).size()), pagesInFile);
     }
 
     // A hook that fails ends the run with its exception; the layout object

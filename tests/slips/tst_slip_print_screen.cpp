@@ -2,7 +2,8 @@
 // keys: 登録＋印刷 and 日付なし印刷 check, ask, save and then print (a refusal
 // or failure of the save prints nothing); 登録なし印刷 prints what the screen
 // shows without a check; 印刷プレビュー shows it. Printing goes through the
-// printer dialog into a PDF file that is read back.
+// printer dialog into a PDF file that is read back; a file that cannot take
+// the pages is told to the operator.
 #include "report_preview.h"
 #include "uden_driver.h"
 
@@ -58,6 +59,8 @@ private slots:
 
     void printChoices_data();
     void printChoices();
+    void printNotTakenIsTold_data();
+    void printNotTakenIsTold();
 
 private:
     std::unique_ptr<Driver> d;
@@ -175,6 +178,42 @@ void TestSlipPrintScreen::printChoices()
         QCOMPARE(wordsIn(words, QRect(kLeft + 195, kTop + 4290, 9705, 270)), QString("りんご3個100300"));
         QCOMPARE(wordsIn(words, QRect(kLeft + 270, kTop + 1800, 4770, 540)), customer);
     }
+}
+
+void TestSlipPrintScreen::printNotTakenIsTold_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::newRow("A4") << "Ａ４白紙";
+    QTest::newRow("pre-printed form") << "専用伝票";
+}
+
+// 登録＋印刷 into a file that cannot take the pages: the slip is saved, and
+// the operator is told that the note did not print, and why.
+void TestSlipPrintScreen::printNotTakenIsTold()
+{
+    QFETCH(QString, paper);
+    G.g自社売上伝票用紙 = paper;
+    setReportPrintDialog([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStringLiteral("/dev/full"));
+        return true;
+    });
+    SalesSlipScreen* s = d->openAppleSlip({{"住所1", "東京都千代田区"}, {"敬称", "様"}});
+    d->msgs->clear();
+    d->msgs->queue(MsgAnswer::Yes);
+    key(Qt::Key_F5);
+    QCOMPARE(QApplication::focusWidget(), s->button("Command1_0"));
+    key(Qt::Key_Return);
+
+    QVERIFY(d->fx->data().scalar(R"(SELECT count(*) FROM "顧客元帳" WHERE "伝票番号" = 1)").toInt() > 0);
+    const auto failed = std::find_if(d->msgs->shown.begin(), d->msgs->shown.end(),
+                                     [](const MsgRequest& m) { return m.title == QStringLiteral("印刷エラー"); });
+    QVERIFY(failed != d->msgs->shown.end());
+    QVERIFY2(failed->text.startsWith("印刷できませんでした。\r\n理由: 「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。"),
+             qPrintable(failed->text));
+    QCOMPARE(std::count_if(d->msgs->shown.begin(), d->msgs->shown.end(),
+                           [](const MsgRequest& m) { return m.title == QStringLiteral("印刷エラー"); }),
+             1);
 }
 
 QTEST_MAIN(TestSlipPrintScreen)

@@ -238,8 +238,6 @@ private slots:
         QFETCH(int, choice);
         QFETCH(QString, paper);
         QFETCH(int, printed);
-        d->customer(1, "山田商店", {{"住所1", "東京都千代田区"}, {"敬称", "様"}, {"郵便番号", "1000001"}});
-        d->product(1, "りんご", "個", 100);
         G.g自社請求書用紙 = paper;
         const QString out = d->fx->dir.filePath("printer.pdf");
         int dialogs = 0;
@@ -250,12 +248,7 @@ private slots:
             return true;
         });
 
-        SalesSlipScreen* s = d->open();
-        d->focus(s->combo("cmb顧客名"));
-        typeJapanese("山田商店");
-        key(Qt::Key_Return);
-        d->cell(0, k商品名, "りんご", true);
-        d->cell(0, k数量, "3");
+        SalesSlipScreen* s = d->openAppleSlip({{"住所1", "東京都千代田区"}, {"敬称", "様"}, {"郵便番号", "1000001"}});
         QCOMPARE(d->totals(), QString("300/30/330"));
 
         key(Qt::Key_F4);

@@ -44,6 +44,21 @@ public:
         return s;
     }
 
+    // The slip the print tests print: customer 1 山田商店 (with the details
+    // given) buying 3 りんご at 100, both registered first; 300, tax 30, 330.
+    SalesSlipScreen* openAppleSlip(const QVariantMap& customerDetails)
+    {
+        customer(1, QStringLiteral("山田商店"), customerDetails);
+        product(1, QStringLiteral("りんご"), QStringLiteral("個"), 100);
+        open();
+        focus(s->combo(QStringLiteral("cmb顧客名")));
+        typeJapanese(QStringLiteral("山田商店"));
+        key(Qt::Key_Return);
+        cell(0, k商品名, QStringLiteral("りんご"), true);
+        cell(0, k数量, QStringLiteral("3"));
+        return s;
+    }
+
     // --- The masters ---
     void customer(int code, const QString& name, const QVariantMap& more = {})
     {

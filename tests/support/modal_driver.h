@@ -54,18 +54,20 @@ inline void pick(QComboBox* box, const QString& text)
 }
 
 // Answers the next message box that comes up (a dialog's own report) with
-// its default button once it is shown, keeping its text in *text.
-inline void answerNextMessageBox(QString* text)
+// its default button, or the button given, once it is shown, keeping its
+// text in *text.
+inline void answerNextMessageBox(QString* text, QMessageBox::StandardButton answer = QMessageBox::NoButton)
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, text, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         poll->stop();
         poll->deleteLater();
         *text = box->text();
-        if (QPushButton* b = box->defaultButton()) b->click();
+        QAbstractButton* b = answer == QMessageBox::NoButton ? box->defaultButton() : box->button(answer);
+        if (b) b->click();
         else box->done(0);
     });
     poll->start();

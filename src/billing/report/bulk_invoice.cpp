@@ -28,15 +28,6 @@ InvoiceHeader prepare(Db& work, qint64 customer, const BulkInvoiceRequest& r)
     return h;
 }
 
-// Why a print job did not come out, for the operator.
-QString printFailure(const QPrinter& printer)
-{
-    QString reason = QStringLiteral("プリンターに出力できませんでした。");
-    if (!printer.outputFileName().isEmpty())
-        reason += QStringLiteral("出力ファイル: ") + printer.outputFileName();
-    return reason;
-}
-
 }  // namespace
 
 BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvoiceOutput output, QWidget* parent,
@@ -104,8 +95,12 @@ BulkInvoiceResult Prn一括請求書(const BulkInvoiceRequest& request, BulkInvo
         return result;
     }
     QStringList reasons;
-    if (made > 0 && !pages->print(printer)) reasons << printFailure(printer);
-    else result.invoices = made;
+    // An invoice counts as printed only when the printer or the file took it
+    // whole; a page range that holds none of the pages prints none.
+    if (made > 0) {
+        if (const ReportPrintResult printed = pages->print(printer); printed.printed()) result.invoices = made;
+        else reasons << printed.reason;
+    }
     if (failure) reasons << failure->explained();
     if (!reasons.isEmpty()) {
         result.failed = true;

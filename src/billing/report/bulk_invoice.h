@@ -11,7 +11,9 @@
 // print job (a printer gets one job, a PDF file every invoice); the printer
 // dialog comes once, after the first invoice is made. A cancelled dialog
 // prints nothing and ends the run. A run that cannot print every invoice
-// tells the operator how many were not printed. Preview: the pages of every
+// tells the operator how many were not printed and why: a job the printer
+// or the PDF file did not take whole, or a page range that holds none of
+// the pages, prints none of them. Preview: the pages of every
 // invoice are collected into one document, shown in one preview window;
 // Collect collects them only (the caller exports or shows them).
 #include "book.h"

@@ -723,7 +723,7 @@ bool Report::print(bool showDialog, QWidget* parent)
     } else {
         doc_->applyPaperTo(*printer_);
     }
-    const bool ok = doc_->pageCount() > 0 && doc_->print(*printer_);
+    const bool ok = doc_->pageCount() > 0 && printOrTellWhyNot(*doc_, *printer_);
     // A page range picked in the dialog belongs to the run it was picked for.
     printer_->setPrintRange(QPrinter::AllPages);
     return ok;

@@ -406,7 +406,10 @@ public:
     // dialog of this object is used, or the default printer when there was
     // none. After a cancelled dialog, prints without a dialog print nothing
     // until a dialog is accepted again: a print of several sheets stops
-    // whole. False when nothing was printed. Each call is a print job of its
+    // whole. False when nothing was printed; a print that did not come out
+    // (a page range past the last page, a printer that reports an error, a
+    // file that did not take the pages whole) is told to the operator with
+    // its reason (printOrTellWhyNot). Each call is a print job of its
     // own (printed to a PDF file, each replaces the file): runs that belong
     // together are joined into one document (ReportDocument::append) and
     // printed once.

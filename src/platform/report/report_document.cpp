@@ -1,7 +1,11 @@
 #include "report_document.h"
 
+#include "archive_support.h"
+#include "message_seam.h"
 #include "twips.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -9,10 +13,16 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStorageInfo>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +124,78 @@ void layoutText(ReportItem& it)
         layout.endLayout();
         if (!more) return;
     }
+}
+
+// Whether a file holds a whole PDF as its writer finished it: not empty,
+// ending in "%%EOF" (a line end may follow) after "startxref" and an offset
+// that lies in the file at its cross-reference section. A file cut short
+// (a disk that filled up), never written or not a plain file (a device)
+// fails.
+bool isWholePdf(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = f.size();
+    if (size <= 0) return false;
+    const qint64 tailSize = std::min<qint64>(size, 1024);
+    if (!f.seek(size - tailSize)) return false;
+    QByteArray tail = f.read(tailSize);
+    if (tail.size() != tailSize) return false;
+    while (tail.endsWith('\n') || tail.endsWith('\r')) tail.chop(1);
+    static const QByteArray eof("%%EOF");
+    static const QByteArray startxref("startxref");
+    if (!tail.endsWith(eof)) return false;
+    const qsizetype at = tail.lastIndexOf(startxref);
+    if (at < 0) return false;
+    const qsizetype from = at + startxref.size();
+    bool number = false;
+    const qint64 xref = tail.mid(from, tail.size() - eof.size() - from).trimmed().toLongLong(&number);
+    if (!number || xref <= 0 || xref >= size || !f.seek(xref)) return false;
+    // A cross-reference table, or (PDF 1.5) the object of a cross-reference stream.
+    const QByteArray head = f.read(4);
+    return head == "xref" || (!head.isEmpty() && head.at(0) >= '0' && head.at(0) <= '9');
+}
+
+// The system's words for why a file takes no more bytes: one byte written at
+// its end (taken back again), else the free space of its disk; empty when
+// neither tells. A file the probe had to make is removed again; a device or
+// pipe is never waited for.
+QString writeRefusal(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const auto systemWords = [](int err) { return QString::fromLocal8Bit(std::strerror(err)); };
+    struct stat before {};
+    const bool existed = ::stat(name.constData(), &before) == 0;
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | (existed ? 0 : O_CREAT | O_EXCL), 0644);
+    if (fd < 0) return systemWords(errno);
+    const bool wrote = ::write(fd, "\n", 1) == 1;
+    const int err = errno;
+    if (!existed) {
+        ::unlink(name.constData());
+    } else if (wrote && S_ISREG(before.st_mode)) {
+        // Should this fail, the byte stays at the end of a file that is not whole anyway.
+        [[maybe_unused]] const int takenBack = ::ftruncate(fd, before.st_size);
+    }
+    ::close(fd);
+    if (!wrote) return systemWords(err);
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    if (disk.isValid() && disk.isReady() && disk.bytesAvailable() == 0) return systemWords(ENOSPC);
+    return {};
+}
+
+// The operator's words for a file the pages did not reach whole: what could
+// not be done with it (action), what to check and the system's reason.
+QString fileFault(const QString& path, const QString& action)
+{
+    QString why = writeRefusal(path);
+    if (why.isEmpty()) why = QStringLiteral("ファイルが途中で終わっています");
+    return fileFailureText(action, path, why);
+}
+
+QString printerFault(const QPrinter& printer, const QString& what)
+{
+    return QStringLiteral("プリンター「%1」%2。プリンターの電源、用紙と接続を確認してください。").arg(printer.printerName(), what);
 }
 
 ReportPrintDialog& dialogSlot()
@@ -234,20 +316,24 @@ void ReportDocument::renderPage(QPainter& p, int index, bool screen) const
 
 bool ReportDocument::exportPdf(const QString& path) const
 {
-    QPdfWriter w(path);
-    w.setResolution(1440);
-    w.setCreator(QStringLiteral("販売管理OZK"));
-    w.setTitle(title);
-    w.setPageLayout(QPageLayout(pageSize,
-                                orientation == ReportOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                QMarginsF(0, 0, 0, 0)));
-    QPainter p;
-    if (!p.begin(&w)) return false;
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0) w.newPage();
-        renderPage(p, i);
+    {
+        QPdfWriter w(path);
+        w.setResolution(1440);
+        w.setCreator(QStringLiteral("販売管理OZK"));
+        w.setTitle(title);
+        w.setPageLayout(QPageLayout(pageSize,
+                                    orientation == ReportOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                    QMarginsF(0, 0, 0, 0)));
+        QPainter p;
+        if (!p.begin(&w)) return false;
+        for (int i = 0; i < pageCount(); ++i) {
+            if (i > 0) w.newPage();
+            renderPage(p, i);
+        }
+        if (!p.end()) return false;
     }
-    return p.end();
+    // The writer does not report a write that failed: the file tells.
+    return isWholePdf(path);
 }
 
 void ReportDocument::applyPaperTo(QPrinter& printer) const
@@ -258,27 +344,41 @@ void ReportDocument::applyPaperTo(QPrinter& printer) const
     if (!title.isEmpty()) printer.setDocName(title);
 }
 
-bool ReportDocument::print(QPrinter& printer) const
+ReportPrintResult ReportDocument::print(QPrinter& printer) const
 {
-    if (pageCount() == 0) return false;
+    using Status = ReportPrintResult::Status;
+    if (pageCount() == 0) return {Status::NoPageInRange, QStringLiteral("印刷するページがありません。")};
     printer.setFullPage(true);
     int first = 0;
     int last = pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(0, printer.fromPage() - 1);
+        first = printer.fromPage() - 1;
         last = std::min(last, std::max(first, printer.toPage() - 1));
-        if (first > last) return false;
+        if (first > last)
+            return {Status::NoPageInRange,
+                    QStringLiteral("指定されたページ範囲（%1～%2ページ）に印刷するページがありません。この印刷は全部で %3ページです。")
+                        .arg(printer.fromPage())
+                        .arg(std::max(printer.fromPage(), printer.toPage()))
+                        .arg(pageCount())};
     }
+    // Printed to a file, the file itself tells whether the pages reached it
+    // (Qt's PDF output does not report a write that failed); Qt writes PDF
+    // whatever the output format when a file is named.
+    const QString file = printer.outputFileName();
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     QPainter p;
-    if (!p.begin(&printer)) return false;
+    if (!p.begin(&printer)) {
+        return {Status::Failed, file.isEmpty() ? printerFault(printer, QStringLiteral("に出力を始められません"))
+                                               : fileFault(file, QStringLiteral("書き込めません"))};
+    }
     const double scale = printer.resolution() / 1440.0;
+    bool sheetsOut = true;
     bool firstSheet = true;
-    for (int c = 0; c < copies; ++c)
+    for (int c = 0; c < copies && sheetsOut; ++c)
         for (int i = first; i <= last; ++i) {
             if (!firstSheet && !printer.newPage()) {
-                p.end();
-                return false;
+                sheetsOut = false;
+                break;
             }
             firstSheet = false;
             p.save();
@@ -286,7 +386,31 @@ bool ReportDocument::print(QPrinter& printer) const
             renderPage(p, i);
             p.restore();
         }
-    return p.end();
+    const bool ended = p.end();
+    const bool whole = sheetsOut && ended && printer.printerState() != QPrinter::Error;
+    if (!file.isEmpty()) {
+        if (whole && isWholePdf(file)) return {};
+        return {Status::Failed, fileFault(file, QStringLiteral("最後まで書き込めません"))};
+    }
+    if (!whole) return {Status::Failed, printerFault(printer, QStringLiteral("がエラーを報告しました"))};
+    return {};
+}
+
+bool printOrTellWhyNot(const ReportDocument& doc, QPrinter& printer)
+{
+    const ReportPrintResult result = doc.print(printer);
+    if (!result.printed()) tellPrintFailure(result);
+    return result.printed();
+}
+
+void tellPrintFailure(const ReportPrintResult& result)
+{
+    MsgRequest r;
+    r.title = QStringLiteral("印刷エラー");
+    r.text = QStringLiteral("印刷できませんでした。\r\n理由: ") + result.reason;
+    r.icon = MsgIcon::Exclamation;
+    r.buttons = MsgButtons::Ok;
+    showMessage(r);
 }
 
 void setReportPrintDialog(ReportPrintDialog dialog) { dialogSlot() = dialog ? std::move(dialog) : defaultReportPrintDialog; }

@@ -81,6 +81,18 @@ struct ReportPage {
     std::vector<const ReportItem*> itemsNamed(const QString& name) const;
 };
 
+// What became of a print job.
+struct ReportPrintResult {
+    enum class Status {
+        Printed,
+        NoPageInRange,  // the page range chosen holds none of the pages: nothing printed
+        Failed,         // the printer or the file did not take the pages whole
+    };
+    Status status = Status::Printed;
+    QString reason;  // not printed: why, in the operator's words
+    bool printed() const { return status == Status::Printed; }
+};
+
 class ReportDocument {
 public:
     ReportDocument();
@@ -107,11 +119,13 @@ public:
     // than one device pixel.
     void renderPage(QPainter& p, int index, bool screen = false) const;
 
-    // Writes every page into a PDF file. False when the file cannot be written.
+    // Writes every page into a PDF file. False when the file cannot be
+    // written or does not hold the whole document afterwards.
     bool exportPdf(const QString& path) const;
-    // Prints every page (the printer's page range and copies honoured).
-    // False when the printer cannot be started.
-    bool print(QPrinter& printer) const;
+    // Prints every page (the printer's page range and copies honoured) and
+    // checks what came out: the painter's end, the printer's state and,
+    // printed to a file, the file itself (there, whole and a complete PDF).
+    ReportPrintResult print(QPrinter& printer) const;
 
     // Sets the paper of a printer to the document's, when the layout chose it.
     void applyPaperTo(QPrinter& printer) const;
@@ -130,3 +144,8 @@ bool defaultReportPrintDialog(QPrinter& printer, QWidget* parent);
 // Sets the printer to the document's paper, then lets the operator pick the
 // printer in the printer dialog. False when the operator cancels.
 bool askReportPrinter(QPrinter& printer, const ReportDocument& doc, QWidget* parent);
+// Prints the document (ReportDocument::print); a print that did not come out
+// is told to the operator with its reason. True when it was printed.
+bool printOrTellWhyNot(const ReportDocument& doc, QPrinter& printer);
+// Tells the operator why a print did not come out (result not printed).
+void tellPrintFailure(const ReportPrintResult& result);

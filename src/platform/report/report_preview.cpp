@@ -246,7 +246,7 @@ bool ReportPreview::printPages()
 {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!askReportPrinter(*printer_, *doc_, this)) return false;
-    const bool ok = doc_->print(*printer_);
+    const bool ok = printOrTellWhyNot(*doc_, *printer_);
     printer_->setPrintRange(QPrinter::AllPages);
     return ok;
 }

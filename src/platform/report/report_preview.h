@@ -35,7 +35,8 @@ public:
     void fitWholePage();
     void fitPageWidth();
 
-    // Prints the pages after the printer dialog; false when cancelled.
+    // Prints the pages after the printer dialog; false when cancelled or
+    // not printed (the operator is told why).
     bool printPages();
 
 signals:

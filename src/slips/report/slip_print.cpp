@@ -302,6 +302,6 @@ std::vector<std::shared_ptr<const ReportDocument>> Exec納品書印刷専用(con
     // (printed to a PDF file, the file holds them all).
     const auto joined = JoinSheets(sheets);
     if (preview) (new ReportPreview(joined, parent))->show();
-    else joined->print(printer);
+    else printOrTellWhyNot(*joined, printer);
     return sheets;
 }
