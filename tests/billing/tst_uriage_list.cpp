@@ -13,9 +13,11 @@
 #include "screen_driver.h"
 #include "seikyu_list.h"
 #include "seikyu_screens.h"
+#include "spoiled_page.h"
 #include "uden.h"
 #include "uriage_list.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QPrinter>
 #include <limits>
@@ -88,6 +90,7 @@ private slots:
     void invoiceOfTheList();
     void printChoice();
     void readFailureIsTold();
+    void damagedWorkFileIsNamed();
     void sumsBeyondTheStoredFormAreTold_data();
     void sumsBeyondTheStoredFormAreTold();
 
@@ -672,6 +675,32 @@ void TestUriageList::readFailureIsTold()
     fx->click("cmd請求書印刷_1");
     QCOMPARE(fx->messages.shown.size(), size_t(2));
     QVERIFY(fx->messages.shown[1].text.startsWith("繰越額 が数値ではないため"));
+}
+
+// The work file's schema spoiled while the list is open: 読込 tells in
+// Japanese that the work file is damaged and is made again at the next
+// start; SQLite's words for the attaching, which named the data file, are
+// not what the operator reads.
+void TestUriageList::damagedWorkFileIsNamed()
+{
+    s = open();
+    pickName(2);
+    s->startBox()->setDate(QDate(2004, 4, 21));
+    s->endBox()->setDate(QDate(2004, 5, 20));
+    fx->click("cmd_ENT");
+    QCOMPARE(s->grid()->rowCount(), 8);
+    QVERIFY(spoilSchemaPage(G.gWorkFile));
+    fx->click("cmd_ENT");
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    const QString told = fx->messages.shown[0].text;
+    QVERIFY2(told.startsWith("顧客元帳 を読み込めませんでした。\r\n理由: ワークファイル「" + QDir::toNativeSeparators(G.gWorkFile)
+                             + "」が壊れています。"),
+             qPrintable(told));
+    QVERIFY2(told.contains("もう一度起動してください"), qPrintable(told));
+    QVERIFY2(!told.contains("復元"), qPrintable(told));
+    QVERIFY2(!told.contains(QDir::toNativeSeparators(G.gDataFile)), qPrintable(told));
+    QVERIFY2(!told.contains("unable to open"), qPrintable(told));
+    QCOMPARE(figures(), QString("||||||"));
 }
 
 void TestUriageList::sumsBeyondTheStoredFormAreTold_data()
