@@ -116,6 +116,15 @@ private:
         for (const char* n : {"txt繰越", "txt売上計", "txt税計", "txt入金額", "txt入金値引", "txt残高", "txt伝票枚数"}) f << figure(n);
         return f.join('|');
     }
+    // The screen opened on 山田商店's list of 2004/04/21 to 2004/05/20, read.
+    void readYamadaList()
+    {
+        s = open();
+        pickName(2);
+        s->startBox()->setDate(QDate(2004, 4, 21));
+        s->endBox()->setDate(QDate(2004, 5, 20));
+        fx->click("cmd_ENT");
+    }
     // Picks a name of the list with Down from the empty box, then Enter.
     void pickName(int index)
     {
@@ -427,11 +436,7 @@ void TestUriageList::monthStepsAfterTheBillingList()
 // row of the date nothing happens.
 void TestUriageList::rowOpensItsSlip()
 {
-    s = open();
-    pickName(2);
-    s->startBox()->setDate(QDate(2004, 4, 21));
-    s->endBox()->setDate(QDate(2004, 5, 20));
-    fx->click("cmd_ENT");
+    readYamadaList();
     clickCell(s->grid(), 6, L::k商品名, true);
     auto* uden = dynamic_cast<SalesSlipScreen*>(ScreenRegistry::find(ScreenName::Uden));
     QVERIFY(uden);
@@ -509,11 +514,7 @@ void TestUriageList::invoiceOfTheList()
         Db db = fx->data();
         db.exec(R"(UPDATE "顧客マスタ" SET "住所1" = '東京都港区', "敬称" = '様' WHERE "code" = 1)");
     }
-    s = open();
-    pickName(2);
-    s->startBox()->setDate(QDate(2004, 4, 21));
-    s->endBox()->setDate(QDate(2004, 5, 20));
-    fx->click("cmd_ENT");
+    readYamadaList();
     G.g顧客コード = 2;
     G.g顧客名称 = "佐藤商会";
 
@@ -606,11 +607,7 @@ void TestUriageList::longCustomerCodeIsKeptWhole()
 // the list report under the screen's customer, period and figures.
 void TestUriageList::printChoice()
 {
-    s = open();
-    pickName(2);
-    s->startBox()->setDate(QDate(2004, 4, 21));
-    s->endBox()->setDate(QDate(2004, 5, 20));
-    fx->click("cmd_ENT");
+    readYamadaList();
     key(Qt::Key_F7);
     QVERIFY(s->printPanel()->isVisible());
     QCOMPARE(QApplication::focusWidget(), s->button("Command1_0"));
@@ -655,11 +652,7 @@ void TestUriageList::printChoice()
 // figures are left empty, so no invoice is made from an earlier reading.
 void TestUriageList::readFailureIsTold()
 {
-    s = open();
-    pickName(2);
-    s->startBox()->setDate(QDate(2004, 4, 21));
-    s->endBox()->setDate(QDate(2004, 5, 20));
-    fx->click("cmd_ENT");
+    readYamadaList();
     QCOMPARE(s->grid()->rowCount(), 8);
     {
         Db db = fx->data();
@@ -683,11 +676,7 @@ void TestUriageList::readFailureIsTold()
 // not what the operator reads.
 void TestUriageList::damagedWorkFileIsNamed()
 {
-    s = open();
-    pickName(2);
-    s->startBox()->setDate(QDate(2004, 4, 21));
-    s->endBox()->setDate(QDate(2004, 5, 20));
-    fx->click("cmd_ENT");
+    readYamadaList();
     QCOMPARE(s->grid()->rowCount(), 8);
     QVERIFY(spoilSchemaPage(G.gWorkFile));
     fx->click("cmd_ENT");
