@@ -13,9 +13,11 @@
 #include "screen_driver.h"
 #include "seikyu_list.h"
 #include "seikyu_screens.h"
+#include "spoiled_page.h"
 #include "uden.h"
 #include "uriage_list.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QPrinter>
 #include <limits>
@@ -88,6 +90,7 @@ private slots:
     void invoiceOfTheList();
     void printChoice();
     void readFailureIsTold();
+    void damagedWorkFileIsNamed();
     void sumsBeyondTheStoredFormAreTold_data();
     void sumsBeyondTheStoredFormAreTold();
 
@@ -112,6 +115,15 @@ private:
         QStringList f;
         for (const char* n : {"txt繰越", "txt売上計", "txt税計", "txt入金額", "txt入金値引", "txt残高", "txt伝票枚数"}) f << figure(n);
         return f.join('|');
+    }
+    // The screen opened on 山田商店's list of 2004/04/21 to 2004/05/20, read.
+    void readYamadaList()
+    {
+        s = open();
+        pickName(2);
+        s->startBox()->setDate(QDate(2004, 4, 21));
+        s->endBox()->setDate(QDate(2004, 5, 20));
+        fx->click("cmd_ENT");
     }
     // Picks a name of the list with Down from the empty box, then Enter.
     void pickName(int index)
@@ -424,11 +436,7 @@ void TestUriageList::monthStepsAfterTheBillingList()
 // row of the date nothing happens.
 void TestUriageList::rowOpensItsSlip()
 {
-    s = open();
-    pickName(2);
-    s->startBox()->setDate(QDate(2004, 4, 21));
-    s->endBox()->setDate(QDate(2004, 5, 20));
-    fx->click("cmd_ENT");
+    readYamadaList();
     clickCell(s->grid(), 6, L::k商品名, true);
     auto* uden = dynamic_cast<SalesSlipScreen*>(ScreenRegistry::find(ScreenName::Uden));
     QVERIFY(uden);
@@ -506,11 +514,7 @@ void TestUriageList::invoiceOfTheList()
         Db db = fx->data();
         db.exec(R"(UPDATE "顧客マスタ" SET "住所1" = '東京都港区', "敬称" = '様' WHERE "code" = 1)");
     }
-    s = open();
-    pickName(2);
-    s->startBox()->setDate(QDate(2004, 4, 21));
-    s->endBox()->setDate(QDate(2004, 5, 20));
-    fx->click("cmd_ENT");
+    readYamadaList();
     G.g顧客コード = 2;
     G.g顧客名称 = "佐藤商会";
 
@@ -603,11 +607,7 @@ void TestUriageList::longCustomerCodeIsKeptWhole()
 // the list report under the screen's customer, period and figures.
 void TestUriageList::printChoice()
 {
-    s = open();
-    pickName(2);
-    s->startBox()->setDate(QDate(2004, 4, 21));
-    s->endBox()->setDate(QDate(2004, 5, 20));
-    fx->click("cmd_ENT");
+    readYamadaList();
     key(Qt::Key_F7);
     QVERIFY(s->printPanel()->isVisible());
     QCOMPARE(QApplication::focusWidget(), s->button("Command1_0"));
@@ -652,11 +652,7 @@ void TestUriageList::printChoice()
 // figures are left empty, so no invoice is made from an earlier reading.
 void TestUriageList::readFailureIsTold()
 {
-    s = open();
-    pickName(2);
-    s->startBox()->setDate(QDate(2004, 4, 21));
-    s->endBox()->setDate(QDate(2004, 5, 20));
-    fx->click("cmd_ENT");
+    readYamadaList();
     QCOMPARE(s->grid()->rowCount(), 8);
     {
         Db db = fx->data();
@@ -672,6 +668,28 @@ void TestUriageList::readFailureIsTold()
     fx->click("cmd請求書印刷_1");
     QCOMPARE(fx->messages.shown.size(), size_t(2));
     QVERIFY(fx->messages.shown[1].text.startsWith("繰越額 が数値ではないため"));
+}
+
+// The work file's schema spoiled while the list is open: 読込 tells in
+// Japanese that the work file is damaged and is made again at the next
+// start; SQLite's words for the attaching, which named the data file, are
+// not what the operator reads.
+void TestUriageList::damagedWorkFileIsNamed()
+{
+    readYamadaList();
+    QCOMPARE(s->grid()->rowCount(), 8);
+    QVERIFY(spoilSchemaPage(G.gWorkFile));
+    fx->click("cmd_ENT");
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    const QString told = fx->messages.shown[0].text;
+    QVERIFY2(told.startsWith("顧客元帳 を読み込めませんでした。\r\n理由: ワークファイル「" + QDir::toNativeSeparators(G.gWorkFile)
+                             + "」が壊れています。"),
+             qPrintable(told));
+    QVERIFY2(told.contains("もう一度起動してください"), qPrintable(told));
+    QVERIFY2(!told.contains("復元"), qPrintable(told));
+    QVERIFY2(!told.contains(QDir::toNativeSeparators(G.gDataFile)), qPrintable(told));
+    QVERIFY2(!told.contains("unable to open"), qPrintable(told));
+    QCOMPARE(figures(), QString("||||||"));
 }
 
 void TestUriageList::sumsBeyondTheStoredFormAreTold_data()

@@ -8,8 +8,11 @@
 #include "message_seam.h"
 #include "picture_button.h"
 #include "product_screen.h"
+#include "report_document.h"
 #include "screen_kit.h"
+#include "spoiled_page.h"
 
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -59,6 +62,14 @@ private:
     QTimer timer_;
 };
 
+// Whether the product list's preview window is shown.
+bool listPreviewShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().contains("商品リスト")) return true;
+    return false;
+}
+
 int storedCount(Db db) { return db.scalar(R"(SELECT count(*) FROM "商品マスタ")").toInt(); }
 
 
@@ -88,6 +99,9 @@ private slots:
     void changesElsewhereAreNotLost();
     void reloadsWhenBackWithoutEdits();
     void printPreviewFromF7();
+    void unreadableListPrintsNothing_data();
+    void unreadableListPrintsNothing();
+    void damagedWorkFileIsNamedOnLoad();
     void escUnloads();
     void escEndsTheCellEditFirst();
     void keptRowsSurviveLaterSaves();
@@ -325,6 +339,62 @@ void TestProductScreen::printPreviewFromF7()
         if (w->isVisible() && w->windowTitle().contains("商品リスト")) preview = w;
     QVERIFY(preview);
     preview->close();
+}
+
+void TestProductScreen::unreadableListPrintsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("印刷プレビュー") << "Command1_1";
+    QTest::newRow("印刷開始") << "Command1_0";
+}
+
+// Another program holds the work file while the list is printed: the read
+// error is told, and neither a header-only preview nor the printer dialog
+// comes.
+void TestProductScreen::unreadableListPrintsNothing()
+{
+    QFETCH(QString, button);
+    seed({{1, "ボルト", "個", 25}, {2, "ナット", "個", 12}, {3, "座金", "個", 3}});
+    ProductScreen* s = open();
+    msgs->clear();
+    int dialogs = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++dialogs;
+        return false;
+    });
+    {
+        DataLock lock(fx->work());
+        key(Qt::Key_F7);
+        QTest::mouseClick(s->printPanel()->findChild<QWidget*>(button), Qt::LeftButton);
+    }
+    setReportPrintDialog({});
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!listPreviewShown());
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].title, QString("読込みエラー"));
+    const QString told = msgs->shown[0].text;
+    QVERIFY2(told.startsWith("商品リスト を読み込めませんでした。"), qPrintable(told));
+    QVERIFY2(told.contains("他のプログラムが使用中"), qPrintable(told));
+    QVERIFY(!s->printPanel()->isVisible());
+}
+
+// The work file's schema spoiled while the screen is open: 読込 tells in
+// Japanese that the work file is damaged and is made again at the next
+// start, not SQLite's words for the attaching that named a file.
+void TestProductScreen::damagedWorkFileIsNamedOnLoad()
+{
+    seed({{1, "ボルト", "個", 25}});
+    ProductScreen* s = open();
+    QVERIFY(spoilSchemaPage(G.gWorkFile));
+    msgs->clear();
+    QTest::mouseClick(s->button("cmd読込"), Qt::LeftButton);
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    const QString told = msgs->shown[0].text;
+    QVERIFY2(told.startsWith("商品マスタ を読み込めませんでした。\r\n理由: ワークファイル「"
+                             + QDir::toNativeSeparators(G.gWorkFile) + "」が壊れています。"),
+             qPrintable(told));
+    QVERIFY2(told.contains("もう一度起動してください"), qPrintable(told));
+    QVERIFY2(!told.contains("unable to open"), qPrintable(told));
 }
 
 void TestProductScreen::escUnloads()

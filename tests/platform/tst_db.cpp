@@ -321,7 +321,8 @@ void TestDb::damageIsPlacedInTheFileThatHasIt_data()
     // How the connection is opened (the work file alone, the work file with
     // the data file attached as "d", the data file with the work file as
     // "w", the data file alone), which file has a spoiled page (a table's
-    // root page, or the first page), the statement that meets it, and
+    // root page, the first page, or the schema's page after the file's
+    // header), the statement that meets it, and
     // whether the work file is named as the damaged one.
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("spoiled");
@@ -339,6 +340,12 @@ void TestDb::damageIsPlacedInTheFileThatHasIt_data()
     QTest::newRow("data damaged, work first") << "work+data" << "data 顧客マスタ"
                                               << R"(UPDATE d."顧客マスタ" SET "名称" = "名称")" << false;
     QTest::newRow("data alone") << "data" << "data 顧客マスタ" << R"(UPDATE "顧客マスタ" SET "名称" = "名称")" << false;
+    // A schema that cannot be read is met by the attaching itself, whose
+    // words from SQLite name the file being attached, whichever has it.
+    QTest::newRow("work's schema, attaching data") << "work+data" << "work schema" << "SELECT 1" << true;
+    QTest::newRow("work's schema, attached to data") << "data+work" << "work schema" << "SELECT 1" << true;
+    QTest::newRow("data's schema, attached to work") << "work+data" << "data schema" << "SELECT 1" << false;
+    QTest::newRow("data's schema, attaching work") << "data+work" << "data schema" << "SELECT 1" << false;
 }
 
 // A statement that meets a damaged page tells which file has it: the work
@@ -357,6 +364,7 @@ void TestDb::damageIsPlacedInTheFileThatHasIt()
     const QString file = spoiled.section(' ', 0, 0) == "work" ? G.gWorkFile : G.gDataFile;
     const QString page = spoiled.section(' ', 1);
     if (page == "1") QVERIFY(spoilPage(file, 1));
+    else if (page == "schema") QVERIFY(spoilSchemaPage(file));
     else QVERIFY(spoilTablePage(file, file == G.gWorkFile ? DbKind::Work : DbKind::Data, page));
 
     std::optional<DbError> met;
@@ -374,6 +382,7 @@ void TestDb::damageIsPlacedInTheFileThatHasIt()
     const QString told = met->explained();
     const QString shownWork = QDir::toNativeSeparators(G.gWorkFile);
     if (workNamed) {
+        QVERIFY2(!told.contains(QDir::toNativeSeparators(G.gDataFile)), qPrintable(told));
         QVERIFY2(told.startsWith(QStringLiteral("ワークファイル「") + shownWork + QStringLiteral("」が壊れています。")),
                  qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("もう一度起動してください")), qPrintable(told));

@@ -25,6 +25,8 @@ private slots:
     void failedCompletionLeavesFolderAsItWas();
     void damagedWorkFileIsMadeAgain_data();
     void damagedWorkFileIsMadeAgain();
+    void newerWorkFileIsMadeAgain_data();
+    void newerWorkFileIsMadeAgain();
     void workFileCheckedAtEveryStart_data();
     void workFileCheckedAtEveryStart();
     void damageMetDuringARunNamesTheWorkFile();
@@ -255,6 +257,39 @@ void TestDataFolder::damagedWorkFileIsMadeAgain()
     QCOMPARE(fx.work().scalar(R"(SELECT count(*) FROM "w商品マスタ")").toInt(), 0);
     QVERIFY(!QFile::exists(G.gWorkFile + "-journal"));
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), dataBefore);
+    QCOMPARE(QDir(fx.dataDir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDataFolder::newerWorkFileIsMadeAgain_data()
+{
+    QTest::addColumn<bool>("setUp");
+    QTest::newRow("set-up folder") << true;
+    QTest::newRow("folder without its main file") << false;
+}
+
+// A work file that a newer version of the program left (the operator went
+// back to this one) holds scratch rows only: the start makes it again, as
+// it makes a damaged one, and leaves the data file as it is.
+void TestDataFolder::newerWorkFileIsMadeAgain()
+{
+    QFETCH(bool, setUp);
+    DataFolderFixture fx;
+    {
+        Db work = fx.work();
+        work.exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (1))");
+        work.exec("PRAGMA user_version = 9999");
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, fx.work());
+    if (!setUp) QVERIFY(QFile::remove(G.gMainFile));
+    const QByteArray data = DataFolderFixture::bytes(G.gDataFile);
+
+    prepareDataFolder(fx.dataDir);
+
+    Db work = fx.work();
+    QCOMPARE(work.scalar(R"(SELECT count(*) FROM "w商品マスタ")").toInt(), 0);
+    QVERIFY(work.scalar("PRAGMA user_version").toInt() < 9999);
+    QVERIFY(QFile::exists(G.gMainFile));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), data);
     QCOMPARE(QDir(fx.dataDir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 

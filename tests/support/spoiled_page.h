@@ -26,3 +26,18 @@ inline bool spoilTablePage(const QString& path, DbKind kind, const QString& tabl
     }
     return page >= 2 && spoilPage(path, page, pageSize);
 }
+
+// Overwrites the schema's first page (page 1) of the file at path after
+// the file's 100-byte header: the file still opens as a database of its
+// kind, and the first statement that reads its schema meets the damage.
+inline bool spoilSchemaPage(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    const QByteArray header = f.read(100);
+    if (header.size() != 100) return false;
+    // The page size, big-endian at offset 16 (1 stands for 65536).
+    qint64 pageSize = (qint64(uchar(header[16])) << 8) | uchar(header[17]);
+    if (pageSize == 1) pageSize = 65536;
+    return pageSize > 100 && f.write(QByteArray(int(pageSize - 100), '\xff')) == pageSize - 100;
+}

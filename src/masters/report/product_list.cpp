@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "dates.h"
+#include "list_report.h"
 
 rpt商品リスト::rpt商品リスト(const CompanySettings& company, const Book& book) : company_(company), book_(book)
 {
@@ -60,8 +61,5 @@ std::shared_ptr<const ReportDocument> Print商品リスト(const CompanySettings
                                                    QWidget* parent)
 {
     rpt商品リスト r(company, book);
-    r.run();
-    if (preview) r.showPreview(parent);
-    else r.print(true, parent);
-    return r.sharedDocument();
+    return PrintListReport(r, QStringLiteral("商品リスト"), preview, parent);
 }

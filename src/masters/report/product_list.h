@@ -18,7 +18,9 @@ private:
 };
 
 // 印刷 and F7 of the product screen: runs the list, then shows it in its
-// preview window (preview) or prints it after the printer dialog.
-// Returns the run's pages (the caller may ignore them).
+// preview window (preview) or prints it after the printer dialog. A list
+// that cannot be read is told to the operator, and nothing is shown or
+// printed (no pages come back). Returns the run's pages (the caller may
+// ignore them).
 std::shared_ptr<const ReportDocument> Print商品リスト(const CompanySettings& company, const Book& book, bool preview,
                                                    QWidget* parent = nullptr);

@@ -167,6 +167,51 @@ QString reasonOf(const QSqlError& e)
     return own.isEmpty() ? e.text() : own;
 }
 
+// SQLite's result code, which the QSQLITE driver gives as the native code; 0
+// when the failure is the driver's own.
+int codeOf(const QSqlError& e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok && code > 0 ? code : 0;
+}
+
+// SQLite's words for a result code ("database disk image is malformed").
+QString wordsOf(int code) { return QString::fromUtf8(sqlite3_errstr(code)); }
+
+// False when SQLite's check finds damage in the file attached to h as
+// schema: a check that cannot read the file for its damage counts, any
+// other failure (a lock, for one) tells nothing about the file.
+bool soundSchema(sqlite3* h, const QString& schema)
+{
+    const QByteArray sql = (QStringLiteral("PRAGMA ") + Db::ident(schema) + QStringLiteral(".integrity_check(1)")).toUtf8();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    bool sound = true;
+    if (rc == SQLITE_ROW)
+        sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
+    else if (rc != SQLITE_DONE)
+        sound = (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB;
+    sqlite3_finalize(s);
+    return sound;
+}
+
+// The same for a file that no connection has open, read on a connection of
+// its own for reading only.
+bool soundFile(const QString& path)
+{
+    sqlite3* h = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    bool sound = true;
+    if (sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 3000);
+        sound = soundSchema(h, QStringLiteral("main"));
+    }
+    sqlite3_close_v2(h);
+    return sound;
+}
+
 }  // namespace
 
 DbError::DbError(const QString& reason, const QString& sql)
@@ -179,7 +224,14 @@ DbError::DbError(DbFault fault, const QString& reason, const QString& sql)
 {
 }
 
-DbError::DbError(const QSqlError& error, const QString& sql) : DbError(reasonOf(error), sql) {}
+DbError::DbError(const QSqlError& error, const QString& sql) : DbError(ofSqlite(codeOf(error), reasonOf(error), sql)) {}
+
+DbError DbError::ofSqlite(int code, const QString& reason, const QString& sql)
+{
+    DbError e(dbFaultOfCode(code, reason), reason, sql);
+    e.sqliteCode_ = code;
+    return e;
+}
 
 void DbError::setDamagedFile(const QString& path, DbKind kind)
 {
@@ -220,6 +272,36 @@ DbFault dbFaultOf(const QString& reason)
     return DbFault::Other;
 }
 
+DbFault dbFaultOfCode(int code, const QString& reason)
+{
+    switch (code & 0xff) {
+    case SQLITE_OK:
+        return dbFaultOf(reason);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbFault::Locked;
+    case SQLITE_READONLY:
+        return DbFault::ReadOnly;
+    case SQLITE_FULL:
+        return DbFault::Full;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+        return DbFault::Corrupt;
+    case SQLITE_CANTOPEN:
+        return DbFault::Unreadable;
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) return DbFault::Duplicate;
+        break;
+    default:
+        break;
+    }
+    // A code of many faults: its wording tells the ones the operator can act on.
+    const DbFault worded = dbFaultOf(reason);
+    return worded == DbFault::Duplicate || worded == DbFault::MissingTable || worded == DbFault::OutOfRange ? worded
+                                                                                                          : DbFault::Other;
+}
+
 QString dbFaultText(DbFault fault)
 {
     switch (fault) {
@@ -244,6 +326,7 @@ QString dbFaultText(DbFault fault)
                               "正しいファイルを使うか、バックアップから復元してください。");
     case DbFault::OutOfRange:
         return QStringLiteral("金額または合計が、このプログラムで正確に計算できる範囲を超えます。金額を確認してください。");
+    case DbFault::Newer:  // the reason says it in Japanese, naming the file
     case DbFault::Other:
         break;
     }
@@ -305,7 +388,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bo
         const QStringList& scripts = schemaScripts(kind);
         const int version = d.scalar(QStringLiteral("PRAGMA user_version")).toInt();
         if (version > scripts.size())
-            throw DbError(kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ")
+            throw DbError(DbFault::Newer, kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ")
                           + QDir::toNativeSeparators(path));
         if (version < scripts.size() && !readOnly && bringUpToDate) {
             d.transaction([&] {
@@ -372,46 +455,40 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
     return q;
 }
 
-DbError Db::failure(const QString& reason, const QString& sql) { return located(DbError(reason, sql)); }
+DbError Db::failure(int sqliteCode, const QString& reason, const QString& sql)
+{
+    return located(DbError::ofSqlite(sqliteCode, reason, sql));
+}
 DbError Db::failure(const QSqlError& error, const QString& sql) { return located(DbError(error, sql)); }
 
 DbError Db::located(DbError e)
 {
     if (e.fault() != DbFault::Corrupt || !e.damagedFile().isEmpty() || name_.isEmpty()) return e;
-    if (attached_.empty()) {
+    std::vector<Attached> files{{QStringLiteral("main"), path_, kind_}};
+    files.insert(files.end(), attached_.begin(), attached_.end());
+    if (attaching_) files.push_back(*attaching_);
+    if (files.size() == 1) {
         e.setDamagedFile(path_, kind_);
         return e;
     }
-    if (kind_ == DbKind::Work && !soundSchema(QStringLiteral("main"))) {
-        e.setDamagedFile(path_, kind_);
-        return e;
-    }
-    for (const Attached& a : attached_) {
-        if (a.kind == DbKind::Work && !soundSchema(a.alias)) {
-            e.setDamagedFile(a.path, a.kind);
-            break;
+    sqlite3* h = rawHandle(db_);
+    if (!h) return e;
+    // The work files are checked: the damage is in the first one that
+    // fails, or else in the one other file.
+    std::vector<const Attached*> others;
+    for (const Attached& f : files) {
+        if (f.kind != DbKind::Work) {
+            others.push_back(&f);
+            continue;
+        }
+        const bool beingAttached = attaching_ && &f == &files.back();
+        if (!(beingAttached ? soundFile(f.path) : soundSchema(h, f.alias))) {
+            e.setDamagedFile(f.path, f.kind);
+            return e;
         }
     }
+    if (others.size() == 1) e.setDamagedFile(others.front()->path, others.front()->kind);
     return e;
-}
-
-bool Db::soundSchema(const QString& schema)
-{
-    sqlite3* h = rawHandle(db_);
-    if (!h) return true;
-    const QByteArray sql = (QStringLiteral("PRAGMA ") + ident(schema) + QStringLiteral(".integrity_check(1)")).toUtf8();
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    bool sound = true;
-    if (rc == SQLITE_ROW)
-        sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
-    else if (rc != SQLITE_DONE)
-        // A check that cannot read the file for damage; any other failure
-        // (a lock, for one) tells nothing about the file.
-        sound = (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB;
-    sqlite3_finalize(s);
-    return sound;
 }
 
 void Db::bind(QSqlQuery& q, const QVariantList& params)
@@ -452,10 +529,10 @@ void Db::execScript(const QString& script)
     if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
     char* err = nullptr;
     const QByteArray utf8 = script.toUtf8();
-    if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(err ? err : "unknown error");
+    if (const int rc = sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
+        const QString reason = err ? QString::fromUtf8(err) : wordsOf(rc);
         sqlite3_free(err);
-        throw failure(reason, script.left(200));
+        throw failure(rc, reason, script.left(200));
     }
 }
 
@@ -497,7 +574,22 @@ void Db::rollback()
 void Db::attach(const QString& path, const QString& alias, DbKind kind)
 {
     checkDbFile(path, kind);
-    exec(QStringLiteral("ATTACH DATABASE ? AS ") + ident(alias), {path});
+    attaching_ = Attached{alias, path, kind};
+    try {
+        exec(QStringLiteral("ATTACH DATABASE ? AS ") + ident(alias), {path});
+    } catch (const DbError& e) {
+        attaching_.reset();
+        if (e.fault() != DbFault::Corrupt) throw;
+        // SQLite words a schema it cannot read while attaching as "unable to
+        // open database: <the file being attached>", whichever file's schema
+        // it was: its words for the code instead, with the file found damaged.
+        QString reason = wordsOf(e.sqliteCode());
+        if (!e.damagedFile().isEmpty()) reason += QStringLiteral(": ") + QDir::toNativeSeparators(e.damagedFile());
+        DbError placed = DbError::ofSqlite(e.sqliteCode(), reason, e.sql());
+        if (e.damagedKind()) placed.setDamagedFile(e.damagedFile(), *e.damagedKind());
+        throw placed;
+    }
+    attaching_.reset();
     attached_.push_back({alias, path, kind});
 }
 
@@ -627,18 +719,19 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
     const QByteArray name = QFile::encodeName(targetPath);
     int rc = sqlite3_open_v2(name.constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc));
+        const QString reason = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : wordsOf(rc);
         discard();
-        throw DbError(reason + QStringLiteral(": ") + shown);
+        throw DbError::ofSqlite(rc, reason + QStringLiteral(": ") + shown);
     }
     // A new file that nobody else reads: no journal for its steps, and the
     // caller syncs it once it is whole (a copy cut short is removed).
     sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b) {
+        const int code = sqlite3_extended_errcode(dst);
         const QString reason = QString::fromUtf8(sqlite3_errmsg(dst));
         discard();
-        throw DbError(reason + QStringLiteral(": ") + shown);
+        throw DbError::ofSqlite(code, reason + QStringLiteral(": ") + shown);
     }
     bool stopped = false;
     for (;;) {
@@ -660,15 +753,14 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
         // The step's own code names the cause (a lock on the source, a full disk, …).
         const int code = rc != SQLITE_DONE ? rc : finished;
-        const QString reason = QString::fromUtf8(sqlite3_errstr(code));
         discard();
-        throw DbError(reason + QStringLiteral(": ") + shown);
+        throw DbError::ofSqlite(code, wordsOf(code) + QStringLiteral(": ") + shown);
     }
     rc = sqlite3_close_v2(dst);
     dst = nullptr;
     if (rc != SQLITE_OK) {
         discard();
-        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + shown);
+        throw DbError::ofSqlite(rc, wordsOf(rc) + QStringLiteral(": ") + shown);
     }
     return true;
 }
@@ -691,7 +783,7 @@ struct RawStatement {
     void check(int rc) const
     {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw db.failure(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
+            throw db.failure(rc, QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
     }
     void bind(const std::vector<std::optional<std::int64_t>>& params)
     {
@@ -775,7 +867,7 @@ void Db::execWithFunctions(const QString& sql, const std::vector<IntFunction>& f
     for (const IntFunction& f : functions) {
         if (sqlite3_create_function_v2(h, f.name, 1, SQLITE_UTF8, const_cast<IntFunction*>(&f), intFunctionFn,
                                        nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+            throw DbError::ofSqlite(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)), sql);
         registered.names.push_back(f.name);
     }
     RawStatement st(*this, h, sql);

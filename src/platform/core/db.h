@@ -41,6 +41,7 @@ enum class DbFault {
     Unreadable,   // the file exists but cannot be opened
     MissingTable, // a table (or a column of one) the program reads is not in the file
     OutOfRange,   // an amount, a sum or a running balance beyond what the program computes exactly (money_limits.h)
+    Newer,        // a file of the kind, written by a newer version of the program
 };
 
 class DbError : public std::runtime_error {
@@ -51,12 +52,17 @@ public:
     // A failed statement or connection: the database's own words (SQLite's
     // message, or the program's own from a function such as OZK_BALANCE),
     // without Qt's note of which step failed ("Unable to fetch row"); Qt's
-    // words only when the database gave none.
+    // words only when the database gave none. The fault is SQLite's result
+    // code's (dbFaultOfCode).
     explicit DbError(const QSqlError& error, const QString& sql = {});
+    // A failure SQLite reported with its result code and its words.
+    static DbError ofSqlite(int code, const QString& reason, const QString& sql = {});
     // The database's (or the file system's) own words for what went wrong.
     const QString& reason() const { return reason_; }
     const QString& sql() const { return sql_; }
     DbFault fault() const { return fault_; }
+    // SQLite's result code for the failure, 0 when it did not come from SQLite.
+    int sqliteCode() const { return sqliteCode_; }
     // For the operator: what happened and what to do, in Japanese, with the
     // raw reason on a last line "詳細: …". A damaged work file is named, and
     // the operator is told that starting the program again makes it anew.
@@ -72,12 +78,19 @@ private:
     QString reason_;
     QString sql_;
     DbFault fault_;
+    int sqliteCode_ = 0;
     QString damagedFile_;
     std::optional<DbKind> damagedKind_;
 };
 
-// The fault a database reason names ("database is locked", …).
+// The fault a database reason names ("database is locked", …), for a
+// failure whose result code is not known.
 DbFault dbFaultOf(const QString& reason);
+// The fault of a failure SQLite reported with a result code (primary or
+// extended; 0 when not known): the code decides it, and the wording only
+// tells apart what one code stands for (SQLITE_ERROR for a missing table or
+// a sum beyond the limit, SQLITE_CONSTRAINT for a duplicate key).
+DbFault dbFaultOfCode(int code, const QString& reason);
 // The Japanese sentences for a fault: what happened and what to do.
 QString dbFaultText(DbFault fault);
 // The same for a damaged work file at path: it holds scratch rows only and
@@ -142,7 +155,9 @@ public:
     bool inTransaction() const { return depth_ > 0; }
 
     // Makes another database file reachable as alias.table in statements.
-    // The file must exist and be a database of the given kind.
+    // The file must exist and be a database of the given kind. A schema that
+    // cannot be read, of this file or of one already open, fails it with the
+    // damaged file named, in the reason as well.
     void attach(const QString& path, const QString& alias, DbKind kind);
     void detach(const QString& alias);
 
@@ -154,11 +169,13 @@ public:
     QSqlDatabase& connection() { return db_; }
 
     // The DbError for a statement of this connection that failed with the
-    // database's reason. When the fault is a damaged file, the file is named
-    // where it can be told: the connection's only file, or the work file
-    // among its files when that one fails its check (a work file is small;
-    // the other files are not read through for this).
-    DbError failure(const QString& reason, const QString& sql = {});
+    // database's result code and reason. When the fault is a damaged file,
+    // the file is named where it can be told: the connection's only file,
+    // the work file among its files (a file being attached counts among
+    // them) when that one fails its check, or the one file left when every
+    // work file among them passes it (a work file is small; the other files
+    // are not read through for this).
+    DbError failure(int sqliteCode, const QString& reason, const QString& sql = {});
     DbError failure(const QSqlError& error, const QString& sql = {});
 
     // What the schema steps up to this file's own step (its user_version)
@@ -225,8 +242,6 @@ private:
 
     // A DbError of a statement with the damaged file named (failure()).
     DbError located(DbError e);
-    // False when the file attached as schema shows damage to SQLite's check.
-    bool soundSchema(const QString& schema);
 
     struct Attached {
         QString alias;
@@ -239,6 +254,8 @@ private:
     QString path_;
     DbKind kind_ = DbKind::Data;
     std::vector<Attached> attached_;
+    // The file attach() is attaching, while its statement runs.
+    std::optional<Attached> attaching_;
     int depth_ = 0;
 };
 

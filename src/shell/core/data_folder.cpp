@@ -88,17 +88,18 @@ void removeLeftovers(const QString& dataDir)
         QDir(parent.filePath(d)).removeRecursively();
 }
 
-// False when the work file is damaged (or is not a work file): it holds
-// nothing but scratch rows and may be made again. Opening it checks that it
-// is a work file, and its pages are read through. Other failures (the file
-// is in use, cannot be opened) are thrown.
+// False when the work file is damaged, is not a work file, or is one of a
+// newer version of the program (left by it before this one was started
+// again): it holds nothing but scratch rows and may be made again. Opening
+// it checks that it is a work file of this version, and its pages are read
+// through. Other failures (the file is in use, cannot be opened) are thrown.
 bool workFileUsable(const QString& path)
 {
     try {
         Db db = Db::open(path, DbKind::Work);
         return db.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QStringLiteral("ok");
     } catch (const DbError& e) {
-        if (e.fault() == DbFault::Corrupt || e.fault() == DbFault::WrongKind) return false;
+        if (e.fault() == DbFault::Corrupt || e.fault() == DbFault::WrongKind || e.fault() == DbFault::Newer) return false;
         throw;
     }
 }

@@ -33,7 +33,8 @@ ProgramFolders resolveFolders(const QString& programDir);
 
 // Makes sure the data folder can be used. A folder that holds the main file
 // is set up: only the work file (scratch rows) is made again, when it is
-// missing or damaged (its pages are read through at every start), or when
+// missing, damaged (its pages are read through at every start) or one of a
+// newer version of the program, or when
 // a run that did not end (see WorkFileInUse) or a write's journal beside it
 // may have left it half written. A folder without the main file (missing, new, holding
 // only the postal database, or left half set up by an interrupted start) is

@@ -79,8 +79,9 @@ ReportField& addListPrintDate(ReportSection& header, const QString& labelName, i
 // table, "#,##0", right-aligned.
 ReportField& addListAmount(ReportSection& detail, const QString& name, const QString& column, int left, int top, int width);
 
-// Runs a list printout, then shows it in its preview window (preview) or
-// prints it after the printer dialog. A list that cannot be read is told to
+// Runs a list printout (one of the four above, or another list such as the
+// product list), then shows it in its preview window (preview) or prints it
+// after the printer dialog. A list that cannot be read is told to
 // the operator as a failed read of `what`, and nothing is shown (no pages
 // come back). Returns the run's pages.
 std::shared_ptr<const ReportDocument> PrintListReport(Report& report, const QString& what, bool preview, QWidget* parent);
