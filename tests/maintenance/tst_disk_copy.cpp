@@ -11,6 +11,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -55,6 +58,7 @@ private slots:
     void fileLeftMidSaveIsReadInRolledBack();
     void damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo();
     void backupToCopiesEveryPageAndCanBeStopped();
+    void fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse();
 };
 
 void TestDiskCopy::readingRefusesWhatIsNotAFileOfTheKind_data()
@@ -368,6 +372,82 @@ void TestDiskCopy::backupToCopiesEveryPageAndCanBeStopped()
     // A folder that does not exist: the database's reason, and no file.
     const QString nowhere = fx.dir.filePath(QStringLiteral("none/copy.mdb"));
     QVERIFY_THROWS_EXCEPTION(DbError, db.backupTo(nowhere));
+}
+
+// Another program saves the chosen file again and again while it is read in:
+// each save writes its number into every customer's name, so that a file
+// that is one moment of the source has one name in all its rows. Every run
+// either reads in such a file, whole by SQLite's full check, or refuses the
+// source as in use with the current file as it was.
+void TestDiskCopy::fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse()
+{
+    DataFolderFixture fx;
+    const QString disk = fx.dir.filePath(QStringLiteral("共有フォルダ"));
+    QDir().mkpath(disk);
+    const QString source = disk + QStringLiteral("/OzkData1.mdb");
+    createDataFileFromTemplate(G.gOrgDataFile, source);
+    fillText(source, 300);
+    {
+        // Some megabytes of products besides (a copy takes a while), and the customers as a first save left them.
+        Db db = Db::open(source, DbKind::Data);
+        db.exec(QStringLiteral(R"(
+            WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 2000)
+            INSERT INTO "商品マスタ" ("code", "名称", "単位") SELECT "i", '商品' || "i", randomblob(3800) FROM "n")"));
+        db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '保存0')"));
+    }
+    const QStringList dataFolder = filesIn(fx.dataDir);
+    const auto oneSave = [&]() -> QString {
+        Db db = fx.data();
+        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT DISTINCT "名称" FROM "顧客マスタ")"));
+        QStringList names;
+        while (q.next()) names << q.value(0).toString();
+        return names.join(u'|');
+    };
+    std::atomic<int> saved{0};
+    QString writerError;
+    int readIn = 0, refused = 0;
+    {
+        std::jthread writer([&](std::stop_token stop) {
+            try {
+                Db db = Db::open(source, DbKind::Data);
+                // Saves that do not wait for the disk: many of them while one copy-in runs.
+                db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+                for (int i = 1; !stop.stop_requested(); ++i) {
+                    db.transaction([&] { db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = ?)"), {QStringLiteral("保存%1").arg(i)}); });
+                    saved = i;
+                    // Saves in bursts, with pauses in which a copy-in may go through.
+                    if (i % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(i % 40 == 0 ? 40 : 2));
+                }
+            } catch (const DbError& e) {
+                writerError = e.reason();
+            }
+        });
+        for (int run = 0; run < 40; ++run) {
+            const QByteArray before = bytesOf(G.gDataFile);
+            ScriptedOperator op;
+            const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+            if (r.done()) {
+                ++readIn;
+                QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+                QVERIFY2(!oneSave().contains(u'|'), qPrintable(oneSave()));
+                QCOMPARE(customerCount(G.gDataFile), 300);
+            } else {
+                ++refused;
+                QCOMPARE(r.status, BackupStatus::Failed);
+                QVERIFY2(r.message.contains(QStringLiteral("「%1」を読み込めません。").arg(QDir::toNativeSeparators(source))), qPrintable(r.message));
+                QVERIFY2(r.message.contains(QStringLiteral("他のプログラムが使用中です")), qPrintable(r.message));
+                QCOMPARE(bytesOf(G.gDataFile), before);
+            }
+            QCOMPARE(filesIn(fx.dataDir), dataFolder);
+        }
+    }
+    QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+    qInfo("%d read in, %d refused as in use, %d saves meanwhile", readIn, refused, saved.load());
+    // With the saves over, the file is read in as the last one left it.
+    ScriptedOperator op;
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(oneSave(), QStringLiteral("保存%1").arg(saved.load()));
 }
 
 QTEST_GUILESS_MAIN(TestDiskCopy)

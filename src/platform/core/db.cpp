@@ -244,6 +244,7 @@ QString dbFaultText(DbFault fault)
                               "正しいファイルを使うか、バックアップから復元してください。");
     case DbFault::OutOfRange:
         return QStringLiteral("金額または合計が、このプログラムで正確に計算できる範囲を超えます。金額を確認してください。");
+    case DbFault::Newer:  // the reason says it, naming the file
     case DbFault::Other:
         break;
     }
@@ -305,7 +306,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bo
         const QStringList& scripts = schemaScripts(kind);
         const int version = d.scalar(QStringLiteral("PRAGMA user_version")).toInt();
         if (version > scripts.size())
-            throw DbError(kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ")
+            throw DbError(DbFault::Newer, kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ")
                           + QDir::toNativeSeparators(path));
         if (version < scripts.size() && !readOnly && bringUpToDate) {
             d.transaction([&] {
