@@ -59,6 +59,8 @@ private slots:
     void damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo();
     void backupToCopiesEveryPageAndCanBeStopped();
     void fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse();
+    void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data();
+    void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse();
 };
 
 void TestDiskCopy::readingRefusesWhatIsNotAFileOfTheKind_data()
@@ -448,6 +450,80 @@ void TestDiskCopy::fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse()
     const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
     QVERIFY2(r.done(), qPrintable(r.message));
     QCOMPARE(oneSave(), QStringLiteral("保存%1").arg(saved.load()));
+}
+
+void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data()
+{
+    QTest::addColumn<bool>("wal");         // the other program keeps the source with a write-ahead log
+    QTest::addColumn<QString>("change");   // what it does once the copy has begun
+    QTest::addColumn<bool>("everyTry");    // at every try, or at the first only
+    QTest::addColumn<QString>("readIn");   // the customers' name read in; empty: refused as in use
+    QTest::newRow("a journal appears") << false << QStringLiteral("journal appears") << false << QStringLiteral("保存0");
+    QTest::newRow("the journal goes") << false << QStringLiteral("journal goes") << false << QStringLiteral("保存0");
+    QTest::newRow("the change counter moves at every try") << false << QStringLiteral("counter") << true << QString();
+    QTest::newRow("a save into the log") << true << QStringLiteral("save") << false << QStringLiteral("保存1");
+    QTest::newRow("saves into the log at every try") << true << QStringLiteral("save") << true << QString();
+}
+
+// A program that does not wait for SQLite's shared lock (a raw write, or a
+// save in write-ahead-log mode, which takes no lock on the file itself)
+// changes the source once the copy has begun: the copy is made again, and a
+// source that changes at every try is refused as in use, never read in torn.
+void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse()
+{
+    QFETCH(bool, wal);
+    QFETCH(QString, change);
+    QFETCH(bool, everyTry);
+    QFETCH(QString, readIn);
+    DataFolderFixture fx;
+    const QString disk = fx.dir.filePath(QStringLiteral("共有フォルダ"));
+    QDir().mkpath(disk);
+    const QString source = disk + QStringLiteral("/OzkData1.mdb");
+    const QString journal = source + QStringLiteral("-journal");
+    createDataFileFromTemplate(G.gOrgDataFile, source);
+    fillText(source, 300);
+    Db other = Db::open(source, DbKind::Data);
+    if (wal) QCOMPARE(other.scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString(), QStringLiteral("wal"));
+    other.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '保存0')"));
+    if (change == QLatin1String("journal goes")) putFile(journal, QByteArray(512, '\0'));  // as a save in persist mode leaves it
+    const QByteArray before = bytesOf(G.gDataFile);
+
+    int tries = 0, saves = 0;
+    ScriptedOperator op;
+    op.progress = [&](const BackupProgress& p) {
+        // The first report of a try of the copy, once it has looked at the source.
+        if (p.stage != QStringLiteral("コピー中です･･･") || p.total <= 1 || p.done != 0) return true;
+        if (++tries > 1 && !everyTry) return true;
+        if (change == QLatin1String("journal appears")) putFile(journal, QByteArray(512, '\0'));
+        else if (change == QLatin1String("journal goes")) QFile::remove(journal);
+        else if (change == QLatin1String("save"))
+            other.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = ?)"), {QStringLiteral("保存%1").arg(++saves)});
+        else if (change == QLatin1String("counter")) {
+            QFile f(source);
+            if (!f.open(QIODevice::ReadWrite) || !f.seek(27)) return true;
+            char c = 0;
+            f.getChar(&c);
+            f.seek(27);
+            f.putChar(static_cast<char>(c + 1));
+        }
+        return true;
+    };
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    if (readIn.isEmpty()) {
+        QCOMPARE(r.status, BackupStatus::Failed);
+        QCOMPARE(r.message, QStringLiteral("「%1」を読み込めません。\r\n").arg(QDir::toNativeSeparators(source))
+                                + dbFaultText(DbFault::Locked)
+                                + QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。\r\n「%1」は変更されていません。")
+                                      .arg(QDir::toNativeSeparators(G.gDataFile)));
+        QCOMPARE(bytesOf(G.gDataFile), before);
+    } else {
+        QVERIFY2(r.done(), qPrintable(r.message));
+        QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+        Db db = fx.data();
+        QCOMPARE(db.scalar(QStringLiteral(R"(SELECT group_concat(DISTINCT "名称") FROM "顧客マスタ")")).toString(), readIn);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    }
+    QVERIFY(tries > 1);  // the change was seen, and the copy made again
 }
 
 QTEST_GUILESS_MAIN(TestDiskCopy)
