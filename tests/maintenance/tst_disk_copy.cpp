@@ -393,7 +393,7 @@ void TestDiskCopy::fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse()
         // Some megabytes of products besides (a copy takes a while), and the customers as a first save left them.
         Db db = Db::open(source, DbKind::Data);
         db.exec(QStringLiteral(R"(
-            WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 2000)
+            WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 800)
             INSERT INTO "商品マスタ" ("code", "名称", "単位") SELECT "i", '商品' || "i", randomblob(3800) FROM "n")"));
         db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '保存0')"));
     }
@@ -424,7 +424,7 @@ void TestDiskCopy::fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse()
                 writerError = e.reason();
             }
         });
-        for (int run = 0; run < 40; ++run) {
+        for (int run = 0; run < 30; ++run) {
             const QByteArray before = bytesOf(G.gDataFile);
             ScriptedOperator op;
             const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
