@@ -4,7 +4,6 @@
 // backup) and the real reason, never the run's own copy in its hidden work
 // folder; the current file is untouched, so no message advises a restore.
 #include "backup_fixture.h"
-#include "lha_writer.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -91,13 +90,7 @@ void TestReadInRefusals::refusalNamesTheFileAndTheReason()
     QVERIFY(QDir().mkpath(disk));
     const QString chosen = disk + QStringLiteral("/持ち込み.mdb");
     makeRefused(make, chosen);
-    if (restore) {
-        const QString archive = disk + QStringLiteral("/ozkdata.lzh");
-        LhaWriter w(archive);
-        w.addFile(chosen, QStringLiteral("OzkData1.mdb"), QDateTime::currentDateTime());
-        w.finish();
-        putFile(disk + QStringLiteral("/ktctl"), "OZKFddNum = 1");
-    }
+    if (restore) putOneFileBackup(chosen, disk);
     fillText(G.gDataFile, 10, 500000);
     const QByteArray before = bytesOf(G.gDataFile);
     const QStringList dataFolder = filesIn(fx.dataDir);

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -707,11 +706,17 @@ bool startsAsDatabase(const QString& path)
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+// The reason of a failure met in the run's own copy of a file read in, with
+// the copy's path (in a hidden work folder) given as the name the operator
+// knows the file by.
+QString reasonForCopy(const DbError& e, const QString& copy, const QString& name)
+{
+    return QString(e.reason()).replace(native(copy), name);
+}
+
 // What went wrong in the run's own copy of a file read in, for the operator:
 // dbFaultText's words without its advice to restore from a backup (the
-// current file is untouched when a read-in fails), and the reason with the
-// copy's path (in a hidden work folder) given as the name the operator knows
-// the file by.
+// current file is untouched when a read-in fails), and the reason.
 QString explainedForCopy(const DbError& e, const QString& copy, const QString& name)
 {
     QString what;
@@ -720,7 +725,7 @@ QString explainedForCopy(const DbError& e, const QString& copy, const QString& n
     case DbFault::MissingTable: what = QStringLiteral("ファイルに必要な表または項目がありません。"); break;
     default: what = dbFaultText(e.fault()); break;
     }
-    const QString reason = QString(e.reason()).replace(native(copy), name);
+    const QString reason = reasonForCopy(e, copy, name);
     return what.isEmpty() ? reason : what + QStringLiteral("\r\n詳細: ") + reason;
 }
 
@@ -744,7 +749,7 @@ QString refusalText(const DbError& e, ReadIn how, DbKind kind, const QString& na
         if (!startsAsDatabase(copy))
             return notOfTheKind + QStringLiteral("（データベースの形式ではありません。壊れているか、別の種類のファイルです）。") + another;
         return named + (restore ? QStringLiteral("は壊れています。") : QStringLiteral("は壊れているため読み込めません。")) + another
-               + QStringLiteral("\r\n詳細: ") + QString(e.reason()).replace(native(copy), name);
+               + QStringLiteral("\r\n詳細: ") + reasonForCopy(e, copy, name);
     default:
         return named + (restore ? QStringLiteral("を使用できません。") : QStringLiteral("を読み込めません。")) + QStringLiteral("\r\n")
                + explainedForCopy(e, copy, name);
@@ -875,15 +880,16 @@ FileMark markOf(const QString& path, qint64 headBytes, int fd = -1)
     return m;
 }
 
+// How much of a database file's header tells a change: its change counter,
+// size in pages, free list and schema cookie among the first 100 bytes.
+constexpr qint64 kDatabaseHead = 100;
 // The files SQLite reads with a database file, and how much of each one's
-// header tells a change: the database header (change counter, size, schema
-// cookie), the journal header (its random number and record count), the log
-// header (checkpoint sequence and salts).
+// header tells a change: the journal's random number and record count, the
+// log's checkpoint sequence and salts.
 struct Companion {
     const char* suffix;
     qint64 head;
 };
-constexpr Companion kDatabaseFile{"", 100};
 constexpr Companion kReadWith[] = {{"-journal", 28}, {"-wal", 32}};
 
 struct SourceMarks {
@@ -895,7 +901,7 @@ struct SourceMarks {
 SourceMarks marksOf(const QString& source, int fd)
 {
     SourceMarks m;
-    m.file = markOf(source, kDatabaseFile.head, fd);
+    m.file = markOf(source, kDatabaseHead, fd);
     for (size_t i = 0; i < std::size(kReadWith); ++i)
         m.companions[i] = markOf(source + QLatin1String(kReadWith[i].suffix), kReadWith[i].head);
     return m;
