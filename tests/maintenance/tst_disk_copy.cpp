@@ -13,6 +13,7 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -461,6 +462,7 @@ void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data()
     QTest::newRow("a journal appears") << false << QStringLiteral("journal appears") << false << QStringLiteral("保存0");
     QTest::newRow("the journal goes") << false << QStringLiteral("journal goes") << false << QStringLiteral("保存0");
     QTest::newRow("the change counter moves at every try") << false << QStringLiteral("counter") << true << QString();
+    QTest::newRow("another file takes its place") << false << QStringLiteral("replaced") << false << QStringLiteral("保存1");
     QTest::newRow("a save into the log") << true << QStringLiteral("save") << false << QStringLiteral("保存1");
     QTest::newRow("saves into the log at every try") << true << QStringLiteral("save") << true << QString();
 }
@@ -498,7 +500,12 @@ void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse()
         else if (change == QLatin1String("journal goes")) QFile::remove(journal);
         else if (change == QLatin1String("save"))
             other.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = ?)"), {QStringLiteral("保存%1").arg(++saves)});
-        else if (change == QLatin1String("counter")) {
+        else if (change == QLatin1String("replaced")) {
+            const QString next = disk + QStringLiteral("/next.mdb");
+            QFile::copy(source, next);
+            Db(Db::open(next, DbKind::Data)).exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '保存1')"));
+            std::rename(QFile::encodeName(next).constData(), QFile::encodeName(source).constData());
+        } else if (change == QLatin1String("counter")) {
             QFile f(source);
             if (!f.open(QIODevice::ReadWrite) || !f.seek(27)) return true;
             char c = 0;

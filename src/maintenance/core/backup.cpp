@@ -957,6 +957,9 @@ bool copyOnce(const QString& source, const QString& copyPath, const ProgressFn& 
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throwFileFailure(QStringLiteral("開けません"), file);
     if (!lockShared(file.handle())) return false;
     const SourceMarks before = marksOf(source, file.handle());
+    // The file opened is still the one at the path (not put aside by a program replacing it).
+    struct stat opened {};
+    if (::fstat(file.handle(), &opened) != 0 || opened.st_dev != before.file.device || opened.st_ino != before.file.inode) return false;
     qint64 total = before.file.size;
     for (const FileMark& c : before.companions) total += c.size;
     ProgressPacer pacer(progress, total);
