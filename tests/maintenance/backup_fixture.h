@@ -5,6 +5,7 @@
 // database files.
 #include "backup.h"
 #include "fixture.h"
+#include "lha_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,4 +182,16 @@ inline QString databaseDifferences(QByteArray a, QByteArray b)
         }
     }
     return differences(a, b);
+}
+
+// Makes folder hold a backup of one part whose archive holds file under the
+// data file's name "OzkData1.mdb".
+inline void putOneFileBackup(const QString& file, const QString& folder)
+{
+    LhaWriter w(QDir(folder).filePath(QStringLiteral("ozkdata.lzh")));
+    w.addFile(file, QStringLiteral("OzkData1.mdb"), QDateTime::currentDateTime());
+    w.finish();
+    QFile control(QDir(folder).filePath(QStringLiteral("ktctl")));
+    QVERIFY(control.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(control.write("OZKFddNum = 1") == 13);
 }

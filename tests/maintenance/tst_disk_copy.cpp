@@ -11,6 +11,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -55,6 +59,9 @@ private slots:
     void fileLeftMidSaveIsReadInRolledBack();
     void damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo();
     void backupToCopiesEveryPageAndCanBeStopped();
+    void fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse();
+    void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data();
+    void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse();
 };
 
 void TestDiskCopy::readingRefusesWhatIsNotAFileOfTheKind_data()
@@ -368,6 +375,162 @@ void TestDiskCopy::backupToCopiesEveryPageAndCanBeStopped()
     // A folder that does not exist: the database's reason, and no file.
     const QString nowhere = fx.dir.filePath(QStringLiteral("none/copy.mdb"));
     QVERIFY_THROWS_EXCEPTION(DbError, db.backupTo(nowhere));
+}
+
+// Another program saves the chosen file again and again while it is read in:
+// each save writes its number into every customer's name, so that a file
+// that is one moment of the source has one name in all its rows. Every run
+// either reads in such a file, whole by SQLite's full check, or refuses the
+// source as in use with the current file as it was.
+void TestDiskCopy::fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse()
+{
+    DataFolderFixture fx;
+    const QString disk = fx.dir.filePath(QStringLiteral("共有フォルダ"));
+    QDir().mkpath(disk);
+    const QString source = disk + QStringLiteral("/OzkData1.mdb");
+    createDataFileFromTemplate(G.gOrgDataFile, source);
+    fillText(source, 300);
+    {
+        // Some megabytes of products besides (a copy takes a while), and the customers as a first save left them.
+        Db db = Db::open(source, DbKind::Data);
+        db.exec(QStringLiteral(R"(
+            WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 800)
+            INSERT INTO "商品マスタ" ("code", "名称", "単位") SELECT "i", '商品' || "i", randomblob(3800) FROM "n")"));
+        db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '保存0')"));
+    }
+    const QStringList dataFolder = filesIn(fx.dataDir);
+    const auto oneSave = [&]() -> QString {
+        Db db = fx.data();
+        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT DISTINCT "名称" FROM "顧客マスタ")"));
+        QStringList names;
+        while (q.next()) names << q.value(0).toString();
+        return names.join(u'|');
+    };
+    std::atomic<int> saved{0};
+    QString writerError;
+    int readIn = 0, refused = 0;
+    {
+        std::jthread writer([&](std::stop_token stop) {
+            try {
+                Db db = Db::open(source, DbKind::Data);
+                // Saves that do not wait for the disk: many of them while one copy-in runs.
+                db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+                for (int i = 1; !stop.stop_requested(); ++i) {
+                    db.transaction([&] { db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = ?)"), {QStringLiteral("保存%1").arg(i)}); });
+                    saved = i;
+                    // Saves in bursts, with pauses in which a copy-in may go through.
+                    if (i % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(i % 40 == 0 ? 40 : 2));
+                }
+            } catch (const DbError& e) {
+                writerError = e.reason();
+            }
+        });
+        for (int run = 0; run < 30; ++run) {
+            const QByteArray before = bytesOf(G.gDataFile);
+            ScriptedOperator op;
+            const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+            if (r.done()) {
+                ++readIn;
+                QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+                QVERIFY2(!oneSave().contains(u'|'), qPrintable(oneSave()));
+                QCOMPARE(customerCount(G.gDataFile), 300);
+            } else {
+                ++refused;
+                QCOMPARE(r.status, BackupStatus::Failed);
+                QVERIFY2(r.message.contains(QStringLiteral("「%1」を読み込めません。").arg(QDir::toNativeSeparators(source))), qPrintable(r.message));
+                QVERIFY2(r.message.contains(QStringLiteral("他のプログラムが使用中です")), qPrintable(r.message));
+                QCOMPARE(bytesOf(G.gDataFile), before);
+            }
+            QCOMPARE(filesIn(fx.dataDir), dataFolder);
+        }
+    }
+    QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+    qInfo("%d read in, %d refused as in use, %d saves meanwhile", readIn, refused, saved.load());
+    // With the saves over, the file is read in as the last one left it.
+    ScriptedOperator op;
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(oneSave(), QStringLiteral("保存%1").arg(saved.load()));
+}
+
+void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data()
+{
+    QTest::addColumn<bool>("wal");         // the other program keeps the source with a write-ahead log
+    QTest::addColumn<QString>("change");   // what it does once the copy has begun
+    QTest::addColumn<bool>("everyTry");    // at every try, or at the first only
+    QTest::addColumn<QString>("readIn");   // the customers' name read in; empty: refused as in use
+    QTest::newRow("a journal appears") << false << QStringLiteral("journal appears") << false << QStringLiteral("保存0");
+    QTest::newRow("the journal goes") << false << QStringLiteral("journal goes") << false << QStringLiteral("保存0");
+    QTest::newRow("the change counter moves at every try") << false << QStringLiteral("counter") << true << QString();
+    QTest::newRow("another file takes its place") << false << QStringLiteral("replaced") << false << QStringLiteral("保存1");
+    QTest::newRow("a save into the log") << true << QStringLiteral("save") << false << QStringLiteral("保存1");
+    QTest::newRow("saves into the log at every try") << true << QStringLiteral("save") << true << QString();
+}
+
+// A program that does not wait for SQLite's shared lock (a raw write, or a
+// save in write-ahead-log mode, which takes no lock on the file itself)
+// changes the source once the copy has begun: the copy is made again, and a
+// source that changes at every try is refused as in use, never read in torn.
+void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse()
+{
+    QFETCH(bool, wal);
+    QFETCH(QString, change);
+    QFETCH(bool, everyTry);
+    QFETCH(QString, readIn);
+    DataFolderFixture fx;
+    const QString disk = fx.dir.filePath(QStringLiteral("共有フォルダ"));
+    QDir().mkpath(disk);
+    const QString source = disk + QStringLiteral("/OzkData1.mdb");
+    const QString journal = source + QStringLiteral("-journal");
+    createDataFileFromTemplate(G.gOrgDataFile, source);
+    fillText(source, 300);
+    Db other = Db::open(source, DbKind::Data);
+    if (wal) QCOMPARE(other.scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString(), QStringLiteral("wal"));
+    other.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '保存0')"));
+    if (change == QLatin1String("journal goes")) putFile(journal, QByteArray(512, '\0'));  // as a save in persist mode leaves it
+    const QByteArray before = bytesOf(G.gDataFile);
+
+    int tries = 0, saves = 0;
+    ScriptedOperator op;
+    op.progress = [&](const BackupProgress& p) {
+        // The first report of a try of the copy, once it has looked at the source.
+        if (p.stage != QStringLiteral("コピー中です･･･") || p.total <= 1 || p.done != 0) return true;
+        if (++tries > 1 && !everyTry) return true;
+        if (change == QLatin1String("journal appears")) putFile(journal, QByteArray(512, '\0'));
+        else if (change == QLatin1String("journal goes")) QFile::remove(journal);
+        else if (change == QLatin1String("save"))
+            other.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = ?)"), {QStringLiteral("保存%1").arg(++saves)});
+        else if (change == QLatin1String("replaced")) {
+            const QString next = disk + QStringLiteral("/next.mdb");
+            QFile::copy(source, next);
+            Db(Db::open(next, DbKind::Data)).exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '保存1')"));
+            std::rename(QFile::encodeName(next).constData(), QFile::encodeName(source).constData());
+        } else if (change == QLatin1String("counter")) {
+            QFile f(source);
+            if (!f.open(QIODevice::ReadWrite) || !f.seek(27)) return true;
+            char c = 0;
+            f.getChar(&c);
+            f.seek(27);
+            f.putChar(static_cast<char>(c + 1));
+        }
+        return true;
+    };
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    if (readIn.isEmpty()) {
+        QCOMPARE(r.status, BackupStatus::Failed);
+        QCOMPARE(r.message, QStringLiteral("「%1」を読み込めません。\r\n").arg(QDir::toNativeSeparators(source))
+                                + dbFaultText(DbFault::Locked)
+                                + QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。\r\n「%1」は変更されていません。")
+                                      .arg(QDir::toNativeSeparators(G.gDataFile)));
+        QCOMPARE(bytesOf(G.gDataFile), before);
+    } else {
+        QVERIFY2(r.done(), qPrintable(r.message));
+        QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+        Db db = fx.data();
+        QCOMPARE(db.scalar(QStringLiteral(R"(SELECT group_concat(DISTINCT "名称") FROM "顧客マスタ")")).toString(), readIn);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    }
+    QVERIFY(tries > 1);  // the change was seen, and the copy made again
 }
 
 QTEST_GUILESS_MAIN(TestDiskCopy)

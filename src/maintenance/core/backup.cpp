@@ -14,9 +14,12 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -692,10 +695,71 @@ QString findPart(const Run& run, bool removable, int k, int n, QString& where)
     }
 }
 
+// A run that reads a file in to become the current one: a copy-in of a file
+// the operator chose, or a restore of the file in a backup.
+enum class ReadIn { Copy, Restore };
+
+// Whether a file begins as every SQLite database file does.
+bool startsAsDatabase(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// The reason of a failure met in the run's own copy of a file read in, with
+// the copy's path (in a hidden work folder) given as the name the operator
+// knows the file by.
+QString reasonForCopy(const DbError& e, const QString& copy, const QString& name)
+{
+    return QString(e.reason()).replace(native(copy), name);
+}
+
+// What went wrong in the run's own copy of a file read in, for the operator:
+// dbFaultText's words without its advice to restore from a backup (the
+// current file is untouched when a read-in fails), and the reason.
+QString explainedForCopy(const DbError& e, const QString& copy, const QString& name)
+{
+    QString what;
+    switch (e.fault()) {
+    case DbFault::Corrupt: what = QStringLiteral("ファイルが壊れています。"); break;
+    case DbFault::MissingTable: what = QStringLiteral("ファイルに必要な表または項目がありません。"); break;
+    default: what = dbFaultText(e.fault()); break;
+    }
+    const QString reason = reasonForCopy(e, copy, name);
+    return what.isEmpty() ? reason : what + QStringLiteral("\r\n詳細: ") + reason;
+}
+
+// Why a file read in cannot become the current file, from what its check met
+// in the run's own copy at copy. name is the file as the operator knows it:
+// the path chosen (copy-in) or its name in the backup (restore).
+QString refusalText(const DbError& e, ReadIn how, DbKind kind, const QString& name, const QString& copy)
+{
+    const bool restore = how == ReadIn::Restore;
+    const QString named = restore ? QStringLiteral("バックアップのファイル「%1」").arg(name) : QStringLiteral("「%1」").arg(name);
+    const QString another = restore ? QStringLiteral("別のバックアップを使用してください。") : QString();
+    const QString notOfTheKind = (restore ? QStringLiteral("%1は%2の%3ではありません") : QStringLiteral("%1は%2の%3ではないため読み込めません"))
+                                     .arg(named, kProduct, kindWords(kind));
+    switch (e.fault()) {
+    case DbFault::WrongKind:
+        return notOfTheKind + QStringLiteral("。") + another;
+    case DbFault::Newer:
+        return named + QStringLiteral("は新しい版の%1で作られた%2のため、この版では読み込めません。新しい版の%1で読み込んでください。")
+                           .arg(kProduct, kindWords(kind));
+    case DbFault::Corrupt:
+        if (!startsAsDatabase(copy))
+            return notOfTheKind + QStringLiteral("（データベースの形式ではありません。壊れているか、別の種類のファイルです）。") + another;
+        return named + (restore ? QStringLiteral("は壊れています。") : QStringLiteral("は壊れているため読み込めません。")) + another
+               + QStringLiteral("\r\n詳細: ") + reasonForCopy(e, copy, name);
+    default:
+        return named + (restore ? QStringLiteral("を使用できません。") : QStringLiteral("を読み込めません。")) + QStringLiteral("\r\n")
+               + explainedForCopy(e, copy, name);
+    }
+}
+
 // Unpacks the joined archive's one file into restored and checks it is a
 // data file of this program; an archive of another data file goes on only
-// when the operator agrees.
-void DefrostKT(const Run& run, const QString& archive, const QString& currentName, const QString& restored)
+// when the operator agrees. Gives the file's name in the archive.
+QString DefrostKT(const Run& run, const QString& archive, const QString& currentName, const QString& restored)
 {
     const QString error = QStringLiteral("[書庫解凍　エラー]\r\n");
     std::vector<LhaEntry> files;
@@ -732,22 +796,20 @@ void DefrostKT(const Run& run, const QString& archive, const QString& currentNam
     try {
         found = checkFile(restored, DbKind::Data, CheckAccess::OwnCopy, &pacer);
     } catch (const DbError& e) {
-        if (e.fault() == DbFault::WrongKind || e.fault() == DbFault::Corrupt)
-            throw Failure{QStringLiteral("バックアップのファイル「%1」は%2のデータファイルではありません。別のバックアップを使用してください。")
-                              .arg(entry.name, kProduct)};
-        throw Failure{QStringLiteral("バックアップのファイル「%1」を使用できません。").arg(entry.name) + QStringLiteral("\r\n")
-                      + e.explained()};
+        throw Failure{refusalText(e, ReadIn::Restore, DbKind::Data, entry.name, restored)};
     }
     pacer.finish();
     if (!found.whole())
-        throw Failure{QStringLiteral("バックアップのデータファイル「%1」は壊れています（%2）。別のバックアップを使用してください。\r\n")
+        throw Failure{QStringLiteral("バックアップのファイル「%1」は壊れています（%2）。別のバックアップを使用してください。\r\n")
                           .arg(entry.name, found.why())
                       + found.details()};
+    return entry.name;
 }
 
 // Brings a file that is about to become the current one up to date with this
-// program (it may come from an older one).
-void bringUpToDate(const QString& path, DbKind kind)
+// program (it may come from an older one). name: the file as the operator
+// knows it (see refusalText).
+void bringUpToDate(const QString& path, DbKind kind, const QString& name)
 {
     try {
         Db up = Db::open(path, kind);
@@ -757,40 +819,180 @@ void bringUpToDate(const QString& path, DbKind kind)
             up.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     } catch (const DbError& e) {
         throw Failure{QStringLiteral("読み込んだ%1をこのプログラムの形式に更新できません。").arg(kindWords(kind)) + QStringLiteral("\r\n")
-                      + e.explained()};
+                      + explainedForCopy(e, path, name)};
     }
 }
 
-// A database file copied as it lies on disk to copyPath (a new file), with
-// the journals SQLite may have left beside it under copyPath's names, while
-// the progress is served.
-void copyWithJournals(const QString& source, const QString& copyPath, const ProgressFn& progress)
+// ---- A file read in while another program may be saving into it ----------
+// A file read in is copied as it lies on disk, with the journal or the
+// write-ahead log beside it, so that SQLite rolls back in the copy a save
+// left unfinished in the source, whose folder is only read. Another program
+// may save into the source meanwhile: the copy must be one moment of it.
+//
+// The copy holds SQLite's shared lock on the source while it runs, as a
+// reader does, so that a program that keeps to SQLite's locks does not write
+// into the file then. Whatever other programs do, what tells a change is
+// compared before and after the copy: the file's identity, size and times
+// and its header, whose change counter every save in rollback mode raises
+// (it never goes back), and the same of the journal and the log beside it (a
+// new journal starts with a random number of its own; a log restarted after
+// a checkpoint has new salts in its header, and otherwise only grows). A copy
+// that saw a change is made again a few times; the source is then in use.
+//
+// The lock is an open file description lock: it belongs to the copy's own
+// descriptor. Closing any descriptor of a file still ends the locks that
+// SQLite connections of this process hold on it (POSIX locks belong to the
+// process), as every read of the file by the program does; a file read in
+// is another program's, which this program does not hold in a transaction
+// while the copy runs.
+
+// What tells whether a file changed: its identity, size, times and first bytes.
+struct FileMark {
+    bool exists = false;
+    qint64 size = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 modified = 0;  // ns
+    qint64 changed = 0;   // ns
+    QByteArray head;
+    bool operator==(const FileMark&) const = default;
+};
+
+// The mark of the file at path, its first headBytes read through fd when
+// given (the copy's own descriptor of it), else through one of their own.
+FileMark markOf(const QString& path, qint64 headBytes, int fd = -1)
 {
-    QStringList suffixes = {QString()};
-    qint64 total = QFileInfo(source).size();
-    for (const QString& j : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-        if (!QFileInfo(source + j).isFile()) continue;
-        suffixes << j;
-        total += QFileInfo(source + j).size();
+    FileMark m;
+    struct stat st {};
+    if (::stat(encoded(path).constData(), &st) != 0) return m;
+    m.exists = true;
+    m.size = st.st_size;
+    m.device = st.st_dev;
+    m.inode = st.st_ino;
+    m.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    m.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    const int in = fd >= 0 ? fd : ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return m;
+    m.head.resize(headBytes);
+    const ssize_t n = ::pread(in, m.head.data(), size_t(headBytes), 0);
+    m.head.resize(n > 0 ? n : 0);
+    if (in != fd) ::close(in);
+    return m;
+}
+
+// How much of a database file's header tells a change: its change counter,
+// size in pages, free list and schema cookie among the first 100 bytes.
+constexpr qint64 kDatabaseHead = 100;
+// The files SQLite reads with a database file, and how much of each one's
+// header tells a change: the journal's random number and record count, the
+// log's checkpoint sequence and salts.
+struct Companion {
+    const char* suffix;
+    qint64 head;
+};
+constexpr Companion kReadWith[] = {{"-journal", 28}, {"-wal", 32}};
+
+struct SourceMarks {
+    FileMark file;
+    FileMark companions[std::size(kReadWith)];
+    bool operator==(const SourceMarks&) const = default;
+};
+
+SourceMarks marksOf(const QString& source, int fd)
+{
+    SourceMarks m;
+    m.file = markOf(source, kDatabaseHead, fd);
+    for (size_t i = 0; i < std::size(kReadWith); ++i)
+        m.companions[i] = markOf(source + QLatin1String(kReadWith[i].suffix), kReadWith[i].head);
+    return m;
+}
+
+// Takes SQLite's shared lock on the database file open at fd, as SQLite's
+// unix locking takes it (through the pending byte, which a writer holds while
+// it waits for the readers to go): false when a writer holds the file. A file
+// system without such locks takes none (the marks still tell a change).
+bool lockShared(int fd)
+{
+    constexpr off_t kPendingByte = 0x40000000;
+    constexpr off_t kSharedFirst = kPendingByte + 2;
+    constexpr off_t kSharedSize = 510;
+    const auto lock = [fd](short type, off_t start, off_t length) {
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = start;
+        fl.l_len = length;
+        return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
+    };
+    int err = lock(F_RDLCK, kPendingByte, 1);
+    if (err == 0) {
+        err = lock(F_RDLCK, kSharedFirst, kSharedSize);
+        lock(F_UNLCK, kPendingByte, 1);
     }
+    return err != EAGAIN && err != EACCES;
+}
+
+// Copies in to a new file at path while the pacer is served.
+void copyStream(QFile& in, const QString& path, ProgressPacer& pacer)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throwFileFailure(QStringLiteral("作成できません"), out);
+    QByteArray block(kArchiveBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0) throwFileFailure(QStringLiteral("読み込めません"), in);
+        if (n == 0) break;
+        writeAll(out, block.constData(), n);
+        pacer.advance(n);
+    }
+    if (!out.flush()) throwFileFailure(QStringLiteral("書き込めません"), out);
+}
+
+// One try at copying source with the journal and the log beside it to
+// copyPath (new files under copyPath's names): false when a writer held the
+// source or it changed meanwhile, so that the copy may not be one moment of it.
+bool copyOnce(const QString& source, const QString& copyPath, const ProgressFn& progress)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throwFileFailure(QStringLiteral("開けません"), file);
+    if (!lockShared(file.handle())) return false;
+    const SourceMarks before = marksOf(source, file.handle());
+    // The file opened is still the one at the path (not put aside by a program replacing it).
+    struct stat opened {};
+    if (::fstat(file.handle(), &opened) != 0 || opened.st_dev != before.file.device || opened.st_ino != before.file.inode) return false;
+    qint64 total = before.file.size;
+    for (const FileMark& c : before.companions) total += c.size;
     ProgressPacer pacer(progress, total);
     pacer.report(0);
-    QByteArray block(kArchiveBlock, Qt::Uninitialized);
-    for (const QString& j : suffixes) {
-        QFile in(source + j);
-        if (!in.open(QIODevice::ReadOnly)) throwFileFailure(QStringLiteral("開けません"), in);
-        QFile out(copyPath + j);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throwFileFailure(QStringLiteral("作成できません"), out);
-        for (;;) {
-            const qint64 n = in.read(block.data(), block.size());
-            if (n < 0) throwFileFailure(QStringLiteral("読み込めません"), in);
-            if (n == 0) break;
-            writeAll(out, block.constData(), n);
-            pacer.advance(n);
+    copyStream(file, copyPath, pacer);
+    for (size_t i = 0; i < std::size(kReadWith); ++i) {
+        if (!before.companions[i].exists) continue;
+        const QString suffix = QLatin1String(kReadWith[i].suffix);
+        QFile in(source + suffix);
+        if (!in.open(QIODevice::ReadOnly)) {
+            if (!QFileInfo::exists(in.fileName())) return false;  // gone since: a save ended
+            throwFileFailure(QStringLiteral("開けません"), in);
         }
-        if (!out.flush()) throwFileFailure(QStringLiteral("書き込めません"), out);
+        copyStream(in, copyPath + suffix, pacer);
     }
     pacer.finish();
+    return marksOf(source, file.handle()) == before;
+}
+
+// Copies source with the journal and the log beside it to copyPath, as one
+// moment of the source: false when it changed during every try (it is in use).
+bool copyWithJournals(const QString& source, const QString& copyPath, const ProgressFn& progress)
+{
+    constexpr int kTries = 5;
+    ProgressPacer waiting(progress, 1);
+    for (int tried = 1;; ++tried) {
+        if (copyOnce(source, copyPath, progress)) return true;
+        QFile::remove(copyPath);
+        for (const Companion& c : kReadWith) QFile::remove(copyPath + QLatin1String(c.suffix));
+        if (tried == kTries) return false;
+        // A save takes a moment: the next try waits longer each time (25 ms to 200 ms).
+        serveWhile([tried] { std::this_thread::sleep_for(std::chrono::milliseconds(25 << (tried - 1))); }, &waiting);
+    }
 }
 
 // Before a file replaces target: an existing target goes only when the operator agrees.
@@ -823,8 +1025,6 @@ BackupResult copyFile(const QString& source, DbKind kind, const QString& target,
             throw Failure{QStringLiteral("「%1」はファイルではありません。別の名前を指定してください。").arg(native(target))};
         if (!QFileInfo(to.absolutePath()).isDir())
             throw Failure{QStringLiteral("フォルダ「%1」が見つかりません。").arg(native(to.absolutePath()))};
-        const QString refusal = readIn ? QStringLiteral("「%1」は%2の%3ではないため読み込めません。").arg(native(source), kProduct, kindWords(kind))
-                                       : QStringLiteral("「%1」を読み込めません。").arg(native(source));
         if (readIn) {
             // The source is read as the program opens a file: copied with the
             // journals beside it into a work folder of the run's own beside the
@@ -833,32 +1033,37 @@ BackupResult copyFile(const QString& source, DbKind kind, const QString& target,
             // date and put in place.
             WorkFolder work(to.absolutePath());
             const QString copy = work.path(to.fileName());
+            bool copied = false;
             try {
-                copyWithJournals(source, copy, progress);
+                copied = copyWithJournals(source, copy, progress);
             } catch (const ArchiveError& e) {
                 throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n")
                               + e.message()};
             }
+            if (!copied)
+                throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n") + dbFaultText(DbFault::Locked)
+                              + QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。")};
             ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
             checking.report(0);
             Findings found;
             try {
                 found = checkFile(copy, kind, CheckAccess::OwnCopy, &checking);
             } catch (const DbError& e) {
-                throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
+                throw Failure{refusalText(e, ReadIn::Copy, kind, native(source), copy)};
             }
             checking.finish();
             if (!found.whole())
                 throw Failure{QStringLiteral("「%1」は壊れているため読み込めません（%2）。\r\n").arg(native(source), found.why())
                               + found.details()};
             askToReplace(run, source, target, readIn);
-            bringUpToDate(copy, kind);
+            bringUpToDate(copy, kind, native(source));
             ProgressPacer pacer(progress, 1);
             syncPathToDisk(copy, &pacer);
             ProgressPacer placing(run.steadyStage(QStringLiteral("コピー中です･･･")), 1);
             replaceFile(copy, target, &placing, run.checkpoint());
             work.remove(&placing);
         } else {
+            const QString refusal = QStringLiteral("「%1」を読み込めません。").arg(native(source));
             // A damaged file goes out only when the operator says so.
             askWhenDamaged(run, source, kind, QStringLiteral("ファイルの保存..."), refusal);
             askToReplace(run, source, target, readIn);
@@ -950,8 +1155,8 @@ BackupResult RestoreKT(const QString& dataFile, const QString& folder, bool remo
             if (!joined.flush()) throwFileFailure(QStringLiteral("書き込めません"), joined);
         }
         const QString restored = work.path(QStringLiteral("restored.mdb"));
-        DefrostKT(run, joinedPath, data.fileName(), restored);
-        bringUpToDate(restored, DbKind::Data);
+        const QString name = DefrostKT(run, joinedPath, data.fileName(), restored);
+        bringUpToDate(restored, DbKind::Data, name);
         const QString replacing = QStringLiteral("データファイルを置き換え中です･･･");
         ProgressPacer pacer(run.stage(replacing), 1);
         syncPathToDisk(restored, &pacer);

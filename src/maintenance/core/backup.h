@@ -38,8 +38,12 @@
 // as it lies on disk, with the journal SQLite may have left beside it, into a
 // work folder beside the target (the source's folder is only read), so that
 // a save left unfinished there is rolled back as the program does when it
-// opens a file; that copy must pass the check and is put in place. A damaged
-// file is copied out only when the operator says so.
+// opens a file; that copy must pass the check and is put in place. The copy
+// is one moment of the source: it holds SQLite's shared lock on the source,
+// and a source that another program changed meanwhile (its header, size or
+// times, or a journal or log beside it that came, went or changed) is copied
+// again a few times, then refused as in use. A damaged file is copied out
+// only when the operator says so.
 //
 // The check of a file saved, restored or read in: a database file of the
 // kind (its application id), of a schema step this program knows, holding

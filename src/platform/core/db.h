@@ -41,7 +41,7 @@ enum class DbFault {
     Unreadable,   // the file exists but cannot be opened
     MissingTable, // a table (or a column of one) the program reads is not in the file
     OutOfRange,   // an amount, a sum or a running balance beyond what the program computes exactly (money_limits.h)
-    Newer,        // a file of the kind, written by a newer version of the program
+    Newer,        // a file of the kind, of a schema step a newer program made (the reason says which file)
 };
 
 class DbError : public std::runtime_error {
