@@ -96,7 +96,7 @@ public:
                     for (qint64 i = 0; i < n; ++i) rowIds_[i] = i;
                 } else {
                     QSqlQuery q = db().exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(tableIdent()));
-                    while (q.next()) rowIds_.append(q.value(0).toLongLong());
+                    while (db().next(q)) rowIds_.append(q.value(0).toLongLong());
                 }
             } catch (const DbError& e) {
                 rowIds_.clear();
@@ -272,13 +272,13 @@ public:
                 QSqlQuery q = db().exec(QStringLiteral("SELECT 0, %1 FROM %2 LIMIT ? OFFSET ?")
                                             .arg(cols.isEmpty() ? QStringLiteral("0") : cols.join(','), fromClause()),
                                         {last - first + 1, first});
-                while (q.next()) rows.append(recordOf(q));
+                while (db().next(q)) rows.append(recordOf(q));
             } else {
                 QSqlQuery q = db().exec(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
                                             .arg(cols.isEmpty() ? QStringLiteral("0") : cols.join(','), tableIdent()),
                                         {rowIds_[first], rowIds_[last]});
                 QHash<qint64, QVariantList> byId;
-                while (q.next()) byId.insert(q.value(0).toLongLong(), recordOf(q));
+                while (db().next(q)) byId.insert(q.value(0).toLongLong(), recordOf(q));
                 for (int r = first; r <= last; ++r) rows.append(byId.value(rowIds_[r], QVariantList{rowIds_[r]}));
             }
         } catch (const DbError& e) {
@@ -455,7 +455,7 @@ public:
                                                                  : Db::ident(dd.recordSource);
             const QString order = isQuerySource(dd.recordSource) ? QString() : QStringLiteral(" ORDER BY rowid");
             QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2%3").arg(Db::ident(dd.valueField), from, order));
-            while (q.next())
+            while (db.next(q))
                 if (!q.value(0).isNull()) items << q.value(0).toString();
         } catch (const DbError& e) {
             // The list stays empty; the editor is being made, so the
