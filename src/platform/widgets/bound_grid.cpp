@@ -110,6 +110,20 @@ public:
         return !failure;
     }
 
+    // No rows, nothing read: the rows cached and the connection go (its
+    // pages with it), and nothing is written until a refresh reads again.
+    void forgetRows()
+    {
+        beginResetModel();
+        db_.reset();
+        pages_.clear();
+        unreadablePages_.clear();
+        rowIds_.clear();
+        readFailed_ = true;
+        failureReported_ = true;
+        endResetModel();
+    }
+
     // A read of the grid's rows failed: nothing more is written through the
     // grid until its rows are read again, and the operator is told once.
     // Reads made while painting report after the paint (queued).
@@ -539,6 +553,8 @@ void BoundGrid::reportReadFailure(const QString& what, const DbError& e)
 {
     if (g_readFailureReporter) g_readFailureReporter(what, e);
 }
+
+void BoundGrid::showNoRows() { model_->forgetRows(); }
 
 bool BoundGrid::readFailed() const { return model_->readFailed_; }
 
