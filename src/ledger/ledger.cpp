@@ -119,7 +119,7 @@ void Calc期間消費税(Db& db, const CompanySettings& company, std::int32_t cu
            GROUP BY 1)").arg(kInvoiceTaxed),
         {customer, periodStart, periodEnd});
     Exact taxable;
-    while (sums.next()) {
+    while (db.next(sums)) {
         const auto amount = Currency::fromDb(sums.value(1));
         if (!amount) continue;
         taxable = taxable + Exact(*amount) * GetZeiPer(sums.value(0).toString(), company);
@@ -178,7 +178,7 @@ void Recalc全期間消費税(Db& db, const CompanySettings& company, std::int32
            ORDER BY 1)").arg(kInvoiceTaxed),
         {customer});
     std::vector<BillingPeriod> periods;
-    while (days.next()) {
+    while (db.next(days)) {
         const auto day = dateFromText(days.value(0).toString());
         if (!day) continue;
         const BillingPeriod p = BillingPeriodOf(*day, closingDay);

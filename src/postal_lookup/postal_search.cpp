@@ -178,7 +178,7 @@ QStringList read都道府県(const QString& dataPath)
     Db data = Db::openReadOnly(dataPath, DbKind::Data);
     QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "都道府県" FROM "都道府県" ORDER BY "都道府県コード", rowid)"));
     QStringList list;
-    while (q.next()) list << (q.value(0).isNull() ? QString(QLatin1String("")) : q.value(0).toString());
+    while (data.next(q)) list << (q.value(0).isNull() ? QString(QLatin1String("")) : q.value(0).toString());
     return list;
 }
 
@@ -196,7 +196,7 @@ LocalArea ChkLocalEria(const QString& dataPath, const QStringList& prefectures)
     Db data = Db::openReadOnly(dataPath, DbKind::Data);
     QSqlQuery q = data.exec(
         QStringLiteral(R"(SELECT "YubinLocalEriaSw", "YubinLocalEria" FROM "自社情報" ORDER BY rowid LIMIT 1)"));
-    if (!q.next()) return {};
+    if (!data.next(q)) return {};
     if (!dbOn(q.value(0)) || q.value(1).isNull()) return {};
     return splitLocalArea(q.value(1).toString(), prefectures);
 }
@@ -290,7 +290,7 @@ QStringList cityList(const QString& workPath)
     QStringList list;
     Db work = Db::open(workPath, DbKind::Work);
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "市町村漢字" FROM "郵便番号_市町村漢字" ORDER BY rowid)"));
-    while (q.next()) list << q.value(0).toString();
+    while (work.next(q)) list << q.value(0).toString();
     return list;
 }
 
@@ -301,7 +301,7 @@ QStringList townList(const QString& workPath)
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "町名漢字" FROM "w郵便番号"
                                               WHERE "町名漢字" IS NOT NULL AND "町名漢字" <> ''
                                               GROUP BY "町名漢字" ORDER BY min(rowid))"));
-    while (q.next()) list << q.value(0).toString();
+    while (work.next(q)) list << q.value(0).toString();
     return list;
 }
 
@@ -309,7 +309,7 @@ std::optional<QString> firstCode(const QString& workPath)
 {
     Db work = Db::open(workPath, DbKind::Work);
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "番号" FROM "w郵便番号" ORDER BY rowid LIMIT 1)"));
-    if (q.next()) return q.value(0).toString();
+    if (work.next(q)) return q.value(0).toString();
     return std::nullopt;
 }
 
@@ -321,6 +321,6 @@ qint64 firstRowIdWithTownKana(const QString& workPath, const QString& kana)
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT rowid FROM "w郵便番号" WHERE "町名かな" >= ? AND "町名かな" < ?
                                               ORDER BY rowid LIMIT 1)"),
                             {kana, upper});
-    if (q.next()) return q.value(0).toLongLong();
+    if (work.next(q)) return q.value(0).toLongLong();
     return -1;
 }

@@ -673,7 +673,8 @@ void TestUriageList::readFailureIsTold()
 // The work file's schema spoiled while the list is open: 読込 tells in
 // Japanese that the work file is damaged and is made again at the next
 // start; SQLite's words for the attaching, which named the data file, are
-// not what the operator reads.
+// not what the operator reads. The grid, whose own connection still holds
+// the earlier reading's pages, shows none of its rows.
 void TestUriageList::damagedWorkFileIsNamed()
 {
     readYamadaList();
@@ -690,6 +691,7 @@ void TestUriageList::damagedWorkFileIsNamed()
     QVERIFY2(!told.contains(QDir::toNativeSeparators(G.gDataFile)), qPrintable(told));
     QVERIFY2(!told.contains("unable to open"), qPrintable(told));
     QCOMPARE(figures(), QString("||||||"));
+    QCOMPARE(s->grid()->rowCount(), 0);
 }
 
 void TestUriageList::sumsBeyondTheStoredFormAreTold_data()

@@ -6,6 +6,7 @@
 // With OZK_SHOTS set to a folder, the list is saved there as
 // estimate-list.png (the picture in docs/ comes from it).
 #include "mitumori_driver.h"
+#include "spoiled_page.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -79,6 +80,7 @@ private slots:
     void printAndPreview();
     void unreadableListPrintsNothing_data();
     void unreadableListPrintsNothing();
+    void failedReadShowsNoEarlierList();
 
 private:
     std::unique_ptr<Driver> d;
@@ -324,6 +326,21 @@ void TestMitumoriList::unreadableListPrintsNothing()
     QCOMPARE(d->lastMessage().count("詳細: "), 1);
     QVERIFY2(d->lastMessage().endsWith("詳細: no such table: w見積一覧"), qPrintable(d->lastMessage()));
     QVERIFY(!s->printPanel()->isVisible());
+}
+
+// The work file's schema spoiled after a reading: the next 読込 is told
+// once, and the grid, whose own connection still holds the earlier
+// reading's pages, shows none of its rows.
+void TestMitumoriList::failedReadShowsNoEarlierList()
+{
+    EstimateListScreen* s = d->openList();
+    d->click(s->button("cmd_ENT"));
+    QCOMPARE(listed(s).size(), 3);
+    QVERIFY(spoilSchemaPage(G.gWorkFile));
+    d->click(s->button("cmd_ENT"));
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
+    QVERIFY2(d->lastMessage().startsWith("見積一覧 を読み込めませんでした。"), qPrintable(d->lastMessage()));
+    QCOMPARE(listed(s), QStringList());
 }
 
 QTEST_MAIN(TestMitumoriList)

@@ -344,17 +344,29 @@ void TestProductScreen::printPreviewFromF7()
 void TestProductScreen::unreadableListPrintsNothing_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("印刷プレビュー") << "Command1_1";
-    QTest::newRow("印刷開始") << "Command1_0";
+    QTest::addColumn<bool>("damaged");
+    for (const auto& [name, button] : {std::pair{"印刷プレビュー", "Command1_1"}, std::pair{"印刷開始", "Command1_0"}}) {
+        QTest::addRow("%s, work file locked", name) << QString(button) << false;
+        QTest::addRow("%s, work table damaged partway", name) << QString(button) << true;
+    }
 }
 
-// Another program holds the work file while the list is printed: the read
-// error is told, and neither a header-only preview nor the printer dialog
+// The list cannot be read when it is printed, because another program
+// holds the work file or because a page in the middle of the loaded
+// products is damaged (the first pages read well): the read error is told,
+// and neither a header-only or cut-short preview nor the printer dialog
 // comes.
 void TestProductScreen::unreadableListPrintsNothing()
 {
     QFETCH(QString, button);
-    seed({{1, "ボルト", "個", 25}, {2, "ナット", "個", 12}, {3, "座金", "個", 3}});
+    QFETCH(bool, damaged);
+    if (damaged) {
+        fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価")
+                           WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+                           SELECT i, printf('事務用品 %05d 番', i), '個', 1000000 FROM n)");
+    } else {
+        seed({{1, "ボルト", "個", 25}, {2, "ナット", "個", 12}, {3, "座金", "個", 3}});
+    }
     ProductScreen* s = open();
     msgs->clear();
     int dialogs = 0;
@@ -362,7 +374,12 @@ void TestProductScreen::unreadableListPrintsNothing()
         ++dialogs;
         return false;
     });
-    {
+    if (damaged) {
+        QCOMPARE(s->grid()->rowCount(), 3000);
+        QVERIFY(spoilMiddleLeaf(G.gWorkFile, DbKind::Work, "w商品マスタ"));
+        key(Qt::Key_F7);
+        QTest::mouseClick(s->printPanel()->findChild<QWidget*>(button), Qt::LeftButton);
+    } else {
         DataLock lock(fx->work());
         key(Qt::Key_F7);
         QTest::mouseClick(s->printPanel()->findChild<QWidget*>(button), Qt::LeftButton);
@@ -374,7 +391,10 @@ void TestProductScreen::unreadableListPrintsNothing()
     QCOMPARE(msgs->shown[0].title, QString("読込みエラー"));
     const QString told = msgs->shown[0].text;
     QVERIFY2(told.startsWith("商品リスト を読み込めませんでした。"), qPrintable(told));
-    QVERIFY2(told.contains("他のプログラムが使用中"), qPrintable(told));
+    if (damaged)
+        QVERIFY2(told.contains("ワークファイル「" + QDir::toNativeSeparators(G.gWorkFile) + "」が壊れています。"), qPrintable(told));
+    else
+        QVERIFY2(told.contains("他のプログラムが使用中"), qPrintable(told));
     QVERIFY(!s->printPanel()->isVisible());
 }
 

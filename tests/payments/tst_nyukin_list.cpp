@@ -7,6 +7,7 @@
 // With OZK_DOCS_DIR set, the May list is saved there as payment-list.png.
 #include "report_preview.h"
 #include "screen_driver.h"
+#include "spoiled_page.h"
 #include "uden.h"
 
 #include <QAbstractItemView>
@@ -65,6 +66,7 @@ private slots:
     void lookupsIntoTheNameBox();
     void printChoice();
     void escapeUnloads();
+    void failedReadShowsNoEarlierList();
 
 private:
     L* open() { return fx->open<L>(ScreenName::NyukinList); }
@@ -369,6 +371,24 @@ void TestNyukinList::escapeUnloads()
     s = open();
     key(Qt::Key_Escape);
     QCOMPARE(ScreenRegistry::find(ScreenName::NyukinList), nullptr);
+}
+
+// The work file's schema spoiled after May was read: the next 読込 is told
+// once, and neither May's rows (which the grid's own connection still has
+// cached) nor its total stay on show.
+void TestNyukinList::failedReadShowsNoEarlierList()
+{
+    s = open();
+    setPeriod("2004/05/01", "2004/05/31");
+    fx->click("cmd_ENT");
+    QCOMPARE(s->grid()->rowCount(), 7);
+    QCOMPARE(s->totalBox()->text(), QString("21,100"));
+    QVERIFY(spoilSchemaPage(G.gWorkFile));
+    fx->click("cmd_ENT");
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QVERIFY2(fx->messages.shown[0].text.startsWith("入金一覧 を読み込めませんでした。"), qPrintable(fx->messages.shown[0].text));
+    QCOMPARE(s->grid()->rowCount(), 0);
+    QCOMPARE(s->totalBox()->text(), QString());
 }
 
 QTEST_MAIN(TestNyukinList)

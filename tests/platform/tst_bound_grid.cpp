@@ -5,7 +5,9 @@
 #include "bound_grid.h"
 #include "fixture.h"
 #include "inputs.h"
+#include "spoiled_page.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -68,6 +70,7 @@ private slots:
     void limitsHoldOnEveryRoute_data();
     void limitsHoldOnEveryRoute();
     void failedReadIsToldAndNothingWritten();
+    void rowsCutShortByDamageAreTold();
 
 private:
     std::unique_ptr<DataFolderFixture> fx;
@@ -461,6 +464,26 @@ void TestBoundGrid::failedReadIsToldAndNothingWritten()
     QCOMPARE(stored(grid->rowId(0), "名称").toString(), QString("Y"));
     BoundGrid::setReadFailureReporter({});
     BoundGrid::setWriteFailureReporter({});
+}
+
+// A page in the middle of the table is damaged (the first rows read
+// well): reading the rows fails as a whole, told once with the damaged file
+// named; the grid shows none of them rather than the rows before the damage.
+void TestBoundGrid::rowsCutShortByDamageAreTold()
+{
+    fill(3000);
+    QVERIFY(spoilMiddleLeaf(G.gWorkFile, DbKind::Work, "w商品マスタ"));
+    QStringList told;
+    BoundGrid::setReadFailureReporter([&](const QString&, const DbError& e) { told << e.explained(); });
+    grid = std::make_unique<BoundGrid>();
+    grid->bind(G.gWorkFile, DbKind::Work, "w商品マスタ");
+    grid->setColumns(productColumns());
+    QVERIFY(!grid->refresh());
+    BoundGrid::setReadFailureReporter({});
+    QCOMPARE(grid->rowCount(), 0);
+    QVERIFY(grid->readFailed());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith("ワークファイル「" + QDir::toNativeSeparators(G.gWorkFile) + "」が壊れています。"), qPrintable(told[0]));
 }
 
 QTEST_MAIN(TestBoundGrid)

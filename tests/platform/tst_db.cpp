@@ -34,6 +34,8 @@ private slots:
     void realFailuresAreExplainedInJapanese();
     void damageIsPlacedInTheFileThatHasIt_data();
     void damageIsPlacedInTheFileThatHasIt();
+    void damageMetPartwayIsNotTheEndOfTheRows_data();
+    void damageMetPartwayIsNotTheEndOfTheRows();
 };
 
 void TestDb::openingMissingFileFailsWithoutCreatingIt_data()
@@ -392,6 +394,75 @@ void TestDb::damageIsPlacedInTheFileThatHasIt()
         QVERIFY2(!told.contains(shownWork), qPrintable(told));
     }
     QVERIFY(told.contains(QStringLiteral("詳細: ") + met->reason()));
+}
+
+void TestDb::damageMetPartwayIsNotTheEndOfTheRows_data()
+{
+    // How the connection is opened (as in the test above), the file whose
+    // table has a spoiled leaf in the middle of its b-tree ("" for none),
+    // and the statement whose rows are stepped through.
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("spoiled");
+    QTest::addColumn<QString>("statement");
+    const QString customers = QStringLiteral(R"(SELECT "code", "名称" FROM %1"顧客マスタ" ORDER BY rowid)");
+    const QString lines = QStringLiteral(R"(SELECT "伝票番号", "商品名" FROM %1"w売上一覧" ORDER BY rowid)");
+    QTest::newRow("data alone") << "data" << "data" << customers.arg("");
+    QTest::newRow("data, work attached") << "data+work" << "data" << customers.arg("main.");
+    QTest::newRow("work, data attached") << "work+data" << "data" << customers.arg("d.");
+    QTest::newRow("work's list, data attached") << "work+data" << "work" << lines.arg("");
+    QTest::newRow("work's list, attached to data") << "data+work" << "work" << lines.arg("w.");
+    QTest::newRow("nothing spoiled") << "work+data" << "" << customers.arg("d.");
+}
+
+// A step that meets a damaged page after the first rows were read is a
+// failure of the read, with the file that has the damage named, never the
+// end of a shorter list.
+void TestDb::damageMetPartwayIsNotTheEndOfTheRows()
+{
+    QFETCH(QString, shape);
+    QFETCH(QString, spoiled);
+    QFETCH(QString, statement);
+    DataFolderFixture fx;
+    constexpr int kRows = 3000;
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    fx.data().exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") )") + numbers
+                       + QStringLiteral("SELECT i, printf('株式会社 得意先 %05d 様', i) FROM n"),
+                   {kRows});
+    fx.work().exec(QStringLiteral(R"(INSERT INTO "w売上一覧" ("伝票番号", "商品名") )") + numbers
+                       + QStringLiteral("SELECT i, printf('商品 %05d 事務用品', i) FROM n"),
+                   {kRows});
+    const QString file = spoiled == "work" ? G.gWorkFile : G.gDataFile;
+    if (!spoiled.isEmpty())
+        QVERIFY(spoilMiddleLeaf(file, spoiled == "work" ? DbKind::Work : DbKind::Data,
+                                spoiled == "work" ? QStringLiteral("w売上一覧") : QStringLiteral("顧客マスタ")));
+
+    const Book book = bookOf(G);
+    Db db = shape == "work+data" ? book.openWorkWithData() : shape == "data+work" ? book.openDataWithWork() : book.openData();
+    int read = 0;
+    std::optional<DbError> met;
+    try {
+        QSqlQuery q = db.exec(statement);
+        while (db.next(q)) ++read;
+    } catch (const DbError& e) {
+        met = e;
+    }
+    if (spoiled.isEmpty()) {
+        QVERIFY(!met);
+        QCOMPARE(read, kRows);
+        return;
+    }
+    QVERIFY2(read > 0 && read < kRows, qPrintable(QString::number(read)));
+    QVERIFY(met);
+    QCOMPARE(met->fault(), DbFault::Corrupt);
+    QCOMPARE(met->damagedFile(), file);
+    QCOMPARE(met->sql(), statement);
+    const QString told = met->explained();
+    if (spoiled == "work")
+        QVERIFY2(told.startsWith(QStringLiteral("ワークファイル「") + QDir::toNativeSeparators(G.gWorkFile)
+                                 + QStringLiteral("」が壊れています。")),
+                 qPrintable(told));
+    else
+        QVERIFY2(told.startsWith(QStringLiteral("ファイルが壊れています。バックアップから復元してください。")), qPrintable(told));
 }
 
 QTEST_GUILESS_MAIN(TestDb)

@@ -3,10 +3,13 @@
 // from the engine's record; preview and printing as the screen calls them.
 #include "clock.h"
 #include "fixture.h"
+#include "message_seam.h"
 #include "product_list.h"
 #include "report_preview.h"
+#include "spoiled_page.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QPrinter>
 #include <QTest>
@@ -326,6 +329,38 @@ private slots:
             QCOMPARE(QFile::exists(out), accept);
             if (accept) QCOMPARE(pdfPages(out).size(), size_t(2));
         }
+    }
+
+    // The work table damaged in the middle of its rows (the first pages
+    // read well): the list is not printed cut short; the read error is
+    // told, and neither the preview nor the printer dialog comes.
+    void listDamagedPartwayIsToldNotPrinted_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("印刷プレビュー") << true;
+        QTest::newRow("印刷開始") << false;
+    }
+    void listDamagedPartwayIsToldNotPrinted()
+    {
+        QFETCH(bool, preview);
+        fillProducts(3000);
+        QVERIFY(spoilMiddleLeaf(G.gWorkFile, DbKind::Work, QStringLiteral("w商品マスタ")));
+        ScriptedMessages messages;
+        int dialogs = 0;
+        setReportPrintDialog([&](QPrinter&, QWidget*) {
+            ++dialogs;
+            return false;
+        });
+        const auto doc = Print商品リスト(G, bookOf(G), preview);
+        QVERIFY(!doc);
+        QCOMPARE(dialogs, 0);
+        for (QWidget* t : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<ReportPreview*>(t) || !t->isVisible());
+        QCOMPARE(messages.shown.size(), size_t(1));
+        const QString told = messages.shown[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("商品リスト を読み込めませんでした。")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("ワークファイル「") + QDir::toNativeSeparators(G.gWorkFile)
+                               + QStringLiteral("」が壊れています。")),
+                 qPrintable(told));
     }
 };
 

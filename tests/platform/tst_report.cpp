@@ -7,9 +7,11 @@
 #include "message_seam.h"
 #include "report.h"
 #include "report_preview.h"
+#include "spoiled_page.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -614,6 +616,32 @@ private slots:
         r.detail().addField(QStringLiteral("name"), 0, 0, 1000, 270).bind(QStringLiteral("名称"));
         r.run();
         QVERIFY(!r.dataError().isEmpty());
+        QCOMPARE(r.producedPages(), 1);
+        QCOMPARE(r.document().page(0).texts(), QStringList{QStringLiteral("商品マスタ")});
+    }
+
+    // A data source whose table is damaged in the middle (its first rows
+    // read well) is a source that cannot be read, not a shorter one: no row
+    // prints, and the reason kept names the damaged file.
+    void dataSourceDamagedPartwayPrintsNoRow()
+    {
+        const QString file = dir_.filePath(QStringLiteral("damaged.mdb"));
+        {
+            Db db = Db::create(file, DbKind::Work);
+            db.exec(QStringLiteral("CREATE TABLE \"w商品マスタ\" (code INTEGER, \"名称\" TEXT)"));
+            db.exec(QStringLiteral("INSERT INTO \"w商品マスタ\" (code, \"名称\") WITH RECURSIVE n(i) AS "
+                                   "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) SELECT i, printf('品物 %05d', i) FROM n"));
+        }
+        QVERIFY(spoilMiddleLeaf(file, DbKind::Work, QStringLiteral("w商品マスタ")));
+        Report r;
+        r.onStart = [&] { r.setDataTable(file, QStringLiteral("w商品マスタ")); };
+        r.pageHeader().setHeight(500);
+        r.pageHeader().addLabel(QStringLiteral("title"), QStringLiteral("商品マスタ"), 0, 0, 2000, 360);
+        r.detail().setHeight(270);
+        r.detail().addField(QStringLiteral("name"), 0, 0, 1000, 270).bind(QStringLiteral("名称"));
+        r.run();
+        QVERIFY2(r.dataError().contains(QDir::toNativeSeparators(file)), qPrintable(r.dataError()));
+        QVERIFY2(r.dataError().contains(QStringLiteral("壊れています")), qPrintable(r.dataError()));
         QCOMPARE(r.producedPages(), 1);
         QCOMPARE(r.document().page(0).texts(), QStringList{QStringLiteral("商品マスタ")});
     }

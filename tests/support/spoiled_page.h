@@ -4,7 +4,10 @@
 #include "db.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QString>
+
+#include <vector>
 
 // Overwrites page `page` (counted from 1) of the file at path with 0xff bytes.
 inline bool spoilPage(const QString& path, qint64 page, qint64 pageSize = 4096)
@@ -25,6 +28,23 @@ inline bool spoilTablePage(const QString& path, DbKind kind, const QString& tabl
         pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
     }
     return page >= 2 && spoilPage(path, page, pageSize);
+}
+
+// Overwrites the leaf page in the middle of table's b-tree (in key order)
+// in the file at path: a read of the table in rowid order gets its first
+// rows whole and meets the damage partway. False when the table has fewer
+// than three leaf pages or the page cannot be written.
+inline bool spoilMiddleLeaf(const QString& path, DbKind kind, const QString& table)
+{
+    std::vector<qint64> leaves;
+    qint64 pageSize = 0;
+    {
+        Db db = Db::open(path, kind);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path"), {table});
+        while (db.next(q)) leaves.push_back(q.value(0).toLongLong());
+        pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    return leaves.size() >= 3 && spoilPage(path, leaves[leaves.size() / 2], pageSize);
 }
 
 // Overwrites the schema's first page (page 1) of the file at path after

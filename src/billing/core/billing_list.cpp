@@ -95,7 +95,7 @@ std::vector<BillingListRow> Read請求一覧Work(Db& work)
     QSqlQuery q = work.exec(QStringLiteral(
         R"(SELECT "prn", "code", "名称", "住所1", "電話番号", "金額" FROM "w請求一覧" ORDER BY rowid)"));
     auto text = [&](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
-    while (q.next()) {
+    while (work.next(q)) {
         BillingListRow r;
         r.prn = dbOn(q.value(0));
         r.code = q.value(1).toLongLong();
@@ -112,6 +112,6 @@ std::vector<qint64> Ticked請求一覧(Db& work)
 {
     std::vector<qint64> codes;
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code" FROM "w請求一覧" WHERE "prn" <> 0 ORDER BY rowid)"));
-    while (q.next()) codes.push_back(q.value(0).toLongLong());
+    while (work.next(q)) codes.push_back(q.value(0).toLongLong());
     return codes;
 }

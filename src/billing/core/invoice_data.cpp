@@ -108,7 +108,7 @@ InvoiceHeader Header請求書_一括請求(Db& db, std::optional<qint64> custome
         QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "住所1", "住所2", "名称", "敬称", "郵便番号"
                                                  FROM "顧客マスタ" WHERE "code" = ?)"),
                               {qlonglong(*customer)});
-        if (q.next()) {
+        if (db.next(q)) {
             auto text = [&](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
             h.住所1 = text(0);
             h.住所2 = text(1);

@@ -137,7 +137,7 @@ FROM "顧客元帳" AS l WHERE %1)")
                               .arg(f.where),
                           f.params);
     Currency opening;
-    if (q.next()) {
+    if (db.next(q)) {
         r.売上計 = Currency::fromDb(q.value(0)).value_or(Currency());
         r.税計 = Currency::fromDb(q.value(1)).value_or(Currency());
         r.入金額 = Currency::fromDb(q.value(2)).value_or(Currency());
@@ -174,7 +174,7 @@ std::vector<SalesListRow> Read売上一覧Work(Db& work)
     QSqlQuery q = work.exec(QStringLiteral(
         R"(SELECT "日付", "伝票番号", "行番号", "商品コード", "商品名", "単位", "数量", "単価", "金額", "残高", "伝票名"
            FROM "w売上一覧" ORDER BY rowid)"));
-    while (q.next()) {
+    while (work.next(q)) {
         SalesListRow r;
         r.日付 = textOf(q.value(0));
         if (!q.value(1).isNull()) r.伝票番号 = static_cast<std::int32_t>(q.value(1).toLongLong());

@@ -132,8 +132,12 @@ void BillingListScreen::Calc請求書()
         Db work = OpenSalesListWork(bookOf(G));
         Calc請求一覧(work, q);
     });
+    if (!read) {
+        listReadFailed(Grid請求一覧, Clear請求一覧Work);
+        return;
+    }
     Grid請求一覧->refresh();
-    if (read) readPeriod_ = std::pair(*from, *to);
+    readPeriod_ = std::pair(*from, *to);
 }
 
 void BillingListScreen::cmd読込()

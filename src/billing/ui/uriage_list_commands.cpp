@@ -199,13 +199,7 @@ void SalesListScreen::Read売上一覧()
         // Told. The list must not go on showing an earlier reading under
         // this period, nor an invoice be made from it.
         showFigures(std::nullopt);
-        try {
-            Db work = Db::open(G.gWorkFile, DbKind::Work);
-            Clear売上一覧Work(work);
-        } catch (const DbError&) {
-            // The work file itself failed: the grid's refresh below tells.
-        }
-        Grid売上一覧->refresh();
+        listReadFailed(Grid売上一覧, Clear売上一覧Work);
         cmb顧客名->setFocus();
         return;
     }

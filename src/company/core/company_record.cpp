@@ -237,7 +237,7 @@ CompanyRecord Read自社情報(Db& db)
 {
     CompanyRecord r = CompanyDefaults();
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT * FROM "自社情報" ORDER BY rowid LIMIT 1)"));
-    if (q.next()) {
+    if (db.next(q)) {
         const QSqlRecord row = q.record();
         for (const Column& c : columns()) {
             const int i = row.indexOf(QString::fromUtf16(c.name));
@@ -360,7 +360,7 @@ void Delete自社情報(Db& db, const CompanySettings& company)
         const QStringList kept = {QStringLiteral("仕入先番号MAX"), QStringLiteral("発注伺番号MAX"), QStringLiteral("支払伺番号MAX")};
         QVariantList keptValues(kept.size(), dbNullInt());
         QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "仕入先番号MAX", "発注伺番号MAX", "支払伺番号MAX" FROM "自社情報" ORDER BY rowid LIMIT 1)"));
-        if (q.next())
+        if (db.next(q))
             for (int i = 0; i < kept.size(); ++i)
                 if (!q.value(i).isNull()) keptValues[i] = q.value(i);
         const StoredNumbers stored = HighestStoredNumbers(db);

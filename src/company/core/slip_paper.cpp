@@ -53,7 +53,7 @@ QList<PriceTier> PriceTiers(Db& data, const QString& model)
 {
     QList<PriceTier> tiers;
     QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "数量", "単価" FROM "伝票価格表" WHERE "型番" = ? ORDER BY "数量")"), {model});
-    while (q.next()) {
+    while (data.next(q)) {
         const auto from = Currency::fromDb(q.value(0));
         const auto price = Currency::fromDb(q.value(1));
         if (from && price) tiers.append({*from, *price});

@@ -256,7 +256,7 @@ std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, s
                   "電話番号", "納期", "支払条件", "受渡場所", "有効期限", "売上伝票番号", "クイック読込", "日付", "顧客コード"
            FROM "見積書ヘッダ" WHERE "伝票番号" = ? ORDER BY rowid LIMIT 1)"),
         {number});
-    if (!h.next()) return std::nullopt;
+    if (!db.next(h)) return std::nullopt;
     見積書 e;
     e.伝票番号 = QString::number(number);
     e.顧客名 = storedText(h.value(0));
@@ -286,7 +286,7 @@ std::optional<見積書> Read見積書(Db& db, const CompanySettings& company, s
         {number});
     const LineIndents indents = LineIndentsOf(company);
     bool first = true;
-    while (rows.next()) {
+    while (db.next(rows)) {
         if (first) {
             first = false;
             e.顧客コード = StoredDocumentCustomer(rows.value(0));

@@ -81,7 +81,7 @@ int Read見積一覧(Db& work, const CompanySettings& company, const EstimateLis
                                                   FROM d."見積書ヘッダ")")
                                     + where + orderOf(query.表示順) + QStringLiteral(" LIMIT ?"),
                                 params);
-        while (q.next()) {
+        while (work.next(q)) {
             const QString date = q.value(0).toString();
             const auto d = dateFromText(date);
             QVariant amount = q.value(5);
@@ -109,7 +109,7 @@ std::vector<std::int32_t> TickedEstimates(Db& work)
     std::vector<std::int32_t> numbers;
     QSqlQuery q = work.exec(QStringLiteral(
         R"(SELECT "伝票番号" FROM "w見積一覧" WHERE "チェック" <> 0 AND "伝票番号" IS NOT NULL ORDER BY rowid)"));
-    while (q.next()) numbers.push_back(static_cast<std::int32_t>(q.value(0).toLongLong()));
+    while (work.next(q)) numbers.push_back(static_cast<std::int32_t>(q.value(0).toLongLong()));
     return numbers;
 }
 
@@ -129,7 +129,7 @@ std::vector<EstimateListRow> Read見積一覧Work(Db& work)
     QSqlQuery q = work.exec(QStringLiteral(
         R"(SELECT "チェック", "日付", "表示日付", "伝票番号", "顧客コード", "名称", "担当者", "金額", "ランク"
            FROM "w見積一覧" ORDER BY rowid)"));
-    while (q.next()) {
+    while (work.next(q)) {
         EstimateListRow r;
         r.チェック = dbOn(q.value(0));
         r.日付 = textOf(q.value(1));

@@ -35,7 +35,7 @@ std::vector<NamedCustomer> ReadEstimateCustomers(const Book& book)
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE "名称" IS NOT NULL AND "名称" <> ''
            ORDER BY "ふりがな" COLLATE KANA, "code")"));
-    while (q.next()) list.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    while (data.next(q)) list.push_back({q.value(0).toLongLong(), q.value(1).toString()});
     return list;
 }
 

@@ -143,12 +143,12 @@ void EstimateListScreen::Read見積一覧()
     int count = 0;
     {
         BusyScope busy(*lblMsg, QStringLiteral("読み込み中です･････"));
-        // On failure the list shows what the work table holds.
-        RunRead(QStringLiteral("見積一覧"), [&] {
+        const bool read = RunRead(QStringLiteral("見積一覧"), [&] {
             Db work = OpenEstimateListWork(bookOf(G));
             count = ::Read見積一覧(work, G, query);
         });
-        Grid見積一覧->refresh();
+        if (read) Grid見積一覧->refresh();
+        else listReadFailed(Grid見積一覧, Clear見積一覧Work);
     }
     if (count > 0) Grid見積一覧->setFocus();
 }

@@ -470,7 +470,7 @@ Findings checkFile(const QString& path, DbKind kind, CheckAccess access, Progres
                 found.missing = db.missingSchema(kind);
                 if (!found.missing.isEmpty()) return;
                 QSqlQuery q = db.exec(QStringLiteral("PRAGMA quick_check(5)"));
-                while (q.next()) found.damaged << q.value(0).toString();
+                while (db.next(q)) found.damaged << q.value(0).toString();
                 if (q.lastError().isValid()) found.damaged << q.lastError().text();
             } catch (const DbError& e) {
                 // A damaged file may stop the check itself ("database disk image is malformed").

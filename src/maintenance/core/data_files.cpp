@@ -23,7 +23,7 @@ std::vector<RegistrySlot> ReadRegistrySlots(Db& main)
 {
     std::vector<RegistrySlot> out;
     QSqlQuery q = main.exec(QStringLiteral(R"(SELECT "fno", "Title", "MDBName" FROM "DbName" ORDER BY "fno", rowid)"));
-    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    while (main.next(q)) out.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
     return out;
 }
 

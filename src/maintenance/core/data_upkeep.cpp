@@ -108,7 +108,7 @@ OpeningSet Read売上期首(Db& db)
                   (SELECT c."名称" FROM "顧客マスタ" c WHERE c."code" = l."顧客コード")
            FROM "顧客元帳" l WHERE l."伝票区分" = ? ORDER BY l.rowid)"),
         {伝票区分::期首残高});
-    while (q.next()) {
+    while (db.next(q)) {
         if (!set.date.isValid()) {
             if (auto d = dateFromText(q.value(1).toString().left(10))) set.date = *d;
         }
@@ -196,7 +196,7 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& compa
             QSqlQuery q = db.exec(QStringLiteral(
                 R"(SELECT "日付", "金額" FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = ? ORDER BY "日付", rowid)"),
                 {code, 伝票区分::期首残高});
-            while (q.next()) before[code].emplace_back(q.value(0).toString(), q.value(1).toLongLong());
+            while (db.next(q)) before[code].emplace_back(q.value(0).toString(), q.value(1).toLongLong());
         }
         for (const Posting& p : postings) after[p.code].emplace_back(at, p.amount.raw());
         QSet<std::int32_t> changed;

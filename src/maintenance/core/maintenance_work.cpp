@@ -20,7 +20,7 @@ std::vector<OpeningGridRow> ReadOpeningWork(Db& work)
 {
     std::vector<OpeningGridRow> out;
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "チェック", "顧客コード", "顧客名", "残高" FROM "w売上期首" ORDER BY rowid)"));
-    while (q.next()) {
+    while (work.next(q)) {
         OpeningGridRow r;
         r.ticked = dbOn(q.value(0));
         if (!q.value(1).isNull()) r.row.code = static_cast<std::int32_t>(q.value(1).toLongLong());
@@ -70,7 +70,7 @@ std::vector<CustomerChoice> ReadCustomerChoices(Db& data)
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE ifnull("名称", '') <> '' AND "code" BETWEEN ? AND ?
            ORDER BY "ふりがな" COLLATE KANA, "code")"),
         {qlonglong(-最大コード - 1), qlonglong(最大コード)});
-    while (q.next()) out.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
+    while (data.next(q)) out.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
     return out;
 }
 
@@ -88,7 +88,7 @@ std::vector<RegistryGridRow> ReadRegistryWork(Db& main)
 {
     std::vector<RegistryGridRow> out;
     QSqlQuery q = main.exec(QStringLiteral(R"(SELECT "check", "fno", "Title", "MDBName" FROM "wDbName" ORDER BY "fno", rowid)"));
-    while (q.next()) {
+    while (main.next(q)) {
         RegistryGridRow r;
         r.ticked = dbOn(q.value(0));
         r.slot.fno = q.value(1).toInt();

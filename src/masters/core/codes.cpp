@@ -14,7 +14,7 @@ QList<std::pair<QString, QVariant>> workSlots(Db& data)
 {
     QList<std::pair<QString, QVariant>> slotList;
     QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "sname" FROM w."wコードマスタ" ORDER BY "行番号")"));
-    while (q.next()) {
+    while (data.next(q)) {
         const QString code = q.value(0).toString();
         if (code.isEmpty()) break;
         slotList.append({code, q.value(1)});
@@ -67,7 +67,7 @@ QStringList ReadCodeNames(Db& data, const QString& kind)
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "sname" FROM "コードマスタ" WHERE "kcode" = ? AND "sname" IS NOT NULL ORDER BY "code")"),
         {kind});
-    while (q.next()) names << q.value(0).toString();
+    while (data.next(q)) names << q.value(0).toString();
     return names;
 }
 
@@ -83,7 +83,7 @@ bool LoadCodeKind(Db& data, const QString& kind, CodeKindCopy& copy)
     copy.counter = CodeKindCounter(data, kind);
     copy.loaded.clear();
     QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "sname" FROM w."wコードマスタ")"));
-    while (q.next()) copy.loaded.insert(q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString());
+    while (data.next(q)) copy.loaded.insert(q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString());
     return any;
 }
 
@@ -109,7 +109,7 @@ SaveOutcome SaveCodeKind(Db& data, const CodeKindCopy& copy, SaveMode mode, qint
     QMap<QString, QString> stored;
     {
         QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "sname" FROM main."コードマスタ" WHERE "kcode" = ?)"), {copy.kind});
-        while (q.next()) stored.insert(q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString());
+        while (data.next(q)) stored.insert(q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString());
     }
     QMap<QString, QString> result;
     QStringList displaced;
@@ -156,7 +156,7 @@ QSet<QString> EmptyTickedCodeSlots(const Book& book)
     QSet<QString> codes;
     work.transaction([&] {
         QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code" FROM "wコードマスタ" WHERE "チェック" <> 0)"));
-        while (q.next()) codes.insert(q.value(0).toString());
+        while (work.next(q)) codes.insert(q.value(0).toString());
         work.exec(QStringLiteral(R"(UPDATE "wコードマスタ" SET "sname" = NULL WHERE "チェック" <> 0)"));
     });
     return codes;

@@ -64,7 +64,7 @@ bool hasLedgerRows(Db& db, qint64 code)
 std::optional<std::optional<int>> storedClosingDay(Db& db, qint64 code)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
-    if (!q.next()) return std::nullopt;
+    if (!db.next(q)) return std::nullopt;
     return storedDay(q.value(0));
 }
 
@@ -79,7 +79,7 @@ bool periodsChange(const std::optional<int>& before, const std::optional<int>& a
 void followClosingDay(Db& db, const CompanySettings& company, std::int32_t code, const std::optional<int>& before)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日", "税端数" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
-    if (!q.next()) return;
+    if (!db.next(q)) return;
     const std::optional<int> after = storedDay(q.value(0));
     if (!periodsChange(before, after) || !hasLedgerRows(db, code)) return;
     const QString mode = q.value(1).toString();
@@ -91,7 +91,7 @@ void followClosingDay(Db& db, const CompanySettings& company, std::int32_t code,
 std::optional<CustomerRecord> ReadCustomer(Db& db, qint64 code)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT * FROM "顧客マスタ" WHERE "code" = ?)"), {code});
-    if (!q.next()) return std::nullopt;
+    if (!db.next(q)) return std::nullopt;
     return recordOf(q);
 }
 
@@ -155,7 +155,7 @@ std::vector<NamedCustomer> ReadNamedCustomers(Db& data)
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE ifnull("名称", '') <> ''
            ORDER BY "ふりがな" COLLATE KANA, "code")"));
-    while (q.next()) list.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    while (data.next(q)) list.push_back({q.value(0).toLongLong(), q.value(1).toString()});
     return list;
 }
 

@@ -17,7 +17,7 @@ ProductRegistration RegisterProduct(Db& db, const ProductLine& line, unsigned fi
     return db.transaction([&]() -> ProductRegistration {
         QSqlQuery found = db.exec(
             QStringLiteral(R"(SELECT rowid, "code" FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"), {line.名称});
-        if (found.next()) {
+        if (db.next(found)) {
             const qlonglong row = found.value(0).toLongLong();
             const QVariant code = found.value(1);
             found.finish();

@@ -123,7 +123,7 @@ ORDER BY %3
 LIMIT ?)").arg(shown, f.where, order),
                   params);
         QSqlQuery t = work.exec(QStringLiteral(R"(SELECT COUNT(*), SUM("入金額") FROM "w入金一覧")"));
-        if (t.next()) {
+        if (work.next(t)) {
             result.件数 = t.value(0).toInt();
             result.合計 = Currency::fromDb(t.value(1)).value_or(Currency());
         }
@@ -167,7 +167,7 @@ std::vector<PaymentListRow> Read入金一覧Work(Db& work)
     QSqlQuery q = work.exec(QStringLiteral(
         R"(SELECT "日付", "表示日付", "顧客コード", "名称", "金種", "入金額", "残高", "伝票番号", "伝票区分"
            FROM "w入金一覧" ORDER BY rowid)"));
-    while (q.next()) {
+    while (work.next(q)) {
         PaymentListRow r;
         r.日付 = textOf(q.value(0));
         r.表示日付 = textOf(q.value(1));

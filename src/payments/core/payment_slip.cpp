@@ -105,7 +105,7 @@ std::set<std::int32_t> storedCustomers(Db& db, const QString& when)
         R"(SELECT DISTINCT "顧客コード" FROM "顧客元帳"
            WHERE "伝票区分" IN (21, 23) AND "日付" = ? AND "伝票番号" = ?)"),
         {when, 入金伝票番号});
-    while (q.next()) customers.insert(codeOf(q.value(0)).value_or(0));
+    while (db.next(q)) customers.insert(codeOf(q.value(0)).value_or(0));
     return customers;
 }
 
@@ -158,7 +158,7 @@ std::vector<入金明細> Read入金伝票(Db& data, const QDate& date)
         {入金時刻(date), 入金伝票番号});
     std::map<std::int32_t, QString> names;
     std::optional<std::int32_t> shown;
-    while (q.next()) {
+    while (data.next(q)) {
         入金明細 r;
         r.行番号 = q.value(1).toInt();
         r.値引き = q.value(2).toInt() == 伝票区分::入金値引;
@@ -340,7 +340,7 @@ std::vector<入金明細> Read入金伝票Work(Db& work)
     std::vector<入金明細> rows;
     QSqlQuery q = work.exec(QStringLiteral(
         R"(SELECT "行番号", "顧客コード", "名称", "金種", "入金額", "値引き" FROM "w入金伝票" ORDER BY rowid)"));
-    while (q.next()) {
+    while (work.next(q)) {
         入金明細 r;
         if (!q.value(0).isNull()) r.行番号 = q.value(0).toInt();
         r.顧客コード = codeOf(q.value(1));
@@ -362,7 +362,7 @@ void Delete入金伝票WorkRow(Db& work, qint64 rowId)
 {
     work.transaction([&] {
         QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "顧客コード", "名称" FROM "w入金伝票" WHERE rowid = ?)"), {rowId});
-        if (!q.next()) return;
+        if (!work.next(q)) return;
         const QVariant code = q.value(0);
         const QVariant name = q.value(1);
         q.finish();
@@ -371,7 +371,7 @@ void Delete入金伝票WorkRow(Db& work, qint64 rowId)
                 R"(SELECT rowid, "顧客コード", "名称", "金種", "入金額", "値引き" FROM "w入金伝票"
                    WHERE rowid > ? ORDER BY rowid LIMIT 1)"),
                 {rowId});
-            if (below.next()) {
+            if (work.next(below)) {
                 入金明細 next;
                 next.顧客コード = codeOf(below.value(1));
                 next.名称 = textOf(below.value(2));
@@ -398,7 +398,7 @@ PaymentTotals Calc入金伝票(Db& work)
 {
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT SUM("入金額"), COUNT("入金額") FROM "w入金伝票")"));
     PaymentTotals t;
-    if (q.next()) {
+    if (work.next(q)) {
         t.合計 = Currency::fromDb(q.value(0));
         t.件数 = q.value(1).toInt();
     }

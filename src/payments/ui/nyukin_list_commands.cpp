@@ -127,9 +127,13 @@ void PaymentListScreen::Read入金一覧()
     q.order = cmb表示順->text() == kByCustomer ? PaymentListOrder::ByCustomer : PaymentListOrder::ByDate;
     if (!customerCode(q.顧客コード)) return;
     const auto result = ::Read入金一覧(bookOf(G), G, q);
+    if (!result) {
+        // Told. Neither the rows nor the total of an earlier reading stay.
+        txt合計->setValue(std::nullopt);
+        listReadFailed(Grid明細, Clear入金一覧Work);
+        return;
+    }
     Grid明細->refresh();
-    // A list that cannot be read leaves the total as it was; the operator has been told.
-    if (!result) return;
     txt合計->setValue(result->合計);
     if (result->件数 > 0) {
         Grid明細->setCurrentCell(0, k表示日付);

@@ -455,6 +455,15 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
     return q;
 }
 
+bool Db::next(QSqlQuery& q)
+{
+    if (q.next()) return true;
+    // The driver gives no row both at the end and on a failed step; only
+    // the failure leaves an error.
+    if (q.lastError().type() != QSqlError::NoError) throw failure(q.lastError(), q.lastQuery());
+    return false;
+}
+
 DbError Db::failure(int sqliteCode, const QString& reason, const QString& sql)
 {
     return located(DbError::ofSqlite(sqliteCode, reason, sql));
@@ -519,7 +528,7 @@ QString storableText(const QString& text)
 QVariant Db::scalar(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = exec(sql, params);
-    if (!q.next()) return {};
+    if (!next(q)) return {};
     return q.value(0);
 }
 
@@ -665,11 +674,11 @@ QStringList Db::missingSchema(DbKind kind)
             std::vector<SchemaObject> objects;
             QSqlQuery q = mem.exec(QStringLiteral(
                 "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid"));
-            while (q.next()) objects.push_back({q.value(0).toString(), q.value(1).toString(), {}});
+            while (mem.next(q)) objects.push_back({q.value(0).toString(), q.value(1).toString(), {}});
             for (SchemaObject& o : objects) {
                 if (o.type != QLatin1String("table")) continue;
                 QSqlQuery c = mem.exec(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {o.name});
-                while (c.next()) o.columns << c.value(0).toString();
+                while (mem.next(c)) o.columns << c.value(0).toString();
             }
             it = made.emplace(key, std::move(objects)).first;
         }
@@ -679,7 +688,7 @@ QStringList Db::missingSchema(DbKind kind)
     QSet<QString> held;
     {
         QSqlQuery q = exec(QStringLiteral("SELECT type, name FROM sqlite_schema"));
-        while (q.next()) held.insert(q.value(0).toString() + QLatin1Char('/') + nameKey(q.value(1).toString()));
+        while (next(q)) held.insert(q.value(0).toString() + QLatin1Char('/') + nameKey(q.value(1).toString()));
     }
     QStringList missing;
     for (const SchemaObject& o : expected) {
@@ -690,7 +699,7 @@ QStringList Db::missingSchema(DbKind kind)
         if (o.columns.isEmpty()) continue;
         QSet<QString> columns;
         QSqlQuery c = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {o.name});
-        while (c.next()) columns.insert(nameKey(c.value(0).toString()));
+        while (next(c)) columns.insert(nameKey(c.value(0).toString()));
         for (const QString& column : o.columns)
             if (!columns.contains(nameKey(column))) missing << QStringLiteral("表「%1」に項目「%2」がありません").arg(o.name, column);
     }

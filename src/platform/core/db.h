@@ -10,7 +10,7 @@
 // brings an older file up to date in one transaction.
 //
 // Values always reach SQL as bound parameters. Statements that fail throw
-// DbError. Writes are grouped with transaction(): the work happens whole or
+// DbError, and so does a row that cannot be read (Db::next). Writes are grouped with transaction(): the work happens whole or
 // not at all.
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -123,6 +123,12 @@ public:
     // Runs one statement with its bound values; the query is positioned
     // before the first row. Queries must not outlive the Db.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // Steps a query of this connection to its next row: false after its
+    // last row. A step that fails (a damaged page met partway, a read error
+    // of the disk) throws DbError as a failed statement does, the damaged
+    // file named: a read cut short is never taken for the end of the rows.
+    // Every loop over a query's rows steps through here.
+    bool next(QSqlQuery& q);
     // Binds values to a prepared query's placeholders in order, as exec
     // does: a text as storableText gives it.
     static void bind(QSqlQuery& q, const QVariantList& params);

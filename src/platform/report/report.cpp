@@ -300,7 +300,7 @@ bool Report::loadRows()
         const QSqlRecord rec = q.record();
         const int n = rec.count();
         for (int i = 0; i < n; ++i) columns_.push_back(rec.fieldName(i).toLower());
-        while (q.next()) {
+        while (db.next(q)) {
             std::vector<QVariant> row(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = q.value(i);
             rows_.push_back(std::move(row));

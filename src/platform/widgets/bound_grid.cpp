@@ -96,7 +96,7 @@ public:
                     for (qint64 i = 0; i < n; ++i) rowIds_[i] = i;
                 } else {
                     QSqlQuery q = db().exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(tableIdent()));
-                    while (q.next()) rowIds_.append(q.value(0).toLongLong());
+                    while (db().next(q)) rowIds_.append(q.value(0).toLongLong());
                 }
             } catch (const DbError& e) {
                 rowIds_.clear();
@@ -108,6 +108,20 @@ public:
         endResetModel();
         if (failure) reportReadFailure(*failure, false);
         return !failure;
+    }
+
+    // No rows, nothing read: the rows cached and the connection go (its
+    // pages with it), and nothing is written until a refresh reads again.
+    void forgetRows()
+    {
+        beginResetModel();
+        db_.reset();
+        pages_.clear();
+        unreadablePages_.clear();
+        rowIds_.clear();
+        readFailed_ = true;
+        failureReported_ = true;
+        endResetModel();
     }
 
     // A read of the grid's rows failed: nothing more is written through the
@@ -272,13 +286,13 @@ public:
                 QSqlQuery q = db().exec(QStringLiteral("SELECT 0, %1 FROM %2 LIMIT ? OFFSET ?")
                                             .arg(cols.isEmpty() ? QStringLiteral("0") : cols.join(','), fromClause()),
                                         {last - first + 1, first});
-                while (q.next()) rows.append(recordOf(q));
+                while (db().next(q)) rows.append(recordOf(q));
             } else {
                 QSqlQuery q = db().exec(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
                                             .arg(cols.isEmpty() ? QStringLiteral("0") : cols.join(','), tableIdent()),
                                         {rowIds_[first], rowIds_[last]});
                 QHash<qint64, QVariantList> byId;
-                while (q.next()) byId.insert(q.value(0).toLongLong(), recordOf(q));
+                while (db().next(q)) byId.insert(q.value(0).toLongLong(), recordOf(q));
                 for (int r = first; r <= last; ++r) rows.append(byId.value(rowIds_[r], QVariantList{rowIds_[r]}));
             }
         } catch (const DbError& e) {
@@ -455,7 +469,7 @@ public:
                                                                  : Db::ident(dd.recordSource);
             const QString order = isQuerySource(dd.recordSource) ? QString() : QStringLiteral(" ORDER BY rowid");
             QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2%3").arg(Db::ident(dd.valueField), from, order));
-            while (q.next())
+            while (db.next(q))
                 if (!q.value(0).isNull()) items << q.value(0).toString();
         } catch (const DbError& e) {
             // The list stays empty; the editor is being made, so the
@@ -539,6 +553,8 @@ void BoundGrid::reportReadFailure(const QString& what, const DbError& e)
 {
     if (g_readFailureReporter) g_readFailureReporter(what, e);
 }
+
+void BoundGrid::showNoRows() { model_->forgetRows(); }
 
 bool BoundGrid::readFailed() const { return model_->readFailed_; }
 

@@ -89,6 +89,10 @@ public:
     // succeeds.
     bool refresh();
     bool readFailed() const;
+    // Shows no rows, reading and writing nothing, until the next refresh,
+    // which reads the file anew on a connection of its own: for a list
+    // whose reading failed, so that no earlier reading stays on show.
+    void showNoRows();
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const;
     int columnIndex(const QString& field) const;

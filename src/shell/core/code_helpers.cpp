@@ -101,7 +101,7 @@ std::optional<QString> Seek住所with郵便番号(const QString& postalFile, con
         QSqlQuery q = db.exec(QStringLiteral(
             R"(SELECT "県漢字", "市町村漢字", "町名漢字" FROM "郵便番号" WHERE "番号" = ? ORDER BY rowid LIMIT 1)"),
             {postalCode});
-        if (q.next()) address = q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
+        if (db.next(q)) address = q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
     });
     return address;
 }

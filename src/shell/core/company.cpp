@@ -99,7 +99,7 @@ bool Load自社情報()
     try {
         Db db = Db::open(G.gDataFile, DbKind::Data);
         QSqlQuery q = db.exec(QStringLiteral(R"(SELECT * FROM "自社情報" ORDER BY rowid LIMIT 1)"));
-        if (!q.next()) {
+        if (!db.next(q)) {
             // A file without a company record is read as the defaults.
             G.g自社情報Loaded = true;
             return true;

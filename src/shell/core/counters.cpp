@@ -61,7 +61,7 @@ QVariant Exec採番(Db& db, const CompanySettings& company, const QString& kind,
     if (set && !company.g自社情報Loaded) throw DbError(DbFault::Other, counterRefusalReason());
 
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT rowid, %1 FROM "自社情報" ORDER BY rowid LIMIT 1)").arg(Db::ident(*field)));
-    if (!q.next()) return empty;
+    if (!db.next(q)) return empty;
     const qint64 row = q.value(0).toLongLong();
     const QVariant stored = q.value(1);
     const bool none = stored.isNull() || stored.toString().isEmpty();

@@ -19,7 +19,7 @@ bool Read顧客情報(const QString& key)
             ? db.exec(QStringLiteral(R"(SELECT * FROM "顧客マスタ" WHERE "code" = ?)"), {G.g顧客コード})
             : db.exec(QStringLiteral(R"(SELECT * FROM "顧客マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"),
                       {G.g顧客名称});
-        if (!q.next()) {
+        if (!db.next(q)) {
             G.g顧客コード = 0;
             return;
         }

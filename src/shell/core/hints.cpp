@@ -8,7 +8,7 @@ std::optional<QString> ReadHintText(const QString& dataFile, const QString& form
     QSqlQuery q = db.exec(QStringLiteral(
         R"(SELECT "Contents" FROM "KtHint" WHERE "FormName" = ? AND "CtlName" = ? ORDER BY rowid LIMIT 1)"),
         {formName, ctlName});
-    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    if (!db.next(q) || q.value(0).isNull()) return std::nullopt;
     return q.value(0).toString();
 }
 

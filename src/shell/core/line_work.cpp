@@ -125,7 +125,7 @@ NamedProduct FindProductByName(const Book& book, const QString& name)
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "単位", "単価", "非課税" FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"),
         {name});
-    if (!q.next()) return p;
+    if (!data.next(q)) return p;
     p.code = static_cast<std::int32_t>(q.value(0).toLongLong());
     p.unit = q.value(1).isNull() ? QStringLiteral("") : q.value(1).toString();
     p.price = Currency::fromDb(q.value(2));

@@ -152,7 +152,7 @@ std::vector<Line> ReadLineWork(Db& work, const QString& table)
                                               FROM %1 ORDER BY "行番号", rowid)")
                                 .arg(Db::ident(table)));
     auto text = [](const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); };
-    while (q.next()) {
+    while (work.next(q)) {
         Line l;
         if (!q.value(0).isNull()) l.商品コード = static_cast<std::int32_t>(q.value(0).toLongLong());
         l.商品名 = text(q.value(1));

@@ -7,13 +7,13 @@ DataFileListing ReadDataFileListing(const QString& mainFile)
     Db db = Db::open(mainFile, DbKind::Main);
     DataFileListing out;
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "fno", "Title", "MDBName" FROM "DbName" ORDER BY "fno", rowid)"));
-    while (q.next()) {
+    while (db.next(q)) {
         const QString file = q.value(2).toString();
         if (file.isEmpty()) continue;
         out.files.append({q.value(0).toInt(), q.value(1).isNull() ? QString() : q.value(1).toString(), file});
     }
     QSqlQuery c = db.exec(QStringLiteral(R"(SELECT "CurrentDbName", "currentDbTitle" FROM "CurrentMDB" ORDER BY rowid LIMIT 1)"));
-    if (c.next()) out.current = std::make_pair(c.value(0).toString(), c.value(1).toString());
+    if (db.next(c)) out.current = std::make_pair(c.value(0).toString(), c.value(1).toString());
     return out;
 }
 

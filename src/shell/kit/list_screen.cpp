@@ -115,6 +115,18 @@ bool ListScreen::readWork(const QString& what, const std::function<void(Db&)>& r
     });
 }
 
+void ListScreen::listReadFailed(BoundGrid* grid, const std::function<void(Db&)>& clearWork)
+{
+    try {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        clearWork(work);
+    } catch (const DbError&) {
+        // The reading's failure is told already, and the grid shows no rows
+        // whatever the work file still holds.
+    }
+    grid->showNoRows();
+}
+
 ListCustomerChoice::ListCustomerChoice(ComboBox* box) : QObject(box), box_(box)
 {
     connect(box_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {

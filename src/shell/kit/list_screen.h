@@ -145,6 +145,11 @@ protected:
     // failure is told as a failed write (read) of `what`, and false.
     bool writeWork(const QString& what, const std::function<void(Db&)>& write);
     bool readWork(const QString& what, const std::function<void(Db&)>& read);
+    // A reading of the list that failed (the operator told): the list's
+    // work table emptied by clearWork where the work file lets it, and the
+    // grid showing no rows whatever an earlier reading left in it, so that
+    // no earlier list stands under the period now shown.
+    void listReadFailed(BoundGrid* grid, const std::function<void(Db&)>& clearWork);
 
     // The function keys: the screen's own, and those of every list screen:
     // F1 戻る, F2 メニュー, and F9 クリア (the list emptied, the focus on

@@ -82,7 +82,7 @@ std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMod
     QSqlQuery h = db.exec(QStringLiteral(
         R"(SELECT "顧客コード", "日付", "税端数" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ? ORDER BY rowid LIMIT 1)"),
         {number});
-    if (h.next()) {
+    if (db.next(h)) {
         if (storedMode) *storedMode = textOf(h.value(2));
         const std::int32_t customer = StoredDocumentCustomer(h.value(0)).value_or(0);
         if (storedCustomer) *storedCustomer = customer;
@@ -93,7 +93,7 @@ std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMod
         R"(SELECT "顧客コード", MIN("日付") FROM "顧客元帳"
            WHERE "伝票番号" = ? AND "伝票区分" IN (1, 5, 7) GROUP BY "顧客コード")"),
         {number});
-    while (rows.next())
+    while (db.next(rows))
         touches.push_back({StoredDocumentCustomer(rows.value(0)).value_or(0), rows.value(1).toString()});
     if (fromHeader && std::none_of(touches.begin(), touches.end(),
                                    [&](const Touch& t) { return t.customer == fromHeader->customer; }))
@@ -396,7 +396,7 @@ std::optional<売上伝票> Read売上伝票(Db& db, const CompanySettings& comp
                   "税端数", "電話番号", "締日", "敬称", "クイック読込"
            FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ? ORDER BY rowid LIMIT 1)"),
         {number});
-    if (!h.next()) return std::nullopt;
+    if (!db.next(h)) return std::nullopt;
     auto orCompany = [](const QVariant& v, const QString& company) {
         const QString t = textOf(v);
         return t.isEmpty() ? company : t;
@@ -426,7 +426,7 @@ std::optional<売上伝票> Read売上伝票(Db& db, const CompanySettings& comp
         {number});
     const LineIndents indents = LineIndentsOf(company);
     bool first = true;
-    while (rows.next()) {
+    while (db.next(rows)) {
         if (first) {
             first = false;
             s.顧客コード = StoredDocumentCustomer(rows.value(0));

@@ -31,7 +31,7 @@ QString orCompany(const QString& v, const QString& company) { return v.isEmpty()
             R"(SELECT "名称", "ふりがな", "担当者", "郵便番号", "顧客コード", "住所1", "住所2", "税区分", "税端数",
                       "電話番号", "敬称"
                FROM "w見積転記ヘッダ" ORDER BY rowid LIMIT 1)"));
-        if (h.next()) {
+        if (work.next(h)) {
             s.顧客名 = textOf(h.value(0));
             s.ふりがな = textOf(h.value(1));
             s.担当者 = textOf(h.value(2));

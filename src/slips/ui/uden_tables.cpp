@@ -26,7 +26,7 @@ int GetLineNum売伝明細()
     Db work = workFile();
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "商品名" FROM "w売伝明細" ORDER BY "行番号", rowid)"));
     int n = 0;
-    while (q.next() && !q.value(0).isNull()) ++n;
+    while (work.next(q) && !q.value(0).isNull()) ++n;
     return n;
 }
 
@@ -42,7 +42,7 @@ std::vector<NamedCustomer> ReadQuickCustomers()
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE "クイック読込" = ? AND "名称" IS NOT NULL
            ORDER BY "ふりがな", "code")"),
         {QStringLiteral("する")});
-    while (q.next()) list.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    while (data.next(q)) list.push_back({q.value(0).toLongLong(), q.value(1).toString()});
     return list;
 }
 
