@@ -16,7 +16,7 @@ struct RecalcRow {
     std::int64_t rowid;
     std::int64_t amount;   // 金額 or 入金額, as the kind reads it
     std::int64_t stored;   // 残高
-    std::int32_t customer;
+    CustomerCode customer;
     bool hasChange;        // false: the row gets an empty 残高
     bool storedNull;
     bool changed;          // the walk gives 残高 another value
@@ -54,7 +54,7 @@ int Recalc残高(Db& db, const RecalcProgress& progress)
                       [&](const Db::Row& row) {
                           RecalcRow r{};
                           r.rowid = row.int64(0);
-                          r.customer = std::int32_t(row.int64(1));
+                          r.customer = row.int64(1);
                           // The change of the balance by the row's kind (kBalanceRule).
                           auto take = [&](int col, bool negate) {
                               r.hasChange = !row.isNull(col);
