@@ -115,7 +115,7 @@ void BM_RecalcEveryBalanceChanged(benchmark::State& state)
         moveOpenings(db, step);
         step = -step;
         state.ResumeTiming();
-        const int customers = Recalc残高(db, [](int, int, std::int32_t) {});
+        const int customers = Recalc残高(db, [](int, int, CustomerCode) {});
         if (customers != kCustomers) throw std::runtime_error("customers missed");
     }
 }
@@ -126,7 +126,7 @@ void BM_RecalcNothingChanged(benchmark::State& state)
     book();
     Db db = Db::open(G.gDataFile, DbKind::Data);
     for (auto _ : state) {
-        const int customers = Recalc残高(db, [](int, int, std::int32_t) {});
+        const int customers = Recalc残高(db, [](int, int, CustomerCode) {});
         if (customers != kCustomers) throw std::runtime_error("customers missed");
     }
 }

@@ -11,15 +11,16 @@
 namespace {
 
 // What the balance rule reads of each row, read in file order (one
-// sequential pass, however the rows of a customer lie scattered).
+// sequential pass, however the rows of a customer lie scattered). The
+// customer is the ledger order's (one entry per customer, not per row).
 struct RecalcRow {
     std::int64_t rowid;
     std::int64_t amount;   // 金額 or 入金額, as the kind reads it
     std::int64_t stored;   // 残高
-    std::int32_t customer;
     bool hasChange;        // false: the row gets an empty 残高
     bool storedNull;
     bool changed;          // the walk gives 残高 another value
+    bool beyond;           // 入金額 is the lowest 64-bit value: its negation is past 64 bits
 };
 
 // The walk's results for the statement that writes them, asked in
@@ -49,57 +50,54 @@ int Recalc残高(Db& db, const RecalcProgress& progress)
         std::vector<RecalcRow> rows;
         rows.reserve(size_t(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客元帳")")).toLongLong()));
         db.forEachRow(QStringLiteral(R"(
-                SELECT rowid, "顧客コード", "伝票区分", "メモ", "税区分" = ?, "金額", "入金額", "残高"
+                SELECT rowid, "伝票区分", "メモ", "税区分" = ?, "金額", "入金額", "残高"
                 FROM "顧客元帳" ORDER BY rowid)"),
                       [&](const Db::Row& row) {
                           RecalcRow r{};
                           r.rowid = row.int64(0);
-                          r.customer = std::int32_t(row.int64(1));
                           // The change of the balance by the row's kind (kBalanceRule).
                           auto take = [&](int col, bool negate) {
                               r.hasChange = !row.isNull(col);
                               const std::int64_t v = row.int64(col);
-                              if (negate && v == std::numeric_limits<std::int64_t>::min())
-                                  throw DbError(DbFault::OutOfRange, MoneyLimits::balanceBeyondReason(r.customer));
-                              r.amount = negate ? -v : v;
+                              r.beyond = negate && v == std::numeric_limits<std::int64_t>::min();
+                              r.amount = negate && !r.beyond ? -v : v;
                           };
-                          switch (balanceEffectOf(row.int64(2))) {
+                          switch (balanceEffectOf(row.int64(1))) {
                           case BalanceEffect::Carries: r.hasChange = true; break;
-                          case BalanceEffect::AddsAmount: take(5, false); break;
+                          case BalanceEffect::AddsAmount: take(4, false); break;
                           case BalanceEffect::AddsAmountUnlessMemo:
-                              if (row.int64(3) != 0) r.hasChange = true;
-                              else take(5, false);
+                              if (row.int64(2) != 0) r.hasChange = true;
+                              else take(4, false);
                               break;
                           case BalanceEffect::AddsAmountWhenTaxAdded:
-                              if (row.int64(4) == 1) take(5, false);
+                              if (row.int64(3) == 1) take(4, false);
                               else r.hasChange = true;
                               break;
-                          case BalanceEffect::SubtractsPaid: take(6, true); break;
+                          case BalanceEffect::SubtractsPaid: take(5, true); break;
                           }
-                          r.storedNull = row.isNull(7);
-                          r.stored = row.int64(7);
+                          r.storedNull = row.isNull(6);
+                          r.stored = row.int64(6);
                           rows.push_back(r);
                       },
                       {税区分::外税.toString()});
         // Ledger order from the index alone (its entries end in rowid), and
-        // every customer counted for the progress.
+        // every customer (its whole code) with the position of its first row.
         std::vector<std::int64_t> order;
         order.reserve(rows.size());
-        int total = 0;
-        {
-            bool any = false;
-            std::int64_t last = 0;
-            db.forEachRow(QStringLiteral(R"(
-                SELECT rowid, "顧客コード" FROM "顧客元帳" INDEXED BY "顧客元帳_顧客順"
-                ORDER BY "顧客コード", "日付", "伝票番号", "伝票区分", "行番号", rowid)"),
-                          [&](const Db::Row& row) {
-                              order.push_back(row.int64(0));
-                              const std::int64_t code = row.int64(1);
-                              if (!any || code != last) ++total;
-                              any = true;
-                              last = code;
-                          });
-        }
+        std::vector<CustomerCode> customers;
+        std::vector<size_t> starts;
+        db.forEachRow(QStringLiteral(R"(
+            SELECT rowid, "顧客コード" FROM "顧客元帳" INDEXED BY "顧客元帳_顧客順"
+            ORDER BY "顧客コード", "日付", "伝票番号", "伝票区分", "行番号", rowid)"),
+                      [&](const Db::Row& row) {
+                          const CustomerCode code = row.int64(1);
+                          if (customers.empty() || code != customers.back()) {
+                              customers.push_back(code);
+                              starts.push_back(order.size());
+                          }
+                          order.push_back(row.int64(0));
+                      });
+        starts.push_back(order.size());
         if (order.size() != rows.size()) throw DbError(QStringLiteral("元帳が読込中に変わりました"));
         // Each position of the walk as an index into rows: a table by rowid
         // when the rowids are dense (as a book that only grows has them),
@@ -128,34 +126,33 @@ int Recalc残高(Db& db, const RecalcProgress& progress)
 
         // The walk, customer by customer from 0; the rows whose 残高 changes
         // are kept to be written in file order afterwards.
+        const int total = int(customers.size());
         int done = 0;
         size_t changed = 0;
-        std::int64_t balance = 0;
-        for (size_t i = 0; i < order.size(); ++i) {
-            RecalcRow& r = rows[at[i]];
-            if (i == 0 || r.customer != rows[at[i - 1]].customer) balance = 0;
-            std::optional<std::int64_t> now;
-            if (r.hasChange) {
-                // Exact: a balance beyond the limit (or past 64 bits) refuses
-                // the whole recalculation instead of wrapping around.
-                if (__builtin_add_overflow(balance, r.amount, &balance) || balance > MoneyLimits::kBalance.raw()
-                    || balance < -MoneyLimits::kBalance.raw())
-                    throw DbError(DbFault::OutOfRange, MoneyLimits::balanceBeyondReason(r.customer));
-                now = balance;
+        for (size_t c = 0; c < customers.size(); ++c) {
+            std::int64_t balance = 0;
+            for (size_t i = starts[c]; i < starts[c + 1]; ++i) {
+                RecalcRow& r = rows[at[i]];
+                std::optional<std::int64_t> now;
+                if (r.hasChange) {
+                    // Exact: a balance beyond the limit (or past 64 bits)
+                    // refuses the whole recalculation instead of wrapping around.
+                    if (r.beyond || __builtin_add_overflow(balance, r.amount, &balance)
+                        || balance > MoneyLimits::kBalance.raw() || balance < -MoneyLimits::kBalance.raw())
+                        throw DbError(DbFault::OutOfRange, MoneyLimits::balanceBeyondReason(customers[c]));
+                    now = balance;
+                }
+                const std::optional<std::int64_t> stored = r.storedNull ? std::nullopt : std::optional(r.stored);
+                if (now != stored) {
+                    // From here on the row holds what its 残高 is to be.
+                    r.changed = true;
+                    r.storedNull = !now;
+                    r.stored = now.value_or(0);
+                    ++changed;
+                }
             }
-            const std::optional<std::int64_t> stored = r.storedNull ? std::nullopt : std::optional(r.stored);
-            if (now != stored) {
-                // From here on the row holds what its 残高 is to be.
-                r.changed = true;
-                r.storedNull = !now;
-                r.stored = now.value_or(0);
-                ++changed;
-            }
-            const bool lastOfCustomer = i + 1 == order.size() || rows[at[i + 1]].customer != r.customer;
-            if (lastOfCustomer) {
-                ++done;
-                if (progress) progress(done, total, r.customer);
-            }
+            ++done;
+            if (progress) progress(done, total, customers[c]);
         }
         if (changed * 20 < rows.size()) {
             // A few rows: each written by its rowid.

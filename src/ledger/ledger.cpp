@@ -97,7 +97,7 @@ QString ledgerTime(const QDate& date, const QTime& time)
     return dateText(date) + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
 }
 
-void Calc残高(Db& db, std::int32_t customer, const QString& from, std::optional<Currency> start)
+void Calc残高(Db& db, CustomerCode customer, const QString& from, std::optional<Currency> start)
 {
     const auto moment = readMoment(from);
     if (!moment) return;
@@ -105,7 +105,7 @@ void Calc残高(Db& db, std::int32_t customer, const QString& from, std::optiona
     db.exec(kWalkSql, {customer, dateTimeText(*moment), static_cast<qlonglong>(opening.raw()), customer});
 }
 
-void Calc期間消費税(Db& db, const CompanySettings& company, std::int32_t customer, const BillingPeriod& period,
+void Calc期間消費税(Db& db, const CompanySettings& company, CustomerCode customer, const BillingPeriod& period,
                    const QString& mode)
 {
     const QString periodStart = dateText(period.from) + QStringLiteral(" 00:00:00");
@@ -154,7 +154,7 @@ void Calc期間消費税(Db& db, const CompanySettings& company, std::int32_t cu
     }
 }
 
-QString Calc消費税(Db& db, const CompanySettings& company, std::int32_t customer, const QString& at,
+QString Calc消費税(Db& db, const CompanySettings& company, CustomerCode customer, const QString& at,
                   std::optional<int> closingDay, const QString& mode)
 {
     const auto moment = readMoment(at);
@@ -164,7 +164,7 @@ QString Calc消費税(Db& db, const CompanySettings& company, std::int32_t custo
     return dateText(period.to) + QLatin1Char(' ') + QString::fromUtf16(期間消費税時刻);
 }
 
-void Recalc全期間消費税(Db& db, const CompanySettings& company, std::int32_t customer, std::optional<int> closingDay,
+void Recalc全期間消費税(Db& db, const CompanySettings& company, CustomerCode customer, std::optional<int> closingDay,
                       const QString& mode)
 {
     QString earliest = db.scalar(QStringLiteral(

@@ -10,6 +10,7 @@
 #include "calc.h"
 #include "code_words.h"
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QDate>
 #include <QString>
@@ -95,12 +96,12 @@ QString balanceChangeSql();
 // (inside the caller's transaction); throws DbError, with the fault
 // DbFault::OutOfRange when a balance of the walk would lie beyond
 // MoneyLimits::kBalance (money_limits.h): the caller's write is then refused.
-void Calc残高(Db& db, std::int32_t customer, const QString& from,
+void Calc残高(Db& db, CustomerCode customer, const QString& from,
              std::optional<Currency> start = std::nullopt);
 
 // Called after each customer walked (done of total, and its code); the
 // maintenance screen serves its event loop there.
-using RecalcProgress = std::function<void(int done, int total, std::int32_t customer)>;
+using RecalcProgress = std::function<void(int done, int total, CustomerCode customer)>;
 
 // 残高再計算: walks every customer of the ledger from the start of its rows
 // at 0 by the rule of Calc残高, in one pass over the whole ledger in ledger
@@ -122,18 +123,18 @@ int Recalc残高(Db& db, const RecalcProgress& progress = {});
 // 税区分 "外税", 税処理 "請求書", 金額 the tax. 残高 is left to Calc残高.
 // Works on the caller's open data file; throws DbError (DbFault::OutOfRange
 // when the tax lies beyond the range Calc端数 rounds, where it would be 0).
-void Calc期間消費税(Db& db, const CompanySettings& company, std::int32_t customer, const BillingPeriod& period,
+void Calc期間消費税(Db& db, const CompanySettings& company, CustomerCode customer, const BillingPeriod& period,
                    const QString& mode);
 // The same for the period of closing day closingDay that holds the moment at
 // (a ledger time or a date). Returns the period's end as a ledger time
 // ("yyyy/mm/dd 23:59:50"); an empty text for an unreadable moment.
-QString Calc消費税(Db& db, const CompanySettings& company, std::int32_t customer, const QString& at,
+QString Calc消費税(Db& db, const CompanySettings& company, CustomerCode customer, const QString& at,
                   std::optional<int> closingDay, const QString& mode);
 // After the customer's closing day changed: deletes every period-tax row of
 // the customer, computes the tax of every period of closingDay that holds
 // an invoice-taxed line, and walks the balances from the earliest row
 // deleted or written. Throws DbError.
-void Recalc全期間消費税(Db& db, const CompanySettings& company, std::int32_t customer, std::optional<int> closingDay,
+void Recalc全期間消費税(Db& db, const CompanySettings& company, CustomerCode customer, std::optional<int> closingDay,
                       const QString& mode);
 
 // The consumption-tax rate of a date (or ledger time) as a fraction: the

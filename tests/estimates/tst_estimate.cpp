@@ -251,14 +251,14 @@ void TestEstimate::customerRegistrationKeepsTaxPlaceAndClosingDay()
     e.敬称 = "御中";
     e.クイック読込 = "する";
     QCOMPARE(Entry見積書(db, G, e), EstimateRefusal::None);
-    QCOMPARE(e.顧客コード, std::optional<std::int32_t>(3));
+    QCOMPARE(e.顧客コード, std::optional<CustomerCode>(3));
     QCOMPARE(customerOf(db, 3, R"("名称", "ふりがな", "住所1", "電話番号", "郵便番号", "敬称", "クイック読込", "税区分", "税端数",
                                   "税処理", "締日", "支払日", "支払月")"),
              QString("山田商店|やまだしょうてん|大阪府|06-0000-0000|5300001|御中|する|外税|切り捨て|請求書|20|10|翌月"));
 
     見積書 fresh = estimate(2, "2024/05/10", "新規商事", {item("みかん", 1, 50)});
     QCOMPARE(Entry見積書(db, G, fresh), EstimateRefusal::None);
-    QCOMPARE(fresh.顧客コード, std::optional<std::int32_t>(4));
+    QCOMPARE(fresh.顧客コード, std::optional<CustomerCode>(4));
     QCOMPARE(customerOf(db, 4, R"("名称", "税区分", "税処理", "締日")"), QString("新規商事|外税|NULL|NULL"));
     QCOMPARE(headerOf(db, 2, R"("顧客コード")"), QString("4"));
     QCOMPARE(estimateRows(db, 2).first().section('|', 2, 2), QString("4"));
@@ -301,7 +301,7 @@ void TestEstimate::productRegistration()
     QStringList products;
     while (q.next()) products << QStringList{text(q.value(0)), text(q.value(1)), text(q.value(2)), money(q.value(3)), text(q.value(4))}.join('|');
     QCOMPARE(products, (QStringList{"5|りんご|個|120|1", "6|新品種|房|300|0"}));
-    QCOMPARE(e.明細[4].商品コード, std::optional<std::int32_t>(6));
+    QCOMPARE(e.明細[4].商品コード, std::optional<ProductCode>(6));
     QVERIFY(!e.明細[0].商品コード);  // found by name: the line keeps its code
     QCOMPARE(estimateRows(db, 1).at(3).section('|', 5, 6), QString("6|新品種"));
 }
@@ -523,7 +523,7 @@ void TestEstimate::transferHandsOverHeaderAndLines()
     QCOMPARE(tableRows(work, "w売伝明細").at(2).section('|', 2, 2), QString("  お届け物"));
     QCOMPARE(s.伝票番号, QString("15"));
     QCOMPARE(s.見積番号, std::optional<std::int32_t>(9));
-    QCOMPARE(s.顧客コード, std::optional<std::int32_t>(2));
+    QCOMPARE(s.顧客コード, std::optional<CustomerCode>(2));
     QCOMPARE(QStringList({s.顧客名, s.担当者, s.住所1, s.敬称, s.税区分, s.税端数, s.税処理, s.クイック読込}).join('|'),
              QString("山田商店|鈴木|東京都||外税|切り捨て|請求書|しない"));
     QCOMPARE(s.締日, std::optional<int>(20));

@@ -59,19 +59,19 @@ private slots:
     // 顧客: the code, made the current customer; the caller active again.
     void customer()
     {
-        const auto code = pickWith<std::int32_t>(PickCustomer, [](QDialog* d) { searchAndTake(d, "ヤマモト", 0); });
-        QCOMPARE(code, std::optional<std::int32_t>(2));
+        const auto code = pickWith<CustomerCode>(PickCustomer, [](QDialog* d) { searchAndTake(d, "ヤマモト", 0); });
+        QCOMPARE(code, std::optional<CustomerCode>(2));
         QCOMPARE(G.g顧客コード, 2);
         QCOMPARE(G.g顧客名称, QStringLiteral("ヤマモト工業"));
         QTRY_COMPARE(QApplication::activeWindow(), caller.get());
-        QCOMPARE(pickWith<std::int32_t>(PickCustomer, escape), std::nullopt);
+        QCOMPARE(pickWith<CustomerCode>(PickCustomer, escape), std::nullopt);
         QCOMPARE(G.g顧客コード, 2);
     }
 
     // 顧客50: the same through the kana dialog.
     void customerByKana()
     {
-        const auto code = pickWith<std::int32_t>(PickCustomerByKana, [](QDialog* d) {
+        const auto code = pickWith<CustomerCode>(PickCustomerByKana, [](QDialog* d) {
             auto* b = d->findChild<QWidget*>(QStringLiteral("cmd50_38"));  // ゑ
             b->setFocus();
             QTest::keyClick(b, Qt::Key_Space);
@@ -80,7 +80,7 @@ private slots:
             QTest::keyClick(grid, Qt::Key_Down);
             QTest::keyClick(grid, Qt::Key_Return);
         });
-        QCOMPARE(code, std::optional<std::int32_t>(9));  // ｴｸﾞﾁ, then ゑびす
+        QCOMPARE(code, std::optional<CustomerCode>(9));  // ｴｸﾞﾁ, then ゑびす
         QCOMPARE(G.g顧客名称, QStringLiteral("恵比寿"));
     }
 

@@ -22,14 +22,14 @@ qint64 count(Db& db, const QString& sql, const QVariantList& params = {})
     return db.scalar(sql, params).toLongLong();
 }
 
-void addCustomer(Db& db, int code, const QString& name)
+void addCustomer(Db& db, CustomerCode code, const QString& name)
 {
     db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな") VALUES (?, ?, ?))"),
             {code, name, name});
 }
 
 // A ledger row; 残高 is left as given (often wrong, for the walk to mend).
-void addRow(Db& db, int customer, const QString& when, int number, int kind, int line, std::optional<qint64> amount,
+void addRow(Db& db, CustomerCode customer, const QString& when, int number, int kind, int line, std::optional<qint64> amount,
             std::optional<qint64> paid = std::nullopt, std::optional<qint64> stored = std::nullopt,
             bool memo = false, const QString& taxKind = QStringLiteral("外税"))
 {
@@ -123,6 +123,8 @@ private slots:
     void recalculationMatchesWalk();
     void recalculationBeyondTheLimit_data();
     void recalculationBeyondTheLimit();
+    void recalculationKeepsCodesApart_data();
+    void recalculationKeepsCodesApart();
 };
 
 void TestDataUpkeep::bulkDeletion_data()
@@ -266,7 +268,7 @@ void TestDataUpkeep::openingBalances()
     };
     QCOMPARE(Chk売上期首(day, rows).refusal, OpeningRefusal::None);
     const auto walked = Entry売上期首(db, G, day, rows, {});
-    QCOMPARE(walked, (std::vector<std::int32_t>{1, 3}));
+    QCOMPARE(walked, (std::vector<CustomerCode>{1, 3}));
     QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 3)")).toString(),
              QStringLiteral("新顧客"));
     QCOMPARE(storedBalances(db), expectedBalances(db));
@@ -286,7 +288,7 @@ void TestDataUpkeep::openingBalances()
 
     // The operator removes 新顧客's row and changes 山田商店's: both walked.
     std::vector<OpeningRow> edited = {{1, QStringLiteral("山田商店"), yen(6000)}};
-    QCOMPARE(Entry売上期首(db, G, day, edited, loaded), (std::vector<std::int32_t>{1, 3}));
+    QCOMPARE(Entry売上期首(db, G, day, edited, loaded), (std::vector<CustomerCode>{1, 3}));
     QCOMPARE(Read売上期首(db).rows, edited);
     QCOMPARE(storedBalances(db), expectedBalances(db));
     before = totalChanges(db);
@@ -436,8 +438,8 @@ void TestDataUpkeep::recalculationMatchesWalk()
     QVERIFY(storedBalances(db) != walks);
 
     int reported = 0, total = 0;
-    std::vector<std::int32_t> order;
-    const int walked = Recalc残高(db, [&](int done, int all, std::int32_t customer) {
+    std::vector<CustomerCode> order;
+    const int walked = Recalc残高(db, [&](int done, int all, CustomerCode customer) {
         QCOMPARE(done, reported + 1);
         reported = done;
         total = all;
@@ -455,14 +457,18 @@ void TestDataUpkeep::recalculationMatchesWalk()
 
 void TestDataUpkeep::recalculationBeyondTheLimit_data()
 {
-    QTest::addColumn<qint64>("first");   // raw amounts of customer 2's two sales lines
+    QTest::addColumn<qint64>("first");   // raw amounts of the second customer's two sales lines
     QTest::addColumn<qint64>("second");
+    QTest::addColumn<CustomerCode>("customer");  // its code
     const qint64 top = std::numeric_limits<qint64>::max();
     // Just past ±999,999,999,999 yen, and past what 64 bits hold (where the
     // sum wrapped around to a large negative balance).
-    QTest::newRow("past the limit") << qint64(yen(999'999'999'999).raw()) << qint64(yen(1).raw());
-    QTest::newRow("below the limit") << qint64(yen(-999'999'999'999).raw()) << qint64(yen(-1).raw());
-    QTest::newRow("past 64 bits") << top - 10 << top - 10;
+    QTest::newRow("past the limit") << qint64(yen(999'999'999'999).raw()) << qint64(yen(1).raw()) << CustomerCode(2);
+    QTest::newRow("below the limit") << qint64(yen(-999'999'999'999).raw()) << qint64(yen(-1).raw()) << CustomerCode(2);
+    QTest::newRow("past 64 bits") << top - 10 << top - 10 << CustomerCode(2);
+    // A code past 32 bits is named whole.
+    QTest::newRow("customer past 32 bits") << qint64(yen(999'999'999'999).raw()) << qint64(yen(1).raw())
+                                           << CustomerCode(4294967298);
 }
 
 // The recalculation sums exactly: a balance beyond the limit is refused
@@ -471,24 +477,60 @@ void TestDataUpkeep::recalculationBeyondTheLimit()
 {
     QFETCH(qint64, first);
     QFETCH(qint64, second);
+    QFETCH(CustomerCode, customer);
     DataFolderFixture fx;
     Db db = fx.data();
     addCustomer(db, 1, QStringLiteral("甲"));
-    addCustomer(db, 2, QStringLiteral("乙"));
+    addCustomer(db, customer, QStringLiteral("乙"));
     addRow(db, 1, QStringLiteral("2001/03/01 10:00:00"), 1, 1, 0, 1000, {}, 5);
     for (const auto& [line, raw] : {std::pair{0, first}, std::pair{1, second}})
         db.exec(QStringLiteral(R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "金額")
-                                  VALUES (2, 2, '2001/03/02 10:00:00', ?, 1, 'x', ?))"),
-                {line, raw});
+                                  VALUES (2, ?, '2001/03/02 10:00:00', ?, 1, 'x', ?))"),
+                {customer, line, raw});
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
     try {
         Recalc残高(db);
         QFAIL("recalculated");
     } catch (const DbError& e) {
         QCOMPARE(e.fault(), DbFault::OutOfRange);
-        QCOMPARE(e.reason(), QString("顧客コード 2 の残高が ±999,999,999,999 円の範囲を超えます。"));
+        QCOMPARE(e.reason(), QString("顧客コード %1 の残高が ±999,999,999,999 円の範囲を超えます。").arg(customer));
     }
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+}
+
+void TestDataUpkeep::recalculationKeepsCodesApart_data()
+{
+    // Two customers whose codes share their low 32 bits, each with one sale
+    // (1,000 and 500) and wrong balances; the first comes first in ledger order.
+    QTest::addColumn<CustomerCode>("first");
+    QTest::addColumn<CustomerCode>("second");
+    QTest::newRow("1 and 4294967297") << CustomerCode(1) << CustomerCode(4294967297);
+    QTest::newRow("-1 and 4294967295") << CustomerCode(-1) << CustomerCode(4294967295);
+    QTest::newRow("-2147483648 and 2147483648") << CustomerCode(-2147483648LL) << CustomerCode(2147483648);
+}
+
+// Codes past 32 bits (a file written elsewhere) are customers of their own:
+// the recalculation gives each the balance of its own walk, counts both and
+// reports each by its whole code.
+void TestDataUpkeep::recalculationKeepsCodesApart()
+{
+    QFETCH(CustomerCode, first);
+    QFETCH(CustomerCode, second);
+    DataFolderFixture fx;
+    Db db = fx.data();
+    addCustomer(db, first, QStringLiteral("甲"));
+    addCustomer(db, second, QStringLiteral("乙"));
+    addRow(db, first, QStringLiteral("2001/03/01 10:00:00"), 1, 1, 0, 1000, {}, 7);
+    addRow(db, second, QStringLiteral("2001/03/02 10:00:00"), 2, 1, 0, 500, {}, 7);
+    std::vector<std::tuple<int, int, CustomerCode>> reports;
+    QCOMPARE(Recalc残高(db, [&](int done, int all, CustomerCode c) { reports.emplace_back(done, all, c); }), 2);
+    QCOMPARE(reports, (std::vector<std::tuple<int, int, CustomerCode>>{{1, 2, first}, {2, 2, second}}));
+    QCOMPARE(storedBalances(db), expectedBalances(db));
+    QCOMPARE(db.scalar(R"(SELECT "残高" FROM "顧客元帳" WHERE "顧客コード" = ?)", {second}).toLongLong(), yen(500).raw());
+    // Each customer's own walk leaves the book as it is.
+    const qint64 before = totalChanges(db);
+    for (CustomerCode c : {first, second}) Calc残高(db, c, QStringLiteral("1990/01/01"), Currency());
+    QCOMPARE(totalChanges(db), before);
 }
 
 QTEST_GUILESS_MAIN(TestDataUpkeep)

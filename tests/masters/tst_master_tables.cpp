@@ -178,27 +178,31 @@ void TestMasterTables::closingDayChangeRecomputesPeriods()
 
 void TestMasterTables::newCodes_data()
 {
-    QTest::addColumn<QList<int>>("codes");
-    QTest::addColumn<int>("next");  // 0: none left
-    QTest::newRow("none") << QList<int>{} << 1;
-    QTest::newRow("1, 2 and 7") << QList<int>{1, 2, 7} << 8;
-    QTest::newRow("past 32767") << QList<int>{40000} << 40001;
-    QTest::newRow("negative codes only") << QList<int>{-5} << 1;
-    QTest::newRow("one below the top") << QList<int>{2147483646} << 2147483647;
-    QTest::newRow("the top") << QList<int>{3, 2147483647} << 0;
+    QTest::addColumn<QList<qint64>>("codes");
+    QTest::addColumn<qint64>("next");  // 0: none left
+    QTest::newRow("none") << QList<qint64>{} << qint64(1);
+    QTest::newRow("1, 2 and 7") << QList<qint64>{1, 2, 7} << qint64(8);
+    QTest::newRow("past 32767") << QList<qint64>{40000} << qint64(40001);
+    QTest::newRow("negative codes only") << QList<qint64>{-5} << qint64(1);
+    QTest::newRow("one below the top") << QList<qint64>{2147483646} << qint64(2147483647);
+    QTest::newRow("the top") << QList<qint64>{3, 2147483647} << qint64(0);
+    // Codes past the top (a file written elsewhere) are passed over.
+    QTest::newRow("1 and one past 32 bits") << QList<qint64>{1, 4294967297} << qint64(2);
+    QTest::newRow("only past the top") << QList<qint64>{2147483648} << qint64(1);
+    QTest::newRow("the top and past it") << QList<qint64>{2147483647, 4294967297} << qint64(0);
 }
 
 void TestMasterTables::newCodes()
 {
-    QFETCH(QList<int>, codes);
-    QFETCH(int, next);
+    QFETCH(QList<qint64>, codes);
+    QFETCH(qint64, next);
     DataFolderFixture fx;
     Db db = fx.data();
-    for (int code : codes) {
+    for (qint64 code : codes) {
         addCustomer(db, code, "顧客");
         db.exec(R"(INSERT INTO "商品マスタ" ("code", "名称") VALUES (?, '商品'))", {code});
     }
-    const std::optional<std::int32_t> expected = next ? std::optional<std::int32_t>(next) : std::nullopt;
+    const std::optional<qint64> expected = next ? std::optional<qint64>(next) : std::nullopt;
     QCOMPARE(GetNew顧客コード(db), expected);
     QCOMPARE(GetNew商品コード(db), expected);
 }
@@ -243,17 +247,27 @@ void TestMasterTables::registerProduct()
     db.exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価", "非課税") VALUES (4, 'みかん', '箱', 2000000, 1))");
     ProductRegistration r = RegisterProduct(db, {"みかん", "", yen(250)}, ProductField::売上明細);
     QCOMPARE(r.outcome, ProductRegistrationOutcome::Updated);
-    QCOMPARE(r.code, std::optional<std::int32_t>(4));
+    QCOMPARE(r.code, std::optional<ProductCode>(4));
     r = RegisterProduct(db, {"みかん", "袋", yen(300)}, ProductField::単位);
     r = RegisterProduct(db, {"ぶどう", "房", yen(350)}, ProductField::売上明細);
     QCOMPARE(r.outcome, ProductRegistrationOutcome::Added);
-    QCOMPARE(r.code, std::optional<std::int32_t>(5));
+    QCOMPARE(r.code, std::optional<ProductCode>(5));
     QStringList got;
     QSqlQuery q = db.exec(R"(SELECT "code", "名称", "単位", "単価", "非課税" FROM "商品マスタ" ORDER BY "code")");
     while (q.next())
         got << QStringLiteral("%1:%2/%3/%4/%5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                                     Currency::fromDb(q.value(3))->toString(), q.value(4).toString());
     QCOMPARE(got, (QStringList{"4:みかん/袋/250/1", "5:ぶどう/房/350/0"}));
+
+    // A product whose code passes 32 bits (a file written elsewhere) keeps
+    // it whole, and a new one is numbered below it.
+    db.exec(R"(INSERT INTO "商品マスタ" ("code", "名称") VALUES (4294967297, 'メロン'))");
+    r = RegisterProduct(db, {"メロン", "玉", yen(800)}, ProductField::売上明細);
+    QCOMPARE(r.outcome, ProductRegistrationOutcome::Updated);
+    QCOMPARE(r.code, std::optional<ProductCode>(4294967297));
+    r = RegisterProduct(db, {"桃", "個", yen(300)}, ProductField::売上明細);
+    QCOMPARE(r.outcome, ProductRegistrationOutcome::Added);
+    QCOMPARE(r.code, std::optional<ProductCode>(6));
 
     db.exec(R"(INSERT INTO "商品マスタ" ("code", "名称") VALUES (2147483647, '最後'))");
     r = RegisterProduct(db, {"柿", "個", yen(100)}, ProductField::売上明細);

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "typing.h"
 #include "inputs.h"
+#include "line_work.h"
 #include "master_screens.h"
 #include "message_boxes.h"
 #include "message_seam.h"
@@ -111,6 +112,7 @@ private slots:
     void newRowPastTheLastCodeIsRefused();
     void editsMeetChangesElsewhere_data();
     void editsMeetChangesElsewhere();
+    void productWithoutCodeKeptOnceWhenKeepingBoth();
 
 private:
     ProductScreen* open()
@@ -592,30 +594,43 @@ void TestProductScreen::editsMeetChangesElsewhere_data()
 {
     QTest::addColumn<QString>("mine");
     QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("codeless");  // the product stored without a code (Null), if any
     QTest::addColumn<QList<QVariantList>>("expected");
     const QVariantList a{1, "A", "個", "1", 0}, b{2, "B", "個", "2", 0}, c{3, "C", "個", "3", 0}, e{5, "E", "", "5", 0};
     const QVariantList b20{2, "B", "個", "20", 0}, d{4, "D", "", "0", 0};
     // Enter on every question: save, and keep both when changed elsewhere.
-    QTest::newRow("edited; added elsewhere") << "edit B" << "add E" << QList<QVariantList>{a, b20, c, e};
+    QTest::newRow("edited; added elsewhere") << "edit B" << "add E" << "" << QList<QVariantList>{a, b20, c, e};
     QTest::newRow("edited; the same row changed elsewhere")
-        << "edit B" << "price of B" << QList<QVariantList>{a, {2, "B", "個", "99", 0}, c, b20};
-    QTest::newRow("edited; the row deleted elsewhere") << "edit B" << "delete B" << QList<QVariantList>{a, c, b20};
+        << "edit B" << "price of B" << "" << QList<QVariantList>{a, {2, "B", "個", "99", 0}, c, b20};
+    QTest::newRow("edited; the row deleted elsewhere") << "edit B" << "delete B" << "" << QList<QVariantList>{a, c, b20};
     QTest::newRow("removed; the row changed elsewhere")
-        << "remove C" << "price of C" << QList<QVariantList>{a, b, {3, "C", "個", "99", 0}};
-    QTest::newRow("removed; added elsewhere") << "remove C" << "add E" << QList<QVariantList>{a, b, e};
-    QTest::newRow("added; added elsewhere") << "add D" << "add E" << QList<QVariantList>{a, b, c, e, d};
-    QTest::newRow("removed; nothing elsewhere") << "remove C" << "" << QList<QVariantList>{a, b};
-    QTest::newRow("cleared; nothing elsewhere") << "clear" << "" << QList<QVariantList>{};
-    QTest::newRow("cleared; added elsewhere") << "clear" << "add E" << QList<QVariantList>{e};
-    QTest::newRow("cleared; the row changed elsewhere") << "clear" << "price of C" << QList<QVariantList>{{3, "C", "個", "99", 0}};
+        << "remove C" << "price of C" << "" << QList<QVariantList>{a, b, {3, "C", "個", "99", 0}};
+    QTest::newRow("removed; added elsewhere") << "remove C" << "add E" << "" << QList<QVariantList>{a, b, e};
+    QTest::newRow("added; added elsewhere") << "add D" << "add E" << "" << QList<QVariantList>{a, b, c, e, d};
+    QTest::newRow("removed; nothing elsewhere") << "remove C" << "" << "" << QList<QVariantList>{a, b};
+    QTest::newRow("cleared; nothing elsewhere") << "clear" << "" << "" << QList<QVariantList>{};
+    QTest::newRow("cleared; added elsewhere") << "clear" << "add E" << "" << QList<QVariantList>{e};
+    QTest::newRow("cleared; the row changed elsewhere") << "clear" << "price of C" << "" << QList<QVariantList>{{3, "C", "個", "99", 0}};
+    // A product stored without a code (the screen shows 0, and numbers it
+    // when its row is edited) is unchanged while it still has none: updated
+    // or deleted in place, kept twice only when it was changed elsewhere too.
+    const QVariantList b20of0{4, "B", "個", "20", 0}, c0{0, "C", "個", "3", 0};
+    QTest::newRow("edited B without a code; added elsewhere") << "edit B" << "add E" << "B" << QList<QVariantList>{a, b20of0, c, e};
+    QTest::newRow("edited B without a code; nothing elsewhere") << "edit B" << "" << "B" << QList<QVariantList>{a, b20of0, c};
+    QTest::newRow("edited B without a code; changed elsewhere")
+        << "edit B" << "price of B" << "B" << QList<QVariantList>{a, {0, "B", "個", "99", 0}, c, b20of0};
+    QTest::newRow("removed C without a code; added elsewhere") << "remove C" << "add E" << "C" << QList<QVariantList>{a, b, e};
+    QTest::newRow("edited B; C without a code, added elsewhere") << "edit B" << "add E" << "C" << QList<QVariantList>{a, b20, c0, e};
 }
 
 void TestProductScreen::editsMeetChangesElsewhere()
 {
     QFETCH(QString, mine);
     QFETCH(QString, elsewhere);
+    QFETCH(QString, codeless);
     QFETCH(QList<QVariantList>, expected);
     seed({{1, "A", "個", 1}, {2, "B", "個", 2}, {3, "C", "個", 3}});
+    if (!codeless.isEmpty()) fx->data().exec(R"(UPDATE "商品マスタ" SET "code" = NULL WHERE "名称" = ?)", {codeless});
     ProductScreen* s = open();
     BoundGrid* g = s->grid();
     if (mine == "edit B") {
@@ -652,6 +667,38 @@ void TestProductScreen::editsMeetChangesElsewhere()
     QCOMPARE(msgs->shown.size(), size_t(elsewhere.isEmpty() ? 2 : 3));
     QCOMPARE(storedProducts(fx->data()), expected);
     if (!elsewhere.isEmpty()) QCOMPARE(g->rowCount(), int(expected.size()));  // what is stored is shown
+}
+
+// A product stored without a code (a file written elsewhere), its price
+// changed on the screen (which numbers it) while another program registers
+// another product: keeping both saves the price into that product, not
+// into a second one, and a slip that names it takes the new price.
+void TestProductScreen::productWithoutCodeKeptOnceWhenKeepingBoth()
+{
+    {
+        Db d = fx->data();
+        d.exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (1, 'りんご', '個', 1000000))");
+        d.exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (NULL, 'みかん', '箱', 200000000))");
+    }
+    ProductScreen* s = open();
+    BoundGrid* g = s->grid();
+    QCOMPARE(g->value(1, "名称").toString(), QString("みかん"));
+    g->setCurrentCell(1, 4);
+    type("25000");
+    key(Qt::Key_Return);
+    fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単価") VALUES (3, 'ぶどう', 3000000))");
+    msgs->queue(MsgAnswer::Yes);  // save?
+    msgs->queue(MsgAnswer::No);   // overwrite what changed elsewhere? いいえ: keep both
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(3));
+    QCOMPARE(msgs->shown[1].text, QString("商品マスタ は他の画面で変更されています。この画面の内容で上書きします。よろしいですか"));
+    QCOMPARE(storedProducts(fx->data()), (QList<QVariantList>{{1, "りんご", "個", "100", 0},
+                                                              {2, "みかん", "箱", "25000", 0},
+                                                              {3, "ぶどう", "", "300", 0}}));
+    QCOMPARE(g->rowCount(), 3);
+    const NamedProduct picked = FindProductByName(bookOf(G), "みかん");
+    QCOMPARE(picked.price, std::optional<Currency>(Currency::fromInt(25000)));
+    QCOMPARE(picked.unit, QString("箱"));
 }
 
 QTEST_MAIN(TestProductScreen)

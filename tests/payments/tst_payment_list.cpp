@@ -334,7 +334,7 @@ void TestPaymentList::handOverFromPaymentScreen()
     QVERIFY(SetListHandOver(customer, QString(), QDate(2004, 5, 10)));
     const auto h = Take入金一覧HandOver();
     QVERIFY(h);
-    QCOMPARE(h->query.顧客コード, std::optional<std::int32_t>(customer));
+    QCOMPARE(h->query.顧客コード, std::optional<CustomerCode>(customer));
     QCOMPARE(dateText(h->query.開始日), from);
     QCOMPARE(dateText(h->query.終了日), to);
     QCOMPARE(h->顧客名, customer == 1 ? QString("山田商店") : QString("佐藤商会"));
@@ -350,7 +350,7 @@ void TestPaymentList::handOverFromPaymentScreen()
     G.gList終了日 = QDate(2004, 1, 31);
     const auto odd = Take入金一覧HandOver();
     QVERIFY(odd);
-    QCOMPARE(odd->query.顧客コード, std::optional<std::int32_t>(0));
+    QCOMPARE(odd->query.顧客コード, std::optional<CustomerCode>(0));
     QCOMPARE(odd->query.開始日, QDate(2004, 1, 1));
     QCOMPARE(odd->query.終了日, QDate(2004, 1, 31));
 }

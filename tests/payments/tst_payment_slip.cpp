@@ -629,7 +629,7 @@ void TestPaymentSlip::balanceBeforeAndNameLookup()
     QCOMPARE(Get顧客残高(db, 1, "2004/05/11"), yen(3700));
     QCOMPARE(Get顧客残高(db, 2, "2004/05/11"), yen(12000));
 
-    QCOMPARE(Seek顧客in入金伝票(db, "山田商店"), std::optional<std::int32_t>(1));
+    QCOMPARE(Seek顧客in入金伝票(db, "山田商店"), std::optional<CustomerCode>(1));
     QVERIFY(!Seek顧客in入金伝票(db, "山田"));
     QVERIFY(!Seek顧客in入金伝票(db, "山田'商店"));
     QVERIFY(!Seek顧客in入金伝票(db, ""));

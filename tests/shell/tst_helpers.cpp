@@ -288,21 +288,22 @@ void TestHelpers::newCodes()
 {
     DataFolderFixture fx;
     // New customer codes come from the customer table (its own tests).
-    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<std::int64_t>(1));
+    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<ProductCode>(1));
     {
+        // A code past 32 bits (loaded from a file written elsewhere) is passed over.
         Db work = fx.work();
-        for (int c : {4, 0, 2}) work.exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (?))", {c});
+        for (qint64 c : {4LL, 0LL, 4294967297LL, 2LL}) work.exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (?))", {c});
     }
-    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<std::int64_t>(5));
+    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<ProductCode>(5));
     ScriptedMessages msgs;
     // The last code there can be: no new product code, and the operator is told why.
     fx.work().exec(R"(INSERT INTO "w商品マスタ" ("code") VALUES (2147483647))");
-    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<std::int64_t>());
+    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<ProductCode>());
     QCOMPARE(msgs.shown.size(), size_t(1));
     QCOMPARE(msgs.shown[0].text, QString("商品コードが上限の 2147483647 に達しているため、新しい商品を登録できません。"));
     // An unreadable work file is no empty table: no code, and a message.
     G.gWorkFile = fx.dataDir + "ない.mdb";
-    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<std::int64_t>());
+    QCOMPARE(GetNew商品コード(bookOf(G)), std::optional<ProductCode>());
     QCOMPARE(msgs.shown.size(), size_t(2));
     QVERIFY(msgs.shown[1].text.startsWith("商品マスタ を読み込めませんでした。"));
 }

@@ -171,11 +171,11 @@ private slots:
         view->setCurrentIndex(view->model()->index(second, 0));
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_COMPARE(s->name->text(), QStringLiteral("加藤"));
-        QCOMPARE(s->choice->shownCode(), std::optional<std::int32_t>(20));
+        QCOMPARE(s->choice->shownCode(), std::optional<CustomerCode>(20));
 
         const struct {
             QString shown;
-            std::optional<std::int32_t> code;
+            std::optional<CustomerCode> code;
         } cases[] = {{QStringLiteral("山田商店"), std::nullopt}, {QString(), std::nullopt}, {QStringLiteral("加藤"), 20}};
         for (const auto& c : cases) {
             s->name->setText(c.shown, false);
@@ -185,7 +185,7 @@ private slots:
         s->choice->choose(3, QStringLiteral("矢野"));
         QCOMPARE(s->choice->shownCode(), std::nullopt);
         s->name->setText(QStringLiteral("矢野"), false);
-        QCOMPARE(s->choice->shownCode(), std::optional<std::int32_t>(3));
+        QCOMPARE(s->choice->shownCode(), std::optional<CustomerCode>(3));
         s->choice->forget();
         QCOMPARE(s->choice->shownCode(), std::nullopt);
     }

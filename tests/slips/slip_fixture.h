@@ -65,7 +65,7 @@ inline 売上伝票 slip(int number, const QString& date, const QString& custome
     return s;
 }
 
-inline void addCustomer(Db& db, int code, const QString& name, std::optional<int> closingDay = std::nullopt)
+inline void addCustomer(Db& db, CustomerCode code, const QString& name, std::optional<int> closingDay = std::nullopt)
 {
     db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称", "締日") VALUES (?, ?, ?))"),
             {code, name, closingDay ? QVariant(*closingDay) : dbNullInt()});

@@ -536,9 +536,9 @@ void TestSalesSlip::productRegistration()
     QCOMPARE(got, (QStringList{"3:りんご/個/120/0", "4:みかん/箱/200/1", "9:梨/個/50/0", "10:ぶどう/房/350/0"}));
     // The new product's code reaches its line and the ledger; a known
     // product's line keeps its own code.
-    QCOMPARE(s.明細[2].商品コード, std::optional<std::int32_t>(10));
-    QCOMPARE(s.明細[3].商品コード, std::optional<std::int32_t>());
-    QCOMPARE(s.明細[0].商品コード, std::optional<std::int32_t>());
+    QCOMPARE(s.明細[2].商品コード, std::optional<ProductCode>(10));
+    QCOMPARE(s.明細[3].商品コード, std::optional<ProductCode>());
+    QCOMPARE(s.明細[0].商品コード, std::optional<ProductCode>());
     QCOMPARE(db.scalar(R"(SELECT "商品コード" FROM "顧客元帳" WHERE "伝票番号" = 5 AND "行番号" = 2)").toInt(), 10);
 
     G.g自社商品登録 = false;

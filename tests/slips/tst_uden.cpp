@@ -126,6 +126,7 @@ private slots:
     void commandsActOnTheLoadedSlip();
     void renamedCustomerKeepsItsSlips_data();
     void renamedCustomerKeepsItsSlips();
+    void codesPast32BitsInTheFile();
 
 private:
     // Saves a slip through the ledger code, as an earlier session would have.
@@ -982,6 +983,33 @@ void TestUden::renamedCustomerKeepsItsSlips()
     QCOMPARE(db.scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 2)").toString(), QString("乙商店"));
     QCOMPARE(db.scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = 1)").toString(), QString("甲商店本店"));
     QCOMPARE(header(d->fx->data(), 1, R"("顧客コード", "名称")"), QString("2|乙商店"));
+}
+
+// A data file written elsewhere holds a customer and a product whose codes
+// pass 32 bits. A new customer typed on a slip is added under the code
+// after the highest one up to 2147483647, and the product typed by its
+// name keeps its whole code into the ledger.
+void TestUden::codesPast32BitsInTheFile()
+{
+    d->customer(1, "甲商店");
+    d->customer(4294967297, "遠方商事");
+    d->product(4294967297, "メロン", "玉", 800);
+    SalesSlipScreen* s = d->open();
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("新規商事");
+    key(Qt::Key_Return);
+    QCOMPARE(s->customerCode(), QString());
+    d->cell(0, k商品名, "メロン", true);
+    QCOMPARE(s->grid()->value(0, "商品コード").toLongLong(), 4294967297);
+    type("2");
+    key(Qt::Key_Return);
+    d->save();
+    QCOMPARE(d->msgs->shown.back().text, QString("データ   新規商事 を登録しました。"));
+    Db db = d->fx->data();
+    QCOMPARE(db.scalar(R"(SELECT group_concat("code") FROM "顧客マスタ" WHERE "名称" = '新規商事')").toString(), QString("2"));
+    QCOMPARE(ledgerRows(d->fx->data(), 1),
+             (QStringList{"1|0|2|2024/05/10 10:15:30|4294967297|メロン|2|玉|800|1600|NULL|0|0|外税|伝票|NULL",
+                          "5|1|2|2024/05/10 10:15:30|NULL|　消費税|NULL|NULL|NULL|160|NULL|0|0|外税|伝票|NULL"}));
 }
 
 QTEST_MAIN(TestUden)

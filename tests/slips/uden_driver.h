@@ -60,7 +60,7 @@ public:
     }
 
     // --- The masters ---
-    void customer(int code, const QString& name, const QVariantMap& more = {})
+    void customer(CustomerCode code, const QString& name, const QVariantMap& more = {})
     {
         QStringList cols{"\"code\"", "\"名称\"", "\"クイック読込\""};
         QVariantList vals{code, name, "する"};
@@ -77,7 +77,7 @@ public:
                             .arg(cols.join(','), QStringList(vals.size(), "?").join(',')),
                         vals);
     }
-    void product(int code, const QString& name, const QString& unit, std::optional<qint64> price, bool exempt = false)
+    void product(ProductCode code, const QString& name, const QString& unit, std::optional<qint64> price, bool exempt = false)
     {
         fx->data().exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価", "非課税") VALUES (?, ?, ?, ?, ?))",
                         {code, name, unit.isEmpty() ? dbNullText() : QVariant(unit),

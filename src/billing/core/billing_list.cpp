@@ -108,9 +108,9 @@ std::vector<BillingListRow> Read請求一覧Work(Db& work)
     return rows;
 }
 
-std::vector<qint64> Ticked請求一覧(Db& work)
+std::vector<CustomerCode> Ticked請求一覧(Db& work)
 {
-    std::vector<qint64> codes;
+    std::vector<CustomerCode> codes;
     QSqlQuery q = work.exec(QStringLiteral(R"(SELECT "code" FROM "w請求一覧" WHERE "prn" <> 0 ORDER BY rowid)"));
     while (work.next(q)) codes.push_back(q.value(0).toLongLong());
     return codes;

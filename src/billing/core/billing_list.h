@@ -6,6 +6,7 @@
 // widget, and nothing writes into the data file.
 #include "calc.h"
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QDate>
 #include <QString>
@@ -59,7 +60,7 @@ void OnOff請求一覧Work(Db& work, bool on);
 // One row of w請求一覧 as stored.
 struct BillingListRow {
     bool prn = false;
-    qint64 code = 0;  // whole: a file written elsewhere may hold codes past 2147483647
+    CustomerCode code = 0;
     QString 名称;
     QString 住所1;
     QString 電話番号;
@@ -68,4 +69,4 @@ struct BillingListRow {
 // The rows of w請求一覧 in list order. Throws DbError.
 std::vector<BillingListRow> Read請求一覧Work(Db& work);
 // The codes of the ticked rows, in list order. Throws DbError.
-std::vector<qint64> Ticked請求一覧(Db& work);
+std::vector<CustomerCode> Ticked請求一覧(Db& work);

@@ -67,7 +67,7 @@ InvoiceHeader SetPrnData請求書専用伝票_売上一覧(Db& work, const Compa
     return h;
 }
 
-int Fill請求明細_一括請求(Db& work, const CompanySettings& company, qint64 customer, const QDate& start,
+int Fill請求明細_一括請求(Db& work, const CompanySettings& company, CustomerCode customer, const QDate& start,
                         const QDate& end)
 {
     // The customer first and the period second: the rows are read through
@@ -90,7 +90,7 @@ ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l.rowid)
     int count = 0;
     work.transaction([&] {
         work.exec(QStringLiteral(R"(DELETE FROM "w請求明細")"));
-        QSqlQuery q = work.exec(sql, {dbBool(company.g自社単価数量ゼロ表示), qlonglong(customer),
+        QSqlQuery q = work.exec(sql, {dbBool(company.g自社単価数量ゼロ表示), customer,
                                       dateText(start) + QStringLiteral(" 00:00:00"),
                                       dateText(end) + QStringLiteral(" 23:59:59")});
         count = q.numRowsAffected();
@@ -101,13 +101,13 @@ ORDER BY l."日付", l."伝票番号", l."伝票区分", l."行番号", l.rowid)
 namespace {
 
 // The header both bulk-run writers fill.
-InvoiceHeader Header請求書_一括請求(Db& db, std::optional<qint64> customer, const QDate& start, const QDate& end)
+InvoiceHeader Header請求書_一括請求(Db& db, std::optional<CustomerCode> customer, const QDate& start, const QDate& end)
 {
     InvoiceHeader h;
     if (customer) {
         QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "住所1", "住所2", "名称", "敬称", "郵便番号"
                                                  FROM "顧客マスタ" WHERE "code" = ?)"),
-                              {qlonglong(*customer)});
+                              {*customer});
         if (db.next(q)) {
             auto text = [&](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
             h.住所1 = text(0);
@@ -137,14 +137,14 @@ InvoiceHeader Header請求書_一括請求(Db& db, std::optional<qint64> custome
 
 }  // namespace
 
-InvoiceHeader SetPrnData請求書A4_一括請求(Db& db, std::optional<qint64> customer, const QDate& start,
+InvoiceHeader SetPrnData請求書A4_一括請求(Db& db, std::optional<CustomerCode> customer, const QDate& start,
                                           const QDate& end)
 {
     return Header請求書_一括請求(db, customer, start, end);
 }
 
 InvoiceHeader SetPrnData請求書専用伝票_一括請求(Db& work, const CompanySettings& company,
-                                                std::optional<qint64> customer, const QDate& start,
+                                                std::optional<CustomerCode> customer, const QDate& start,
                                                 const QDate& end)
 {
     InvoiceHeader h = Header請求書_一括請求(work, customer, start, end);

@@ -95,7 +95,7 @@ void Write請求明細印刷(Db& work, const CompanySettings& company, const QSt
 // work is the work file with the data file attached as "d"
 // (OpenSalesListWork). Returns the number of rows; one statement in one
 // transaction. Throws DbError.
-int Fill請求明細_一括請求(Db& work, const CompanySettings& company, qint64 customer, const QDate& start,
+int Fill請求明細_一括請求(Db& work, const CompanySettings& company, CustomerCode customer, const QDate& start,
                         const QDate& end);
 
 // The header of a bulk-run invoice: the customer's address, name, honorific
@@ -111,13 +111,13 @@ int Fill請求明細_一括請求(Db& work, const CompanySettings& company, qint
 // amounts are 0. 行数 is left 0 for the run to set. db is the work file
 // with the data file attached as "d", or the data file itself.
 // Throws DbError.
-InvoiceHeader SetPrnData請求書A4_一括請求(Db& db, std::optional<qint64> customer, const QDate& start,
+InvoiceHeader SetPrnData請求書A4_一括請求(Db& db, std::optional<CustomerCode> customer, const QDate& start,
                                           const QDate& end);
 // The same header, then w請求明細 (as Fill請求明細_一括請求 left it)
 // converted into w請求明細印刷 (Write請求明細印刷). work is the work file with
 // the data file attached as "d". Throws DbError.
 InvoiceHeader SetPrnData請求書専用伝票_一括請求(Db& work, const CompanySettings& company,
-                                                std::optional<qint64> customer, const QDate& start,
+                                                std::optional<CustomerCode> customer, const QDate& start,
                                                 const QDate& end);
 
 // The lines of w請求明細 that have a name. Throws DbError.

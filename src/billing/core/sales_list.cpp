@@ -28,7 +28,7 @@ Filter filterOf(const SalesListQuery& q)
     QStringList conditions;
     if (q.顧客コード) {
         conditions << QStringLiteral(R"(l."顧客コード" = ?)");
-        f.params << qlonglong(*q.顧客コード);
+        f.params << *q.顧客コード;
     }
     conditions << QStringLiteral(R"(l."日付" >= ?)") << QStringLiteral(R"(l."日付" <= ?)");
     f.params << startOf(q.開始日) << endOf(q.終了日);
@@ -179,7 +179,7 @@ std::vector<SalesListRow> Read売上一覧Work(Db& work)
         r.日付 = textOf(q.value(0));
         if (!q.value(1).isNull()) r.伝票番号 = static_cast<std::int32_t>(q.value(1).toLongLong());
         r.行番号 = q.value(2).toInt();
-        if (!q.value(3).isNull()) r.商品コード = static_cast<std::int32_t>(q.value(3).toLongLong());
+        r.商品コード = int64Of(q.value(3));
         r.商品名 = textOf(q.value(4));
         r.単位 = textOf(q.value(5));
         r.数量 = Currency::fromDb(q.value(6));

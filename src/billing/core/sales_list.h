@@ -5,6 +5,7 @@
 // and the seven figures beside it. Nothing here reads or writes a widget,
 // and nothing writes into the data file.
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QDate>
 #include <QString>
@@ -28,7 +29,7 @@ inline constexpr const char16_t* 入金伝票 = u"入金伝票";  // every other
 struct SalesListQuery {
     QDate 開始日;
     QDate 終了日;
-    std::optional<qint64> 顧客コード;  // whole: a file written elsewhere may hold codes past 2147483647
+    std::optional<CustomerCode> 顧客コード;
 };
 
 // A stored list date as the list and its printouts show it: "yyyy/mm/dd"
@@ -85,7 +86,7 @@ struct SalesListRow {
     QString 日付;
     std::optional<std::int32_t> 伝票番号;
     int 行番号 = 0;
-    std::optional<std::int32_t> 商品コード;
+    std::optional<ProductCode> 商品コード;
     QString 商品名;
     QString 単位;
     std::optional<Currency> 数量, 単価, 金額, 残高;
@@ -105,7 +106,7 @@ std::vector<SalesListRow> Read売上一覧Work(Db& work);
 // consumed. No value when no customer waits, or when the handed text is no
 // customer code (a list of all customers is never made from it).
 struct SalesListHandOver {
-    qint64 顧客コード = 0;
+    CustomerCode 顧客コード = 0;
     QString 顧客名;
     int 締日 = 0;
     QDate 開始日, 終了日;

@@ -110,7 +110,7 @@ private:
 
     // txt顧客コード: none until a customer is chosen or handed over; 0 for
     // all customers.
-    std::optional<qint64> code_;
+    std::optional<CustomerCode> code_;
     // txt締日: the customer's closing day, 0 for none.
     int 締日_ = 0;
     // The customer last chosen from the list, a lookup or a hand-over; it

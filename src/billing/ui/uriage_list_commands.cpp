@@ -100,7 +100,7 @@ void SalesListScreen::onActivate()
     code_ = h->顧客コード;
     period_->setPeriod(h->開始日, h->終了日);
     QString name = h->顧客名;
-    const qint64 before = G.g顧客コード;
+    const CustomerCode before = G.g顧客コード;
     G.g顧客コード = h->顧客コード;
     if (!Read顧客情報(QStringLiteral("code"))) {
         G.g顧客コード = before;  // told; the handed name and closing day stand
@@ -217,7 +217,7 @@ void SalesListScreen::Read売上一覧()
 void SalesListScreen::cmd読込()
 {
     if (code_ && *code_ != 0) {
-        const qint64 before = G.g顧客コード;
+        const CustomerCode before = G.g顧客コード;
         G.g顧客コード = *code_;
         if (!Read顧客情報(QStringLiteral("code"))) {
             G.g顧客コード = before;
@@ -284,7 +284,7 @@ void SalesListScreen::cmd売上伝票()
 // when the box is left.
 void SalesListScreen::lookUp(bool byKana)
 {
-    const std::optional<qint64> picked = byKana ? PickCustomerByKana() : PickCustomer();
+    const std::optional<CustomerCode> picked = byKana ? PickCustomerByKana() : PickCustomer();
     // The pick has loaded its customer (G.g顧客…).
     if (picked && G.g顧客コード == *picked) {
         cmb顧客名->setText(G.g顧客名称, false);
@@ -356,8 +356,8 @@ void SalesListScreen::cmd請求書印刷(int index)
     if (index == 0 && !ShowMsg(QStringLiteral("印刷"), QStringLiteral("確認"), QStringLiteral("請求書"))) return;
 
     // The invoice names the customer the list was read for, loaded by code.
-    const qint64 code = *listed_->顧客コード;
-    const qint64 before = G.g顧客コード;
+    const CustomerCode code = *listed_->顧客コード;
+    const CustomerCode before = G.g顧客コード;
     G.g顧客コード = code;
     if (!Read顧客情報(QStringLiteral("code"))) {
         G.g顧客コード = before;

@@ -5,6 +5,7 @@
 // estimates, the month buttons and the hand-overs. Nothing here reads or
 // writes a widget.
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QDate>
 #include <QString>
@@ -81,7 +82,7 @@ struct EstimateListRow {
     QString 日付;
     QString 表示日付;
     std::int32_t 伝票番号 = 0;
-    std::optional<qint64> 顧客コード;  // whole: a file written elsewhere may hold codes past 2147483647
+    std::optional<CustomerCode> 顧客コード;
     QString 名称;
     QString 担当者;
     std::optional<Currency> 金額;

@@ -40,7 +40,7 @@ void deleteCustomers(Db& db)
 QString openingTime(const QDate& date) { return dateText(date) + QStringLiteral(" 00:00:01"); }
 
 // The first ledger time of a customer; empty when it has no rows.
-QString firstRowTime(Db& db, std::int32_t customer)
+QString firstRowTime(Db& db, CustomerCode customer)
 {
     return db.scalar(QStringLiteral(R"(SELECT MIN("日付") FROM "顧客元帳" WHERE "顧客コード" = ?)"), {customer})
         .toString();
@@ -86,7 +86,7 @@ void RunBulkDeletion(Db& db, BulkDeletion what)
     });
 }
 
-bool DelSiteiKokyaku(Db& db, std::int32_t customer)
+bool DelSiteiKokyaku(Db& db, CustomerCode customer)
 {
     return db.transaction([&] {
         const bool known = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客マスタ" WHERE "code" = ?)"), {customer})
@@ -126,7 +126,7 @@ OpeningCheck Chk売上期首(const QDate& date, const std::vector<OpeningRow>& r
     if (!date.isValid()) return {OpeningRefusal::NoDate, -1, {}};
     if (!isLedgerDate(date)) return {OpeningRefusal::DateOutOfRange, -1, {}};
     QSet<QString> names;
-    QSet<std::int32_t> codes;
+    QSet<CustomerCode> codes;
     const Currency limit = Currency::fromInt(最大期首残高);
     for (int i = 0; i < int(rows.size()); ++i) {
         const OpeningRow& r = rows[size_t(i)];
@@ -151,29 +151,29 @@ OpeningCheck Chk売上期首(const QDate& date, const std::vector<OpeningRow>& r
     return {};
 }
 
-std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& company, const QDate& date,
+std::vector<CustomerCode> Entry売上期首(Db& db, const CompanySettings& company, const QDate& date,
                                         const std::vector<OpeningRow>& rows, const OpeningSet& loaded)
 {
     return db.transaction([&] {
         const QString at = openingTime(date);
         // Customer → the earliest time its opening rows changed.
-        std::map<std::int32_t, QString> touched;
-        auto touch = [&](std::int32_t code, const QString& when) {
+        std::map<CustomerCode, QString> touched;
+        auto touch = [&](CustomerCode code, const QString& when) {
             auto it = touched.find(code);
             if (it == touched.end() || when < it->second) touched[code] = when;
         };
 
         // The old opening rows of every customer of the loaded set or of the grid.
-        QSet<std::int32_t> replaced;
+        QSet<CustomerCode> replaced;
         for (const OpeningRow& r : loaded.rows)
             if (r.code) replaced.insert(*r.code);
 
         // The grid's rows posted to their customers.
-        struct Posting { std::int32_t code; Currency amount; };
+        struct Posting { CustomerCode code; Currency amount; };
         std::vector<Posting> postings;
         for (const OpeningRow& r : rows) {
             if (r.name.isEmpty() || !r.amount || r.amount->isZero()) continue;
-            std::optional<std::int32_t> preferred;
+            std::optional<CustomerCode> preferred;
             if (r.code && *r.code != 0) preferred = r.code;
             auto code = FindCustomerByName(db, r.name, preferred);
             if (!code) {
@@ -191,16 +191,16 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& compa
         // What stands now and what the grid posts, per customer: a customer
         // whose opening rows are the same keeps them as they are, with the
         // balances the walk gave them.
-        std::map<std::int32_t, std::vector<std::pair<QString, qint64>>> before, after;
-        for (std::int32_t code : replaced) {
+        std::map<CustomerCode, std::vector<std::pair<QString, qint64>>> before, after;
+        for (CustomerCode code : replaced) {
             QSqlQuery q = db.exec(QStringLiteral(
                 R"(SELECT "日付", "金額" FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = ? ORDER BY "日付", rowid)"),
                 {code, 伝票区分::期首残高});
             while (db.next(q)) before[code].emplace_back(q.value(0).toString(), q.value(1).toLongLong());
         }
         for (const Posting& p : postings) after[p.code].emplace_back(at, p.amount.raw());
-        QSet<std::int32_t> changed;
-        for (std::int32_t code : replaced) {
+        QSet<CustomerCode> changed;
+        for (CustomerCode code : replaced) {
             const auto& b = before[code];
             const auto& a = after[code];
             if (b == a) continue;
@@ -219,7 +219,7 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& compa
         // Each changed customer walked from its earliest change, from the
         // balance before it: every opening row written carries that balance
         // plus its amount, and the rows after it follow.
-        std::vector<std::int32_t> walked;
+        std::vector<CustomerCode> walked;
         for (const auto& [code, from] : touched) {
             Calc残高(db, code, from);
             walked.push_back(code);
@@ -228,10 +228,10 @@ std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& compa
     });
 }
 
-void DeleteOpenings(Db& db, const std::vector<std::int32_t>& codes)
+void DeleteOpenings(Db& db, const std::vector<CustomerCode>& codes)
 {
     db.transaction([&] {
-        for (std::int32_t code : codes) {
+        for (CustomerCode code : codes) {
             db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳" WHERE "顧客コード" = ? AND "伝票区分" = ?)"), {code, 伝票区分::期首残高});
             const QString first = firstRowTime(db, code);
             if (!first.isEmpty()) Calc残高(db, code, first, Currency());

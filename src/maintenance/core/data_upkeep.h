@@ -6,6 +6,7 @@
 // data file and runs inside the caller's transaction when there is one,
 // else in one of its own: whole or nothing. Throws DbError.
 #include "currency.h"
+#include "master_codes.h"
 #include "money_limits.h"
 
 #include <QDate>
@@ -37,7 +38,7 @@ void RunBulkDeletion(Db& db, BulkDeletion what);
 // One customer with its ledger rows, slip headers, estimate lines and
 // estimate headers. No counter changes. False when no customer has the code
 // (nothing deleted).
-bool DelSiteiKokyaku(Db& db, std::int32_t customer);
+bool DelSiteiKokyaku(Db& db, CustomerCode customer);
 
 // ---- Opening balances ---------------------------------------------------
 
@@ -46,7 +47,7 @@ inline constexpr std::int64_t 最大期首残高 = MoneyLimits::kOpeningBalance.
 
 // One row of the opening-balance grid.
 struct OpeningRow {
-    std::optional<std::int32_t> code;  // 顧客コード; empty or 0 before registration
+    std::optional<CustomerCode> code;  // 顧客コード; empty or 0 before registration
     QString name;                      // 顧客名; a row without a name is not saved
     std::optional<Currency> amount;    // the opening amount (金額)
     bool operator==(const OpeningRow&) const = default;
@@ -82,9 +83,9 @@ OpeningCheck Chk売上期首(const QDate& date, const std::vector<OpeningRow>& r
 // next code. Every customer whose opening rows changed is walked (Calc残高)
 // from the earlier of its old and new opening time, from the balance before
 // it. Returns the codes walked.
-std::vector<std::int32_t> Entry売上期首(Db& db, const CompanySettings& company, const QDate& date,
+std::vector<CustomerCode> Entry売上期首(Db& db, const CompanySettings& company, const QDate& date,
                                         const std::vector<OpeningRow>& rows, const OpeningSet& loaded);
 
 // Removes every opening row of each code and walks that customer's rows
 // from their start at 0.
-void DeleteOpenings(Db& db, const std::vector<std::int32_t>& codes);
+void DeleteOpenings(Db& db, const std::vector<CustomerCode>& codes);

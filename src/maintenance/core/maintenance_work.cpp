@@ -11,7 +11,7 @@ void FillOpeningWork(Db& work, const std::vector<OpeningRow>& rows)
         work.exec(QStringLiteral(R"(DELETE FROM "w売上期首")"));
         for (const OpeningRow& r : rows)
             work.exec(QStringLiteral(R"(INSERT INTO "w売上期首" ("チェック", "顧客コード", "顧客名", "残高") VALUES (0, ?, ?, ?))"),
-                      {r.code ? QVariant(qlonglong(*r.code)) : dbNullInt(), dbText(r.name.isEmpty() ? QString() : r.name),
+                      {r.code ? QVariant(*r.code) : dbNullInt(), dbText(r.name.isEmpty() ? QString() : r.name),
                        r.amount ? r.amount->toDb() : dbNullInt()});
     });
 }
@@ -23,7 +23,7 @@ std::vector<OpeningGridRow> ReadOpeningWork(Db& work)
     while (work.next(q)) {
         OpeningGridRow r;
         r.ticked = dbOn(q.value(0));
-        if (!q.value(1).isNull()) r.row.code = static_cast<std::int32_t>(q.value(1).toLongLong());
+        r.row.code = int64Of(q.value(1));
         r.row.name = q.value(2).toString();
         r.row.amount = Currency::fromDb(q.value(3));
         out.push_back(r);
@@ -61,16 +61,16 @@ void FillOpeningNames(Db& work, const QString& dataFile)
     });
 }
 
-// A customer whose code passes 32 bits (a file written elsewhere) is left
-// out: an opening balance carries a 32-bit code.
+// A customer whose code passes 最大コード (a file written elsewhere) is left
+// out, as the opening balances leave it out.
 std::vector<CustomerChoice> ReadCustomerChoices(Db& data)
 {
     std::vector<CustomerChoice> out;
     QSqlQuery q = data.exec(QStringLiteral(
         R"(SELECT "code", "名称" FROM "顧客マスタ" WHERE ifnull("名称", '') <> '' AND "code" BETWEEN ? AND ?
            ORDER BY "ふりがな" COLLATE KANA, "code")"),
-        {qlonglong(-最大コード - 1), qlonglong(最大コード)});
-    while (data.next(q)) out.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
+        {-最大コード - 1, 最大コード});
+    while (data.next(q)) out.push_back({q.value(0).toLongLong(), q.value(1).toString()});
     return out;
 }
 

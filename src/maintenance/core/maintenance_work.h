@@ -35,7 +35,7 @@ void FillOpeningNames(Db& work, const QString& dataFile);
 
 // A customer as the one-customer deletion offers it.
 struct CustomerChoice {
-    std::int32_t code = 0;
+    CustomerCode code = 0;
     QString name;
 };
 // Every customer with a name, in kana order (the order of the readings).

@@ -143,7 +143,7 @@ void Hosyu::AddCmd顧客名()
         }))
         return;  // the list stays as it was
     cmb顧客->clear();
-    for (const CustomerChoice& c : customers) cmb顧客->addItem(c.name, qlonglong(c.code));
+    for (const CustomerChoice& c : customers) cmb顧客->addItem(c.name, c.code);
     cmb顧客->setCurrentIndex(-1);
 }
 
@@ -171,7 +171,7 @@ void Hosyu::DelSiteiKokyaku()
         cmb顧客->setFocus();
         return;
     }
-    const auto code = static_cast<std::int32_t>(cmb顧客->itemData(index).toLongLong());
+    const CustomerCode code = cmb顧客->itemData(index).toLongLong();
     const QString subject = cmb顧客->itemText(index) + QStringLiteral("の顧客情報、売上伝票、見積書");
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), subject)) return;
     bool found = false;

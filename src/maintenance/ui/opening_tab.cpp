@@ -191,7 +191,7 @@ void Hosyu::LineDelete()
             grid = ReadOpeningWork(work);
         }))
         return;
-    std::vector<std::int32_t> codes;
+    std::vector<CustomerCode> codes;
     bool any = false;
     for (const OpeningGridRow& r : grid) {
         if (!r.ticked) continue;
@@ -225,9 +225,9 @@ void Hosyu::LineDelete()
 void Hosyu::pickCustomer()
 {
     Grid明細->commitPendingEdit();
-    const std::optional<qint64> pick = PickCustomer();
-    // The opening balances carry 32-bit codes: a longer one is told and not taken.
-    const std::optional<std::int32_t> code = pick ? DocumentCustomerCode(*pick) : std::nullopt;
+    const std::optional<CustomerCode> pick = PickCustomer();
+    // The opening balances take codes up to 最大コード: a longer one is told and not taken.
+    const std::optional<CustomerCode> code = pick ? DocumentCustomerCode(*pick) : std::nullopt;
     if (code) {
         int row = Grid明細->row();
         if (row < 0 || row >= Grid明細->rowCount()) {
@@ -242,7 +242,7 @@ void Hosyu::pickCustomer()
             row = Grid明細->rowOf(id);
         }
         Grid明細->setValue(row, f顧客名, G.g顧客名称);
-        Grid明細->setValue(row, f顧客コード, qlonglong(*code));
+        Grid明細->setValue(row, f顧客コード, *code);
         Grid明細->setCurrentCell(row, kAmount);
     } else {
         Grid明細->setCol(kName);
@@ -275,16 +275,16 @@ void Hosyu::openingCellChanged(int row, int col)
     if (col != kName) return;
     const QString name = Grid明細->value(row, f顧客名).toString();
     if (name.isEmpty()) return;
-    std::optional<std::int32_t> preferred;
+    std::optional<CustomerCode> preferred;
     if (const QVariant c = Grid明細->value(row, f顧客コード); !c.isNull() && c.toLongLong() != 0)
-        preferred = static_cast<std::int32_t>(c.toLongLong());
-    std::optional<std::int32_t> code;
+        preferred = c.toLongLong();
+    std::optional<CustomerCode> code;
     if (!RunRead(QStringLiteral("顧客マスタ"), [&] {
             Db data = Db::open(G.gDataFile, DbKind::Data);
             code = FindCustomerByName(data, name, preferred);
         }))
         return;
-    Grid明細->setValue(row, f顧客コード, code ? QVariant(qlonglong(*code)) : dbNullInt());
+    Grid明細->setValue(row, f顧客コード, code ? QVariant(*code) : dbNullInt());
 }
 
 // Enter after an amount goes to the next row's name; past the last row the
@@ -308,7 +308,7 @@ void Hosyu::recalculate()
 {
     if (recalculating_) return;
     if (!ShowMsg(QStringLiteral("その他"), QStringLiteral("確認"), QStringLiteral("残高再計算をします"))) return;
-    std::map<std::int32_t, QString> names;
+    std::map<CustomerCode, QString> names;
     if (!RunRead(QStringLiteral("顧客マスタ"), [&] {
             Db data = Db::open(G.gDataFile, DbKind::Data);
             for (const CustomerChoice& c : ReadCustomerChoices(data)) names.emplace(c.code, c.name);
@@ -350,7 +350,7 @@ void Hosyu::recalculate()
         shown.start();
         done = RunWrite(QStringLiteral("残高再計算"), [&] {
             Db data = Db::open(G.gDataFile, DbKind::Data);
-            Recalc残高(data, [&](int walked, int total, std::int32_t code) {
+            Recalc残高(data, [&](int walked, int total, CustomerCode code) {
                 if (walked != 1 && walked != total && shown.elapsed() < 50) return;
                 const auto it = names.find(code);
                 const QString name = it != names.end() ? it->second : QString::number(code);

@@ -54,14 +54,14 @@ CustomerRecord recordOf(QSqlQuery& q)
     return c;
 }
 
-bool hasLedgerRows(Db& db, qint64 code)
+bool hasLedgerRows(Db& db, CustomerCode code)
 {
     return db.scalar(QStringLiteral(R"(SELECT 1 FROM "顧客元帳" WHERE "顧客コード" = ? LIMIT 1)"), {code}).isValid();
 }
 
 // The stored closing day of a customer; no value for a customer that does
 // not exist, an empty optional inside for a Null 締日.
-std::optional<std::optional<int>> storedClosingDay(Db& db, qint64 code)
+std::optional<std::optional<int>> storedClosingDay(Db& db, CustomerCode code)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
     if (!db.next(q)) return std::nullopt;
@@ -76,7 +76,7 @@ bool periodsChange(const std::optional<int>& before, const std::optional<int>& a
 // After a write that changed the customer's closing day from before: the
 // period tax of every period again, under the stored closing day and the
 // customer's rounding (the company's when the customer has none).
-void followClosingDay(Db& db, const CompanySettings& company, std::int32_t code, const std::optional<int>& before)
+void followClosingDay(Db& db, const CompanySettings& company, CustomerCode code, const std::optional<int>& before)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "締日", "税端数" FROM "顧客マスタ" WHERE "code" = ?)"), {code});
     if (!db.next(q)) return;
@@ -88,7 +88,7 @@ void followClosingDay(Db& db, const CompanySettings& company, std::int32_t code,
 
 }  // namespace
 
-std::optional<CustomerRecord> ReadCustomer(Db& db, qint64 code)
+std::optional<CustomerRecord> ReadCustomer(Db& db, CustomerCode code)
 {
     QSqlQuery q = db.exec(QStringLiteral(R"(SELECT * FROM "顧客マスタ" WHERE "code" = ?)"), {code});
     if (!db.next(q)) return std::nullopt;
@@ -112,14 +112,13 @@ CustomerSaveOutcome SaveCustomer(Db& db, const CompanySettings& company, const C
             {c.code, dbStr(c.名称), dbStr(c.住所1), dbStr(c.住所2), dbStr(c.敬称), dbStr(c.電話番号), dbStr(c.郵便番号),
              dbStr(c.ふりがな), dbStr(c.税区分), dbStr(c.税端数), dbStr(c.税処理), dbStr(c.クイック読込), optInt(c.締日),
              optInt(c.支払日), dbText(c.支払月)});
-        // The customer screen saves 32-bit codes only (its code box).
-        if (before) followClosingDay(db, company, static_cast<std::int32_t>(c.code), *before);
+        if (before) followClosingDay(db, company, c.code, *before);
         Exec採番(db, company, QStringLiteral("顧客コード"), QStringLiteral("Set"), c.code);
         return CustomerSaveOutcome::Saved;
     });
 }
 
-bool ClosingDayChangeTouchesLedger(Db& db, qint64 code, std::optional<int> newClosingDay)
+bool ClosingDayChangeTouchesLedger(Db& db, CustomerCode code, std::optional<int> newClosingDay)
 {
     const auto before = storedClosingDay(db, code);
     return before && periodsChange(*before, newClosingDay) && hasLedgerRows(db, code);
@@ -130,12 +129,9 @@ QString ClosingDayChangeQuestion()
     return QStringLiteral("締日を変更すると、この顧客の請求期間ごとの消費税をすべて計算し直します。よろしいですか");
 }
 
-std::optional<std::int32_t> GetNew顧客コード(Db& db)
-{
-    return nextCodeAbove(db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "顧客マスタ")")));
-}
+std::optional<CustomerCode> GetNew顧客コード(Db& db) { return NewCodeIn(db, QStringLiteral("顧客マスタ")); }
 
-std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name, std::optional<std::int32_t> preferred)
+std::optional<CustomerCode> FindCustomerByName(Db& db, const QString& name, std::optional<CustomerCode> preferred)
 {
     if (preferred) {
         const QVariant same = db.scalar(
@@ -144,9 +140,9 @@ std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name, std:
     }
     const QVariant first = db.scalar(
         QStringLiteral(R"(SELECT "code" FROM "顧客マスタ" WHERE "名称" = ? AND "code" BETWEEN ? AND ? ORDER BY "code" LIMIT 1)"),
-        {name, qlonglong(-最大コード - 1), qlonglong(最大コード)});
+        {name, -最大コード - 1, 最大コード});
     if (!first.isValid()) return std::nullopt;
-    return static_cast<std::int32_t>(first.toLongLong());
+    return first.toLongLong();
 }
 
 std::vector<NamedCustomer> ReadNamedCustomers(Db& data)
@@ -159,7 +155,7 @@ std::vector<NamedCustomer> ReadNamedCustomers(Db& data)
     return list;
 }
 
-std::optional<std::int32_t> FindDocumentCustomer(Db& db, const QString& name, std::optional<std::int32_t> code,
+std::optional<CustomerCode> FindDocumentCustomer(Db& db, const QString& name, std::optional<CustomerCode> code,
                                                  bool held)
 {
     if (held && code
@@ -169,7 +165,7 @@ std::optional<std::int32_t> FindDocumentCustomer(Db& db, const QString& name, st
 }
 
 CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, unsigned fields,
-                                      std::optional<std::int32_t> preferred, bool held)
+                                      std::optional<CustomerCode> preferred, bool held)
 {
     return db.transaction([&]() -> CustomerRegistration {
         struct Column {
@@ -227,7 +223,7 @@ CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, co
     });
 }
 
-std::optional<CustomerRecord> ReadCustomer(const Book& book, qint64 code)
+std::optional<CustomerRecord> ReadCustomer(const Book& book, CustomerCode code)
 {
     Db db = book.openData();
     return ReadCustomer(db, code);
@@ -239,7 +235,7 @@ CustomerSaveOutcome SaveCustomer(const Book& book, const CompanySettings& compan
     return SaveCustomer(db, company, c, asNew);
 }
 
-bool ClosingDayChangeTouchesLedger(const Book& book, qint64 code, std::optional<int> newClosingDay)
+bool ClosingDayChangeTouchesLedger(const Book& book, CustomerCode code, std::optional<int> newClosingDay)
 {
     Db db = book.openData();
     return db.transaction([&] { return ClosingDayChangeTouchesLedger(db, code, newClosingDay); });

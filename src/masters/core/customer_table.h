@@ -9,6 +9,8 @@
 // data file for one transaction and throw DbError too. A change of a
 // customer's closing day computes the period tax again at the company's
 // rates and, for a customer without one, the company's rounding.
+#include "master_codes.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -19,7 +21,7 @@ struct Book;
 struct CompanySettings;
 
 struct CustomerRecord {
-    qint64 code = 0;  // whole: a file written elsewhere may hold codes past 2147483647
+    CustomerCode code = 0;
     QString 名称, ふりがな, 郵便番号, 住所1, 住所2, 電話番号, 敬称;
     // A null QString stands for a Null field (the company's setting applies),
     // an empty one for an empty text.
@@ -28,7 +30,7 @@ struct CustomerRecord {
 };
 
 // The customer of a code; no value when there is none.
-std::optional<CustomerRecord> ReadCustomer(Db& db, qint64 code);
+std::optional<CustomerRecord> ReadCustomer(Db& db, CustomerCode code);
 
 enum class CustomerSaveOutcome { Saved, CodeTaken };
 // The customer screen's save. asNew: adds the customer under c.code, refused
@@ -47,16 +49,17 @@ CustomerSaveOutcome SaveCustomer(Db& db, const CompanySettings& company, const C
 // の消費税をすべて計算し直します。よろしいですか"). Closing days that divide the
 // calendar alike count as the same (Null, 0, 31 and any value outside 1 to 30
 // all close at the month's end). False for a code that holds no customer.
-bool ClosingDayChangeTouchesLedger(Db& db, qint64 code, std::optional<int> newClosingDay);
+bool ClosingDayChangeTouchesLedger(Db& db, CustomerCode code, std::optional<int> newClosingDay);
 
 // The question a save that changes the closing day asks first.
 QString ClosingDayChangeQuestion();
 
-// The next free customer code: the highest code plus 1, or 1 without
-// customers. No value when the highest code is 2147483647 (最大コード)
-// already: a new customer cannot be added (the caller refuses with
-// NewCodeExhaustedMessage("顧客"), code_helpers.h).
-std::optional<std::int32_t> GetNew顧客コード(Db& db);
+// The next free customer code: the highest code up to 2147483647
+// (最大コード) plus 1, or 1 without such customers; a code past it (a file
+// written elsewhere) is passed over. No value when the highest code is
+// 最大コード already: a new customer cannot be added (the caller refuses
+// with NewCodeExhaustedMessage("顧客"), code_helpers.h).
+std::optional<CustomerCode> GetNew顧客コード(Db& db);
 
 // The fields of a customer a caller may write when it registers a customer
 // from a document's customer block. 名称 is always written.
@@ -79,7 +82,7 @@ inline constexpr unsigned 売上伝票 = ふりがな | 電話番号 | 郵便番
 
 // A customer of a name list (code and name).
 struct NamedCustomer {
-    qint64 code = 0;  // whole: a file written elsewhere may hold codes past 2147483647
+    CustomerCode code = 0;
     QString name;
 };
 // Every customer that has a name, by reading (kana order), then code: the
@@ -89,17 +92,17 @@ std::vector<NamedCustomer> ReadNamedCustomers(Db& data);
 // The customer a document of that name is posted to: among the customers of
 // the name (exact text), the one of preferred when it is one of them, else
 // the one with the lowest code; no value when no customer has the name.
-// Only codes a document can carry (32 bits) are found: a customer of a
-// longer code (a file written elsewhere) is never taken for another one.
-std::optional<std::int32_t> FindCustomerByName(Db& db, const QString& name,
-                                               std::optional<std::int32_t> preferred = std::nullopt);
+// Only codes a document's screen takes (up to 最大コード) are found: a
+// customer of a longer code (a file written elsewhere) is passed over.
+std::optional<CustomerCode> FindCustomerByName(Db& db, const QString& name,
+                                               std::optional<CustomerCode> preferred = std::nullopt);
 
 // The customer a document (a slip, an estimate) is posted to: the customer
 // of code when the document holds it (held: it came with the document or
 // was picked, and the name box still shows the name it came with) and it is
 // still stored, whatever it is called now; otherwise FindCustomerByName with
 // code preferred.
-std::optional<std::int32_t> FindDocumentCustomer(Db& db, const QString& name, std::optional<std::int32_t> code,
+std::optional<CustomerCode> FindDocumentCustomer(Db& db, const QString& name, std::optional<CustomerCode> code,
                                                  bool held);
 
 // The customer block of a document (a sales slip, an estimate) as a record
@@ -129,7 +132,7 @@ CustomerRecord CustomerOfDocument(const Doc& d)
 enum class CustomerRegistrationOutcome { Updated, Added, NoCodeLeft };
 struct CustomerRegistration {
     CustomerRegistrationOutcome outcome = CustomerRegistrationOutcome::Updated;
-    std::int32_t code = 0;  // the customer written; 0 with NoCodeLeft
+    CustomerCode code = 0;  // the customer written; 0 with NoCodeLeft
 };
 // Registers the customer block of a document: the customer of c.名称
 // (FindDocumentCustomer with preferred and held) gets the fields of `fields`
@@ -139,9 +142,9 @@ struct CustomerRegistration {
 // taking the columns' defaults. No code left: nothing is written
 // (NoCodeLeft). A change of the closing day is handled as in SaveCustomer.
 CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, unsigned fields,
-                                      std::optional<std::int32_t> preferred = std::nullopt, bool held = false);
+                                      std::optional<CustomerCode> preferred = std::nullopt, bool held = false);
 
 // The same on the book's data file, one transaction each.
-std::optional<CustomerRecord> ReadCustomer(const Book& book, qint64 code);
+std::optional<CustomerRecord> ReadCustomer(const Book& book, CustomerCode code);
 CustomerSaveOutcome SaveCustomer(const Book& book, const CompanySettings& company, const CustomerRecord& c, bool asNew);
-bool ClosingDayChangeTouchesLedger(const Book& book, qint64 code, std::optional<int> newClosingDay);
+bool ClosingDayChangeTouchesLedger(const Book& book, CustomerCode code, std::optional<int> newClosingDay);

@@ -42,7 +42,7 @@ CustomerDeletion DeleteTickedCustomers(const Book& book)
     CustomerDeletion out;
     data.transaction([&] {
         QSqlQuery q = data.exec(QStringLiteral(R"(SELECT "code", "名称" FROM w."w顧客一覧" WHERE "チェック" <> 0 ORDER BY rowid)"));
-        QList<std::pair<qint64, QString>> ticked;
+        QList<std::pair<CustomerCode, QString>> ticked;
         while (data.next(q)) ticked.append({q.value(0).toLongLong(), q.value(1).toString()});
         for (const auto& [code, name] : ticked) {
             // A customer the ledger or an estimate still names stays: the

@@ -5,10 +5,7 @@
 
 #include <QSqlQuery>
 
-std::optional<std::int32_t> GetNew商品コード(Db& db)
-{
-    return nextCodeAbove(db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "商品マスタ")")));
-}
+std::optional<ProductCode> GetNew商品コード(Db& db) { return NewCodeIn(db, QStringLiteral("商品マスタ")); }
 
 ProductRegistration RegisterProduct(Db& db, const ProductLine& line, unsigned fields)
 {
@@ -19,13 +16,12 @@ ProductRegistration RegisterProduct(Db& db, const ProductLine& line, unsigned fi
             QStringLiteral(R"(SELECT rowid, "code" FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"), {line.名称});
         if (db.next(found)) {
             const qlonglong row = found.value(0).toLongLong();
-            const QVariant code = found.value(1);
+            const std::optional<ProductCode> code = int64Of(found.value(1));
             found.finish();
             db.exec(QStringLiteral(
                 R"(UPDATE "商品マスタ" SET "単位" = COALESCE(?, "単位"), "単価" = COALESCE(?, "単価") WHERE rowid = ?)"),
                 {unit, price, row});
-            return {ProductRegistrationOutcome::Updated,
-                    code.isNull() ? std::nullopt : std::optional<std::int32_t>(static_cast<std::int32_t>(code.toLongLong()))};
+            return {ProductRegistrationOutcome::Updated, code};
         }
         found.finish();
         const auto code = GetNew商品コード(db);

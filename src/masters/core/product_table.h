@@ -4,6 +4,7 @@
 // estimate's) line. Functions take the caller's open data file and join its
 // transaction; they throw DbError.
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QString>
 #include <cstdint>
@@ -11,10 +12,12 @@
 
 class Db;
 
-// The next free product code: the highest code of 商品マスタ plus 1, or 1
-// when it holds none. No value when the highest code is 2147483647 already:
-// a new product cannot be added (NewCodeExhaustedMessage("商品"), code_helpers.h).
-std::optional<std::int32_t> GetNew商品コード(Db& db);
+// The next free product code: the highest code of 商品マスタ up to
+// 2147483647 (最大コード) plus 1, or 1 when it holds none; a code past it (a
+// file written elsewhere) is passed over. No value when the highest code is
+// 最大コード already: a new product cannot be added
+// (NewCodeExhaustedMessage("商品"), code_helpers.h).
+std::optional<ProductCode> GetNew商品コード(Db& db);
 
 // The fields of a product a caller may write when it registers a product
 // from a document line. 名称 is the lookup key and is always written.
@@ -36,7 +39,7 @@ struct ProductLine {
 enum class ProductRegistrationOutcome { Updated, Added, NoCodeLeft };
 struct ProductRegistration {
     ProductRegistrationOutcome outcome = ProductRegistrationOutcome::Updated;
-    std::optional<std::int32_t> code;  // of the product written (a stored product may have none)
+    std::optional<ProductCode> code;  // of the product written, whole (a stored product may have none)
 };
 // The first product of the name (exact text, in stored order) gets the fields
 // of `fields` that the line gives (an empty unit or price keeps the stored

@@ -19,13 +19,18 @@ QString fieldList(const QString& alias = {})
     return out.join(QStringLiteral(", "));
 }
 
-// a.f1 IS b.f1 AND ... (equal, NULL equal to NULL), or its negation.
-QString sameValues(const QString& a, const QString& b, bool same = true)
+// a.f1 IS b.f1 AND ... (equal, NULL equal to NULL), or its negation. With
+// stored, a is a row of 商品マスタ compared with the copy (b): its fields
+// are read as the copy loads them, a product stored without a code (Null)
+// as code 0.
+QString sameValues(const QString& a, const QString& b, bool same = true, bool stored = false)
 {
     QStringList out;
     for (const char16_t* f : kFieldNames) {
         const QString id = Db::ident(QString::fromUtf16(f));
-        out << QStringLiteral("%1.%3 %4 %2.%3").arg(a, b, id, same ? QStringLiteral("IS") : QStringLiteral("IS NOT"));
+        const QString left = stored && QStringView(f) == u"code" ? QStringLiteral("coalesce(%1.%2, 0)").arg(a, id)
+                                                                 : a + QLatin1Char('.') + id;
+        out << QStringLiteral("%1 %3 %2.%4").arg(left, b, same ? QStringLiteral("IS") : QStringLiteral("IS NOT"), id);
     }
     return QLatin1Char('(') + out.join(same ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + QLatin1Char(')');
 }
@@ -128,7 +133,9 @@ void markCopySaved(Db& data)
 }
 
 // The operator's edits applied to what is stored now (see SaveProducts); s
-// is what was loaded of the rows touched since.
+// is what was loaded of the rows touched since, p the stored row, compared
+// as loaded (a product stored without a code is unchanged while it has
+// none: the copy holds it as 0).
 int applyEdits(Db& data)
 {
     const QString loaded = QStringLiteral(R"((SELECT * FROM w."ProductEdits" WHERE "loaded"))");
@@ -136,12 +143,12 @@ int applyEdits(Db& data)
     int written = write(data, QStringLiteral(R"(DELETE FROM main."商品マスタ" WHERE rowid IN (
                                   SELECT s."storedRowid" FROM %1 AS s JOIN main."商品マスタ" AS p ON p.rowid = s."storedRowid"
                                   WHERE %2 AND NOT EXISTS (SELECT 1 FROM w."w商品マスタ" AS x WHERE x.rowid = s."storedRowid" AND x."名称" IS NOT NULL)))")
-                                  .arg(loaded, sameValues(QStringLiteral("p"), QStringLiteral("s"))));
+                                  .arg(loaded, sameValues(QStringLiteral("p"), QStringLiteral("s"), true, true)));
     // Rows edited on the screen replace their stored row while it is unchanged.
     written += write(data, QStringLiteral(R"(UPDATE main."商品マスタ" AS p SET %1 FROM %2 AS s CROSS JOIN w."w商品マスタ" AS x ON x.rowid = s."storedRowid"
                                 WHERE p.rowid = s."storedRowid" AND x."名称" IS NOT NULL AND %3 AND %4)")
                                .arg(setList(QStringLiteral("x")), loaded, sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
-                                    sameValues(QStringLiteral("p"), QStringLiteral("s"))));
+                                    sameValues(QStringLiteral("p"), QStringLiteral("s"), true, true)));
     // Rows added on the screen, and edited rows whose stored row changed or
     // went meanwhile, are added after the stored rows, in work order.
     written += write(data, QStringLiteral(R"(INSERT INTO main."商品マスタ" (%1) SELECT %2
@@ -151,7 +158,7 @@ int applyEdits(Db& data)
                                        OR (%3 AND NOT EXISTS (SELECT 1 FROM main."商品マスタ" AS p WHERE p.rowid = x.rowid AND %4)))
                                 ORDER BY x.rowid)")
                                .arg(fieldList(), fieldList(QStringLiteral("x")), sameValues(QStringLiteral("x"), QStringLiteral("s"), false),
-                                    sameValues(QStringLiteral("p"), QStringLiteral("x"))));
+                                    sameValues(QStringLiteral("p"), QStringLiteral("x"), true, true)));
     return written;
 }
 

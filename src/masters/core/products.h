@@ -1,14 +1,18 @@
 #pragma once
 // The product list as the product screen edits it: a copy of 商品マスタ in
-// the work table w商品マスタ, saved back as a whole.
+// the work table w商品マスタ, whose changes are saved back row by row.
 //
 // A row of w商品マスタ copied from 商品マスタ keeps the product's rowid; the
 // work table itself enters each row the screen touches in ProductEdits, with
-// the values it was loaded with. The database counts every change of
-// 商品マスタ (ChangeCounter). A save with an unchanged counter makes 商品マスタ
-// hold exactly the named rows of the work table, reading and writing only
-// the touched rows that differ; with a changed counter the operator chooses
-// between overwriting and keeping both.
+// the values it was loaded with (a product stored without a code is loaded
+// with code 0). The database counts every change of 商品マスタ
+// (ChangeCounter). A save with an unchanged counter makes 商品マスタ hold
+// exactly the named rows of the work table, reading and writing only the
+// touched rows that differ: each is updated in place, added or deleted,
+// and the rows the screen did not touch are left alone. With a changed
+// counter the operator chooses between overwriting (商品マスタ becomes the
+// copy) and keeping both (only the operator's edits are applied to what is
+// stored now; a row is kept twice only where it was changed elsewhere too).
 //
 // The functions that take Db& run on the data file with the work file
 // attached as "w" (OpenDataWithWork) and join the caller's transaction; the
@@ -60,7 +64,9 @@ bool ProductsEdited(Db& data);
 // KeepBoth: rows the operator edited replace the stored row they were loaded
 // from while that row is unchanged (otherwise they are added), named rows
 // added on the screen are added, rows removed on the screen are deleted while
-// unchanged; everything else stored stays. The copy is then loaded again, so
+// unchanged; everything else stored stays. A stored row is unchanged while
+// it holds what was loaded, a product without a code while it still has
+// none (the copy holds it as 0). The copy is then loaded again, so
 // the work table shows what is stored.
 // After a save the copy describes what is stored.
 SaveOutcome SaveProducts(Db& data, ProductCopy& copy, SaveMode mode, qint64 expectedCounter);

@@ -56,12 +56,12 @@ bool closingDayAboveMonth(const QString& t)
 }
 
 // A code box's text as a customer code: a whole number from 1 to the highest code.
-std::optional<std::int32_t> codeOf(const QString& text)
+std::optional<CustomerCode> codeOf(const QString& text)
 {
     bool ok = false;
-    const qlonglong code = text.toLongLong(&ok);
+    const CustomerCode code = text.toLongLong(&ok);
     if (!ok || code < 1 || code > 最大コード) return std::nullopt;
-    return static_cast<std::int32_t>(code);
+    return code;
 }
 
 // The fields the operator edits on the panel, compared as shown (the code aside).
@@ -180,7 +180,7 @@ void CustomerDetailPanel::focusCode()
     txt顧客コード->setFocus();
 }
 
-void CustomerDetailPanel::setKey(std::optional<std::int32_t> key, bool isNew, const CustomerRecord& stored)
+void CustomerDetailPanel::setKey(std::optional<CustomerCode> key, bool isNew, const CustomerRecord& stored)
 {
     key_ = key;
     keyIsNew_ = isNew;
@@ -197,7 +197,7 @@ void CustomerDetailPanel::loadCode(const QString& code)
 void CustomerDetailPanel::loadCodeBox()
 {
     if (!txt顧客コード->text().isEmpty()) {
-        const std::optional<std::int32_t> code = codeOf(txt顧客コード->text());
+        const std::optional<CustomerCode> code = codeOf(txt顧客コード->text());
         if (code && code == key_) {
             // The customer the panel holds: the operator's entries stay.
             txt顧客コード->setText(QString::number(*code));
@@ -211,7 +211,7 @@ void CustomerDetailPanel::loadCodeBox()
         Read顧客詳細();
         return;
     }
-    std::optional<std::int32_t> next;
+    std::optional<CustomerCode> next;
     if (!RunRead(QStringLiteral("顧客マスタ"), [&] {
             Db data = Db::open(G.gDataFile, DbKind::Data);
             next = GetNew顧客コード(data);
@@ -230,7 +230,7 @@ void CustomerDetailPanel::Read顧客詳細()
 {
     const QString text = txt顧客コード->text();
     if (text.isEmpty()) return;
-    const std::optional<std::int32_t> code = codeOf(text);
+    const std::optional<CustomerCode> code = codeOf(text);
     if (!code) {
         // Refused before anything is cleared: the other boxes keep the entries.
         ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("コード"));
@@ -300,7 +300,7 @@ CustomerRecord CustomerDetailPanel::clearedEntries() const
 
 bool CustomerDetailPanel::hasUnsavedInput() const { return !sameEntries(entries(), stored_); }
 
-bool CustomerDetailPanel::mayReadOver(std::int32_t code) const
+bool CustomerDetailPanel::mayReadOver(CustomerCode code) const
 {
     return !hasUnsavedInput()
            || ShowMsg読込確認(QStringLiteral("コード ") + QString::number(code) + QStringLiteral(" の顧客"));
@@ -371,7 +371,7 @@ void CustomerDetailPanel::postal()
 void CustomerDetailPanel::Entry顧客詳細()
 {
     if (txt顧客コード->text().isEmpty()) return;
-    const std::optional<std::int32_t> code = codeOf(txt顧客コード->text());
+    const std::optional<CustomerCode> code = codeOf(txt顧客コード->text());
     if (!code) {
         ShowMsg入力(QStringLiteral("範囲外"), QStringLiteral("コード"));
         txt顧客コード->setFocus();

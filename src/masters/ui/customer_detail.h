@@ -55,7 +55,7 @@ public:
     void focusCode();
 
     // The key the panel works on, and whether no customer is stored under it yet.
-    std::optional<std::int32_t> key() const { return key_; }
+    std::optional<CustomerCode> key() const { return key_; }
     bool keyIsNew() const { return keyIsNew_; }
 
     PictureButton* postalButton() const { return cmd郵便番号; }
@@ -76,8 +76,8 @@ private:
     bool hasUnsavedInput() const;
     // Whether another code may be read over the panel: nothing unsaved, or
     // the operator said Yes.
-    bool mayReadOver(std::int32_t code) const;
-    void setKey(std::optional<std::int32_t> key, bool isNew, const CustomerRecord& stored);
+    bool mayReadOver(CustomerCode code) const;
+    void setKey(std::optional<CustomerCode> key, bool isNew, const CustomerRecord& stored);
     void honorificLeft();
     void postalBoxLeft();
     void postal();
@@ -103,7 +103,7 @@ private:
     PictureButton* Command2 = nullptr;
     PictureButton* cmdHint1 = nullptr;
 
-    std::optional<std::int32_t> key_;
+    std::optional<CustomerCode> key_;
     bool keyIsNew_ = false;
     // What is stored under the key as the panel shows it (the cleared
     // entries for a new key): the panel holds unsaved input when it differs.

@@ -269,9 +269,9 @@ void CustomerScreen::Delete顧客削除()
 
 void CustomerScreen::lookUp(bool byKana)
 {
-    const std::optional<qint64> pick = byKana ? PickCustomerByKana() : PickCustomer();
-    // The screen's codes are 32-bit: a longer one is told and not taken.
-    const std::optional<std::int32_t> picked = pick ? DocumentCustomerCode(*pick) : std::nullopt;
+    const std::optional<CustomerCode> pick = byKana ? PickCustomerByKana() : PickCustomer();
+    // The screen's code box takes codes up to 最大コード: a longer one is told and not taken.
+    const std::optional<CustomerCode> picked = pick ? DocumentCustomerCode(*pick) : std::nullopt;
     if (!picked) return;
     const QString code = QString::number(*picked);
     SetFocusTargetLine顧客リスト(code);

@@ -111,11 +111,11 @@ void ProductScreen::wireGrid()
     BoundGrid* g = Grid商品マスタ;
     g->beforeColUpdate = [](int, int col, QVariant& v) {
         if (col == kCode) {
-            // Codes are whole numbers; anything else is refused.
+            // Codes are whole numbers from 0 to 最大コード; anything else is refused.
             if (v.isNull()) return true;
             bool ok = false;
             const qlonglong n = v.toString().trimmed().toLongLong(&ok);
-            if (!ok || n < 0 || n > 2147483647) {
+            if (!ok || n < 0 || n > 最大コード) {
                 inputBeep();
                 return false;
             }

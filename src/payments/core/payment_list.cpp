@@ -31,7 +31,7 @@ Filter filterOf(const PaymentListQuery& q)
     Filter f;
     if (q.顧客コード) {
         conditions << QStringLiteral(R"(l."顧客コード" = ?)");
-        f.params << qlonglong(*q.顧客コード);
+        f.params << *q.顧客コード;
     }
     if (q.開始日.isValid()) {
         conditions << QStringLiteral(R"(l."日付" >= ?)");

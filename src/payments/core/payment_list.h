@@ -9,6 +9,7 @@
 // work file as "d", OpenPaymentWork in payment_slip.h). Nothing here reads
 // or writes a widget.
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QDate>
 #include <QString>
@@ -40,7 +41,7 @@ enum class PaymentListOrder {
 struct PaymentListQuery {
     QDate 開始日;                             // null: no lower bound
     QDate 終了日;                             // null: no upper bound
-    std::optional<qint64> 顧客コード;         // none: all customers; whole (a file written elsewhere may hold codes past 2147483647)
+    std::optional<CustomerCode> 顧客コード;   // none: all customers
     PaymentListOrder order = PaymentListOrder::ByDate;
 };
 
@@ -91,7 +92,7 @@ void Clear入金一覧Work(Db& work);
 struct PaymentListRow {
     QString 日付;   // ledger time "yyyy/mm/dd hh:mm:ss"
     QString 表示日付;
-    qint64 顧客コード = 0;
+    CustomerCode 顧客コード = 0;
     QString 名称;
     QString 金種;
     std::optional<Currency> 入金額;

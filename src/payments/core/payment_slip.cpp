@@ -19,7 +19,7 @@ namespace {
 
 const QString kInputKind = QStringLiteral("入金金種");
 
-std::optional<std::int32_t> codeOf(const QVariant& v) { return StoredDocumentCustomer(v); }
+std::optional<CustomerCode> codeOf(const QVariant& v) { return StoredDocumentCustomer(v); }
 
 bool hasName(const 入金明細& row) { return !row.名称.trimmed().isEmpty(); }
 
@@ -86,10 +86,10 @@ PaymentResult tell(const PaymentCheck& c)
 // Every customer a row names must be one 顧客マスタ holds.
 PaymentCheck checkCustomers(Db& data, const std::vector<入金明細>& rows)
 {
-    std::map<std::int32_t, bool> known;
+    std::map<CustomerCode, bool> known;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].isBlank() || !rows[i].顧客コード) continue;
-        const std::int32_t code = *rows[i].顧客コード;
+        const CustomerCode code = *rows[i].顧客コード;
         auto it = known.find(code);
         if (it == known.end()) it = known.emplace(code, ReadCustomer(data, code).has_value()).first;
         if (!it->second) return {PaymentRefusal::UnknownCustomer, static_cast<int>(i)};
@@ -98,9 +98,9 @@ PaymentCheck checkCustomers(Db& data, const std::vector<入金明細>& rows)
 }
 
 // The customers of the day's stored payment rows.
-std::set<std::int32_t> storedCustomers(Db& db, const QString& when)
+std::set<CustomerCode> storedCustomers(Db& db, const QString& when)
 {
-    std::set<std::int32_t> customers;
+    std::set<CustomerCode> customers;
     QSqlQuery q = db.exec(QStringLiteral(
         R"(SELECT DISTINCT "顧客コード" FROM "顧客元帳"
            WHERE "伝票区分" IN (21, 23) AND "日付" = ? AND "伝票番号" = ?)"),
@@ -118,9 +118,9 @@ void deleteDay(Db& db, const QString& when, int* removed = nullptr)
 }
 
 // Every customer's balances from the day's payments on: the ledger's one walk.
-void walk(Db& db, const std::set<std::int32_t>& customers, const QString& when)
+void walk(Db& db, const std::set<CustomerCode>& customers, const QString& when)
 {
-    for (const std::int32_t c : customers) Calc残高(db, c, when);
+    for (const CustomerCode c : customers) Calc残高(db, c, when);
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ bool 入金明細::isBlank() const
     return !顧客コード && 名称.trimmed().isEmpty() && 金種.trimmed().isEmpty() && !入金額 && !値引き;
 }
 
-std::optional<std::int32_t> effectiveCustomer(const std::vector<入金明細>& rows, std::size_t index)
+std::optional<CustomerCode> effectiveCustomer(const std::vector<入金明細>& rows, std::size_t index)
 {
     if (index >= rows.size()) return std::nullopt;
     for (std::size_t i = index + 1; i-- > 0;)
@@ -156,15 +156,15 @@ std::vector<入金明細> Read入金伝票(Db& data, const QDate& date)
            WHERE "伝票区分" IN (21, 23) AND "日付" = ? AND "伝票番号" = ?
            ORDER BY "行番号", rowid)"),
         {入金時刻(date), 入金伝票番号});
-    std::map<std::int32_t, QString> names;
-    std::optional<std::int32_t> shown;
+    std::map<CustomerCode, QString> names;
+    std::optional<CustomerCode> shown;
     while (data.next(q)) {
         入金明細 r;
         r.行番号 = q.value(1).toInt();
         r.値引き = q.value(2).toInt() == 伝票区分::入金値引;
         r.金種 = textOf(q.value(3));
         r.入金額 = Currency::fromDb(q.value(4));
-        const std::int32_t customer = codeOf(q.value(0)).value_or(0);
+        const CustomerCode customer = codeOf(q.value(0)).value_or(0);
         // The customer is shown where it changes; the rows below carry it.
         if (customer != shown) {
             shown = customer;
@@ -215,13 +215,13 @@ PaymentCheck Entry入金伝票(Db& data, const CompanySettings& company, const �
                 if (!r.金種.trimmed().isEmpty()) AutoEntry入金金種(data, r.金種);
         }
 
-        std::set<std::int32_t> touched = storedCustomers(data, when);
+        std::set<CustomerCode> touched = storedCustomers(data, when);
         deleteDay(data, when);
         int line = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const 入金明細& r = rows[i];
             if (!r.入金額) continue;
-            const std::int32_t customer = *effectiveCustomer(rows, i);
+            const CustomerCode customer = *effectiveCustomer(rows, i);
             data.exec(QStringLiteral(
                 R"(INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "商品名", "入金額")
                    VALUES (?, ?, ?, ?, ?, ?, ?))"),
@@ -266,7 +266,7 @@ int Delete入金伝票(Db& data, const QDate& date)
     if (!date.isValid()) return 0;
     const QString when = 入金時刻(date);
     return data.transaction([&] {
-        const std::set<std::int32_t> touched = storedCustomers(data, when);
+        const std::set<CustomerCode> touched = storedCustomers(data, when);
         int removed = 0;
         deleteDay(data, when, &removed);
         walk(data, touched, when);
@@ -290,7 +290,7 @@ PaymentResult Delete入金伝票(const Book& book, const CompanySettings& compan
     return {true, PaymentField::Date, -1};
 }
 
-std::optional<Currency> Get顧客残高(Db& data, std::optional<std::int32_t> customer, const QString& at)
+std::optional<Currency> Get顧客残高(Db& data, std::optional<CustomerCode> customer, const QString& at)
 {
     if (!customer || at.isEmpty()) return std::nullopt;
     const auto moment = dateTimeFromText(at);
@@ -298,15 +298,15 @@ std::optional<Currency> Get顧客残高(Db& data, std::optional<std::int32_t> cu
     return Get前回残高(data, *customer, *moment);
 }
 
-std::optional<std::int32_t> Seek顧客in入金伝票(Db& data, const QString& name)
+std::optional<CustomerCode> Seek顧客in入金伝票(Db& data, const QString& name)
 {
     if (name.isEmpty()) return std::nullopt;
     return FindCustomerByName(data, name);
 }
 
-std::optional<std::int32_t> Seek顧客in入金伝票(const Book& book, const QString& name)
+std::optional<CustomerCode> Seek顧客in入金伝票(const Book& book, const QString& name)
 {
-    std::optional<std::int32_t> code;
+    std::optional<CustomerCode> code;
     RunRead(QStringLiteral("顧客マスタ"), [&] {
         Db data = book.openData();
         code = Seek顧客in入金伝票(data, name);

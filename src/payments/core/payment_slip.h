@@ -21,6 +21,7 @@
 // written whole or not at all. The completion message follows the commit; a
 // failure shows the failed-write message and leaves the file as it was.
 #include "currency.h"
+#include "master_codes.h"
 #include "money_limits.h"
 
 #include <QDate>
@@ -41,7 +42,7 @@ inline constexpr std::int64_t 最大入金額 = MoneyLimits::kPayment.wholePart(
 // One row of the grid (w入金伝票).
 struct 入金明細 {
     std::optional<int> 行番号;                // the ledger 行番号 of a row read back; empty on new rows
-    std::optional<std::int32_t> 顧客コード;   // empty: the customer of the nearest row above that has one
+    std::optional<CustomerCode> 顧客コード;   // empty: the customer of the nearest row above that has one
     QString 名称;                             // the customer's name as shown
     QString 金種;                             // the payment kind (入金金種), "入金値引き" on discounts
     std::optional<Currency> 入金額;           // empty: the row is not saved
@@ -61,7 +62,7 @@ struct 入金伝票 {
 // The customer a row is posted to: its own, or that of the nearest row above
 // it that has one, whatever the amounts of the rows between. No value when
 // no row from the top down to it has a customer.
-std::optional<std::int32_t> effectiveCustomer(const std::vector<入金明細>& rows, std::size_t index);
+std::optional<CustomerCode> effectiveCustomer(const std::vector<入金明細>& rows, std::size_t index);
 
 // The ledger time of a day's payments: "yyyy/mm/dd 23:59:59".
 QString 入金時刻(const QDate& date);
@@ -155,15 +156,15 @@ PaymentResult Delete入金伝票(const Book& book, const CompanySettings& compan
 // The balance a customer had just before the ledger time at (a date alone
 // stands for its 00:00:00): Get前回残高 (customer.h). No value when the
 // customer or the time is empty or the time unreadable. Throws DbError.
-std::optional<Currency> Get顧客残高(Db& data, std::optional<std::int32_t> customer, const QString& at);
+std::optional<Currency> Get顧客残高(Db& data, std::optional<CustomerCode> customer, const QString& at);
 
 // The customer a name typed into the grid stands for: the customer of that
 // exact name with the lowest code (FindCustomerByName); no value when no
 // customer bears it. Throws DbError.
-std::optional<std::int32_t> Seek顧客in入金伝票(Db& data, const QString& name);
+std::optional<CustomerCode> Seek顧客in入金伝票(Db& data, const QString& name);
 // The same on the current data file; a file that cannot be read tells the
 // operator and gives no value.
-std::optional<std::int32_t> Seek顧客in入金伝票(const Book& book, const QString& name);
+std::optional<CustomerCode> Seek顧客in入金伝票(const Book& book, const QString& name);
 
 // ---- The work tables of the payment screen (work file) ----
 

@@ -66,7 +66,7 @@ public:
     // none when the work table cannot be read (the operator was told).
     std::optional<入金伝票> gatherSlip();
     // A customer chosen in a lookup, put into the current row as its own.
-    void placeCustomer(std::int32_t code, const QString& name);
+    void placeCustomer(CustomerCode code, const QString& name);
 
 protected:
     void onLoad() override;
@@ -104,7 +104,7 @@ private:
     void lookUpCustomer(bool byKana);
     // The customer and name a hand-over takes from the current row: its own,
     // or that of the nearest row above it that has one.
-    std::optional<std::pair<std::int32_t, QString>> rowCustomer();
+    std::optional<std::pair<CustomerCode, QString>> rowCustomer();
     void openPaymentList();
     void openSalesList();
 

@@ -235,9 +235,9 @@ void PaymentSlipScreen::stepDay(int days)
 void PaymentSlipScreen::lookUpCustomer(bool byKana)
 {
     Grid入金->commitPendingEdit();
-    const std::optional<qint64> pick = byKana ? PickCustomerByKana() : PickCustomer();
-    // A payment carries a 32-bit code: a longer one is told and not taken.
-    const std::optional<std::int32_t> picked = pick ? DocumentCustomerCode(*pick) : std::nullopt;
+    const std::optional<CustomerCode> pick = byKana ? PickCustomerByKana() : PickCustomer();
+    // A payment takes codes up to 最大コード: a longer one is told and not taken.
+    const std::optional<CustomerCode> picked = pick ? DocumentCustomerCode(*pick) : std::nullopt;
     std::optional<CustomerRecord> customer;
     // The picked code is loaded here as a typed name is: its customer's name.
     if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(bookOf(G), *picked); });
@@ -246,14 +246,14 @@ void PaymentSlipScreen::lookUpCustomer(bool byKana)
     Grid入金->setFocus();
 }
 
-std::optional<std::pair<std::int32_t, QString>> PaymentSlipScreen::rowCustomer()
+std::optional<std::pair<CustomerCode, QString>> PaymentSlipScreen::rowCustomer()
 {
     const int row = Grid入金->row();
     if (row < 0) return std::nullopt;
     for (int r = std::min(row, Grid入金->rowCount() - 1); r >= 0; --r) {
         const QVariant code = Grid入金->value(r, QStringLiteral("顧客コード"));
         if (!code.isNull())
-            return std::make_pair(static_cast<std::int32_t>(code.toLongLong()),
+            return std::make_pair(CustomerCode(code.toLongLong()),
                                   Grid入金->value(r, QStringLiteral("名称")).toString());
     }
     return std::nullopt;

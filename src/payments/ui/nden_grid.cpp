@@ -125,7 +125,7 @@ void PaymentSlipScreen::cellChanged(int row, int col)
     if (col == k名称) {
         const QString name = g->value(row, f名称).toString();
         if (!name.isEmpty()) {
-            std::optional<std::int32_t> code;
+            std::optional<CustomerCode> code;
             bool read = false;
             {
                 read = RunRead(QStringLiteral("顧客マスタ"), [&] {
@@ -134,7 +134,7 @@ void PaymentSlipScreen::cellChanged(int row, int col)
                 });
             }
             if (code) {
-                g->setValue(row, f顧客コード, qlonglong(*code));
+                g->setValue(row, f顧客コード, *code);
             } else if (read) {
                 g->setValue(row, f顧客コード, dbNullInt());
                 g->setValue(row, f名称, dbNullText());
@@ -239,7 +239,7 @@ void PaymentSlipScreen::DeleteLine()
     if (row < 0 || row >= g->rowCount()) return;
     入金明細 r;
     const QVariant code = g->value(row, f顧客コード);
-    if (!code.isNull()) r.顧客コード = static_cast<std::int32_t>(code.toLongLong());
+    r.顧客コード = int64Of(code);
     r.名称 = g->value(row, f名称).toString();
     r.金種 = g->value(row, f金種).toString();
     r.入金額 = g->currencyValue(row, f入金額);
@@ -257,13 +257,13 @@ void PaymentSlipScreen::DeleteLine()
     Calc入金伝票();
 }
 
-void PaymentSlipScreen::placeCustomer(std::int32_t code, const QString& name)
+void PaymentSlipScreen::placeCustomer(CustomerCode code, const QString& name)
 {
     BoundGrid* g = Grid入金;
     g->commitPendingEdit();
     int row = g->row();
     if (row < 0) row = g->rowCount();  // no current row: a new one
-    g->setValue(row, f顧客コード, qlonglong(code));
+    g->setValue(row, f顧客コード, code);
     g->setValue(row, f名称, textOrNull(name.left(kTextChars)));
     g->setCurrentCell(row, k金種);
 }

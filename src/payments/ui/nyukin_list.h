@@ -60,7 +60,7 @@ public:
     // box; the chosen customer while the box shows its name; otherwise the
     // customer of the typed name (0, an empty list, when none bears it).
     // False when 顧客マスタ cannot be read (the operator has been told).
-    bool customerCode(std::optional<qint64>& code);
+    bool customerCode(std::optional<CustomerCode>& code);
 
 protected:
     void loaded() override;

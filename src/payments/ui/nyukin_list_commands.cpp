@@ -101,7 +101,7 @@ void PaymentListScreen::AddCmd顧客名in入金一覧()
     if (chosen_->readNames()) chosen_->forget();
 }
 
-bool PaymentListScreen::customerCode(std::optional<qint64>& code)
+bool PaymentListScreen::customerCode(std::optional<CustomerCode>& code)
 {
     const QString name = cmb顧客名->text();
     code.reset();
@@ -112,7 +112,7 @@ bool PaymentListScreen::customerCode(std::optional<qint64>& code)
     }
     return RunRead(QStringLiteral("顧客マスタ"), [&] {
         Db data = Db::open(G.gDataFile, DbKind::Data);
-        code = qint64(FindCustomerByName(data, name).value_or(0));
+        code = FindCustomerByName(data, name).value_or(0);
     });
 }
 
@@ -180,7 +180,7 @@ void PaymentListScreen::cmd伝票()
 // for its code; the list is read with 読込.
 void PaymentListScreen::lookUp(bool byKana)
 {
-    const std::optional<qint64> picked = byKana ? PickCustomerByKana() : PickCustomer();
+    const std::optional<CustomerCode> picked = byKana ? PickCustomerByKana() : PickCustomer();
     std::optional<CustomerRecord> customer;
     if (picked) RunRead(QStringLiteral("顧客マスタ"), [&] { customer = ReadCustomer(bookOf(G), *picked); });
     if (customer) {

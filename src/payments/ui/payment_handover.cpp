@@ -14,10 +14,10 @@ std::optional<QDate> Take入金日HandOver()
     return d;
 }
 
-bool SetListHandOver(std::optional<std::int32_t> customer, const QString& rowName, const QDate& date)
+bool SetListHandOver(std::optional<CustomerCode> customer, const QString& rowName, const QDate& date)
 {
     if (customer) {
-        const qint64 before = G.g顧客コード;
+        const CustomerCode before = G.g顧客コード;
         G.g顧客コード = *customer;
         if (!Read顧客情報(QStringLiteral("code"))) {
             G.g顧客コード = before;

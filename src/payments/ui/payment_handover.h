@@ -21,7 +21,7 @@ std::optional<QDate> Take入金日HandOver();
 // (Read顧客情報). Without a customer gList顧客コード and gList顧客名 are
 // emptied, so that the payment list keeps what it shows. False (nothing
 // set) when the data file cannot be read: the operator has been told.
-bool SetListHandOver(std::optional<std::int32_t> customer, const QString& rowName, const QDate& date);
+bool SetListHandOver(std::optional<CustomerCode> customer, const QString& rowName, const QDate& date);
 
 // What the payment list receives at its activation (PaymentListHandOver,
 // payment_list.h), taken from the shared state.

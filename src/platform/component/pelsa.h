@@ -6,7 +6,7 @@
 //   p->setPcDataFile(gDataFile); p->setPcWorkFile(gWorkFile);
 //   p->FormShow();                        // modal
 //   const QString code = p->SetRetVal().toString();
-//   non-empty: g顧客コード = code.toInt(); Read顧客情報("code"); empty: no change.
+//   non-empty: g顧客コード = code.toLongLong() (whole); Read顧客情報("code"); empty: no change.
 #include "component.h"
 
 #include <QString>

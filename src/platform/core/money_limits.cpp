@@ -4,7 +4,7 @@
 
 namespace MoneyLimits {
 
-QString balanceBeyondReason(std::int64_t customer)
+QString balanceBeyondReason(CustomerCode customer)
 {
     return QStringLiteral("顧客コード %1 の残高が ±%2 円%3。")
         .arg(customer)

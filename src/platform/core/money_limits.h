@@ -20,6 +20,7 @@
 //                                stored form holds: the balances of 900
 //                                customers at the limit still add up)
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QString>
 #include <cstdint>
@@ -45,7 +46,7 @@ constexpr bool within(const Exact& v, const Exact& limit) { return v <= limit &&
 // The words of a DbError (DbFault::OutOfRange) raised when a write would
 // leave a customer's running balance beyond kBalance, or not a whole number
 // of the stored form.
-QString balanceBeyondReason(std::int64_t customer);
+QString balanceBeyondReason(CustomerCode customer);
 // The words every such reason holds (how a DbError tells it by its reason).
 inline constexpr const char16_t* kBeyondWords = u"の範囲を超えます";
 

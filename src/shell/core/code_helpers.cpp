@@ -47,47 +47,46 @@ QString NewCodeExhaustedMessage(const QString& what)
 
 namespace {
 
-bool fitsDocument(qint64 code) { return code >= -最大コード - 1 && code <= 最大コード; }
-
-QString longCustomerCodeMessage(qint64 code)
+QString longCustomerCodeMessage(CustomerCode code)
 {
     return QStringLiteral("顧客コード %1 は上限の 2147483647 を超えているため、この画面では使えません。").arg(code);
 }
 
 }  // namespace
 
-std::optional<std::int32_t> DocumentCustomerCode(qint64 code)
+std::optional<CustomerCode> DocumentCustomerCode(CustomerCode code)
 {
-    if (fitsDocument(code)) return static_cast<std::int32_t>(code);
+    if (isTypedCode(code)) return code;
     ShowMsgその他(QStringLiteral("メッセージ"), longCustomerCodeMessage(code));
     return std::nullopt;
 }
 
-std::optional<std::int32_t> StoredDocumentCustomer(const QVariant& v)
+std::optional<CustomerCode> StoredDocumentCustomer(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return std::nullopt;
-    const qint64 code = v.toLongLong();
-    if (!fitsDocument(code)) throw DbError(DbFault::Other, longCustomerCodeMessage(code));
-    return static_cast<std::int32_t>(code);
+    const CustomerCode code = v.toLongLong();
+    if (!isTypedCode(code)) throw DbError(DbFault::Other, longCustomerCodeMessage(code));
+    return code;
 }
 
-std::optional<std::int32_t> nextCodeAbove(const QVariant& highest)
+std::optional<qint64> NewCodeIn(Db& db, const QString& table)
 {
-    if (!highest.isValid() || highest.isNull()) return 1;
-    const qlonglong top = highest.toLongLong();
-    if (top >= 最大コード) return std::nullopt;
-    return static_cast<std::int32_t>(std::max<qlonglong>(top + 1, 1));
+    const QVariant top = db.scalar(
+        QStringLiteral(R"(SELECT MAX("code") FROM %1 WHERE "code" <= ?)").arg(Db::ident(table)), {最大コード});
+    if (!top.isValid() || top.isNull()) return 1;
+    const qint64 highest = top.toLongLong();
+    if (highest >= 最大コード) return std::nullopt;
+    return std::max<qint64>(highest + 1, 1);
 }
 
-std::optional<std::int64_t> GetNew商品コード(const Book& book)
+std::optional<ProductCode> GetNew商品コード(const Book& book)
 {
-    QVariant top;
+    std::optional<ProductCode> next;
     const bool read = RunRead(QStringLiteral("商品マスタ"), [&] {
         Db db = book.openWork();
-        top = db.scalar(QStringLiteral(R"(SELECT MAX("code") FROM "w商品マスタ")"));
+        next = NewCodeIn(db, QStringLiteral("w商品マスタ"));
     });
     if (!read) return std::nullopt;
-    const auto next = nextCodeAbove(top);
     if (!next) ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("商品")));
     return next;
 }

@@ -2,6 +2,8 @@
 // Small shared procedures the screens call while the operator types: code
 // list registration, new codes, postal addresses, input lengths, ticked rows,
 // text cutting, and emptying two groups of hand-over values.
+#include "master_codes.h"
+
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -21,32 +23,30 @@ std::optional<bool> AutoEntryコードマスタ(const Book& book, const CompanyS
 // The same for the kind "入金金種", without a switch, on the caller's open data file.
 void AutoEntry入金金種(Db& db, const QString& name);
 
-// The highest customer or product code there can be: codes are 32-bit.
-inline constexpr std::int64_t 最大コード = 2147483647;
-// The operator's message when no new code is left past 最大コード; what is
-// "顧客" or "商品".
+// The operator's message when no new code is left up to 最大コード; what
+// is "顧客" or "商品".
 QString NewCodeExhaustedMessage(const QString& what);
-// The code after the highest one stored (a query's MAX, invalid or Null for
-// an empty table): that plus 1, at least 1; no value when highest is
-// 最大コード or more.
-std::optional<std::int32_t> nextCodeAbove(const QVariant& highest);
-// A stored customer code read whole (a data file written elsewhere may hold
-// one past 最大コード) as a slip, an estimate, a payment or the customer
-// screen takes it, in 32 bits: the code itself, or no value after telling
-// the operator that the customer cannot be used there. A code is never
-// cut into another customer's.
-std::optional<std::int32_t> DocumentCustomerCode(qint64 code);
+// The code a new row of table (顧客マスタ, 商品マスタ or the product
+// screen's w商品マスタ, each keyed by "code") is given: the highest code up
+// to 最大コード plus 1, at least 1. Codes past 最大コード (a file written
+// elsewhere) are passed over. No value when that highest code is
+// 最大コード. Throws DbError.
+std::optional<qint64> NewCodeIn(Db& db, const QString& table);
+// A stored customer code (CustomerCode, whole) as a slip, an estimate, a
+// payment or the customer screen takes it: only a code up to 最大コード
+// can be typed there. The code itself, or no value after telling the
+// operator that the customer cannot be used there.
+std::optional<CustomerCode> DocumentCustomerCode(CustomerCode code);
 // A stored customer code read into a document (a slip, an estimate, a
-// day's payments, an opening balance), which carries it in 32 bits; no
-// value for Null. A longer code is never cut into another customer's: the
-// read fails with a DbError naming the code, so that nothing is written
-// from what was read.
-std::optional<std::int32_t> StoredDocumentCustomer(const QVariant& v);
+// day's payments, an opening balance), whose screen takes codes up to
+// 最大コード only; no value for Null. A longer code fails the read with a
+// DbError naming the code, so that nothing is written from what was read.
+std::optional<CustomerCode> StoredDocumentCustomer(const QVariant& v);
 
-// The highest code of the product screen's work table plus 1, or 1 when it
-// is empty. No value, after telling the operator why, when the work file
-// cannot be read or the highest code is 最大コード already.
-std::optional<std::int64_t> GetNew商品コード(const Book& book);
+// The product screen's new code: NewCodeIn its work table w商品マスタ. No
+// value, after telling the operator why, when the work file cannot be read
+// or no code is left.
+std::optional<ProductCode> GetNew商品コード(const Book& book);
 
 // The address (prefecture, city and town joined) of a seven-digit postal code
 // without hyphen, from the postal database; no value when the database is

@@ -51,7 +51,7 @@ bool Read顧客情報(const QString& key)
     });
 }
 
-Currency Get前回残高(Db& db, qint64 customerCode, const QDateTime& moment)
+Currency Get前回残高(Db& db, CustomerCode customerCode, const QDateTime& moment)
 {
     const QVariant v = db.scalar(QStringLiteral(
         R"(SELECT "残高" FROM "顧客元帳" WHERE "顧客コード" = ? AND "日付" < ? AND "残高" IS NOT NULL
@@ -65,7 +65,7 @@ Currency Get前回残高(Db& db, qint64 customerCode, const QDateTime& moment)
     return *balance;
 }
 
-std::optional<Currency> Get前回残高(qint64 customerCode, const QDateTime& moment)
+std::optional<Currency> Get前回残高(CustomerCode customerCode, const QDateTime& moment)
 {
     std::optional<Currency> balance;
     RunRead(QStringLiteral("顧客元帳"), [&] {

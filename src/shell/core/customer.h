@@ -1,6 +1,7 @@
 #pragma once
 // The current customer (the g顧客 values) and the ledger balance before a time.
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,7 +23,7 @@ bool Read顧客情報(const QString& key);
 // latest earlier ledger row (by 日付, 伝票番号, 伝票区分, 行番号) that has
 // one; 0 when there is none. Rows stamped exactly at moment do not count.
 // An unreadable data file tells the operator and gives no value.
-std::optional<Currency> Get前回残高(qint64 customerCode, const QDateTime& moment);
+std::optional<Currency> Get前回残高(CustomerCode customerCode, const QDateTime& moment);
 // The same on an open data file; throws DbError when the file cannot be
 // read, or (DbFault::OutOfRange) when that 残高 is no whole amount.
-Currency Get前回残高(Db& db, qint64 customerCode, const QDateTime& moment);
+Currency Get前回残高(Db& db, CustomerCode customerCode, const QDateTime& moment);

@@ -126,7 +126,7 @@ NamedProduct FindProductByName(const Book& book, const QString& name)
         R"(SELECT "code", "単位", "単価", "非課税" FROM "商品マスタ" WHERE "名称" = ? ORDER BY rowid LIMIT 1)"),
         {name});
     if (!data.next(q)) return p;
-    p.code = static_cast<std::int32_t>(q.value(0).toLongLong());
+    p.code = q.value(0).toLongLong();
     p.unit = q.value(1).isNull() ? QStringLiteral("") : q.value(1).toString();
     p.price = Currency::fromDb(q.value(2));
     if (p.price && p.price->isZero()) p.price.reset();

@@ -8,6 +8,7 @@
 #include "book.h"
 #include "currency.h"
 #include "db.h"
+#include "master_codes.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -24,7 +25,7 @@ QString LineNameOf(const QString& typed);
 
 // One line of a sales slip's or an estimate's grid.
 struct EntryLine {
-    std::optional<std::int32_t> 商品コード;
+    std::optional<ProductCode> 商品コード;
     QString 商品名;  // as shown, indent blanks included; empty: a blank line
     std::optional<Currency> 数量;
     QString 単位;
@@ -41,7 +42,7 @@ struct EntryLine {
 // The customer block a sales slip or an estimate carries: the boxes' texts
 // (an empty text: an empty box); the code is empty when the box is.
 struct EntryCustomer {
-    std::optional<std::int32_t> 顧客コード;    // txt顧客コード (hidden)
+    std::optional<CustomerCode> 顧客コード;    // txt顧客コード (hidden)
     QString 顧客名;                            // cmb顧客名
     QString ふりがな;                          // txtふりがな
     QString 郵便番号;                          // txt郵便番号
@@ -154,7 +155,7 @@ std::vector<Line> ReadLineWork(Db& work, const QString& table)
     auto text = [](const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); };
     while (work.next(q)) {
         Line l;
-        if (!q.value(0).isNull()) l.商品コード = static_cast<std::int32_t>(q.value(0).toLongLong());
+        l.商品コード = int64Of(q.value(0));
         l.商品名 = text(q.value(1));
         l.数量 = Currency::fromDb(q.value(2));
         l.単位 = text(q.value(3));
@@ -184,7 +185,7 @@ Line StoredLine(const QSqlQuery& q, int first, const LineIndents& indents)
 {
     Line l;
     l.メモ = dbOn(q.value(first + 7));
-    l.商品コード = intOf(q.value(first));
+    l.商品コード = int64Of(q.value(first));
     l.商品名 = (l.メモ ? indents.memo : indents.product) + textOf(q.value(first + 1));
     l.数量 = Currency::fromDb(q.value(first + 2));
     l.単位 = textOf(q.value(first + 3));
@@ -255,7 +256,7 @@ void DeleteLineWorkRow(const Book& book, const QString& table, qint64 rowId);
 // The product of a name typed in a line: the first stored product of
 // 商品マスタ in the book's data file whose name is exactly it. Throws DbError.
 struct NamedProduct {
-    std::int32_t code = 0;          // 0: no product has the name
+    ProductCode code = 0;           // 0: no product has the name
     QString unit;                   // empty when the product has none
     std::optional<Currency> price;  // none when the product has none or 0
     bool exempt = false;

@@ -5,6 +5,7 @@
 // False) as at program start.
 #include "book.h"
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QDate>
 #include <QString>
@@ -124,9 +125,9 @@ struct SharedState : CompanySettings {
     QString g見積転記見積番号;
 
     // --- Current customer ---
-    // A stored code is read whole: a data file written elsewhere may hold
-    // codes past 2147483647, although this program gives none.
-    qint64 g顧客コード = 0;
+    // Whole (master_codes.h): a data file written elsewhere may hold codes
+    // past 2147483647, although this program gives none.
+    CustomerCode g顧客コード = 0;
     QString g顧客名称;
     QString g顧客ふりがな;
     QString g顧客郵便番号;
@@ -142,7 +143,7 @@ struct SharedState : CompanySettings {
 
     // --- Product found by name ---
     QString gSeek商品名称;
-    std::int32_t gSeek商品コード = 0;
+    ProductCode gSeek商品コード = 0;
     QString gSeek商品単位;
     Currency gSeek商品単価;
     bool gSeek商品非課税 = false;

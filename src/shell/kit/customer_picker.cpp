@@ -54,11 +54,11 @@ void CustomerPicker::listPicked(int index)
 {
     const QVariant code = nameBox_->itemData(index);
     if (!code.isValid()) return;
-    // A document carries a 32-bit code: a longer one is told and not loaded.
+    // A document's screen takes codes up to 最大コード: a longer one is told and not loaded.
     if (const auto fits = DocumentCustomerCode(code.toLongLong())) load(*fits);
 }
 
-bool CustomerPicker::load(std::int32_t code)
+bool CustomerPicker::load(CustomerCode code)
 {
     std::optional<CustomerRecord> found;
     if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(bookOf(G), code); })) return false;
@@ -73,9 +73,8 @@ bool CustomerPicker::load(std::int32_t code)
 void CustomerPicker::loaded(const CustomerRecord& c)
 {
     // Loaded by a code or a name that fits a document (load, FindCustomerByName).
-    const auto code = static_cast<std::int32_t>(c.code);
-    showCode(code);
-    hold(code, c.名称);
+    showCode(c.code);
+    hold(c.code, c.名称);
     if (hooks_.loaded) hooks_.loaded(c);
 }
 
@@ -90,12 +89,12 @@ bool CustomerPicker::lookUp(bool byKana)
     return loaded;
 }
 
-void CustomerPicker::showCode(std::optional<std::int32_t> code)
+void CustomerPicker::showCode(std::optional<CustomerCode> code)
 {
     codeBox_->setText(code ? QString::number(*code) : QString());
 }
 
-void CustomerPicker::hold(std::int32_t code, const QString& name)
+void CustomerPicker::hold(CustomerCode code, const QString& name)
 {
     held_ = std::make_pair(code, name);
     G.g顧客コード = code;
@@ -110,9 +109,9 @@ std::optional<std::int32_t> boxNumber(const QString& text)
     return static_cast<std::int32_t>(n);
 }
 
-std::optional<std::int32_t> CustomerPicker::code() const { return boxNumber(codeBox_->text()); }
+std::optional<CustomerCode> CustomerPicker::code() const { return boxNumber(codeBox_->text()); }
 
-bool CustomerPicker::holds(std::optional<std::int32_t> code, const QString& name) const
+bool CustomerPicker::holds(std::optional<CustomerCode> code, const QString& name) const
 {
     return held_ && code == held_->first && name == held_->second;
 }

@@ -56,26 +56,26 @@ public:
     void listPicked(int index);
     // Loads the customer of the code into the name box and the block; false
     // when it could not be read or is no longer stored (nothing changes).
-    bool load(std::int32_t code);
+    bool load(CustomerCode code);
     // 顧客 (or 顧客50 by kana): the customer picked is loaded; the focus on
     // the name box. True when a customer was loaded.
     bool lookUp(bool byKana);
 
     // A stored document's customer code into the code box (empty for none).
-    void showCode(std::optional<std::int32_t> code);
+    void showCode(std::optional<CustomerCode> code);
     // The customer of the code and name is the one the screen holds, and
     // the current customer (a stored document's; a loaded one is held by
     // the load).
-    void hold(std::int32_t code, const QString& name);
+    void hold(CustomerCode code, const QString& name);
     // No customer is held (the block cleared); the code box is kept.
     void forget() { held_.reset(); }
 
     // The code box as a number (nothing when empty or not a whole number).
-    std::optional<std::int32_t> code() const;
+    std::optional<CustomerCode> code() const;
     // Whether a document of this customer code and name is for the customer
     // the screen holds (loaded by a pick, by its name or with a stored
     // document, and the name box still shows that name).
-    bool holds(std::optional<std::int32_t> code, const QString& name) const;
+    bool holds(std::optional<CustomerCode> code, const QString& name) const;
 
 private:
     void loaded(const CustomerRecord& c);
@@ -84,5 +84,5 @@ private:
     ComboBox* nameBox_;
     int nameChars_;
     Hooks hooks_;
-    std::optional<std::pair<std::int32_t, QString>> held_;
+    std::optional<std::pair<CustomerCode, QString>> held_;
 };

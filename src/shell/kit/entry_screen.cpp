@@ -239,7 +239,7 @@ bool EntryScreen::escapeKey(std::initializer_list<const DateBox*> calendars)
     return true;
 }
 
-void EntryScreen::loadCustomer(std::int32_t code)
+void EntryScreen::loadCustomer(CustomerCode code)
 {
     if (customer_->load(code)) dirty_ = true;
 }

@@ -72,7 +72,7 @@ public:
 
     // --- What a lookup brings in, loaded as a typed value would be ---
     // A customer by code: the name box and the customer block.
-    void loadCustomer(std::int32_t code);
+    void loadCustomer(CustomerCode code);
     // A memo text into the grid's current line.
     void placeMemo(const QString& text);
     // Deletes the grid's current line (not a blank one).

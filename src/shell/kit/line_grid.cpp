@@ -174,7 +174,7 @@ void LineGrid::cellChanged(int row, int col)
         NamedProduct p;
         const QString name = LineNameOf(g->value(row, f商品名).toString());
         if (RunRead(QStringLiteral("商品マスタ"), [&] { p = FindProductByName(bookOf(G), name); })) {
-            g->setValue(row, f商品コード, qlonglong(p.code));
+            g->setValue(row, f商品コード, p.code);
             g->setValue(row, f単位, textOrNull(p.unit));
             g->setValue(row, f単価, productPrice(row, p.price));
             g->setValue(row, f非課税, dbBool(p.exempt));
@@ -274,7 +274,7 @@ bool LineGrid::placeProduct(const LineProduct& p)
     g->commitPendingEdit();
     const int row = g->row();
     if (row < 0) return false;
-    g->setValue(row, f商品コード, qlonglong(p.code));
+    g->setValue(row, f商品コード, p.code);
     g->setValue(row, f商品名, indent(G.g自社商品インデント数) + p.name.left(kTextChars));
     g->setValue(row, f単位, textOrNull(p.unit.left(kTextChars)));
     g->setValue(row, f単価, productPrice(row, p.price));

@@ -25,7 +25,7 @@ using LineGridTables = LineWorkTables;
 
 // A product as it goes into a line; code 0 when no product has the name.
 struct LineProduct {
-    std::int32_t code = 0;
+    ProductCode code = 0;
     QString name;
     QString unit;
     std::optional<Currency> price;

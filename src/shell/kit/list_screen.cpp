@@ -149,13 +149,13 @@ bool ListCustomerChoice::readNames()
     QStringList names;
     for (const NamedCustomer& c : list) names << c.name;
     box_->setItems(names);
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) box_->setItemData(i, qlonglong(list[i].code));
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) box_->setItemData(i, list[i].code);
     return true;
 }
 
-void ListCustomerChoice::choose(qint64 code, const QString& name) { chosen_ = NamedCustomer{code, name}; }
+void ListCustomerChoice::choose(CustomerCode code, const QString& name) { chosen_ = NamedCustomer{code, name}; }
 
-std::optional<qint64> ListCustomerChoice::shownCode() const
+std::optional<CustomerCode> ListCustomerChoice::shownCode() const
 {
     const QString name = box_->text();
     if (!chosen_ || name.isEmpty() || chosen_->name != name) return std::nullopt;

@@ -75,11 +75,11 @@ public:
     // old list). False, the box keeping what it held, when they cannot be
     // read (the operator is told) or there are none.
     bool readNames();
-    void choose(qint64 code, const QString& name);
+    void choose(CustomerCode code, const QString& name);
     void forget() { chosen_.reset(); }
     // The chosen customer's code while the box shows its name; none for an
     // empty box or another name.
-    std::optional<qint64> shownCode() const;
+    std::optional<CustomerCode> shownCode() const;
 
 private:
     ComboBox* box_;

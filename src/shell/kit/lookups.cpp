@@ -63,10 +63,10 @@ bool shown(ComponentObject* c, int status)
 }
 
 // A customer code as the components hand it back: a decimal number, read whole.
-std::optional<qint64> pickedCustomer(const QString& text)
+std::optional<CustomerCode> pickedCustomer(const QString& text)
 {
     bool ok = false;
-    const qlonglong code = text.trimmed().toLongLong(&ok);
+    const CustomerCode code = text.trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
     G.g顧客コード = code;
     Read顧客情報(QStringLiteral("code"));
@@ -75,9 +75,9 @@ std::optional<qint64> pickedCustomer(const QString& text)
 
 }  // namespace
 
-std::optional<qint64> PickCustomer()
+std::optional<CustomerCode> PickCustomer()
 {
-    return runComponent<_ClsKokyakuSansyo>(kClsid_ClsKokyakuSansyo, [](_ClsKokyakuSansyo* c) -> std::optional<qint64> {
+    return runComponent<_ClsKokyakuSansyo>(kClsid_ClsKokyakuSansyo, [](_ClsKokyakuSansyo* c) -> std::optional<CustomerCode> {
         c->setPcSansyoData(G.gDataFile);
         c->setPcSansyoWork(G.gWorkFile);
         if (!shown(c, c->SansyoShow())) return std::nullopt;
@@ -85,9 +85,9 @@ std::optional<qint64> PickCustomer()
     });
 }
 
-std::optional<qint64> PickCustomerByKana()
+std::optional<CustomerCode> PickCustomerByKana()
 {
-    return runComponent<_ClsPelsa>(kClsid_ClsPelsa, [](_ClsPelsa* p) -> std::optional<qint64> {
+    return runComponent<_ClsPelsa>(kClsid_ClsPelsa, [](_ClsPelsa* p) -> std::optional<CustomerCode> {
         p->setPcDataFile(G.gDataFile);
         p->setPcWorkFile(G.gWorkFile);
         if (!shown(p, p->FormShow())) return std::nullopt;
@@ -142,10 +142,10 @@ std::optional<ProductPick> PickProduct()
         s->SansyoRetVal();  // the pick is read from the properties
         const QVariant code = s->pc商品コード();
         bool ok = false;
-        const qlonglong n = code.toLongLong(&ok);
-        if (code.isNull() || !ok || n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+        const ProductCode n = code.toLongLong(&ok);
+        if (code.isNull() || !ok) return std::nullopt;
         ProductPick p;
-        p.code = static_cast<std::int32_t>(n);
+        p.code = n;
         p.名称 = s->pc商品名();
         p.単位 = s->pc単位();
         p.単価 = s->pc単価();

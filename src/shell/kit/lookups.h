@@ -18,6 +18,7 @@
 // fire no leave handler, so a screen loads what was picked itself, exactly as
 // it loads a typed value when its box is left.
 #include "currency.h"
+#include "master_codes.h"
 
 #include <QString>
 #include <cstdint>
@@ -29,10 +30,10 @@ class TextBox;
 // current customer (G.g顧客コード and Read顧客情報("code")), as every caller
 // needs.
 // The code is whole (a file written elsewhere may hold codes past
-// 2147483647); a screen that keeps codes in 32 bits checks it
-// (DocumentCustomerCode, customer_table.h).
-std::optional<qint64> PickCustomer();
-std::optional<qint64> PickCustomerByKana();
+// 2147483647); a screen that takes codes up to 最大コード only checks it
+// (DocumentCustomerCode, code_helpers.h).
+std::optional<CustomerCode> PickCustomer();
+std::optional<CustomerCode> PickCustomerByKana();
 
 // 郵便: the postal code (seven digits) and the address (prefecture, city,
 // town and the typed house number) chosen. With no postal database the
@@ -51,9 +52,9 @@ bool PickPostalInto(TextBox* postalCodeBox, TextBox* addressBox);
 // メモ: the chosen memo text (kind メモ of the code table).
 std::optional<QString> PickMemo();
 
-// 商品: the chosen product's fields as 商品マスタ holds them.
+// 商品: the chosen product's fields as 商品マスタ holds them, its code whole.
 struct ProductPick {
-    std::int32_t code = 0;
+    ProductCode code = 0;
     QString 名称;
     QString 単位;
     Currency 単価;

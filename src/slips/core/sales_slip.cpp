@@ -68,14 +68,14 @@ SlipField tellBreach(const LimitBreach& b)
 // A customer and a time at which the slip's rows were or are now: their
 // billing period and their balances from that time on must follow.
 struct Touch {
-    std::int32_t customer = 0;
+    CustomerCode customer = 0;
     QString time;  // ledger time
 };
 
 // What the number holds now: every customer of its rows with the time of
 // its earliest row, and the header's customer and rounding.
 std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMode = nullptr,
-                                 std::int32_t* storedCustomer = nullptr)
+                                 CustomerCode* storedCustomer = nullptr)
 {
     std::vector<Touch> touches;
     std::optional<Touch> fromHeader;
@@ -84,7 +84,7 @@ std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMod
         {number});
     if (db.next(h)) {
         if (storedMode) *storedMode = textOf(h.value(2));
-        const std::int32_t customer = StoredDocumentCustomer(h.value(0)).value_or(0);
+        const CustomerCode customer = StoredDocumentCustomer(h.value(0)).value_or(0);
         if (storedCustomer) *storedCustomer = customer;
         if (const auto d = dateFromText(h.value(1).toString()))
             fromHeader = Touch{customer, dateText(*d) + QStringLiteral(" 00:00:00")};
@@ -106,14 +106,14 @@ std::vector<Touch> storedTouches(Db& db, std::int32_t number, QString* storedMod
 // the registration); each touched period is computed once over its own
 // bounds, whichever touched date led to it. The rounding: mode for the
 // customer given, each other customer's own (the company's when empty).
-void settle(Db& db, const CompanySettings& company, const std::vector<Touch>& touches, std::int32_t customer,
+void settle(Db& db, const CompanySettings& company, const std::vector<Touch>& touches, CustomerCode customer,
             const QString& mode)
 {
     struct Period {
-        std::int32_t customer;
+        CustomerCode customer;
         BillingPeriod period;
     };
-    std::map<std::int32_t, std::optional<CustomerRecord>> customers;
+    std::map<CustomerCode, std::optional<CustomerRecord>> customers;
     std::vector<Period> periods;
     for (const Touch& t : touches) {
         const auto d = dateFromText(t.time);
@@ -141,7 +141,7 @@ void settle(Db& db, const CompanySettings& company, const std::vector<Touch>& to
         Calc期間消費税(db, company, p.customer, p.period, rounding.isEmpty() ? company.g自社税端数 : rounding);
     }
 
-    std::map<std::int32_t, QString> earliest;
+    std::map<CustomerCode, QString> earliest;
     for (const Touch& t : touches) {
         auto [it, added] = earliest.emplace(t.customer, t.time);
         if (!added && t.time < it->second) it->second = t.time;
@@ -165,7 +165,7 @@ SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std
     }
     if (const SlipRefusal r = AutoEntry顧客マスタ(db, company, slip); r != SlipRefusal::None) return r;
     if (const SlipRefusal r = AutoEntry商品(db, company, slip); r != SlipRefusal::None) throw Refused{r};
-    const std::int32_t customer = *slip.顧客コード;
+    const CustomerCode customer = *slip.顧客コード;
 
     std::vector<Touch> touches = storedTouches(db, number);
     Del売上伝票(db, number);
@@ -357,7 +357,7 @@ void DeleteUden(Db& db, const CompanySettings& company, std::int32_t number)
 {
     db.transaction([&] {
         QString mode;
-        std::int32_t customer = 0;
+        CustomerCode customer = 0;
         const std::vector<Touch> touches = storedTouches(db, number, &mode, &customer);
         Del売上伝票(db, number);
         Del顧客元帳ヘッダ(db, number);

@@ -36,7 +36,7 @@ QString orCompany(const QString& v, const QString& company) { return v.isEmpty()
             s.ふりがな = textOf(h.value(1));
             s.担当者 = textOf(h.value(2));
             s.郵便番号 = textOf(h.value(3));
-            if (!h.value(4).isNull()) s.顧客コード = static_cast<std::int32_t>(h.value(4).toLongLong());
+            s.顧客コード = int64Of(h.value(4));
             s.住所1 = textOf(h.value(5));
             s.住所2 = textOf(h.value(6));
             s.税区分 = orCompany(textOf(h.value(7)), company.g自社税区分);
