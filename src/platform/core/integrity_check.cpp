@@ -365,13 +365,24 @@ Plan planOf(Db& db)
 
 // ---- Running the passes ----------------------------------------------------
 
-// A connection of a pass, reading the file through a memory map.
+// The most passes that run at once: beyond four, more threads made the
+// check of a large book no faster (they meet on the memory and the disk).
+constexpr int kMostThreads = 4;
+
+// Reads the file through a memory map: its pages are taken where the system
+// keeps them, not copied into each connection's cache.
+void readMapped(Db& db, const QString& path)
+{
+    db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size() + (1 << 20)));
+    db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
+}
+
+// A connection of a pass, with the functions of the passes and, when there is
+// a stop flag, a stop when it becomes true.
 Db passConnection(const QString& path, DbKind kind, const std::atomic<bool>* stop)
 {
     Db db = Db::openReadOnly(path, kind);
-    const qint64 size = QFileInfo(path).size();
-    db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(size + (1 << 20)));
-    db.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    readMapped(db, path);
     sqlite3* h = handleOf(db);
     if (stop)
         sqlite3_progress_handler(
@@ -408,7 +419,7 @@ using Pass = std::function<void(Db&)>;
 void runPasses(const QString& path, DbKind kind, const std::vector<Pass>& passes, const std::atomic<bool>* stop)
 {
     std::atomic<size_t> next{0};
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, static_cast<int>(passes.size()));
+    const int threads = std::min({QThread::idealThreadCount(), kMostThreads, static_cast<int>(passes.size())});
     std::vector<std::future<void>> running;
     for (int t = 0; t < threads; ++t)
         running.push_back(std::async(std::launch::async, [&] {
@@ -499,8 +510,7 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
         if (reading == CheckReading::SharedFile) {
             // One statement: one read of one moment of the file.
             Collector found(limit, plan.tableOf);
-            db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size() + (1 << 20)));
-            db.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+            readMapped(db, path);
             QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
             while (q.next())
                 if (const QString line = q.value(0).toString(); line != QLatin1String("ok")) found.checked(line);
@@ -552,6 +562,7 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
         ordered.push_back([&found, pass = std::move(p.second)](Db& db) {
             try {
                 pass(db);
+
             } catch (const DbError& e) {
                 // A page a pass cannot read: the quick check names it too.
                 if (e.fault() != DbFault::Corrupt) throw;

@@ -40,6 +40,7 @@ struct ColumnDef {
 struct UniqueKey {
     QString key;    // the columns with their order and collation, as SQLite compares them
     QString shown;  // "kcode、code"
+    bool constraint = false;  // made by the table's UNIQUE or PRIMARY KEY, not by CREATE INDEX
 };
 
 // One object of a schema: a table, index, trigger or view.
@@ -84,11 +85,12 @@ QString tableOptions(const QString& sql)
 std::vector<UniqueKey> uniqueKeysOf(Db& db, const QString& table)
 {
     std::vector<UniqueKey> keys;
-    QStringList indexes;
-    QSqlQuery l = db.exec(QStringLiteral(R"(SELECT name FROM pragma_index_list(?) WHERE "unique" AND NOT partial)"), {table});
-    while (l.next()) indexes << l.value(0).toString();
-    for (const QString& index : indexes) {
+    std::vector<std::pair<QString, bool>> indexes;
+    QSqlQuery l = db.exec(QStringLiteral(R"(SELECT name, origin <> 'c' FROM pragma_index_list(?) WHERE "unique" AND NOT partial)"), {table});
+    while (l.next()) indexes.emplace_back(l.value(0).toString(), l.value(1).toBool());
+    for (const auto& [index, constraint] : indexes) {
         UniqueKey k;
+        k.constraint = constraint;
         QStringList shown;
         QSqlQuery c = db.exec(QStringLiteral(R"(SELECT name, "desc", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno)"), {index});
         while (c.next()) {
@@ -184,7 +186,9 @@ void compareTable(const Definition& expected, const Definition& held, FileFindin
                                  QStringLiteral("表「%1」の項目「%2」の定義が異なります（このプログラム: %3、ファイル: %4）")
                                      .arg(table, c.name, c.shown(), it->second->shown()));
     }
+    // A constraint of the steps is kept by a UNIQUE index on the same columns as well.
     for (const UniqueKey& k : expected.uniqueKeys) {
+        if (!k.constraint) continue;
         const bool kept = std::any_of(held.uniqueKeys.begin(), held.uniqueKeys.end(), [&](const UniqueKey& h) { return h.key == k.key; });
         if (!kept)
             found << missing(QStringLiteral("一意の制約"),
