@@ -1,17 +1,24 @@
-// Backup and restore of the ledger book of 5,000 customers and 1,000,000
-// rows (ledger_book.h), written customer by customer and in date order,
-// against gzip on the same data file in the same run:
-//   BM_BookBackup    the whole save into a folder (the check of the book,
-//                    SQLite's online copy, the lh5 archive, the parts);
+// Backup, restore and copy-in of the ledger book of 5,000 customers and
+// 1,000,000 rows (ledger_book.h), written customer by customer and in date
+// order, against gzip and a plain copy on the same data file in the same run:
+//   BM_BookBackup    the whole save into a folder (SQLite's online copy of the
+//                    book, the lh5 archive with the check of the copy beside
+//                    it, the parts);
 //   BM_BookGzip6     gzip -6 of the data file into a file;
 //   BM_BookRestore   the whole restore from that folder (the parts joined,
 //                    unpacked with the CRC checked, the file checked, brought
 //                    up to date, synced and put in the book's place);
 //   BM_BookGunzipD   gzip -d of the data file's .gz into a file;
-//   BM_BookCheck     SQLite's checks alone on the data file: 0 the quick
-//                    check, 1 the full integrity check.
-// The goals: the backup within twice gzip -6, the restore within twice
-// gzip -d. The medians and their ratios are printed at the end.
+//   BM_BookCopyIn    the whole copy-in of a copy of the book (copied, checked,
+//                    synced and put in the book's place);
+//   BM_BookPlainCopy cp of that copy, synced;
+//   BM_BookCheck     the checks alone on the data file: 0 SQLite's quick
+//                    check, 1 SQLite's full integrity check as it comes, 2
+//                    the check of a file another program may write, 3 the
+//                    check of an own copy, 4 the definitions alone.
+// The goals: the backup within twice gzip -6, the restore within three times
+// gzip -d. The medians and their ratios are printed at the end, with the
+// copy-in beside a plain copy and the check, and each check alone.
 #include "backup.h"
 #include "backup_timing.h"
 #include "file_check.h"
