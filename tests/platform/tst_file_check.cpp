@@ -59,9 +59,10 @@ void makeBook(const QString& path)
         INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "住所1", "電話番号")
           SELECT "i", '顧客' || "i", 'こきゃく' || "i", '東京都', printf('03-%04d', "i") FROM "n";
         WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 300)
-        INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "金額", "非課税", "税区分", "税処理")
+        INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "金額", "非課税", "税区分", "税処理", "入金額")
           SELECT "i" / 3 + 1, "i" % 200 + 1, printf('2026/01/%02d 10:00:00', "i" % 28 + 1), "i" % 3 + 1,
-                 CASE WHEN "i" % 10 = 0 THEN 15 ELSE 1 END, "i" * 10000, 0, '外税', '請求書' FROM "n";
+                 CASE WHEN "i" % 10 = 0 THEN 15 ELSE 1 END, "i" * 10000, 0, '外税', '請求書',
+                 CASE WHEN "i" % 7 = 0 THEN "i" * 100 END FROM "n";
         WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 50)
         INSERT INTO "顧客元帳ヘッダ" ("伝票番号", "日付", "顧客コード") SELECT "i", '2026/01/05', "i" FROM "n";
         INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (1, 'Mikan', 'kg', 200000), (2, 'Ringo', 'KG', 300000), (NULL, 'なし', '個', 0);
@@ -69,6 +70,8 @@ void makeBook(const QString& path)
 
         CREATE INDEX "顧客マスタ_電話_逆" ON "顧客マスタ" ("電話番号" DESC);
         CREATE INDEX "顧客マスタ_住所" ON "顧客マスタ" ("住所1");
+        CREATE INDEX "顧客元帳_入金" ON "顧客元帳" ("入金額") WHERE /* 入金の行だけ */ "入金額" IS NOT NULL -- 入金
+        ;
         CREATE INDEX "商品マスタ_名称_小文字" ON "商品マスタ" (lower("名称"));
         CREATE INDEX "商品マスタ_単位_nocase" ON "商品マスタ" ("単位" COLLATE NOCASE);
         CREATE TABLE "外の表" ("k" TEXT PRIMARY KEY, "v" TEXT) WITHOUT ROWID;
@@ -156,8 +159,8 @@ void TestFileCheck::definitionsAreComparedAsSQLiteReadsThem_data()
         << QStringList{QStringLiteral("表「ChangeCounter」の定義が異なります（このプログラム: WITHOUT ROWID、ファイル: なし）")};
     QTest::newRow("missing things are named as what they are") << script(QStringLiteral(R"(
         DROP INDEX "顧客元帳_伝票番号"; DROP TRIGGER "コードマスタ_count_delete"; DROP TABLE "KtHint";
-        ALTER TABLE "顧客元帳" DROP COLUMN "入金額";)"))
-        << QStringList{QStringLiteral("表「顧客元帳」に項目「入金額」がありません"), QStringLiteral("索引「顧客元帳_伝票番号」がありません"),
+        ALTER TABLE "顧客元帳" DROP COLUMN "残高";)"))
+        << QStringList{QStringLiteral("表「顧客元帳」に項目「残高」がありません"), QStringLiteral("索引「顧客元帳_伝票番号」がありません"),
                        QStringLiteral("表「KtHint」がありません"), QStringLiteral("索引「KtHint_key」がありません"),
                        QStringLiteral("トリガー「コードマスタ_count_delete」がありません")};
 }
@@ -203,6 +206,10 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
     QTest::newRow("a partial index lacking a row it takes")
         << behindIndex(QStringLiteral("顧客元帳_期間消費税"), QStringLiteral(R"(UPDATE "顧客元帳" SET "伝票区分" = 15 WHERE rowid = 11)"))
         << same(taxed) << same(taxed);
+    QTest::newRow("a partial index, its condition with comments, holding a row it no longer takes")
+        << behindIndex(QStringLiteral("顧客元帳_入金"), QStringLiteral(R"(UPDATE "顧客元帳" SET "入金額" = NULL WHERE rowid = 14)"))
+        << same(QStringLiteral("索引「顧客元帳_入金」が表「顧客元帳」の行と一致しません"))
+        << same(QStringLiteral("索引「顧客元帳_入金」が表「顧客元帳」の行と一致しません"));
     QTest::newRow("a value changed behind an index of numbers")
         << behindIndex(QStringLiteral("数の表_xy"), QStringLiteral(R"(UPDATE "数の表" SET "y" = 3 WHERE "x" = 2.5)"))
         << same(QStringLiteral("索引「数の表_xy」が表「数の表」の行と一致しません"))

@@ -51,7 +51,7 @@ quint64 hashBytes(quint64 h, const unsigned char* p, int n)
         h = mix(h ^ chunk);
     }
     quint64 tail = 0;
-    std::memcpy(&tail, p + i, static_cast<size_t>(n - i));
+    if (n > i) std::memcpy(&tail, p + i, static_cast<size_t>(n - i));
     return mix(h ^ tail ^ 0x5bd1e995ULL);
 }
 
@@ -233,7 +233,6 @@ void entriesFinal(sqlite3_context* ctx)
 
 struct IndexPlan {
     QString name;
-    QString table;
     QString keys;   // the key columns, quoted, separated by commas
     QString flags;  // see indexWalkStep
     QString where;  // a partial index's condition, as written; empty for a full one
@@ -258,17 +257,24 @@ struct Plan {
     std::map<QString, QString> tableOf;  // every index of the file by name key: its table
 };
 
-// The condition of a partial index's statement, as written.
+// The condition of a partial index's statement, its tokens as written
+// (comments left out).
 QString partialCondition(const QString& sql)
 {
     const QList<SqlToken> tokens = sqlTokens(sql);
     int depth = 0;
     bool columnsSeen = false;
-    for (const SqlToken& t : tokens) {
-        if (t.type == SqlToken::Type::Operator && t.text == QLatin1String("(")) ++depth;
-        else if (t.type == SqlToken::Type::Operator && t.text == QLatin1String(")") && --depth == 0) columnsSeen = true;
-        else if (columnsSeen && depth == 0 && t.type == SqlToken::Type::Name && sqlNameKey(t.text) == QLatin1String("where"))
-            return sql.mid(t.end).trimmed();
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.type == SqlToken::Type::Operator && t.text == QLatin1String("(")) {
+            ++depth;
+        } else if (t.type == SqlToken::Type::Operator && t.text == QLatin1String(")")) {
+            columnsSeen = --depth == 0;
+        } else if (columnsSeen && depth == 0 && t.type == SqlToken::Type::Name && sqlNameKey(t.text) == QLatin1String("where")) {
+            QStringList condition;
+            for (qsizetype j = i + 1; j < tokens.size(); ++j) condition << sql.mid(tokens[j].begin, tokens[j].end - tokens[j].begin);
+            return condition.join(QLatin1Char(' '));
+        }
     }
     return {};
 }
@@ -345,7 +351,6 @@ Plan planOf(Db& db)
         for (const Listed& i : listed) {
             if (!whole) break;
             IndexPlan p;
-            p.table = table;
             const auto s = indexSql.find(i.name);
             whole = planIndex(db, i.name, s == indexSql.end() ? QString() : s->second, i.unique, i.partial, p);
             planned.push_back(p);
