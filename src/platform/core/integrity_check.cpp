@@ -1,6 +1,7 @@
 // Whether a file is whole: SQLite's quick check and every index against its
 // rows, in passes side by side (file_check.h).
 #include "file_check.h"
+#include "check_rows.h"
 #include "sql_tokens.h"
 
 #include <QFileInfo>
@@ -286,7 +287,7 @@ bool planIndex(Db& db, const QString& name, const QString& sql, bool unique, boo
     QStringList keys;
     QString flags;
     QSqlQuery c = db.exec(QStringLiteral(R"(SELECT cid, name, "desc", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno)"), {name});
-    while (c.next()) {
+    while (nextRow(db, c)) {
         if (c.value(0).toInt() < 0 || sqlNameKey(c.value(3).toString()) != QLatin1String("binary")) return false;
         keys << Db::ident(c.value(1).toString());
         flags += c.value(2).toInt() ? QLatin1Char('d') : QLatin1Char('a');
@@ -310,12 +311,12 @@ Plan planOf(Db& db)
     std::vector<std::pair<QString, QString>> tables;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"));
-        while (q.next()) tables.emplace_back(q.value(0).toString(), q.value(1).toString());
+        while (nextRow(db, q)) tables.emplace_back(q.value(0).toString(), q.value(1).toString());
     }
     std::map<QString, QString> indexSql;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index'"));
-        while (q.next()) indexSql.emplace(q.value(0).toString(), q.value(1).toString());
+        while (nextRow(db, q)) indexSql.emplace(q.value(0).toString(), q.value(1).toString());
     }
     for (const auto& [table, sql] : tables) {
         if (canonicalSql(sql).startsWith(QLatin1String("\"create\" \"virtual\""))) continue;
@@ -326,7 +327,7 @@ Plan planOf(Db& db)
         };
         std::vector<Listed> listed;
         QSqlQuery l = db.exec(QStringLiteral(R"(SELECT name, "unique", partial FROM pragma_index_list(?))"), {table});
-        while (l.next()) listed.push_back({l.value(0).toString(), l.value(1).toInt() != 0, l.value(2).toInt() != 0});
+        while (nextRow(db, l)) listed.push_back({l.value(0).toString(), l.value(1).toInt() != 0, l.value(2).toInt() != 0});
         if (listed.empty()) continue;
         for (const Listed& i : listed) plan.tableOf.emplace(sqlNameKey(i.name), table);
 
@@ -335,7 +336,7 @@ Plan planOf(Db& db)
         t.name = table;
         QStringList columns;
         QSqlQuery c = db.exec(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {table});
-        while (c.next()) columns << sqlNameKey(c.value(0).toString());
+        while (nextRow(db, c)) columns << sqlNameKey(c.value(0).toString());
         for (const char* alias : {"rowid", "_rowid_", "oid"}) {
             if (columns.contains(QLatin1String(alias))) continue;
             try {
@@ -414,8 +415,8 @@ QStringList rowsOf(Db& db, const QString& sql)
     const QString reason = QString::fromUtf8(sqlite3_errmsg(h));
     sqlite3_finalize(s);
     if (rc == SQLITE_DONE || rc == SQLITE_INTERRUPT) return rows;
-    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) throw DbError(DbFault::Corrupt, reason, sql);
-    throw db.failure(reason, sql);
+    const bool damaged = (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+    throw DbError(damaged ? DbFault::Corrupt : dbFaultOf(reason), reason, sql);
 }
 
 using Pass = std::function<void(Db&)>;
@@ -517,7 +518,7 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
             Collector found(limit, plan.tableOf);
             readMapped(db, path);
             QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
-            while (q.next())
+            while (nextRow(db, q))
                 if (const QString line = q.value(0).toString(); line != QLatin1String("ok")) found.checked(line);
             return found.take();
         }

@@ -1,5 +1,6 @@
 // The definitions of a file against what the schema steps make (file_check.h).
 #include "file_check.h"
+#include "check_rows.h"
 #include "sql_tokens.h"
 
 #include <QSqlQuery>
@@ -87,13 +88,13 @@ std::vector<UniqueKey> uniqueKeysOf(Db& db, const QString& table)
     std::vector<UniqueKey> keys;
     std::vector<std::pair<QString, bool>> indexes;
     QSqlQuery l = db.exec(QStringLiteral(R"(SELECT name, origin <> 'c' FROM pragma_index_list(?) WHERE "unique" AND NOT partial)"), {table});
-    while (l.next()) indexes.emplace_back(l.value(0).toString(), l.value(1).toBool());
+    while (nextRow(db, l)) indexes.emplace_back(l.value(0).toString(), l.value(1).toBool());
     for (const auto& [index, constraint] : indexes) {
         UniqueKey k;
         k.constraint = constraint;
         QStringList shown;
         QSqlQuery c = db.exec(QStringLiteral(R"(SELECT name, "desc", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno)"), {index});
-        while (c.next()) {
+        while (nextRow(db, c)) {
             // An expression has no name; its statement then tells it apart.
             const QString column = c.value(0).isNull() ? QStringLiteral("(式)") : c.value(0).toString();
             k.key += sqlNameKey(column) + QLatin1Char('/') + c.value(1).toString() + QLatin1Char('/')
@@ -113,7 +114,7 @@ Schema describe(Db& db)
     Schema schema;
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT type, name, sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid"));
-    while (q.next()) {
+    while (nextRow(db, q)) {
         Definition d;
         d.type = q.value(0).toString();
         d.name = q.value(1).toString();
@@ -127,7 +128,7 @@ Schema describe(Db& db)
         std::vector<std::pair<int, QString>> key;
         QSqlQuery c = db.exec(QStringLiteral(R"(SELECT name, type, "notnull", dflt_value, pk, hidden FROM pragma_table_xinfo(?) ORDER BY cid)"),
                               {d.name});
-        while (c.next()) {
+        while (nextRow(db, c)) {
             ColumnDef col;
             col.name = c.value(0).toString();
             col.type = c.value(1).toString();
