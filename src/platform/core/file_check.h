@@ -16,22 +16,23 @@
 // only stopped making an index that the next step drops, so what the step
 // made before is a file with one index more, allowed as above.
 //
-// Whole (integrityFindings): SQLite's quick check of every page (each
-// b-tree's pages and cells, the order of the rows, overflow chains, the free
-// list, NOT NULL and CHECK constraints) and, for every index, that its
-// entries are those of its table's rows: the full integrity check finds the
-// same. On a file of the program's own, which nobody else writes meanwhile,
-// the check runs as passes side by side on their own connections: the quick
-// check; one pass over each table that sums a 64-bit hash of every entry each
-// of its indexes should hold (a partial index only for the rows its WHERE
-// takes); one pass over each index in its order that sums the same hashes of
-// the entries it holds and finds entries out of order and, in a UNIQUE
-// index, two with the same values. An index of a kind these passes do not
-// read (on an expression, with a collation other than BINARY, of a WITHOUT
-// ROWID table, in a file not in UTF-8) is checked with its table by SQLite's
-// full check of that table. A file another program may write meanwhile is
-// checked by SQLite's full check on one connection, which reads one moment of
-// it.
+// Whole (integrityFindings): SQLite's quick check of every page (each b-tree's
+// pages and cells, the order of the rows, overflow chains, the free list, NOT
+// NULL and CHECK constraints) and, for every index, that its entries are those
+// of its table's rows, in order, and unique where it is UNIQUE: what SQLite's
+// full integrity check finds beyond the quick check. On a file of the
+// program's own, which nobody else writes meanwhile, the check runs as passes
+// side by side on their own connections: the quick check; one pass over each
+// table that counts and sums a 64-bit hash of every entry each of its indexes
+// should hold (a partial index only for the rows its WHERE takes); one pass
+// over each index in its order that counts and sums the same hashes of the
+// entries it holds and finds entries out of order and, in a UNIQUE index, two
+// with the same values (two different sets of entries give the same count and
+// sum once in 2^64). An index of a kind these passes do not read (on an
+// expression, with a collation other than BINARY, of a WITHOUT ROWID table, in
+// a file not in UTF-8) is checked with its table by SQLite's full check of
+// that table. A file another program may write meanwhile is checked by
+// SQLite's full check on one connection, which reads one moment of it.
 #include "db.h"
 
 #include <QList>

@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -568,7 +569,6 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
         ordered.push_back([&found, pass = std::move(p.second)](Db& db) {
             try {
                 pass(db);
-
             } catch (const DbError& e) {
                 // A page a pass cannot read: the quick check names it too.
                 if (e.fault() != DbFault::Corrupt) throw;
