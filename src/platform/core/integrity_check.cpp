@@ -19,6 +19,8 @@
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
