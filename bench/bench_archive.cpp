@@ -6,14 +6,15 @@
 //   BM_Gzip6      gzip -6 of the book into a file;
 //   BM_Restore    the whole restore from that folder: the parts joined, the
 //                 archive unpacked by our lh5 decoder with its CRC checked,
-//                 the file checked as a data file, synced and put in the
-//                 book's place;
+//                 the file checked as a data file (definitions and SQLite's
+//                 full check), synced and put in the book's place;
 //   BM_GunzipD    gzip -d of the book's .gz into a file;
 //   BM_DecodeOurs, BM_DecodeLiblhasa
 //                 the lh5 data of the joined archive decoded in memory (no
 //                 file written) by our decoder (with the CRC) and by liblhasa.
 // The goals: the backup within twice the time of gzip -6, the restore within
-// twice the time of gzip -d. The ratios are printed at the end.
+// three times the time of gzip -d (it ends with SQLite's full check of the
+// file, or the passes that find the same). The ratios are printed at the end.
 //
 // The book is made once per process in a temporary folder: 5,000 customers,
 // 2,000 products, 1,000,000 ledger rows of six-line slips over ten years with
@@ -170,6 +171,7 @@ void BM_Restore(benchmark::State& state)
         note("restore", stages.clock.nsecsElapsed() / 1e9);
         state.counters["join_s"] = stages.seconds(QStringLiteral("バックアップファイルを読込中"));
         state.counters["unpack_s"] = stages.seconds(QStringLiteral("書庫ファイルを解凍中"));
+        state.counters["check_s"] = stages.seconds(QStringLiteral("データファイルを検査中"));
         state.counters["replace_s"] = stages.seconds(QStringLiteral("データファイルを置き換え中"));
     }
 }
@@ -289,7 +291,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "backup %.2f s, gzip -6 %.2f s: %.2f times (goal: at most 2)\n", b["backup"], b["gzip -6"],
                      b["backup"] / b["gzip -6"]);
     if (b.count("restore") && b.count("gzip -d"))
-        std::fprintf(stderr, "restore %.2f s, gzip -d %.2f s: %.2f times (goal: at most 2)\n", b["restore"], b["gzip -d"],
+        std::fprintf(stderr, "restore %.2f s, gzip -d %.2f s: %.2f times (goal: at most 3)\n", b["restore"], b["gzip -d"],
                      b["restore"] / b["gzip -d"]);
     if (b.count("decode ours") && b.count("decode liblhasa") && b.count("gzip -d"))
         std::fprintf(stderr, "lh5 decoding alone: ours %.2f s (%.2f times gzip -d), liblhasa %.2f s (%.2f times gzip -d)\n",

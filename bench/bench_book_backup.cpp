@@ -1,19 +1,27 @@
-// Backup and restore of the ledger book of 5,000 customers and 1,000,000
-// rows (ledger_book.h), written customer by customer and in date order,
-// against gzip on the same data file in the same run:
-//   BM_BookBackup    the whole save into a folder (the check of the book,
-//                    SQLite's online copy, the lh5 archive, the parts);
+// Backup, restore and copy-in of the ledger book of 5,000 customers and
+// 1,000,000 rows (ledger_book.h), written customer by customer and in date
+// order, against gzip and a plain copy on the same data file in the same run:
+//   BM_BookBackup    the whole save into a folder (SQLite's online copy of the
+//                    book, the lh5 archive with the check of the copy beside
+//                    it, the parts);
 //   BM_BookGzip6     gzip -6 of the data file into a file;
 //   BM_BookRestore   the whole restore from that folder (the parts joined,
 //                    unpacked with the CRC checked, the file checked, brought
 //                    up to date, synced and put in the book's place);
 //   BM_BookGunzipD   gzip -d of the data file's .gz into a file;
-//   BM_BookCheck     SQLite's checks alone on the data file: 0 the quick
-//                    check, 1 the full integrity check.
-// The goals: the backup within twice gzip -6, the restore within twice
-// gzip -d. The medians and their ratios are printed at the end.
+//   BM_BookCopyIn    the whole copy-in of a copy of the book (copied, checked,
+//                    synced and put in the book's place);
+//   BM_BookPlainCopy cp of that copy, synced;
+//   BM_BookCheck     the checks alone on the data file: 0 SQLite's quick
+//                    check, 1 SQLite's full integrity check as it comes, 2
+//                    the check of a file another program may write, 3 the
+//                    check of an own copy, 4 the definitions alone.
+// The goals: the backup within twice gzip -6, the restore within three times
+// gzip -d. The medians and their ratios are printed at the end, with the
+// copy-in beside a plain copy and the check, and each check alone.
 #include "backup.h"
 #include "backup_timing.h"
+#include "file_check.h"
 #include "ledger_book.h"
 
 #include <QDir>
@@ -25,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -156,20 +165,97 @@ void BM_BookGunzipD(benchmark::State& state)
 }
 BENCHMARK(BM_BookGunzipD)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A copy of the book on another disk, for the copy-in; made once.
+QString sourceCopy(Order order)
+{
+    static std::map<Order, QString> made;
+    auto it = made.find(order);
+    if (it == made.end()) {
+        const ledgerbook::Book& b = ledgerbook::book(order);
+        const QString copy = b.dir.path() + QStringLiteral("/他のディスク.mdb");
+        QFile::remove(copy);
+        if (!QFile::copy(b.dataFile, copy)) throw std::runtime_error("cannot copy the book");
+        it = made.emplace(order, copy).first;
+    }
+    return it->second;
+}
+
+void BM_BookCopyIn(benchmark::State& state)
+{
+    const Order order = orderOf(state);
+    const QString source = sourceCopy(order);
+    const QString dataFile = ledgerbook::book(order).dataFile;
+    for (auto _ : state) {
+        StageClock stages;
+        stages.clock.start();
+        const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, dataFile, timed(stages));
+        if (!r.done()) {
+            state.SkipWithError(qPrintable(r.message));
+            return;
+        }
+        note("copy-in", order, stages.clock.nsecsElapsed() / 1e9);
+        state.counters["check_s"] = stages.seconds(QStringLiteral("データファイルを検査中"));
+    }
+}
+BENCHMARK(BM_BookCopyIn)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A plain copy of the book's file, written to the disk, for the copy-in.
+void BM_BookPlainCopy(benchmark::State& state)
+{
+    const Order order = orderOf(state);
+    const QString source = sourceCopy(order);
+    const QString target = QFileInfo(source).path() + QStringLiteral("/plain.mdb");
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        QFile::remove(target);
+        QProcess cp;
+        cp.start(QStringLiteral("cp"), {source, target});
+        if (!cp.waitForFinished(-1) || cp.exitCode() != 0) {
+            state.SkipWithError("cp failed");
+            return;
+        }
+        QFile f(target);
+        f.open(QIODevice::ReadWrite);
+        ::fsync(f.handle());
+        note("plain copy", order, t.nsecsElapsed() / 1e9);
+    }
+    QFile::remove(target);
+}
+BENCHMARK(BM_BookPlainCopy)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The checks alone on the data file: 0 SQLite's quick check, 1 SQLite's full
+// integrity check as it comes, 2 the check of a file another program may
+// write (SQLite's full check on a memory map), 3 the check of an own copy
+// (the passes side by side), 4 the definitions against the schema steps.
 void BM_BookCheck(benchmark::State& state)
 {
     const Order order = state.range(0) == 0 ? Order::Customer : Order::Date;
     const QString dataFile = ledgerbook::book(order).dataFile;
-    const bool full = state.range(1) == 1;
+    const int check = int(state.range(1));
     for (auto _ : state) {
-        Db db = Db::openReadOnly(dataFile, DbKind::Data);
-        QSqlQuery q = db.exec(full ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"));
-        if (!q.next() || q.value(0).toString() != QLatin1String("ok")) state.SkipWithError("check failed");
+        QElapsedTimer t;
+        t.start();
+        bool whole = false;
+        if (check <= 1) {
+            Db db = Db::openReadOnly(dataFile, DbKind::Data);
+            QSqlQuery q = db.exec(check == 0 ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"));
+            whole = q.next() && q.value(0).toString() == QLatin1String("ok");
+        } else if (check <= 3) {
+            whole = integrityFindings(dataFile, DbKind::Data, check == 2 ? CheckReading::SharedFile : CheckReading::OwnFile).isEmpty();
+        } else {
+            Db db = Db::openReadOnly(dataFile, DbKind::Data);
+            whole = schemaFindings(db, DbKind::Data).isEmpty();
+        }
+        if (!whole) state.SkipWithError("check failed");
+        static const char* const names[] = {"quick check", "SQLite's full check", "full check, shared file", "full check, own file",
+                                            "definitions"};
+        note(names[check], order, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_BookCheck)
     ->ArgNames({"order", "check"})
-    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
     ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -180,17 +266,26 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     auto& t = times();
+    const auto median_of = [&](const std::string& figure, const std::string& order) {
+        const auto it = t.find(figure + " " + order);
+        return it == t.end() ? -1.0 : median(it->second);
+    };
     for (const Order order : {Order::Customer, Order::Date}) {
         const std::string o = ledgerbook::orderName(order);
-        const auto ratio = [&](const char* ours, const char* theirs) {
-            const std::string a = std::string(ours) + " " + o, b = std::string(theirs) + " " + o;
-            if (!t.count(a) || !t.count(b)) return;
-            const double x = median(t[a]), y = median(t[b]);
-            std::fprintf(stderr, "%s, %s: median %.2f s, %s %.2f s: %.2f times (goal: at most 2)\n", o.c_str(), ours, x,
-                         theirs, y, x / y);
+        const auto ratio = [&](const char* ours, const char* theirs, double goal) {
+            const double x = median_of(ours, o), y = median_of(theirs, o);
+            if (x < 0 || y <= 0) return;
+            std::fprintf(stderr, "%s, %s: median %.2f s, %s %.2f s: %.2f times (goal: at most %g)\n", o.c_str(), ours, x,
+                         theirs, y, x / y, goal);
         };
-        ratio("backup", "gzip -6");
-        ratio("restore", "gzip -d");
+        ratio("backup", "gzip -6", 2);
+        ratio("restore", "gzip -d", 3);
+        const double copyIn = median_of("copy-in", o), plain = median_of("plain copy", o), check = median_of("full check, own file", o);
+        if (copyIn >= 0 && plain >= 0 && check >= 0)
+            std::fprintf(stderr, "%s, copy-in: median %.2f s, a plain copy %.2f s and the check %.2f s: %.2f s together\n",
+                         o.c_str(), copyIn, plain, check, plain + check);
+        for (const char* c : {"quick check", "SQLite's full check", "full check, shared file", "full check, own file", "definitions"})
+            if (const double x = median_of(c, o); x >= 0) std::fprintf(stderr, "%s, %s alone: median %.2f s\n", o.c_str(), c, x);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "backup.h"
 #include "fixture.h"
 #include "lha_writer.h"
+#include "spoiled_index.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,47 +67,85 @@ inline void writeGarbageInTheMiddle(const QString& dbFile)
     QCOMPARE(f.write("\xde\xad\xbe\xefGARBAGE-GARBAGE!!", 21), qint64(21));
 }
 
+// Spoils the data file at the path it is given.
+using Spoil = std::function<void(const QString& dataFile)>;
+Q_DECLARE_METATYPE(Spoil)
+
+// A spoiling by a script of statements.
+inline Spoil spoilBy(const QString& script)
+{
+    return [script](const QString& dataFile) {
+        Db db = Db::openAsIs(dataFile, DbKind::Data);
+        db.execScript(script);
+    };
+}
+
+// Slip header 1 renumbered 77 while its entry in the unique index
+// "顧客元帳ヘッダ_伝票番号" stays 1: saving slip 77 would then add a second
+// header 77.
+inline void renumberHeaderBehindItsIndex(const QString& dataFile)
+{
+    spoilBy(QStringLiteral(R"(INSERT INTO "顧客元帳ヘッダ" ("伝票番号", "日付", "顧客コード") VALUES (1, '2026/01/05', 1), (2, '2026/01/06', 1))"))(
+        dataFile);
+    changeRowsBehindIndex(dataFile, DbKind::Data, QStringLiteral("顧客元帳ヘッダ_伝票番号"),
+                          QStringLiteral(R"(UPDATE "顧客元帳ヘッダ" SET "伝票番号" = 77 WHERE "伝票番号" = 1)"));
+}
+
+// The code table made again without its UNIQUE ("kcode", "code"), its rows
+// and counting triggers as they were.
+inline void rebuildCodeTableWithoutItsUnique(const QString& dataFile)
+{
+    QStringList triggers;
+    {
+        Db db = Db::openAsIs(dataFile, DbKind::Data);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'コードマスタ'"));
+        while (q.next()) triggers << q.value(0).toString() + QLatin1Char(';');
+    }
+    QVERIFY(!triggers.isEmpty());
+    spoilBy(QStringLiteral(R"(
+        CREATE TABLE "コードマスタ_new" ("kcode" TEXT NOT NULL, "code" TEXT NOT NULL, "sname" TEXT);
+        INSERT INTO "コードマスタ_new" SELECT "kcode", "code", "sname" FROM "コードマスタ";
+        DROP TABLE "コードマスタ";
+        ALTER TABLE "コードマスタ_new" RENAME TO "コードマスタ";
+    )") + triggers.join(QLatin1Char('\n')))(dataFile);
+}
+
 // The spoiled data files that a restore or a copy read in must refuse, as
-// rows of a data-driven test: "spoil" is the SQL that spoils the file (empty:
-// 21 garbage bytes over a page in its middle), "named" what the refusal says.
+// rows of a data-driven test: "spoil" spoils the file, "why" is the kind of
+// fault the refusal gives in brackets, "named" what it names as wrong.
 inline void addSpoiledFileRows()
 {
-    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QString>("why");
     QTest::addColumn<QString>("named");
-    QTest::newRow("garbage over a page") << QString() << QStringLiteral("データベースの検査で異常が見つかりました");
-    QTest::newRow("the ledger renamed") << QStringLiteral(R"(ALTER TABLE "顧客元帳" RENAME TO "顧客元帳_旧")")
-                                        << QStringLiteral("表「顧客元帳」がありません");
-    QTest::newRow("a column dropped") << QStringLiteral(R"(ALTER TABLE "顧客元帳ヘッダ" DROP COLUMN "金額")")
+    const QString damaged = QStringLiteral("データベースの検査で異常が見つかりました");
+    QTest::newRow("garbage over a page") << Spoil(writeGarbageInTheMiddle) << damaged << QString();
+    QTest::newRow("the ledger renamed") << spoilBy(QStringLiteral(R"(ALTER TABLE "顧客元帳" RENAME TO "顧客元帳_旧")"))
+                                        << QStringLiteral("このプログラムに必要な表がありません") << QStringLiteral("表「顧客元帳」がありません");
+    QTest::newRow("a column dropped") << spoilBy(QStringLiteral(R"(ALTER TABLE "顧客元帳ヘッダ" DROP COLUMN "金額")"))
+                                      << QStringLiteral("このプログラムに必要な項目がありません")
                                       << QStringLiteral("表「顧客元帳ヘッダ」に項目「金額」がありません");
-    QTest::newRow("a unique index dropped") << QStringLiteral(R"(DROP INDEX "顧客元帳ヘッダ_伝票番号")")
+    QTest::newRow("a unique index dropped") << spoilBy(QStringLiteral(R"(DROP INDEX "顧客元帳ヘッダ_伝票番号")"))
+                                            << QStringLiteral("このプログラムに必要な索引がありません")
                                             << QStringLiteral("索引「顧客元帳ヘッダ_伝票番号」がありません");
-    QTest::newRow("a change-counter trigger dropped") << QStringLiteral(R"(DROP TRIGGER "商品マスタ_count_update")")
+    QTest::newRow("a change-counter trigger dropped") << spoilBy(QStringLiteral(R"(DROP TRIGGER "商品マスタ_count_update")"))
+                                                      << QStringLiteral("このプログラムに必要なトリガーがありません")
                                                       << QStringLiteral("トリガー「商品マスタ_count_update」がありません");
-}
-
-// Spoils a data file as a row of addSpoiledFileRows says.
-inline void spoil(const QString& dataFile, const QString& sql)
-{
-    if (sql.isEmpty()) {
-        writeGarbageInTheMiddle(dataFile);
-        return;
-    }
-    Db db = Db::open(dataFile, DbKind::Data);
-    db.exec(sql);
-}
-
-// What SQLite's integrity check says of a data file ("ok" when whole).
-inline QString integrityOf(const QString& dbFile)
-{
-    try {
-        Db db = Db::openReadOnly(dbFile, DbKind::Data);
-        QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
-        QStringList found;
-        while (q.next()) found << q.value(0).toString();
-        return found.join(u'|');
-    } catch (const DbError& e) {
-        return e.reason();
-    }
+    QTest::newRow("a change-counter trigger kept with the body SELECT 1")
+        << spoilBy(QStringLiteral(R"(DROP TRIGGER "商品マスタ_count_update";
+                                     CREATE TRIGGER "商品マスタ_count_update" AFTER UPDATE ON "商品マスタ" BEGIN SELECT 1; END;)"))
+        << QStringLiteral("トリガーの定義がこのプログラムのものと異なります") << QStringLiteral("トリガー「商品マスタ_count_update」の定義が異なります");
+    QTest::newRow("the unique index of slip numbers made again without UNIQUE")
+        << spoilBy(QStringLiteral(R"(DROP INDEX "顧客元帳ヘッダ_伝票番号";
+                                     CREATE INDEX "顧客元帳ヘッダ_伝票番号" ON "顧客元帳ヘッダ" ("伝票番号");)"))
+        << QStringLiteral("索引の定義がこのプログラムのものと異なります")
+        << QStringLiteral("索引「顧客元帳ヘッダ_伝票番号」の定義が異なります（一意の索引ではありません）");
+    QTest::newRow("the code table rebuilt without its UNIQUE")
+        << Spoil(rebuildCodeTableWithoutItsUnique) << QStringLiteral("このプログラムに必要な一意の制約がありません")
+        << QStringLiteral("表「コードマスタ」に一意の制約（kcode、code）がありません");
+    QTest::newRow("slip header 1 renumbered 77 behind its unique index")
+        << Spoil(renumberHeaderBehindItsIndex) << QStringLiteral("索引が表の行と一致しません")
+        << QStringLiteral("索引「顧客元帳ヘッダ_伝票番号」が表「顧客元帳ヘッダ」の行と一致しません");
 }
 
 inline QByteArray bytesOf(const QString& path)

@@ -12,6 +12,7 @@
 #include "lha_writer.h"
 #include "media.h"
 #include "older_file.h"
+#include "schema_steps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -141,8 +142,6 @@ void resetFolder(const QString& folder, const QMap<QString, QByteArray>& files)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(std::function<void(const QString&)>)
-
 class TestBackup : public QObject {
     Q_OBJECT
 
@@ -158,8 +157,11 @@ private slots:
     void archiveThatHoldsNoDataFileIsRefused_data();
     void archiveThatHoldsNoDataFileIsRefused();
     void olderBackupIsBroughtUpToDate();
+    void fileOfEveryEarlierStepIsRestored_data();
+    void fileOfEveryEarlierStepIsRestored();
     void spoiledDataFileIsNeverRestored_data();
     void spoiledDataFileIsNeverRestored();
+    void damagedBookIsSavedOnlyWhenTheOperatorSaysSo_data();
     void damagedBookIsSavedOnlyWhenTheOperatorSaysSo();
     void eventLoopIsServedWhileWorkRuns();
     void saveCutShortAtEveryPointLeavesAUsableBackup();
@@ -555,18 +557,45 @@ void TestBackup::olderBackupIsBroughtUpToDate()
     QCOMPARE(customerCount(G.gDataFile), 50);
 }
 
+void TestBackup::fileOfEveryEarlierStepIsRestored_data() { addEarlierStepRows(); }
+
+// A backup of a file written by each earlier version of the program is
+// restored: checked against what its own step made, then brought up to date.
+void TestBackup::fileOfEveryEarlierStepIsRestored()
+{
+    QFETCH(int, steps);
+    QFETCH(bool, releasedStep5);
+    DataFolderFixture fx;
+    const QString older = fx.dir.filePath(QStringLiteral("older.mdb"));
+    makeEarlierStepFile(older, steps, releasedStep5);
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    {
+        LhaWriter w(medium + QStringLiteral("/ozkdata.lzh"));
+        w.addFile(older, QStringLiteral("OzkData1.mdb"), QDateTime::currentDateTime());
+        w.finish();
+    }
+    putFile(medium + QStringLiteral("/ktctl"), "OZKFddNum = 1");
+    ScriptedOperator op;
+    const BackupResult r = RestoreKT(G.gDataFile, medium, false, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QVERIFY(op.asked.empty());
+    QCOMPARE(schemaVersion(G.gDataFile), schemaVersion(G.gOrgDataFile));
+    QCOMPARE(customerCount(G.gDataFile), 40);
+}
+
 void TestBackup::spoiledDataFileIsNeverRestored_data() { addSpoiledFileRows(); }
 
 void TestBackup::spoiledDataFileIsNeverRestored()
 {
-    QFETCH(QString, spoil);
+    QFETCH(Spoil, spoil);
+    QFETCH(QString, why);
     QFETCH(QString, named);
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
     // A one-part backup on disk of the book, spoiled.
     const QString spoiled = fx.dir.filePath(QStringLiteral("spoiled.mdb"));
     QVERIFY(QFile::copy(G.gDataFile, spoiled));
-    ::spoil(spoiled, spoil);
+    spoil(spoiled);
     const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
     {
         LhaWriter w(medium + QStringLiteral("/ozkdata.lzh"));
@@ -583,6 +612,7 @@ void TestBackup::spoiledDataFileIsNeverRestored()
     QCOMPARE(r.status, BackupStatus::Failed);
     QCOMPARE(r.title, QStringLiteral("フロッピーディスクの読込"));
     QVERIFY2(r.message.contains(QStringLiteral("「OzkData1.mdb」は壊れています")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QRegularExpression(QStringLiteral("（[^）]*%1[^）]*）").arg(why))), qPrintable(r.message));
     QVERIFY2(r.message.contains(named), qPrintable(r.message));
     QVERIFY2(r.message.contains(QStringLiteral("現在のデータファイルは変更されていません。")), qPrintable(r.message));
     QVERIFY(!r.message.contains(kDone));
@@ -592,15 +622,28 @@ void TestBackup::spoiledDataFileIsNeverRestored()
     QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
 }
 
+void TestBackup::damagedBookIsSavedOnlyWhenTheOperatorSaysSo_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("garbage over a page") << Spoil(writeGarbageInTheMiddle) << QStringLiteral("データベースの検査で異常が見つかりました");
+    QTest::newRow("slip header 1 renumbered 77 behind its unique index")
+        << Spoil(renumberHeaderBehindItsIndex) << QStringLiteral("索引「顧客元帳ヘッダ_伝票番号」が表「顧客元帳ヘッダ」の行と一致しません");
+}
+
 void TestBackup::damagedBookIsSavedOnlyWhenTheOperatorSaysSo()
 {
+    QFETCH(Spoil, spoil);
+    QFETCH(QString, named);
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
     const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
     ScriptedOperator op;
     QVERIFY(FDDBuckUp(G.gDataFile, folder, false, op.callbacks()).done());
+    QVERIFY(op.asked.empty());
     const QMap<QString, QByteArray> previous = contentsOf(folder);
-    writeGarbageInTheMiddle(G.gDataFile);
+    spoil(G.gDataFile);
+    QVERIFY(integrityOf(G.gDataFile) != QLatin1String("ok"));
     const QStringList dataFolder = filesIn(fx.dataDir);
 
     // いいえ: nothing is written, the previous backup stays.
@@ -612,7 +655,7 @@ void TestBackup::damagedBookIsSavedOnlyWhenTheOperatorSaysSo()
     const BackupAsk& q = declines.asked[0];
     QCOMPARE(q.title, QStringLiteral("フロッピーディスクへの保存"));
     QVERIFY2(q.text.startsWith(QStringLiteral("データファイル「%1」は壊れています").arg(QDir::toNativeSeparators(G.gDataFile)))
-                 && q.text.contains(QStringLiteral("続けてよろしいですか。")),
+                 && q.text.contains(QStringLiteral("続けてよろしいですか。")) && q.text.contains(named),
              qPrintable(q.text));
     QCOMPARE(contentsOf(folder), previous);
     QCOMPARE(filesIn(fx.dataDir), dataFolder);

@@ -6,8 +6,10 @@
 // brought up to date. Also SQLite's backup itself (Db::backupTo).
 #include "backup_fixture.h"
 #include "older_file.h"
+#include "schema_steps.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -53,10 +55,13 @@ private slots:
     void savingWritesAWholeCopyAndAsksBeforeReplacing();
     void theMainFileIsCopiedAsAMainFile();
     void olderFileReadInIsBroughtUpToDate();
+    void fileOfEveryEarlierStepIsReadIn_data();
+    void fileOfEveryEarlierStepIsReadIn();
     void aFileIsNotCopiedOntoItself();
     void spoiledFileIsNeverReadIn_data();
     void spoiledFileIsNeverReadIn();
     void fileLeftMidSaveIsReadInRolledBack();
+    void damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo_data();
     void damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo();
     void backupToCopiesEveryPageAndCanBeStopped();
     void fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse();
@@ -232,6 +237,27 @@ void TestDiskCopy::olderFileReadInIsBroughtUpToDate()
     QCOMPARE(customerCount(G.gDataFile), 30);
 }
 
+void TestDiskCopy::fileOfEveryEarlierStepIsReadIn_data() { addEarlierStepRows(); }
+
+// A file written by each earlier version of the program is read in as it is,
+// checked against what its own step made, and brought up to date.
+void TestDiskCopy::fileOfEveryEarlierStepIsReadIn()
+{
+    QFETCH(int, steps);
+    QFETCH(bool, releasedStep5);
+    DataFolderFixture fx;
+    const QString source = fx.dir.filePath(QStringLiteral("older.mdb"));
+    makeEarlierStepFile(source, steps, releasedStep5);
+    const QByteArray chosen = bytesOf(source);
+    ScriptedOperator op;
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(op.kinds(), QList<BackupQuestion>{BackupQuestion::ReplaceFile});
+    QCOMPARE(schemaVersion(G.gDataFile), schemaVersion(G.gOrgDataFile));
+    QCOMPARE(customerCount(G.gDataFile), 40);
+    QCOMPARE(bytesOf(source), chosen);  // the chosen file is only read
+}
+
 void TestDiskCopy::aFileIsNotCopiedOntoItself()
 {
     DataFolderFixture fx;
@@ -248,7 +274,8 @@ void TestDiskCopy::spoiledFileIsNeverReadIn_data() { addSpoiledFileRows(); }
 
 void TestDiskCopy::spoiledFileIsNeverReadIn()
 {
-    QFETCH(QString, spoil);
+    QFETCH(Spoil, spoil);
+    QFETCH(QString, why);
     QFETCH(QString, named);
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
@@ -256,7 +283,7 @@ void TestDiskCopy::spoiledFileIsNeverReadIn()
     QDir().mkpath(disk);
     const QString source = disk + QStringLiteral("/OzkData1.mdb");
     QVERIFY(QFile::copy(G.gDataFile, source));
-    ::spoil(source, spoil);
+    spoil(source);
     const QMap<QString, QByteArray> sourceFolder = contentsOf(disk);
     fillText(G.gDataFile, 10, 500000);
     const QByteArray before = bytesOf(G.gDataFile);
@@ -267,6 +294,7 @@ void TestDiskCopy::spoiledFileIsNeverReadIn()
     QCOMPARE(r.status, BackupStatus::Failed);
     QCOMPARE(r.title, QStringLiteral("データコピー"));
     QVERIFY2(r.message.contains(QStringLiteral("は壊れているため読み込めません")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QRegularExpression(QStringLiteral("（[^）]*%1[^）]*）").arg(why))), qPrintable(r.message));
     QVERIFY2(r.message.contains(named), qPrintable(r.message));
     QVERIFY2(r.message.contains(QStringLiteral("「%1」は変更されていません。").arg(QDir::toNativeSeparators(G.gDataFile))), qPrintable(r.message));
     QVERIFY(op.asked.empty());  // refused before anything is asked
@@ -321,11 +349,22 @@ void TestDiskCopy::fileLeftMidSaveIsReadInRolledBack()
     QCOMPARE(filesIn(fx.dataDir), dataFolder);  // no journal beside the current file, no work folder
 }
 
+void TestDiskCopy::damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("garbage over a page") << Spoil(writeGarbageInTheMiddle) << QStringLiteral("データベースの検査で異常が見つかりました");
+    QTest::newRow("slip header 1 renumbered 77 behind its unique index")
+        << Spoil(renumberHeaderBehindItsIndex) << QStringLiteral("索引「顧客元帳ヘッダ_伝票番号」が表「顧客元帳ヘッダ」の行と一致しません");
+}
+
 void TestDiskCopy::damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo()
 {
+    QFETCH(Spoil, spoil);
+    QFETCH(QString, named);
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
-    writeGarbageInTheMiddle(G.gDataFile);
+    spoil(G.gDataFile);
     const QString disk = fx.dir.filePath(QStringLiteral("USB"));
     QDir().mkpath(disk);
     const QString target = disk + QStringLiteral("/OzkData1.mdb");
@@ -336,7 +375,8 @@ void TestDiskCopy::damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo()
     QCOMPARE(r.status, BackupStatus::Cancelled);
     QCOMPARE(declines.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
     QCOMPARE(declines.asked[0].title, QStringLiteral("ファイルの保存..."));
-    QVERIFY2(declines.asked[0].text.contains(QStringLiteral("は壊れています")), qPrintable(declines.asked[0].text));
+    QVERIFY2(declines.asked[0].text.contains(QStringLiteral("は壊れています")) && declines.asked[0].text.contains(named),
+             qPrintable(declines.asked[0].text));
     QCOMPARE(filesIn(disk), QStringList());
 
     ScriptedOperator agrees;

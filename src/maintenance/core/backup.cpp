@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include "file_check.h"
 #include "lha_reader.h"
 #include "lha_volumes.h"
 #include "lha_writer.h"
@@ -9,15 +10,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -426,25 +428,33 @@ QString kindWords(DbKind kind)
 
 // What keeps a file from serving as a file of the kind, found by checkFile.
 struct Findings {
-    // What the schema steps up to the file's own step make and the file
-    // lacks (a table, a column, an index or a trigger).
-    QStringList missing;
-    // What SQLite's quick check found: pages that are not whole.
-    QStringList damaged;
+    // What is missing or made otherwise than the schema steps up to the
+    // file's own step make it, then what SQLite's full check finds.
+    FileFindings found;
 
-    bool whole() const { return missing.isEmpty() && damaged.isEmpty(); }
-    // Why the file is refused, for the words in brackets of the messages.
+    bool whole() const { return found.isEmpty(); }
+    // Why the file is refused, for the words in brackets of the messages:
+    // each kind of thing found ("このプログラムに必要な索引がありません").
     QString why() const
     {
-        return missing.isEmpty() ? QStringLiteral("データベースの検査で異常が見つかりました")
-                                 : QStringLiteral("このプログラムに必要な表または項目がありません");
+        QStringList kinds;
+        for (const FileFinding& f : found)
+            if (!kinds.contains(f.summary)) kinds << f.summary;
+        return kinds.join(QStringLiteral("、"));
     }
-    QString details() const { return QStringLiteral("詳細: ") + (missing.isEmpty() ? damaged : missing).join(QStringLiteral(" / ")); }
+    // Each thing found, named: "詳細: 索引「…」の定義が異なります / …".
+    QString details() const
+    {
+        QStringList words;
+        for (const FileFinding& f : found) words << f.words;
+        return QStringLiteral("詳細: ") + words.join(QStringLiteral(" / "));
+    }
 };
 
 // How checkFile opens the file.
 enum class CheckAccess {
-    // The operator's file, read and never written.
+    // The operator's file, read and never written; another program may
+    // write it meanwhile.
     ReadOnly,
     // A copy of the run's own in its work folder: opened for writing, so that
     // SQLite rolls back a save that a journal beside it shows unfinished, as
@@ -452,40 +462,83 @@ enum class CheckAccess {
     OwnCopy,
 };
 
-// Checks a file of the kind, run beside the caller while the progress is
-// served: its kind and version (as opening does; DbError when the file
-// cannot be opened as a file of the kind), then whether it holds every table,
-// column, index and trigger of the schema steps up to its own step, then
-// SQLite's quick check of every page (each b-tree's pages and cells, the
-// order of the rows, overflow chains, the free list, NOT NULL; not whether
-// each index entry matches its row, which costs several times as much on a
-// large book).
-Findings checkFile(const QString& path, DbKind kind, CheckAccess access, ProgressPacer* pacer)
+// The check of a file of the kind (file_check.h), run on the caller's
+// thread: its kind and version (as opening does; DbError when the file
+// cannot be opened as a file of the kind), then its definitions against the
+// schema steps up to its own step, then SQLite's full check (or, on an own
+// copy, the passes that find the same side by side). When *stop becomes
+// true the check ends early (its findings are then not to be used).
+Findings checkFileHere(const QString& path, DbKind kind, CheckAccess access, const std::atomic<bool>* stop = nullptr)
 {
     Findings found;
-    serveWhile(
-        [&] {
-            Db db = access == CheckAccess::OwnCopy ? Db::openAsIs(path, kind) : Db::openReadOnly(path, kind);
-            try {
-                found.missing = db.missingSchema(kind);
-                if (!found.missing.isEmpty()) return;
-                QSqlQuery q = db.exec(QStringLiteral("PRAGMA quick_check(5)"));
-                while (db.next(q)) found.damaged << q.value(0).toString();
-                if (q.lastError().isValid()) found.damaged << q.lastError().text();
-            } catch (const DbError& e) {
-                // A damaged file may stop the check itself ("database disk image is malformed").
-                if (e.fault() != DbFault::Corrupt) throw;
-                found.damaged << e.reason();
-            }
-            if (found.damaged == QStringList{QStringLiteral("ok")}) found.damaged.clear();
-        },
-        pacer);
+    std::optional<Db> db(access == CheckAccess::OwnCopy ? Db::openAsIs(path, kind) : Db::openReadOnly(path, kind));
+    try {
+        found.found = schemaFindings(*db, kind);
+        db.reset();
+        if (!found.whole()) return found;
+        found.found = integrityFindings(path, kind, access == CheckAccess::OwnCopy ? CheckReading::OwnFile : CheckReading::SharedFile,
+                                        20, stop);
+    } catch (const DbError& e) {
+        // A damaged file may stop the check itself ("database disk image is malformed").
+        if (e.fault() != DbFault::Corrupt) throw;
+        found.found << FileFinding{FileFinding::Kind::Damage, QStringLiteral("データベースの検査で異常が見つかりました"), e.reason()};
+    }
     return found;
 }
 
-// Before a file is saved or copied out: a file that fails the check goes on
-// only when the operator says so (a damaged copy would be all there is to
-// restore from).
+// The same beside the caller while the progress is served.
+Findings checkFile(const QString& path, DbKind kind, CheckAccess access, ProgressPacer* pacer)
+{
+    Findings found;
+    serveWhile([&] { found = checkFileHere(path, kind, access); }, pacer);
+    return found;
+}
+
+// The check of an own copy on a thread of its own, while the caller does
+// other work with the same file (reads only): result() waits for it. A check
+// not waited for is stopped and waited for when this goes.
+class CheckBeside {
+public:
+    CheckBeside(const QString& path, DbKind kind)
+        : running_(std::async(std::launch::async, [this, path, kind] { return checkFileHere(path, kind, CheckAccess::OwnCopy, &stop_); }))
+    {
+    }
+    ~CheckBeside()
+    {
+        stop_ = true;
+        if (running_.valid()) running_.wait();
+    }
+    CheckBeside(const CheckBeside&) = delete;
+    CheckBeside& operator=(const CheckBeside&) = delete;
+
+    // The findings, while the progress is served; DbError as checkFile.
+    Findings result(ProgressPacer* pacer)
+    {
+        Findings found;
+        serveWhile([&] { found = running_.get(); }, pacer);
+        return found;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::future<Findings> running_;
+};
+
+// A file that fails the check goes on only when the operator says so (a
+// damaged copy would be all there is to restore from).
+void askIfDamaged(const Run& run, const Findings& found, const QString& path, DbKind kind, const QString& title)
+{
+    if (found.whole()) return;
+    BackupAsk q = question(BackupQuestion::DamagedFile, title,
+                           QStringLiteral("%1「%2」は壊れています（%3）。\r\n"
+                                          "このまま続けると、壊れたデータが保存されます。続けてよろしいですか。\r\n%4")
+                               .arg(kindWords(kind), native(path), found.why(), found.details()),
+                           0, 0, QString());
+    run.ask(q);
+}
+
+// Before the operator's file is copied out: checked as it lies (another
+// program may write it meanwhile), and asked about when it fails the check.
 void askWhenDamaged(const Run& run, const QString& path, DbKind kind, const QString& title, const QString& refusal)
 {
     ProgressPacer pacer(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
@@ -497,13 +550,7 @@ void askWhenDamaged(const Run& run, const QString& path, DbKind kind, const QStr
         throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
     }
     pacer.finish();
-    if (found.whole()) return;
-    BackupAsk q = question(BackupQuestion::DamagedFile, title,
-                           QStringLiteral("%1「%2」は壊れています（%3）。\r\n"
-                                          "このまま続けると、壊れたデータが保存されます。続けてよろしいですか。\r\n%4")
-                               .arg(kindWords(kind), native(path), found.why(), found.details()),
-                           0, 0, QString());
-    run.ask(q);
+    askIfDamaged(run, found, path, kind, title);
 }
 
 // The file at source copied through SQLite's backup into copyPath (a new
@@ -1094,13 +1141,26 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
             removeLeftovers(data.absolutePath(), &starting);
             if (!removable) removeLeftovers(folder, &starting);
         }
-        askWhenDamaged(run, dataFile, DbKind::Data, str(kBackupSaveTitle), refusal);
         WorkFolder work(data.absolutePath());
         const QString copy = work.path(data.fileName());
         copyDatabase(dataFile, DbKind::Data, copy, copying, refusal);
+        // The copy, one moment of the data file, is checked while it is
+        // packed; a damaged one is saved only when the operator says so.
         const QString archivePath = work.path(str(kVolumeArchiveName));
         const ProgressFn packing = run.stage(QStringLiteral("書庫ファイルを作成中です･･･"));
-        CreateLzhFile(copy, data.fileName(), data.lastModified(), archivePath, packing);
+        {
+            CheckBeside check(copy, DbKind::Data);
+            CreateLzhFile(copy, data.fileName(), data.lastModified(), archivePath, packing);
+            ProgressPacer checking(run.stage(QStringLiteral("データファイルを検査中です･･･")), 1);
+            Findings found;
+            try {
+                found = check.result(&checking);
+            } catch (const DbError& e) {
+                throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
+            }
+            checking.finish();
+            askIfDamaged(run, found, dataFile, DbKind::Data, str(kBackupSaveTitle));
+        }
         ProgressPacer cleaning(packing, 1);
         removeServed(copy, &cleaning);
         QFile archive(archivePath);

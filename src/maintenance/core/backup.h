@@ -45,15 +45,16 @@
 // again a few times, then refused as in use. A damaged file is copied out
 // only when the operator says so.
 //
-// The check of a file saved, restored or read in: a database file of the
-// kind (its application id), of a schema step this program knows, holding
-// every table with each of its columns, index and trigger that the schema
-// steps up to its own step make, and whole by SQLite's quick check (every
-// page of every table and index readable and well formed, rows in order,
-// overflow pages and the free list sound, NOT NULL kept). The full integrity
-// check would also match each index entry with its row; on a large book it
-// costs several times the rest of a restore, and a restored file comes from
-// an archive whose CRC covers every byte.
+// The check of a file saved, restored or read in (file_check.h): a database
+// file of the kind (its application id), of a schema step this program
+// knows, holding every table (with its columns, primary key and UNIQUE
+// constraints), index and trigger that the schema steps up to its own step
+// make, as they make them, and whole by SQLite's full integrity check (every
+// page sound, every index agreeing with its table's rows). A refusal names
+// what is wrong. A file restored or read in is checked as the run's own copy
+// by passes side by side; a save checks its copy of the data file while it
+// packs it, and asks before it writes anything; a file copied out is checked
+// as it lies, in one read of one moment (another program may write it).
 //
 // What a run cut short by a crash leaves (work folders ".ozkwork-…", the old
 // file put aside ".<name>.ozkold-…", an unfinished copy ".<name>.ozkcopy-…")

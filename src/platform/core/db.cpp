@@ -9,10 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QSet>
 #include <atomic>
-#include <map>
-#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -624,86 +621,21 @@ QString Db::ident(const QString& name)
 
 qint64 Db::lastRowId() { return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
 
-namespace {
-
-// One object that a schema step makes: its type in sqlite_schema ("table",
-// "index", "trigger", "view"), its name and, for a table, its columns.
-struct SchemaObject {
-    QString type;
-    QString name;
-    QStringList columns;
-};
-
-// A name as SQLite compares names (letters of ASCII without case).
-QString nameKey(const QString& name) { return name.toCaseFolded(); }
-
-QString missingWords(const SchemaObject& o)
-{
-    if (o.type == QLatin1String("table")) return QStringLiteral("表「%1」がありません").arg(o.name);
-    if (o.type == QLatin1String("index")) return QStringLiteral("索引「%1」がありません").arg(o.name);
-    if (o.type == QLatin1String("trigger")) return QStringLiteral("トリガー「%1」がありません").arg(o.name);
-    return QStringLiteral("ビュー「%1」がありません").arg(o.name);
-}
-
-}  // namespace
-
-QStringList Db::missingSchema(DbKind kind)
+Db Db::schemaReference(DbKind kind)
 {
     const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
     const QStringList& scripts = schemaScripts(kind);
     if (version > scripts.size())
-        throw DbError(kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ") + QDir::toNativeSeparators(path_));
-
-    // What the steps up to the version make: they are run on an empty
-    // database in memory, once per kind and version.
-    static std::mutex mutex;
-    static std::map<std::pair<int, int>, std::vector<SchemaObject>> made;
-    std::vector<SchemaObject> expected;
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        const auto key = std::make_pair(static_cast<int>(kind), version);
-        auto it = made.find(key);
-        if (it == made.end()) {
-            Db mem;
-            mem.name_ = newConnectionName();
-            mem.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mem.name_);
-            mem.db_.setDatabaseName(QStringLiteral(":memory:"));
-            if (!mem.db_.open()) throw DbError(mem.db_.lastError());
-            configureConnection(mem.db_);
-            for (int i = 0; i < version; ++i) mem.execScript(scripts[i]);
-            std::vector<SchemaObject> objects;
-            QSqlQuery q = mem.exec(QStringLiteral(
-                "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid"));
-            while (mem.next(q)) objects.push_back({q.value(0).toString(), q.value(1).toString(), {}});
-            for (SchemaObject& o : objects) {
-                if (o.type != QLatin1String("table")) continue;
-                QSqlQuery c = mem.exec(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {o.name});
-                while (mem.next(c)) o.columns << c.value(0).toString();
-            }
-            it = made.emplace(key, std::move(objects)).first;
-        }
-        expected = it->second;
-    }
-
-    QSet<QString> held;
-    {
-        QSqlQuery q = exec(QStringLiteral("SELECT type, name FROM sqlite_schema"));
-        while (next(q)) held.insert(q.value(0).toString() + QLatin1Char('/') + nameKey(q.value(1).toString()));
-    }
-    QStringList missing;
-    for (const SchemaObject& o : expected) {
-        if (!held.contains(o.type + QLatin1Char('/') + nameKey(o.name))) {
-            missing << missingWords(o);
-            continue;
-        }
-        if (o.columns.isEmpty()) continue;
-        QSet<QString> columns;
-        QSqlQuery c = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {o.name});
-        while (next(c)) columns.insert(nameKey(c.value(0).toString()));
-        for (const QString& column : o.columns)
-            if (!columns.contains(nameKey(column))) missing << QStringLiteral("表「%1」に項目「%2」がありません").arg(o.name, column);
-    }
-    return missing;
+        throw DbError(DbFault::Newer, kindLabel(kind) + QStringLiteral("が新しい版のプログラムで作られています: ") + QDir::toNativeSeparators(path_));
+    Db mem;
+    mem.kind_ = kind;
+    mem.name_ = newConnectionName();
+    mem.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mem.name_);
+    mem.db_.setDatabaseName(QStringLiteral(":memory:"));
+    if (!mem.db_.open()) throw DbError(mem.db_.lastError());
+    configureConnection(mem.db_);
+    for (int i = 0; i < version; ++i) mem.execScript(scripts[i]);
+    return mem;
 }
 
 void checkDbFile(const QString& path, DbKind kind)

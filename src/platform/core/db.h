@@ -184,12 +184,11 @@ public:
     DbError failure(int sqliteCode, const QString& reason, const QString& sql = {});
     DbError failure(const QSqlError& error, const QString& sql = {});
 
-    // What the schema steps up to this file's own step (its user_version)
-    // make that the file lacks: every table with each of its columns, index
-    // and trigger, each named for the operator ("表「顧客元帳」がありません").
-    // Empty when the file holds all of them; what the file holds besides
-    // does not count. Throws DbError.
-    QStringList missingSchema(DbKind kind);
+    // A new database in memory holding what the schema steps of the kind up
+    // to this file's own step (its user_version) make: what the file is
+    // compared with (file_check.h). Throws DbError, also when the file is of
+    // a step newer than this program knows.
+    Db schemaReference(DbKind kind);
 
     // A quoted SQL identifier for a program-chosen table or column name.
     static QString ident(const QString& name);

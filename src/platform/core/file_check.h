@@ -1,0 +1,78 @@
+#pragma once
+// The check of a database file of the program before it becomes the current
+// one or leaves the program (backup, restore, the copy to and from another
+// disk): whether it holds what the schema steps up to its own step make, as
+// they make it, and whether it is whole by SQLite's full integrity check.
+//
+// Definitions (schemaFindings): each table with each of its columns (name,
+// declared type, NOT NULL, default, place in the primary key), its primary
+// key, its options (WITHOUT ROWID, STRICT) and its UNIQUE constraints; each
+// index, trigger and view by its statement. Statements are compared as SQLite
+// reads them: spaces, line breaks and comments, the quoting of names and the
+// case of keywords and names (ASCII letters) do not count, texts in quotes
+// and numbers do. What a file holds beyond what the steps make (tables,
+// columns, indexes, triggers, constraints of an older program or of the
+// operator) is allowed. A step whose script changed after it was released
+// only stopped making an index that the next step drops, so what the step
+// made before is a file with one index more, allowed as above.
+//
+// Whole (integrityFindings): SQLite's quick check of every page (each b-tree's
+// pages and cells, the order of the rows, overflow chains, the free list, NOT
+// NULL and CHECK constraints) and, for every index, that its entries are those
+// of its table's rows, in order, and unique where it is UNIQUE: what SQLite's
+// full integrity check finds beyond the quick check. On a file of the
+// program's own, which nobody else writes meanwhile, the check runs as passes
+// side by side on their own connections: the quick check; one pass over each
+// table that counts and sums a 64-bit hash of every entry each of its indexes
+// should hold (a partial index only for the rows its WHERE takes); one pass
+// over each index in its order that counts and sums the same hashes of the
+// entries it holds and finds entries out of order and, in a UNIQUE index, two
+// with the same values (two different sets of entries give the same count and
+// sum once in 2^64). An index of a kind these passes do not read (on an
+// expression, with a collation other than BINARY, of a WITHOUT ROWID table, in
+// a file not in UTF-8) is checked with its table by SQLite's full check of
+// that table. A file another program may write meanwhile is checked by
+// SQLite's full check on one connection, which reads one moment of it.
+#include "db.h"
+
+#include <QList>
+#include <QString>
+#include <atomic>
+
+// One thing found wrong with a file, in words for the operator.
+struct FileFinding {
+    enum class Kind {
+        Missing,    // something the schema steps make is not in the file
+        Differs,    // it is in the file with another definition
+        IndexRows,  // an index does not agree with its table's rows
+        Damage,     // pages, records or constraints that SQLite finds broken
+    };
+    Kind kind = Kind::Damage;
+    // What kind of thing is wrong, the same for every finding of the kind:
+    // "このプログラムに必要な索引がありません", "索引が表の行と一致しません".
+    QString summary;
+    // This finding: "索引「顧客元帳ヘッダ_伝票番号」が表「顧客元帳ヘッダ」の行と一致しません".
+    QString words;
+};
+using FileFindings = QList<FileFinding>;
+
+// How the file is read by integrityFindings.
+enum class CheckReading {
+    // A file of the run's own that nobody else writes: the passes side by side.
+    OwnFile,
+    // A file another program may write meanwhile: one read of one moment.
+    SharedFile,
+};
+
+// The definitions of the file open in db, of the kind, against what the
+// schema steps up to its own step make. Empty when it holds all of it as
+// made. Throws DbError (a file of a newer step among them).
+FileFindings schemaFindings(Db& db, DbKind kind);
+
+// Whether the file at path, a database of the kind, is whole (see above);
+// at most about limit findings. When *stop becomes true, the passes end
+// early and what they found so far comes back (a caller that stops does not
+// use it). Throws DbError when the file cannot be opened as a file of the
+// kind.
+FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit = 20,
+                               const std::atomic<bool>* stop = nullptr);

@@ -1,0 +1,589 @@
+// Whether a file is whole: SQLite's quick check and every index against its
+// rows, in passes side by side (file_check.h).
+#include "file_check.h"
+#include "db.h"
+#include "sql_tokens.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <future>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+sqlite3* handleOf(Db& db)
+{
+    const QVariant v = db.connection().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+// ---- The entries of an index, hashed and compared as SQLite orders them ----
+
+// 64-bit mixing (the finaliser of splitmix64).
+quint64 mix(quint64 x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+quint64 hashBytes(quint64 h, const unsigned char* p, int n)
+{
+    h = mix(h ^ static_cast<quint64>(n));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, p + i, 8);
+        h = mix(h ^ chunk);
+    }
+    quint64 tail = 0;
+    if (n > i) std::memcpy(&tail, p + i, static_cast<size_t>(n - i));
+    return mix(h ^ tail ^ 0x5bd1e995ULL);
+}
+
+// A real that is a whole number within 64 bits: SQLite compares it equal to
+// that whole number, and stores it so where it can.
+bool wholeReal(double d, sqlite3_int64* out)
+{
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || std::floor(d) != d) return false;
+    *out = static_cast<sqlite3_int64>(d);
+    return true;
+}
+
+// The hash of one entry: its values in order.
+quint64 entryHash(int argc, sqlite3_value** argv)
+{
+    quint64 h = 0x2545f4914f6cdd1dULL;
+    for (int i = 0; i < argc; ++i) {
+        sqlite3_value* v = argv[i];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: h = mix(h ^ 1); break;
+        case SQLITE_INTEGER: h = mix(mix(h ^ 2) ^ static_cast<quint64>(sqlite3_value_int64(v))); break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(v);
+            sqlite3_int64 whole = 0;
+            if (wholeReal(d, &whole)) {
+                h = mix(mix(h ^ 2) ^ static_cast<quint64>(whole));
+            } else {
+                quint64 bits;
+                std::memcpy(&bits, &d, 8);
+                h = mix(mix(h ^ 3) ^ bits);
+            }
+            break;
+        }
+        case SQLITE_TEXT:
+            h = hashBytes(h ^ 4, sqlite3_value_text(v), sqlite3_value_bytes(v));
+            break;
+        default:
+            h = hashBytes(h ^ 5, static_cast<const unsigned char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+            break;
+        }
+    }
+    return mix(h);
+}
+
+// One value of an entry kept for comparing with the next entry.
+struct Kept {
+    int type = SQLITE_NULL;  // SQLITE_INTEGER also for a whole real
+    sqlite3_int64 i = 0;
+    double d = 0;
+    std::string bytes;
+
+    void keep(sqlite3_value* v)
+    {
+        type = sqlite3_value_type(v);
+        if (type == SQLITE_INTEGER) {
+            i = sqlite3_value_int64(v);
+        } else if (type == SQLITE_FLOAT) {
+            d = sqlite3_value_double(v);
+            if (wholeReal(d, &i)) type = SQLITE_INTEGER;
+        } else if (type == SQLITE_TEXT) {
+            bytes.assign(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+        } else if (type == SQLITE_BLOB) {
+            bytes.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+        }
+    }
+};
+
+// A whole number against a real with a fraction (whole reals are kept as
+// whole numbers): never equal.
+int compareWholeReal(sqlite3_int64 i, double r)
+{
+    if (r < -9223372036854775808.0) return 1;
+    if (r >= 9223372036854775808.0) return -1;
+    return i <= static_cast<sqlite3_int64>(std::floor(r)) ? -1 : 1;
+}
+
+// Compares two values as SQLite's BINARY collation orders them: NULL, then
+// numbers by their value, then texts, then blobs, each by their bytes.
+int compareKept(const Kept& a, const Kept& b)
+{
+    const auto rank = [](int type) {
+        return type == SQLITE_NULL ? 0 : type == SQLITE_INTEGER || type == SQLITE_FLOAT ? 1 : type == SQLITE_TEXT ? 2 : 3;
+    };
+    if (rank(a.type) != rank(b.type)) return rank(a.type) < rank(b.type) ? -1 : 1;
+    switch (rank(a.type)) {
+    case 0: return 0;
+    case 1:
+        if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+        if (a.type == SQLITE_FLOAT && b.type == SQLITE_FLOAT) return a.d < b.d ? -1 : a.d > b.d ? 1 : 0;
+        return a.type == SQLITE_INTEGER ? compareWholeReal(a.i, b.d) : -compareWholeReal(b.i, a.d);
+    default: {
+        const int c = a.bytes.compare(b.bytes);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    }
+}
+
+// ozk_index_walk(flags, key…, rowid) over an index in its order: the count
+// and the sum of the hashes of its entries, the entries not after the one
+// before them, and in a UNIQUE index the entries whose key (without NULL)
+// equals the one before. flags: "a" or "d" per key column, then "u" for a
+// UNIQUE index. Gives "count sum disorder duplicates".
+struct IndexWalk {
+    qint64 count = 0;
+    quint64 sum = 0;
+    qint64 disorder = 0;
+    qint64 duplicates = 0;
+    std::vector<Kept> previous, current;
+};
+
+void indexWalkStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto** slot = static_cast<IndexWalk**>(sqlite3_aggregate_context(ctx, sizeof(IndexWalk*)));
+    if (!slot) return sqlite3_result_error_nomem(ctx);
+    if (!*slot) *slot = new IndexWalk;
+    IndexWalk& w = **slot;
+    const std::string_view flags(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    const int values = argc - 1;  // the keys and the rowid
+    ++w.count;
+    w.sum += entryHash(values, argv + 1);
+    w.current.resize(static_cast<size_t>(values));
+    for (int i = 0; i < values; ++i) w.current[static_cast<size_t>(i)].keep(argv[i + 1]);
+    if (w.count > 1) {
+        const int keys = values - 1;
+        int order = 0;
+        bool nullKey = false;
+        for (int i = 0; i < keys; ++i) {
+            const Kept& c = w.current[static_cast<size_t>(i)];
+            nullKey = nullKey || c.type == SQLITE_NULL;
+            if (order == 0) {
+                order = compareKept(w.previous[static_cast<size_t>(i)], c);
+                if (i < static_cast<int>(flags.size()) && flags[static_cast<size_t>(i)] == 'd') order = -order;
+            }
+        }
+        if (order == 0 && !nullKey && flags.find('u') != std::string_view::npos) ++w.duplicates;
+        if (order == 0) order = compareKept(w.previous.back(), w.current.back());
+        if (order >= 0) ++w.disorder;
+    }
+    std::swap(w.previous, w.current);
+}
+
+void indexWalkFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<IndexWalk**>(sqlite3_aggregate_context(ctx, 0));
+    IndexWalk w;
+    if (slot && *slot) {
+        w = std::move(**slot);
+        delete *slot;
+        *slot = nullptr;
+    }
+    const QByteArray r = QByteArray::number(w.count) + ' ' + QByteArray::number(w.sum) + ' ' + QByteArray::number(w.disorder) + ' '
+                         + QByteArray::number(w.duplicates);
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
+// ozk_entries(key…, rowid) over a table's rows: the count and the sum of the
+// hashes of the entries an index should hold. Gives "count sum".
+struct Entries {
+    qint64 count;
+    quint64 sum;
+};
+
+void entriesStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* e = static_cast<Entries*>(sqlite3_aggregate_context(ctx, sizeof(Entries)));
+    if (!e) return sqlite3_result_error_nomem(ctx);
+    ++e->count;
+    e->sum += entryHash(argc, argv);
+}
+
+void entriesFinal(sqlite3_context* ctx)
+{
+    const auto* e = static_cast<Entries*>(sqlite3_aggregate_context(ctx, 0));
+    const QByteArray r = e ? QByteArray::number(e->count) + ' ' + QByteArray::number(e->sum) : QByteArray("0 0");
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
+// ---- What the passes read --------------------------------------------------
+
+struct IndexPlan {
+    QString name;
+    QString keys;   // the key columns, quoted, separated by commas
+    QString flags;  // see indexWalkStep
+    QString where;  // a partial index's condition, as written; empty for a full one
+    // The entries of the table's rows and of the index: "count sum".
+    QString fromTable;
+    QString fromIndex;
+    qint64 disorder = 0;
+    qint64 duplicates = 0;
+};
+
+struct TablePlan {
+    QString name;
+    QString rowid;  // the name that reads the rowid
+    std::vector<size_t> indexes;
+    qint64 size = 0;  // the highest rowid: how long its passes take, roughly
+};
+
+struct Plan {
+    std::vector<TablePlan> tables;
+    std::vector<IndexPlan> indexes;
+    QStringList byTable;  // tables whose indexes SQLite's full check of the table checks
+    std::map<QString, QString> tableOf;  // every index of the file by name key: its table
+};
+
+// The condition of a partial index's statement, its tokens as written
+// (comments left out).
+QString partialCondition(const QString& sql)
+{
+    const QList<SqlToken> tokens = sqlTokens(sql);
+    int depth = 0;
+    bool columnsSeen = false;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.type == SqlToken::Type::Operator && t.text == QLatin1String("(")) {
+            ++depth;
+        } else if (t.type == SqlToken::Type::Operator && t.text == QLatin1String(")")) {
+            columnsSeen = --depth == 0;
+        } else if (columnsSeen && depth == 0 && t.type == SqlToken::Type::Name && sqlNameKey(t.text) == QLatin1String("where")) {
+            QStringList condition;
+            for (qsizetype j = i + 1; j < tokens.size(); ++j) condition << sql.mid(tokens[j].begin, tokens[j].end - tokens[j].begin);
+            return condition.join(QLatin1Char(' '));
+        }
+    }
+    return {};
+}
+
+// How one index of a rowid table is read by the passes; false when SQLite's
+// full check of the table must check it.
+bool planIndex(Db& db, const QString& name, const QString& sql, bool unique, bool partial, IndexPlan& p)
+{
+    QStringList keys;
+    QString flags;
+    QSqlQuery c = db.exec(QStringLiteral(R"(SELECT cid, name, "desc", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno)"), {name});
+    while (db.next(c)) {
+        if (c.value(0).toInt() < 0 || sqlNameKey(c.value(3).toString()) != QLatin1String("binary")) return false;
+        keys << Db::ident(c.value(1).toString());
+        flags += c.value(2).toInt() ? QLatin1Char('d') : QLatin1Char('a');
+    }
+    if (keys.isEmpty()) return false;
+    if (unique) flags += QLatin1Char('u');
+    p.name = name;
+    p.keys = keys.join(QStringLiteral(", "));
+    p.flags = flags;
+    if (partial) {
+        p.where = partialCondition(sql);
+        if (p.where.isEmpty()) return false;
+    }
+    return true;
+}
+
+Plan planOf(Db& db)
+{
+    Plan plan;
+    const bool utf8 = db.scalar(QStringLiteral("PRAGMA encoding")).toString().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    std::vector<std::pair<QString, QString>> tables;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"));
+        while (db.next(q)) tables.emplace_back(q.value(0).toString(), q.value(1).toString());
+    }
+    std::map<QString, QString> indexSql;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index'"));
+        while (db.next(q)) indexSql.emplace(q.value(0).toString(), q.value(1).toString());
+    }
+    for (const auto& [table, sql] : tables) {
+        if (canonicalSql(sql).startsWith(QLatin1String("\"create\" \"virtual\""))) continue;
+        struct Listed {
+            QString name;
+            bool unique;
+            bool partial;
+        };
+        std::vector<Listed> listed;
+        QSqlQuery l = db.exec(QStringLiteral(R"(SELECT name, "unique", partial FROM pragma_index_list(?))"), {table});
+        while (db.next(l)) listed.push_back({l.value(0).toString(), l.value(1).toInt() != 0, l.value(2).toInt() != 0});
+        if (listed.empty()) continue;
+        for (const Listed& i : listed) plan.tableOf.emplace(sqlNameKey(i.name), table);
+
+        // The rowid by a name no column takes; a WITHOUT ROWID table has none.
+        TablePlan t;
+        t.name = table;
+        QStringList columns;
+        QSqlQuery c = db.exec(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {table});
+        while (db.next(c)) columns << sqlNameKey(c.value(0).toString());
+        for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+            if (columns.contains(QLatin1String(alias))) continue;
+            try {
+                t.size = db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(alias), Db::ident(table))).toLongLong();
+                t.rowid = QLatin1String(alias);
+            } catch (const DbError&) {
+                // No rowid under this name: a WITHOUT ROWID table.
+            }
+            break;
+        }
+        std::vector<IndexPlan> planned;
+        bool whole = utf8 && !t.rowid.isEmpty();
+        for (const Listed& i : listed) {
+            if (!whole) break;
+            IndexPlan p;
+            const auto s = indexSql.find(i.name);
+            whole = planIndex(db, i.name, s == indexSql.end() ? QString() : s->second, i.unique, i.partial, p);
+            planned.push_back(p);
+        }
+        if (!whole) {
+            plan.byTable << table;
+            continue;
+        }
+        for (IndexPlan& p : planned) {
+            t.indexes.push_back(plan.indexes.size());
+            plan.indexes.push_back(std::move(p));
+        }
+        plan.tables.push_back(t);
+    }
+    return plan;
+}
+
+// ---- Running the passes ----------------------------------------------------
+
+// The most passes that run at once: beyond four, more threads made the
+// check of a large book no faster (they meet on the memory and the disk).
+constexpr int kMostThreads = 4;
+
+// Reads the file through a memory map: its pages are taken where the system
+// keeps them, not copied into each connection's cache.
+void readMapped(Db& db, const QString& path)
+{
+    db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size() + (1 << 20)));
+    db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
+}
+
+// A connection of a pass, with the functions of the passes and, when there is
+// a stop flag, a stop when it becomes true.
+Db passConnection(const QString& path, DbKind kind, const std::atomic<bool>* stop)
+{
+    Db db = Db::openReadOnly(path, kind);
+    readMapped(db, path);
+    sqlite3* h = handleOf(db);
+    if (stop)
+        sqlite3_progress_handler(
+            h, 100000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(stop));
+    sqlite3_create_function_v2(h, "ozk_index_walk", -1, SQLITE_UTF8, nullptr, nullptr, indexWalkStep, indexWalkFinal, nullptr);
+    sqlite3_create_function_v2(h, "ozk_entries", -1, SQLITE_UTF8, nullptr, nullptr, entriesStep, entriesFinal, nullptr);
+    return db;
+}
+
+// The rows of one statement's first column as texts; stops quietly when the
+// statement is interrupted.
+QStringList rowsOf(Db& db, const QString& sql)
+{
+    sqlite3* h = handleOf(db);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &s, nullptr);
+    QStringList rows;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
+    }
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_finalize(s);
+    if (rc == SQLITE_DONE || rc == SQLITE_INTERRUPT) return rows;
+    const bool damaged = (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+    throw DbError(damaged ? DbFault::Corrupt : dbFaultOf(reason), reason, sql);
+}
+
+using Pass = std::function<void(Db&)>;
+
+// Runs the passes on up to one thread each, every thread with its connection.
+void runPasses(const QString& path, DbKind kind, const std::vector<Pass>& passes, const std::atomic<bool>* stop)
+{
+    std::atomic<size_t> next{0};
+    const int threads = std::min({QThread::idealThreadCount(), kMostThreads, static_cast<int>(passes.size())});
+    std::vector<std::future<void>> running;
+    for (int t = 0; t < threads; ++t)
+        running.push_back(std::async(std::launch::async, [&] {
+            Db db = passConnection(path, kind, stop);
+            for (size_t i = next++; i < passes.size() && !(stop && stop->load()); i = next++) passes[i](db);
+        }));
+    std::exception_ptr failed;
+    for (std::future<void>& r : running) {
+        try {
+            r.get();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    }
+    if (failed) std::rethrow_exception(failed);
+}
+
+// ---- Findings --------------------------------------------------------------
+
+class Collector {
+public:
+    Collector(int limit, const std::map<QString, QString>& tableOf) : limit_(limit), tableOf_(tableOf) {}
+
+    void damage(const QString& line)
+    {
+        add({FileFinding::Kind::Damage, QStringLiteral("データベースの検査で異常が見つかりました"), line});
+    }
+    void disagrees(const QString& index)
+    {
+        add({FileFinding::Kind::IndexRows, QStringLiteral("索引が表の行と一致しません"),
+             QStringLiteral("索引「%1」が表「%2」の行と一致しません").arg(index, tableOf(index))});
+    }
+    void disordered(const QString& index)
+    {
+        add({FileFinding::Kind::IndexRows, QStringLiteral("索引が表の行と一致しません"),
+             QStringLiteral("索引「%1」の並び順が壊れています（表「%2」）").arg(index, tableOf(index))});
+    }
+    void duplicated(const QString& index)
+    {
+        add({FileFinding::Kind::IndexRows, QStringLiteral("一意の索引に同じ値の行があります"),
+             QStringLiteral("一意の索引「%1」に同じ値の行が複数あります（表「%2」）").arg(index, tableOf(index))});
+    }
+    // A line of SQLite's integrity check.
+    void checked(const QString& line)
+    {
+        static const QRegularExpression indexLine(QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|(non-unique entry in)) index (.+)$"));
+        const QRegularExpressionMatch m = indexLine.match(line);
+        if (!m.hasMatch()) return damage(line);
+        if (m.capturedLength(1) > 0) duplicated(m.captured(2));
+        else disagrees(m.captured(2));
+    }
+    FileFindings take()
+    {
+        std::stable_sort(found_.begin(), found_.end(), [](const FileFinding& a, const FileFinding& b) {
+            return a.kind == FileFinding::Kind::Damage && b.kind != FileFinding::Kind::Damage;
+        });
+        return found_.mid(0, limit_);
+    }
+
+private:
+    void add(const FileFinding& f)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const FileFinding& g : found_)
+            if (g.words == f.words) return;
+        found_ << f;
+    }
+    QString tableOf(const QString& index) const
+    {
+        const auto it = tableOf_.find(sqlNameKey(index));
+        return it == tableOf_.end() ? QString() : it->second;
+    }
+
+    int limit_;
+    const std::map<QString, QString>& tableOf_;
+    std::mutex mutex_;
+    FileFindings found_;
+};
+
+}  // namespace
+
+FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop)
+{
+    Plan plan;
+    {
+        Db db = Db::openReadOnly(path, kind);
+        plan = planOf(db);
+        if (reading == CheckReading::SharedFile) {
+            // One statement: one read of one moment of the file.
+            Collector found(limit, plan.tableOf);
+            readMapped(db, path);
+            QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
+            while (db.next(q))
+                if (const QString line = q.value(0).toString(); line != QLatin1String("ok")) found.checked(line);
+            return found.take();
+        }
+    }
+
+    Collector found(limit, plan.tableOf);
+    std::vector<std::pair<qint64, Pass>> passes;
+    const qint64 everything = std::numeric_limits<qint64>::max();
+    passes.emplace_back(everything, [&](Db& db) {
+        for (const QString& line : rowsOf(db, QStringLiteral("PRAGMA quick_check(%1)").arg(limit)))
+            if (line != QLatin1String("ok")) found.damage(line);
+    });
+    for (const QString& table : plan.byTable)
+        passes.emplace_back(everything, [&, table](Db& db) {
+            for (const QString& line : rowsOf(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(Db::ident(table))))
+                if (line != QLatin1String("ok")) found.checked(line);
+        });
+    for (TablePlan& t : plan.tables) {
+        passes.emplace_back(t.size, [&](Db& db) {
+            QStringList sums;
+            for (size_t i : t.indexes) {
+                const IndexPlan& p = plan.indexes[i];
+                sums << QStringLiteral("ozk_entries(%1, %2)").arg(p.keys, t.rowid)
+                            + (p.where.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE %1)").arg(p.where));
+            }
+            const QStringList rows = rowsOf(db, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
+                                                    .arg(sums.join(QStringLiteral(" || '/' || ")), Db::ident(t.name)));
+            const QStringList each = rows.value(0).split(QLatin1Char('/'));
+            for (size_t k = 0; k < t.indexes.size(); ++k) plan.indexes[t.indexes[k]].fromTable = each.value(qsizetype(k));
+        });
+        for (size_t i : t.indexes)
+            passes.emplace_back(t.size, [&, i](Db& db) {
+                IndexPlan& p = plan.indexes[i];
+                const QString sql = QStringLiteral("SELECT ozk_index_walk('%1', %2, %3) FROM %4 INDEXED BY %5")
+                                        .arg(p.flags, p.keys, t.rowid, Db::ident(t.name), Db::ident(p.name))
+                                    + (p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where);
+                const QStringList r = rowsOf(db, sql).value(0).split(QLatin1Char(' '));
+                p.fromIndex = r.mid(0, 2).join(QLatin1Char(' '));
+                p.disorder = r.value(2).toLongLong();
+                p.duplicates = r.value(3).toLongLong();
+            });
+    }
+    // The longest first, so that they do not end last on one thread.
+    std::stable_sort(passes.begin(), passes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Pass> ordered;
+    for (auto& p : passes)
+        ordered.push_back([&found, pass = std::move(p.second)](Db& db) {
+            try {
+                pass(db);
+            } catch (const DbError& e) {
+                // A page a pass cannot read: the quick check names it too.
+                if (e.fault() != DbFault::Corrupt) throw;
+                found.damage(e.reason());
+            }
+        });
+    runPasses(path, kind, ordered, stop);
+    if (stop && stop->load()) return found.take();
+
+    for (const IndexPlan& p : plan.indexes) {
+        if (p.disorder > 0) found.disordered(p.name);
+        else if (!p.fromTable.isEmpty() && !p.fromIndex.isEmpty() && p.fromTable != p.fromIndex) found.disagrees(p.name);
+        if (p.duplicates > 0) found.duplicated(p.name);
+    }
+    return found.take();
+}

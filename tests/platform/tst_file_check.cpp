@@ -1,0 +1,255 @@
+// The check of a database file before it becomes the current one or leaves
+// the program: its definitions against what the schema steps make (the same
+// statement written otherwise passes, another statement, column, key or
+// constraint is named), and its indexes against their rows, found wherever
+// SQLite's full integrity check finds them, by the passes over an own copy
+// and by the one-connection check of a file another program may write.
+#include "file_check.h"
+#include "spoiled_index.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// Spoils the data file at the path it is given.
+using Spoil = std::function<void(const QString& dataFile)>;
+
+Spoil script(const QString& sql)
+{
+    return [sql](const QString& dataFile) {
+        Db db = Db::openAsIs(dataFile, DbKind::Data);
+        db.execScript(sql);
+    };
+}
+
+// The schema's statement of an object with one part of it written otherwise.
+Spoil rewrite(const QString& name, const QString& from, const QString& to)
+{
+    return [=](const QString& dataFile) {
+        const QString sql = schemaStatement(dataFile, DbKind::Data, name);
+        QVERIFY2(sql.contains(from), qPrintable(sql));
+        rewriteSchemaStatement(dataFile, DbKind::Data, name, QString(sql).replace(from, to));
+    };
+}
+
+Spoil behindIndex(const QString& index, const QString& sql)
+{
+    return [=](const QString& dataFile) { changeRowsBehindIndex(dataFile, DbKind::Data, index, sql); };
+}
+
+QStringList wordsOf(const FileFindings& found)
+{
+    QStringList words;
+    for (const FileFinding& f : found) words << f.words;
+    return words;
+}
+
+// A new data file with rows in every table the checks read, and indexes of
+// every kind beside the program's own (an older program or the operator may
+// have left them): descending, on an expression, with a collation, partial,
+// on a WITHOUT ROWID table, on numbers of every storage class.
+void makeBook(const QString& path)
+{
+    Db db = Db::create(path, DbKind::Data);
+    db.execScript(QStringLiteral(R"(
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 200)
+        INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "住所1", "電話番号")
+          SELECT "i", '顧客' || "i", 'こきゃく' || "i", '東京都', printf('03-%04d', "i") FROM "n";
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 300)
+        INSERT INTO "顧客元帳" ("伝票番号", "顧客コード", "日付", "行番号", "伝票区分", "金額", "非課税", "税区分", "税処理", "入金額")
+          SELECT "i" / 3 + 1, "i" % 200 + 1, printf('2026/01/%02d 10:00:00', "i" % 28 + 1), "i" % 3 + 1,
+                 CASE WHEN "i" % 10 = 0 THEN 15 ELSE 1 END, "i" * 10000, 0, '外税', '請求書',
+                 CASE WHEN "i" % 7 = 0 THEN "i" * 100 END FROM "n";
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 50)
+        INSERT INTO "顧客元帳ヘッダ" ("伝票番号", "日付", "顧客コード") SELECT "i", '2026/01/05', "i" FROM "n";
+        INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (1, 'Mikan', 'kg', 200000), (2, 'Ringo', 'KG', 300000), (NULL, 'なし', '個', 0);
+        INSERT INTO "コードマスタ" ("kcode", "code", "sname") VALUES ('01', '01', '様'), ('01', '02', '御中');
+
+        CREATE INDEX "顧客マスタ_電話_逆" ON "顧客マスタ" ("電話番号" DESC);
+        CREATE INDEX "顧客マスタ_住所" ON "顧客マスタ" ("住所1");
+        CREATE INDEX "顧客元帳_入金" ON "顧客元帳" ("入金額") WHERE /* 入金の行だけ */ "入金額" IS NOT NULL -- 入金
+        ;
+        CREATE INDEX "商品マスタ_名称_小文字" ON "商品マスタ" (lower("名称"));
+        CREATE INDEX "商品マスタ_単位_nocase" ON "商品マスタ" ("単位" COLLATE NOCASE);
+        CREATE TABLE "外の表" ("k" TEXT PRIMARY KEY, "v" TEXT) WITHOUT ROWID;
+        CREATE INDEX "外の表_v" ON "外の表" ("v");
+        INSERT INTO "外の表" VALUES ('a', 'い'), ('b', 'ろ'), ('c', 'は');
+        CREATE TABLE "数の表" ("x" REAL, "y" NUMERIC);
+        CREATE INDEX "数の表_xy" ON "数の表" ("x", "y" DESC);
+        INSERT INTO "数の表" VALUES (1, 1), (2.5, 'a'), (-3, NULL), (1e300, x'00'), (NULL, 2.0), (1, 1.5), (2, '2');
+    )"));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Spoil)
+
+class TestFileCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void definitionsAreComparedAsSQLiteReadsThem_data();
+    void definitionsAreComparedAsSQLiteReadsThem();
+    void indexesAreCheckedAgainstTheirRows_data();
+    void indexesAreCheckedAgainstTheirRows();
+};
+
+void TestFileCheck::definitionsAreComparedAsSQLiteReadsThem_data()
+{
+    QTest::addColumn<Spoil>("change");
+    QTest::addColumn<QStringList>("found");
+
+    // The same definitions written otherwise, and what the file holds beyond them.
+    QTest::newRow("a trigger in other words") << script(QStringLiteral(R"(
+        DROP TRIGGER "商品マスタ_count_update";
+        create trigger 商品マスタ_count_update after update on [商品マスタ]
+        when not exists (select 1 from ChangeCounterHold where subject = '商品マスタ')
+        begin /* counted once */ insert into `ChangeCounter` (subject, counter) values ('商品マスタ', 1)
+            on conflict (subject) do update set counter=counter+1; -- as before
+        end;)")) << QStringList();
+    QTest::newRow("an index in other words") << script(QStringLiteral(R"(
+        DROP INDEX "顧客元帳ヘッダ_伝票番号";
+        create unique index 顧客元帳ヘッダ_伝票番号 on `顧客元帳ヘッダ`([伝票番号]);)")) << QStringList();
+    QTest::newRow("names in other case") << script(QStringLiteral(R"(
+        DROP INDEX "KtHint_key"; CREATE INDEX kthint_KEY ON KTHINT (formname, CTLNAME);)")) << QStringList();
+    QTest::newRow("a partial index with == for =") << script(QStringLiteral(R"(
+        DROP INDEX "顧客元帳_期間消費税";
+        CREATE INDEX "顧客元帳_期間消費税" ON "顧客元帳" ("顧客コード", "日付") WHERE "伝票区分" == 15;)")) << QStringList();
+    QTest::newRow("what an older program left beside") << script(QStringLiteral(R"(
+        CREATE TABLE "古い表" ("x");
+        CREATE TRIGGER "古いトリガー" AFTER DELETE ON "顧客マスタ" BEGIN SELECT 1; END;
+        ALTER TABLE "顧客マスタ" ADD COLUMN "FAX" TEXT;
+        CREATE UNIQUE INDEX "顧客元帳ヘッダ_伝票番号_2" ON "顧客元帳ヘッダ" ("伝票番号", "日付");)")) << QStringList();
+
+    // Other definitions under the same names.
+    QTest::newRow("a trigger counting another subject") << script(QStringLiteral(R"(
+        DROP TRIGGER "商品マスタ_count_insert";
+        CREATE TRIGGER "商品マスタ_count_insert" AFTER INSERT ON "商品マスタ"
+          WHEN NOT EXISTS (SELECT 1 FROM "ChangeCounterHold" WHERE "subject" = '商品マスタ') BEGIN
+          INSERT INTO "ChangeCounter" ("subject", "counter") VALUES ('商品', 1)
+            ON CONFLICT ("subject") DO UPDATE SET "counter" = "counter" + 1;
+        END;)")) << QStringList{QStringLiteral("トリガー「商品マスタ_count_insert」の定義が異なります")};
+    QTest::newRow("an index on other columns") << script(QStringLiteral(R"(
+        DROP INDEX "顧客元帳_伝票区分"; CREATE INDEX "顧客元帳_伝票区分" ON "顧客元帳" ("伝票区分");)"))
+                                               << QStringList{QStringLiteral("索引「顧客元帳_伝票区分」の定義が異なります")};
+    QTest::newRow("a partial index taking other rows") << script(QStringLiteral(R"(
+        DROP INDEX "顧客元帳_期間消費税";
+        CREATE INDEX "顧客元帳_期間消費税" ON "顧客元帳" ("顧客コード", "日付") WHERE "伝票区分" = 16;)"))
+        << QStringList{QStringLiteral("索引「顧客元帳_期間消費税」の定義が異なります")};
+    QTest::newRow("a unique index where the steps make none") << script(QStringLiteral(R"(
+        DROP INDEX "顧客マスタ_名称"; CREATE UNIQUE INDEX "顧客マスタ_名称" ON "顧客マスタ" ("名称");)"))
+        << QStringList{QStringLiteral("索引「顧客マスタ_名称」の定義が異なります（一意の索引になっています）")};
+    QTest::newRow("a column without NOT NULL and its default")
+        << rewrite(QStringLiteral("商品マスタ"), QStringLiteral(R"("非課税" INTEGER NOT NULL DEFAULT 0)"), QStringLiteral(R"("非課税" INTEGER)"))
+        << QStringList{QStringLiteral("表「商品マスタ」の項目「非課税」の定義が異なります（このプログラム: INTEGER NOT NULL DEFAULT 0、ファイル: INTEGER）")};
+    QTest::newRow("a column of another type")
+        << rewrite(QStringLiteral("顧客元帳"), QStringLiteral(R"("残高" INTEGER)"), QStringLiteral(R"("残高" TEXT)"))
+        << QStringList{QStringLiteral("表「顧客元帳」の項目「残高」の定義が異なります（このプログラム: INTEGER、ファイル: TEXT）")};
+    QTest::newRow("another default")
+        << rewrite(QStringLiteral("見積書"), QStringLiteral(R"("メモ" INTEGER NOT NULL DEFAULT 0)"), QStringLiteral(R"("メモ" INTEGER NOT NULL DEFAULT 1)"))
+        << QStringList{QStringLiteral("表「見積書」の項目「メモ」の定義が異なります（このプログラム: INTEGER NOT NULL DEFAULT 0、ファイル: INTEGER NOT NULL DEFAULT 1）")};
+    QTest::newRow("the customer code no longer the key")
+        << rewrite(QStringLiteral("顧客マスタ"), QStringLiteral(R"("code" INTEGER NOT NULL PRIMARY KEY)"), QStringLiteral(R"("code" INTEGER NOT NULL)"))
+        << QStringList{QStringLiteral("表「顧客マスタ」の主キーが異なります（このプログラム: code、ファイル: なし）")};
+    QTest::newRow("the counters' table with rowids")
+        << rewrite(QStringLiteral("ChangeCounter"), QStringLiteral(") WITHOUT ROWID"), QStringLiteral(")"))
+        << QStringList{QStringLiteral("表「ChangeCounter」の定義が異なります（このプログラム: WITHOUT ROWID、ファイル: なし）")};
+    QTest::newRow("missing things are named as what they are") << script(QStringLiteral(R"(
+        DROP INDEX "顧客元帳_伝票番号"; DROP TRIGGER "コードマスタ_count_delete"; DROP TABLE "KtHint";
+        ALTER TABLE "顧客元帳" DROP COLUMN "残高";)"))
+        << QStringList{QStringLiteral("表「顧客元帳」に項目「残高」がありません"), QStringLiteral("索引「顧客元帳_伝票番号」がありません"),
+                       QStringLiteral("表「KtHint」がありません"), QStringLiteral("索引「KtHint_key」がありません"),
+                       QStringLiteral("トリガー「コードマスタ_count_delete」がありません")};
+}
+
+void TestFileCheck::definitionsAreComparedAsSQLiteReadsThem()
+{
+    QFETCH(Spoil, change);
+    QFETCH(QStringList, found);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("OzkData1.mdb"));
+    makeBook(path);
+    change(path);
+    Db db = Db::openAsIs(path, DbKind::Data);
+    QCOMPARE(wordsOf(schemaFindings(db, DbKind::Data)), found);
+}
+
+void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    // What the passes over an own copy find, and what the check of a file
+    // another program may write finds (SQLite's own words on an index out of
+    // order are those of rows missing from it).
+    QTest::addColumn<QStringList>("own");
+    QTest::addColumn<QStringList>("shared");
+    const auto same = [](const QString& words) { return QStringList{words}; };
+
+    QTest::newRow("whole") << Spoil([](const QString&) {}) << QStringList() << QStringList();
+    const QString header = QStringLiteral("索引「顧客元帳ヘッダ_伝票番号」が表「顧客元帳ヘッダ」の行と一致しません");
+    QTest::newRow("slip header 1 renumbered 77 behind its unique index")
+        << behindIndex(QStringLiteral("顧客元帳ヘッダ_伝票番号"), QStringLiteral(R"(UPDATE "顧客元帳ヘッダ" SET "伝票番号" = 77 WHERE "伝票番号" = 1)"))
+        << same(header) << same(header);
+    const QString names = QStringLiteral("索引「顧客マスタ_名称」が表「顧客マスタ」の行と一致しません");
+    QTest::newRow("a row its index lacks")
+        << behindIndex(QStringLiteral("顧客マスタ_名称"), QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (900, '新顧客'))"))
+        << same(names) << same(names);
+    QTest::newRow("an index entry without its row")
+        << behindIndex(QStringLiteral("顧客マスタ_名称"), QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" = 7)")) << same(names)
+        << same(names);
+    const QString taxed = QStringLiteral("索引「顧客元帳_期間消費税」が表「顧客元帳」の行と一致しません");
+    QTest::newRow("a partial index holding a row it no longer takes")
+        << behindIndex(QStringLiteral("顧客元帳_期間消費税"), QStringLiteral(R"(UPDATE "顧客元帳" SET "伝票区分" = 1 WHERE rowid = 10)"))
+        << same(taxed) << same(taxed);
+    QTest::newRow("a partial index lacking a row it takes")
+        << behindIndex(QStringLiteral("顧客元帳_期間消費税"), QStringLiteral(R"(UPDATE "顧客元帳" SET "伝票区分" = 15 WHERE rowid = 11)"))
+        << same(taxed) << same(taxed);
+    QTest::newRow("a partial index, its condition with comments, holding a row it no longer takes")
+        << behindIndex(QStringLiteral("顧客元帳_入金"), QStringLiteral(R"(UPDATE "顧客元帳" SET "入金額" = NULL WHERE rowid = 14)"))
+        << same(QStringLiteral("索引「顧客元帳_入金」が表「顧客元帳」の行と一致しません"))
+        << same(QStringLiteral("索引「顧客元帳_入金」が表「顧客元帳」の行と一致しません"));
+    QTest::newRow("a value changed behind an index of numbers")
+        << behindIndex(QStringLiteral("数の表_xy"), QStringLiteral(R"(UPDATE "数の表" SET "y" = 3 WHERE "x" = 2.5)"))
+        << same(QStringLiteral("索引「数の表_xy」が表「数の表」の行と一致しません"))
+        << same(QStringLiteral("索引「数の表_xy」が表「数の表」の行と一致しません"));
+    QTest::newRow("an index out of order")
+        << rewrite(QStringLiteral("顧客マスタ_電話_逆"), QStringLiteral(R"("電話番号" DESC)"), QStringLiteral(R"("電話番号")"))
+        << same(QStringLiteral("索引「顧客マスタ_電話_逆」の並び順が壊れています（表「顧客マスタ」）"))
+        << same(QStringLiteral("索引「顧客マスタ_電話_逆」が表「顧客マスタ」の行と一致しません"));
+    const QString twice = QStringLiteral("一意の索引「顧客マスタ_住所」に同じ値の行が複数あります（表「顧客マスタ」）");
+    QTest::newRow("one value twice in a unique index")
+        << rewrite(QStringLiteral("顧客マスタ_住所"), QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE UNIQUE INDEX")) << same(twice)
+        << same(twice);
+    const QString lowered = QStringLiteral("索引「商品マスタ_名称_小文字」が表「商品マスタ」の行と一致しません");
+    QTest::newRow("an index on an expression")
+        << behindIndex(QStringLiteral("商品マスタ_名称_小文字"), QStringLiteral(R"(UPDATE "商品マスタ" SET "名称" = 'Nashi' WHERE "code" = 1)"))
+        << same(lowered) << same(lowered);
+    const QString folded = QStringLiteral("索引「商品マスタ_単位_nocase」が表「商品マスタ」の行と一致しません");
+    QTest::newRow("an index with a collation")
+        << behindIndex(QStringLiteral("商品マスタ_単位_nocase"), QStringLiteral(R"(UPDATE "商品マスタ" SET "単位" = 'Ton' WHERE "code" = 2)"))
+        << same(folded) << same(folded);
+    const QString outside = QStringLiteral("索引「外の表_v」が表「外の表」の行と一致しません");
+    QTest::newRow("an index of a WITHOUT ROWID table")
+        << behindIndex(QStringLiteral("外の表_v"), QStringLiteral(R"(INSERT INTO "外の表" VALUES ('d', 'に'))")) << same(outside)
+        << same(outside);
+}
+
+void TestFileCheck::indexesAreCheckedAgainstTheirRows()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(QStringList, own);
+    QFETCH(QStringList, shared);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("OzkData1.mdb"));
+    makeBook(path);
+    spoil(path);
+    // What SQLite's full check says of the file.
+    QCOMPARE(integrityOf(path) == QLatin1String("ok"), own.isEmpty());
+    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFile)), own);
+    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::SharedFile)), shared);
+}
+
+QTEST_GUILESS_MAIN(TestFileCheck)
+#include "tst_file_check.moc"
