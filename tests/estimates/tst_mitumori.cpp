@@ -290,8 +290,10 @@ void TestMitumori::longCustomerCodeIsNeverCut()
     }
     EstimateScreen* s = d->open();
     ComboBox* name = s->combo("cmb顧客名");
-    // Typed, the name is the list's entry: Enter takes it.
+    // Typed, the name is the list's entry: Enter takes it, and leaves the
+    // box; the refusal is told once.
     Driver::retypeBox(name, "遠方商事", true);
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
     QCOMPARE(d->lastMessage(), QString("顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。"));
     QCOMPARE(name->text(), QString("遠方商事"));
     QCOMPARE(s->customerCode(), QString());
