@@ -146,22 +146,25 @@ void TestNyukinList::listInBothOrders()
 
 // Two customers named 山田商店: the one picked from the list is listed, not
 // its namesake; a typed name stands for the customer of that name, also one
-// stored only under a code past 2147483647 (a file written elsewhere),
-// which the list takes whole; a name no customer bears lists nothing and
-// totals 0.
+// off the list (stored since it was read) and only under a code past
+// 2147483647 (a file written elsewhere), which the list takes whole; a name
+// no customer bears lists nothing and totals 0.
 void TestNyukinList::customerChosenByCode()
 {
     {
         Db db = fx->data();
         addCustomer(db, 4, "山田商店", "やまだ");
         QCOMPARE(Entry入金伝票(db, G, day("2004/05/12", {pay(4, "振込", 40)})).why, PaymentRefusal::None);
-        addCustomer(db, 5, "遠方商事", "わかやま");
+    }
+    s = open();
+    QCOMPARE(s->customerBox()->items(), (QStringList{"佐藤商会", "鈴木工業", "山田商店", "山田商店"}));
+    {
+        Db db = fx->data();
+        addCustomer(db, 5, "遠方商事", "えんぽう");
         QCOMPARE(Entry入金伝票(db, G, day("2004/05/13", {pay(5, "現金", 70)})).why, PaymentRefusal::None);
         db.exec(R"(UPDATE "顧客マスタ" SET "code" = 4294967297 WHERE "code" = 5)");
         db.exec(R"(UPDATE "顧客元帳" SET "顧客コード" = 4294967297 WHERE "顧客コード" = 5)");
     }
-    s = open();
-    QCOMPARE(s->customerBox()->items(), (QStringList{"佐藤商会", "鈴木工業", "山田商店", "山田商店", "遠方商事"}));
     setPeriod("2004/05/01", "2004/05/31");
     s->customerBox()->setFocus();
     for (int guard = 0; s->customerBox()->currentIndex() < 3 && guard < 10; ++guard) key(Qt::Key_Down);
