@@ -82,6 +82,8 @@ private slots:
     void noTaxLineWithoutTax();
     void customerRegistrationKeepsTaxPlaceAndClosingDay();
     void registrationOffStoresTheCodeOfTheName();
+    void nameUnderALongCodeIsRefused_data();
+    void nameUnderALongCodeIsRefused();
     void productRegistration();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
@@ -285,6 +287,33 @@ void TestEstimate::registrationOffStoresTheCodeOfTheName()
                           "5|1|NULL|2024/05/10|NULL|NULL| 消費税|NULL|NULL|NULL|100|0|0"}));
     QCOMPARE(rowCount(db, "顧客マスタ"), 1);
     QCOMPARE(rowCount(db, "商品マスタ"), 0);
+}
+
+void TestEstimate::nameUnderALongCodeIsRefused_data()
+{
+    QTest::addColumn<bool>("registration");
+    QTest::newRow("registration on") << true;
+    QTest::newRow("registration off") << false;
+}
+
+// The name of a customer stored only under a code past 2147483647 (a file
+// written elsewhere) is that customer, which an estimate cannot take: the
+// save is refused naming the code, registration on or off, and nothing is
+// written (no second customer of the name, no estimate without it).
+void TestEstimate::nameUnderALongCodeIsRefused()
+{
+    QFETCH(bool, registration);
+    G.g自社顧客登録 = registration;
+    fx->data().exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (4294967297, '遠方商事'))");
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    見積書 e = estimate(1, "2024/05/10", "遠方商事", {item("新製品", 2, 500)});
+    const EstimateResult r = Entry見積書(bookOf(G), G, e);
+    QVERIFY(!r.done);
+    QCOMPARE(r.focus, EstimateField::CustomerName);
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].text, QString("顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。"));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    QVERIFY(!e.顧客コード);
 }
 
 // A line registers a product when it has a name, is not a memo line and

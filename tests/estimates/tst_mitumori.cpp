@@ -290,12 +290,20 @@ void TestMitumori::longCustomerCodeIsNeverCut()
     }
     EstimateScreen* s = d->open();
     ComboBox* name = s->combo("cmb顧客名");
-    // Typed, the name is the list's entry: Enter takes it.
+    // Typed, the name is the list's entry: Enter takes it, and leaves the
+    // box; the refusal is told once.
     Driver::retypeBox(name, "遠方商事", true);
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
     QCOMPARE(d->lastMessage(), QString("顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。"));
     QCOMPARE(name->text(), QString("遠方商事"));
     QCOMPARE(s->customerCode(), QString());
     QCOMPARE(s->box("txt住所1")->text(), QString());
+    // Entered again and left with the name in it, it is told again.
+    Driver::focus(name);
+    key(Qt::Key_Tab);
+    QCOMPARE(d->fx->messages.shown.size(), size_t(2));
+    QCOMPARE(d->lastMessage(), QString("顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。"));
+    QCOMPARE(s->customerCode(), QString());
 
     // A stored estimate of that customer cannot be read, and is not saved over.
     {

@@ -336,6 +336,24 @@ void TestDataUpkeep::openingAddsToEarlierRows()
     QCOMPARE(Read売上期首(db).rows, renamed);
     QCOMPARE(db.scalar(QStringLiteral(R"(SELECT "残高" FROM "顧客元帳" WHERE "伝票番号" = 2)")), yen(1200).toDb());
     QCOMPARE(storedBalances(db), expectedBalances(db));
+
+    // A name that only a customer of a code past 2147483647 bears (a file
+    // written elsewhere) is that customer, which an opening row cannot take:
+    // the save fails naming the code, and nothing is written (no second
+    // customer of the name).
+    addCustomer(db, 4294967297, QStringLiteral("遠方商事"));
+    const OpeningSet last = Read売上期首(db);
+    std::vector<OpeningRow> far = last.rows;
+    far.push_back({std::nullopt, QStringLiteral("遠方商事"), yen(800)});
+    try {
+        Entry売上期首(db, G, QDate(2000, 12, 1), far, last);
+        QFAIL("saved");
+    } catch (const DbError& e) {
+        QVERIFY(e.explained().contains(QStringLiteral("顧客コード 4294967297 は上限の 2147483647 を超えている")));
+    }
+    QCOMPARE(Read売上期首(db).rows, renamed);
+    QCOMPARE(db.scalar(QStringLiteral(R"(SELECT group_concat("code") FROM "顧客マスタ" WHERE "名称" = '遠方商事')")).toString(),
+             QStringLiteral("4294967297"));
 }
 
 void TestDataUpkeep::openingRefusals_data()

@@ -100,6 +100,7 @@ private slots:
     void menuOpensTabsAndKeys();
     void openingBalancesTypedSavedAndReloaded();
     void openingSavedAgainOverEarlierRows();
+    void openingNameUnderALongCode();
     void openingDateTypedIsTheDateSaved();
     void customerPickerFillsTheRow();
     void recalculationTakesNoInput();
@@ -182,6 +183,35 @@ void TestHosyu::menuOpensTabsAndKeys()
     key(Qt::Key_Escape);
     QCOMPARE(ScreenRegistry::find(ScreenName::Hosyu), nullptr);
     QVERIFY(ScreenRegistry::find(QString::fromUtf16(kMainMenuName)));
+}
+
+// The name of a customer stored only under a code past 2147483647 (a file
+// written elsewhere) is that customer, which an opening row cannot take:
+// told when it is typed, as a pick of it is, and refused on saving, with
+// nothing written (no second customer of the name).
+void TestHosyu::openingNameUnderALongCode()
+{
+    fx->data().exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (4294967297, '遠方商事'))");
+    const QString refusal = "顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。";
+    Hosyu* s = open();
+    BoundGrid* g = s->openingGrid();
+    s->dateBox()->setDate(QDate(2004, 2, 1));
+    g->setFocus();
+    g->setCurrentCell(0, 2);
+    typeJapanese(QStringLiteral("遠方商事"));
+    key(Qt::Key_Return);
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QCOMPARE(fx->messages.shown[0].text, refusal);
+    QCOMPARE(cell(g, 0, 1), QString());
+    g->setCurrentCell(0, 3);
+    type("5000");
+    key(Qt::Key_Return);
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    key(Qt::Key_F5);  // asks first
+    QCOMPARE(fx->messages.shown.size(), size_t(3));
+    QCOMPARE(fx->messages.shown[2].title, QString("書込みエラー"));
+    QVERIFY(fx->messages.shown[2].text.contains(refusal));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
 }
 
 // Opening balances typed into the grid (a customer's name and a new name),

@@ -56,6 +56,8 @@ private slots:
     void newCodes_data();
     void newCodes();
     void registerCustomerWritesItsFields();
+    void nameUnderALongCode_data();
+    void nameUnderALongCode();
     void registerProduct();
 };
 
@@ -238,6 +240,52 @@ void TestMasterTables::registerCustomerWritesItsFields()
     r = RegisterCustomer(db, G, fromSlip, CustomerField::売上伝票);
     QCOMPARE(r.outcome, CustomerRegistrationOutcome::NoCodeLeft);
     QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客マスタ" WHERE "名称" = '三番目')").toInt(), 0);
+}
+
+void TestMasterTables::nameUnderALongCode_data()
+{
+    QTest::addColumn<QList<qint64>>("codes");  // the customers named 山田商店
+    QTest::addColumn<qint64>("found");         // FindCustomerByName; 0 for none
+    QTest::addColumn<qint64>("longCode");      // FindLongCodeCustomerByName; 0 for none
+    QTest::addColumn<CustomerRegistrationOutcome>("outcome");
+    QTest::addColumn<qint64>("registered");
+    QTest::newRow("only past 32 bits") << QList<qint64>{4294967297} << 0LL << 4294967297LL
+                                       << CustomerRegistrationOutcome::LongCode << 4294967297LL;
+    QTest::newRow("lowest of two past 32 bits") << QList<qint64>{4294967297, -4294967297} << 0LL << -4294967297LL
+                                                << CustomerRegistrationOutcome::LongCode << -4294967297LL;
+    QTest::newRow("also under a typed code") << QList<qint64>{4294967297, 7} << 7LL << 0LL
+                                             << CustomerRegistrationOutcome::Updated << 7LL;
+    QTest::newRow("no such name") << QList<qint64>{} << 0LL << 0LL << CustomerRegistrationOutcome::Added << 6LL;
+}
+
+// A name that only a customer of a code past 2147483647 has (a file written
+// elsewhere) is that customer's: a document's registration refuses it and
+// adds no second customer of the name; a customer of the name under a code
+// a document takes is found first.
+void TestMasterTables::nameUnderALongCode()
+{
+    QFETCH(QList<qint64>, codes);
+    QFETCH(qint64, found);
+    QFETCH(qint64, longCode);
+    QFETCH(CustomerRegistrationOutcome, outcome);
+    QFETCH(qint64, registered);
+    DataFolderFixture fx;
+    Db db = fx.data();
+    addCustomer(db, 5, "甲商店");
+    for (qint64 code : codes) addCustomer(db, code, "山田商店");
+    auto orNone = [](qint64 c) { return c ? std::optional<CustomerCode>(c) : std::nullopt; };
+    QCOMPARE(FindCustomerByName(db, "山田商店"), orNone(found));
+    QCOMPARE(FindLongCodeCustomerByName(db, "山田商店"), orNone(longCode));
+    CustomerRecord c;
+    c.名称 = "山田商店";
+    c.住所1 = "大阪府";
+    const CustomerRegistration r = RegisterCustomer(db, G, c, CustomerField::住所1);
+    QCOMPARE(r.outcome, outcome);
+    QCOMPARE(r.code, registered);
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客マスタ" WHERE "名称" = '山田商店')").toInt(),
+             int(codes.size()) + (outcome == CustomerRegistrationOutcome::Added ? 1 : 0));
+    QCOMPARE(db.scalar(R"(SELECT COUNT(*) FROM "顧客マスタ" WHERE "住所1" = '大阪府')").toInt(),
+             outcome == CustomerRegistrationOutcome::LongCode ? 0 : 1);
 }
 
 void TestMasterTables::registerProduct()

@@ -318,11 +318,14 @@ void TestNden::amountRules()
 }
 
 // A name no customer bears is emptied with its code and the cursor goes
-// back to it; an empty name leaves the code as it was; Enter in the kind of
+// back to it, as is the name of a customer stored only under a code past
+// 2147483647, which a payment cannot take (told as a pick of it is); an
+// empty name leaves the code as it was; Enter in the kind of
 // a row without a name puts nothing in; the discount tick fills and empties
 // the kind; typed characters change no tick.
 void TestNden::nameKindAndTickRules()
 {
+    fx->data().exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (4294967297, '遠方商事'))");
     s = open();
     intoGrid(0, C::k名称);
     typeJapanese("山田");
@@ -332,6 +335,15 @@ void TestNden::nameKindAndTickRules()
     QVERIFY(grid()->value(0, "名称").isNull());
     QVERIFY(grid()->value(0, "顧客コード").isNull());
     QVERIFY(fx->messages.shown.empty());
+
+    typeJapanese("遠方商事");
+    key(Qt::Key_Return);
+    QTRY_COMPARE(grid()->col(), int(C::k名称));
+    QCOMPARE(grid()->row(), 0);
+    QVERIFY(grid()->value(0, "名称").isNull());
+    QVERIFY(grid()->value(0, "顧客コード").isNull());
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QCOMPARE(fx->messages.shown[0].text, QString("顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。"));
 
     typeJapanese("佐藤商会");
     key(Qt::Key_Return);

@@ -145,7 +145,9 @@ void TestNyukinList::listInBothOrders()
 }
 
 // Two customers named 山田商店: the one picked from the list is listed, not
-// its namesake; a typed name stands for the customer of that name; a name
+// its namesake; a typed name stands for the customer of that name, also one
+// off the list (stored since it was read) and only under a code past
+// 2147483647 (a file written elsewhere), which the list takes whole; a name
 // no customer bears lists nothing and totals 0.
 void TestNyukinList::customerChosenByCode()
 {
@@ -156,6 +158,13 @@ void TestNyukinList::customerChosenByCode()
     }
     s = open();
     QCOMPARE(s->customerBox()->items(), (QStringList{"佐藤商会", "鈴木工業", "山田商店", "山田商店"}));
+    {
+        Db db = fx->data();
+        addCustomer(db, 5, "遠方商事", "えんぽう");
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/13", {pay(5, "現金", 70)})).why, PaymentRefusal::None);
+        db.exec(R"(UPDATE "顧客マスタ" SET "code" = 4294967297 WHERE "code" = 5)");
+        db.exec(R"(UPDATE "顧客元帳" SET "顧客コード" = 4294967297 WHERE "顧客コード" = 5)");
+    }
     setPeriod("2004/05/01", "2004/05/31");
     s->customerBox()->setFocus();
     for (int guard = 0; s->customerBox()->currentIndex() < 3 && guard < 10; ++guard) key(Qt::Key_Down);
@@ -169,6 +178,12 @@ void TestNyukinList::customerChosenByCode()
     typeJapanese("鈴木工業");
     fx->click("cmd_ENT");
     QCOMPARE(shownRows(), QStringList{"2004/05/10|鈴木工業|振込|3,000|30,150|入金伝票"});
+
+    s->customerBox()->setFocus();
+    QTest::keyClick(s->customerBox(), Qt::Key_A, Qt::ControlModifier);
+    typeJapanese("遠方商事");
+    fx->click("cmd_ENT");
+    QCOMPARE(shownRows(), QStringList{"2004/05/13|遠方商事|現金|70|-70|入金伝票"});
 
     s->customerBox()->setFocus();
     QTest::keyClick(s->customerBox(), Qt::Key_A, Qt::ControlModifier);

@@ -94,6 +94,8 @@ private slots:
     void productRegistration();
     void noNewCodeLeft_data();
     void noNewCodeLeft();
+    void nameUnderALongCodeIsRefused_data();
+    void nameUnderALongCodeIsRefused();
     void openSlip();
     void openHeaderDefaults();
     void openUnreadableTellsOperator();
@@ -592,6 +594,38 @@ void TestSalesSlip::noNewCodeLeft()
     Db db = fx.data();
     auto known = slip(6, "2001/03/05", customerFull ? "山田商店" : "新しい顧客", {item("りんご", 1, 100)});
     QCOMPARE(Entry売上伝票(db, G, known), SlipRefusal::None);
+}
+
+void TestSalesSlip::nameUnderALongCodeIsRefused_data()
+{
+    QTest::addColumn<bool>("registration");
+    QTest::newRow("registration on") << true;
+    QTest::newRow("registration off") << false;
+}
+
+// The name of a customer stored only under a code past 2147483647 (a file
+// written elsewhere) is that customer, which a slip cannot take: the save
+// is refused naming the code, registration on or off, and nothing is
+// written (no second customer of the name).
+void TestSalesSlip::nameUnderALongCodeIsRefused()
+{
+    QFETCH(bool, registration);
+    DataFolderFixture fx;
+    ScriptedMessages msgs;
+    G.g自社顧客登録 = registration;
+    {
+        Db db = fx.data();
+        addCustomer(db, 4294967297, "遠方商事");
+    }
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    auto s = slip(5, "2001/03/05", "遠方商事", {item("りんご", 1, 100)});
+    const SlipResult r = Entry売上伝票(bookOf(G), G, s);
+    QVERIFY(!r.done);
+    QCOMPARE(r.focus, SlipField::CustomerName);
+    QCOMPARE(msgs.shown.size(), size_t(1));
+    QCOMPARE(msgs.shown[0].text, QString("顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。"));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+    QVERIFY(!s.顧客コード);
 }
 
 // Opening a saved slip gives what the screen shows: the date, time and

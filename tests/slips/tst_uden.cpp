@@ -986,27 +986,49 @@ void TestUden::renamedCustomerKeepsItsSlips()
 }
 
 // A data file written elsewhere holds a customer and a product whose codes
-// pass 32 bits. A new customer typed on a slip is added under the code
-// after the highest one up to 2147483647, and the product typed by its
-// name keeps its whole code into the ledger.
+// pass 32 bits. The name of that customer, typed (it is off the name list),
+// is that customer, which a slip cannot take: it is refused on leaving the
+// name box and on saving, and no second customer of the name is added. A
+// new customer typed on a slip is added under the code after the highest
+// one up to 2147483647, and the product typed by its name keeps its whole
+// code into the ledger.
 void TestUden::codesPast32BitsInTheFile()
 {
     d->customer(1, "甲商店");
-    d->customer(4294967297, "遠方商事");
+    d->customer(4294967297, "遠方商事", {{"クイック読込", "しない"}});
     d->product(4294967297, "メロン", "玉", 800);
     SalesSlipScreen* s = d->open();
-    d->focus(s->combo("cmb顧客名"));
-    typeJapanese("新規商事");
+    ComboBox* name = s->combo("cmb顧客名");
+    QVERIFY(!name->items().contains("遠方商事"));
+    const QString refusal = "顧客コード 4294967297 は上限の 2147483647 を超えているため、この画面では使えません。";
+    d->focus(name);
+    typeJapanese("遠方商事");
     key(Qt::Key_Return);
+    QCOMPARE(d->msgs->shown.size(), size_t(1));
+    QCOMPARE(d->msgs->shown.back().text, refusal);
     QCOMPARE(s->customerCode(), QString());
     d->cell(0, k商品名, "メロン", true);
     QCOMPARE(s->grid()->value(0, "商品コード").toLongLong(), 4294967297);
     type("2");
     key(Qt::Key_Return);
+    const QByteArray before = DataFolderFixture::bytes(G.gDataFile);
+    d->save();
+    QCOMPARE(d->msgs->shown.size(), size_t(2));
+    QCOMPARE(d->msgs->shown.back().text, refusal);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(name));
+    QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
+
+    d->focus(name);
+    name->lineEdit()->selectAll();
+    typeJapanese("新規商事");
+    key(Qt::Key_Return);
+    QCOMPARE(s->customerCode(), QString());
     d->save();
     QCOMPARE(d->msgs->shown.back().text, QString("データ   新規商事 を登録しました。"));
     Db db = d->fx->data();
     QCOMPARE(db.scalar(R"(SELECT group_concat("code") FROM "顧客マスタ" WHERE "名称" = '新規商事')").toString(), QString("2"));
+    QCOMPARE(db.scalar(R"(SELECT group_concat("code") FROM "顧客マスタ" WHERE "名称" = '遠方商事')").toString(),
+             QString("4294967297"));
     QCOMPARE(ledgerRows(d->fx->data(), 1),
              (QStringList{"1|0|2|2024/05/10 10:15:30|4294967297|メロン|2|玉|800|1600|NULL|0|0|外税|伝票|NULL",
                           "5|1|2|2024/05/10 10:15:30|NULL|　消費税|NULL|NULL|NULL|160|NULL|0|0|外税|伝票|NULL"}));

@@ -33,10 +33,11 @@ EstimateRefusal precheck(const 見積書& e)
     return PrecheckEntry<EstimateRefusal>(e, estimateNumber, [](const QDate&) { return true; });
 }
 
-// The message of a refusal; the field to focus.
-EstimateField tellRefusal(EstimateRefusal r)
+// The message of a refusal (customer: the code LongCustomerCode names); the
+// field to focus.
+EstimateField tellRefusal(EstimateRefusal r, CustomerCode customer = 0)
 {
-    if (const auto f = TellEntryRefusal<EstimateField>(r, QStringLiteral("見積番号"))) return *f;
+    if (const auto f = TellEntryRefusal<EstimateField>(r, QStringLiteral("見積番号"), customer)) return *f;
     // AmountOutOfRange: told where it arises.
     return EstimateField::Lines;
 }
@@ -48,15 +49,19 @@ EstimateField tellBreach(const LimitBreach& b)
     return EstimateField::Lines;
 }
 
-// A refusal met after something was written: thrown inside the save's
-// transaction so that it is rolled back, and turned back into the refusal.
+// A refusal with the customer code it names (LongCustomerCode; 0
+// otherwise). Met after something was written, it is thrown inside the
+// save's transaction so that it is rolled back, and turned back into the
+// refusal.
 struct Refused {
     EstimateRefusal why;
+    CustomerCode customer = 0;
 };
 
 void save(Db& db, const CompanySettings& company, 見積書& e, std::int32_t number)
 {
-    if (const EstimateRefusal r = AutoEntry顧客マスタin見積書(db, company, e); r != EstimateRefusal::None) throw Refused{r};
+    if (const EstimateRefusal r = AutoEntry顧客マスタin見積書(db, company, e); r != EstimateRefusal::None)
+        throw Refused{r, r == EstimateRefusal::LongCustomerCode ? e.顧客コード.value_or(0) : 0};
     if (const EstimateRefusal r = AutoEntry商品in見積書(db, company, e); r != EstimateRefusal::None) throw Refused{r};
     Calc明細(e, company);
     Del見積書(db, number);
@@ -143,13 +148,15 @@ EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, const CompanySetting
 {
     if (!company.g自社顧客登録) {
         e.顧客コード = FindDocumentCustomer(db, e.顧客名, e.顧客コード, e.customerHeld);
-        return EstimateRefusal::None;
+        if (e.顧客コード) return EstimateRefusal::None;
+        e.顧客コード = FindLongCodeCustomerByName(db, e.顧客名);
+        return e.顧客コード ? EstimateRefusal::LongCustomerCode : EstimateRefusal::None;
     }
     const CustomerRecord c = CustomerOfDocument(e);
     const CustomerRegistration r = RegisterCustomer(db, company, c, EstimateCustomerFields(), e.顧客コード, e.customerHeld);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return EstimateRefusal::NoCustomerCodeLeft;
     e.顧客コード = r.code;
-    return EstimateRefusal::None;
+    return r.outcome == CustomerRegistrationOutcome::LongCode ? EstimateRefusal::LongCustomerCode : EstimateRefusal::None;
 }
 
 EstimateRefusal AutoEntry商品in見積書(Db& db, const CompanySettings& company, 見積書& e)
@@ -175,30 +182,37 @@ void Del見積書ヘッダ(Db& db, std::int32_t number)
     db.exec(QStringLiteral(R"(DELETE FROM "見積書ヘッダ" WHERE "伝票番号" = ?)"), {number});
 }
 
-EstimateRefusal Entry見積書(Db& db, const CompanySettings& company, 見積書& e)
+namespace {
+
+// Entry見積書 with the customer code a refusal names.
+Refused entry(Db& db, const CompanySettings& company, 見積書& e)
 {
     const EstimateRefusal r = precheck(e);
-    if (r != EstimateRefusal::None) return r;
-    if (CheckEstimateLimits(e, company)) return EstimateRefusal::AmountOutOfRange;
+    if (r != EstimateRefusal::None) return {r};
+    if (CheckEstimateLimits(e, company)) return {EstimateRefusal::AmountOutOfRange};
     const std::int32_t number = *estimateNumber(e.伝票番号);
     // The estimate changes (codes, totals) only once the save holds.
     見積書 saving = e;
     try {
         db.transaction([&] { save(db, company, saving, number); });
     } catch (const Refused& refused) {
-        return refused.why;
+        return refused;
     }
     e = std::move(saving);
-    return EstimateRefusal::None;
+    return {EstimateRefusal::None};
 }
+
+}  // namespace
+
+EstimateRefusal Entry見積書(Db& db, const CompanySettings& company, 見積書& e) { return entry(db, company, e).why; }
 
 EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 見積書& e)
 {
     // The tax and the estimate counter come from the company settings.
     if (!Check自社情報Loaded(company, QStringLiteral("見積書"))) return EstimateResult{};
     EstimateResult result;
-    EstimateRefusal refusal = precheck(e);
-    if (refusal == EstimateRefusal::None) {
+    Refused refusal{precheck(e)};
+    if (refusal.why == EstimateRefusal::None) {
         if (auto beyond = CheckEstimateLimits(e, company)) {
             result.focus = tellBreach(*beyond);
             result.beyond = beyond;
@@ -206,12 +220,12 @@ EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 
         }
         const bool written = RunWrite(QStringLiteral("見積書"), [&] {
             Db db = book.openData();
-            refusal = Entry見積書(db, company, e);
+            refusal = entry(db, company, e);
         });
         if (!written) return result;
     }
-    if (refusal != EstimateRefusal::None) {
-        result.focus = tellRefusal(refusal);
+    if (refusal.why != EstimateRefusal::None) {
+        result.focus = tellRefusal(refusal.why, refusal.customer);
         return result;
     }
     ShowMsg登録(QStringLiteral("完了"), QStringLiteral(" ") + e.顧客名);

@@ -82,6 +82,9 @@ enum class EstimateRefusal {
     NoLines,             // no line has a name
     NamelessLine,        // a line without a name holds a quantity, price or amount
     NoCustomerCodeLeft,  // a new customer would need a code past 2147483647
+    // The name is only a customer's of a code past 2147483647 (a file written
+    // elsewhere), which an estimate cannot take: no new customer of the name either.
+    LongCustomerCode,
     NoProductCodeLeft,   // a new product would need a code past 2147483647
     AmountOutOfRange,    // a line or a sum beyond its limit (CheckEstimateLimits)
 };
@@ -152,7 +155,11 @@ unsigned EstimateCustomerFields();
 // the estimate's whatever its name: it gets the block but keeps its stored
 // name. With registration off nothing is written and the 顧客コード follows
 // the customer found the same way, or none (an estimate for a prospect).
-// NoCustomerCodeLeft when no code is left for a new customer.
+// NoCustomerCodeLeft when no code is left for a new customer;
+// LongCustomerCode, registration on or off, when the name is only a
+// customer's of a code past 2147483647 (FindLongCodeCustomerByName; nothing
+// written, the estimate's 顧客コード becomes that code, which the refusal
+// names).
 EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, const CompanySettings& company, 見積書& e);
 // The products: with registration on (g自社商品登録), each line that has a
 // name, is not a memo line and has a 単価 or a 数量 is looked up by its name

@@ -182,6 +182,8 @@ std::vector<CustomerCode> Entry売上期首(Db& db, const CompanySettings& compa
                 const CustomerRegistration reg = RegisterCustomer(db, company, c, 0);
                 if (reg.outcome == CustomerRegistrationOutcome::NoCodeLeft)
                     throw DbError(QStringLiteral("顧客コードに空きがありません"));
+                if (reg.outcome == CustomerRegistrationOutcome::LongCode)
+                    throw DbError(DbFault::Other, LongCustomerCodeMessage(reg.code));
                 code = reg.code;
             }
             postings.push_back({*code, *r.amount});

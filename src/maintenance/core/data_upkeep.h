@@ -80,7 +80,9 @@ OpeningCheck Chk売上期首(const QDate& date, const std::vector<OpeningRow>& r
 // without a name, or with an amount that is empty or 0, is not saved. A
 // name is posted to its customer (the row's code preferred among equal
 // names); a name that is no customer is registered as a new one under the
-// next code. Every customer whose opening rows changed is walked (Calc残高)
+// next code; a name that only a customer of a code past 最大コード has is
+// refused: DbError naming the code (LongCustomerCodeMessage), nothing
+// written. Every customer whose opening rows changed is walked (Calc残高)
 // from the earlier of its old and new opening time, from the balance before
 // it. Returns the codes walked.
 std::vector<CustomerCode> Entry売上期首(Db& db, const CompanySettings& company, const QDate& date,

@@ -269,7 +269,9 @@ bool Hosyu::openingCellBeforeUpdate(int row, int col, QVariant& v)
 }
 
 // After a cell was taken: a name brings its customer's code; a name that
-// no customer bears loses the code it had, so that saving registers it.
+// no customer bears loses the code it had, so that saving registers it; a
+// name that only a customer of a code past 最大コード bears loses it too,
+// after the message of DocumentCustomerCode.
 void Hosyu::openingCellChanged(int row, int col)
 {
     if (col != kName) return;
@@ -278,12 +280,16 @@ void Hosyu::openingCellChanged(int row, int col)
     std::optional<CustomerCode> preferred;
     if (const QVariant c = Grid明細->value(row, f顧客コード); !c.isNull() && c.toLongLong() != 0)
         preferred = c.toLongLong();
-    std::optional<CustomerCode> code;
+    std::optional<CustomerCode> code, longCode;
     if (!RunRead(QStringLiteral("顧客マスタ"), [&] {
             Db data = Db::open(G.gDataFile, DbKind::Data);
             code = FindCustomerByName(data, name, preferred);
+            if (!code) longCode = FindLongCodeCustomerByName(data, name);
         }))
         return;
+    // A name that only a customer of a longer code has is told as a pick of
+    // it is (saving refuses it).
+    if (longCode) DocumentCustomerCode(*longCode);
     Grid明細->setValue(row, f顧客コード, code ? QVariant(*code) : dbNullInt());
 }
 

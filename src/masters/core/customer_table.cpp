@@ -145,6 +145,17 @@ std::optional<CustomerCode> FindCustomerByName(Db& db, const QString& name, std:
     return first.toLongLong();
 }
 
+std::optional<CustomerCode> FindLongCodeCustomerByName(Db& db, const QString& name)
+{
+    // The customers of the name, one of a code up to 最大コード first.
+    QSqlQuery q = db.exec(QStringLiteral(
+        R"(SELECT "code", "code" BETWEEN ? AND ? AS typed FROM "顧客マスタ" WHERE "名称" = ?
+           ORDER BY typed DESC, "code" LIMIT 1)"),
+        {-最大コード - 1, 最大コード, name});
+    if (!db.next(q) || q.value(1).toBool()) return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
 std::vector<NamedCustomer> ReadNamedCustomers(Db& data)
 {
     std::vector<NamedCustomer> list;
@@ -210,6 +221,8 @@ CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, co
             if (before && (fields & CustomerField::締日)) followClosingDay(db, company, *found, *before);
             return {CustomerRegistrationOutcome::Updated, *found};
         }
+        if (const auto longCode = FindLongCodeCustomerByName(db, c.名称))
+            return {CustomerRegistrationOutcome::LongCode, *longCode};
         const auto code = GetNew顧客コード(db);
         if (!code) return {CustomerRegistrationOutcome::NoCodeLeft, 0};
         names.prepend(QStringLiteral(R"("code")"));

@@ -96,6 +96,13 @@ std::vector<NamedCustomer> ReadNamedCustomers(Db& data);
 // customer of a longer code (a file written elsewhere) is passed over.
 std::optional<CustomerCode> FindCustomerByName(Db& db, const QString& name,
                                                std::optional<CustomerCode> preferred = std::nullopt);
+// The customer of a name (exact text) that FindCustomerByName passes over:
+// the lowest of its codes past 最大コード when no customer of a code up to
+// 最大コード has the name; no value otherwise. A document's screen refuses
+// such a customer as it refuses a pick of it (DocumentCustomerCode,
+// code_helpers.h), and the name is no new customer; a list, which takes
+// codes whole, lists it.
+std::optional<CustomerCode> FindLongCodeCustomerByName(Db& db, const QString& name);
 
 // The customer a document (a slip, an estimate) is posted to: the customer
 // of code when the document holds it (held: it came with the document or
@@ -129,10 +136,12 @@ CustomerRecord CustomerOfDocument(const Doc& d)
     return c;
 }
 
-enum class CustomerRegistrationOutcome { Updated, Added, NoCodeLeft };
+enum class CustomerRegistrationOutcome { Updated, Added, NoCodeLeft, LongCode };
 struct CustomerRegistration {
     CustomerRegistrationOutcome outcome = CustomerRegistrationOutcome::Updated;
-    CustomerCode code = 0;  // the customer written; 0 with NoCodeLeft
+    // The customer written; 0 with NoCodeLeft; with LongCode the code past
+    // 最大コード that holds the name.
+    CustomerCode code = 0;
 };
 // Registers the customer block of a document: the customer of c.名称
 // (FindDocumentCustomer with preferred and held) gets the fields of `fields`
@@ -140,7 +149,11 @@ struct CustomerRegistration {
 // empty) and c.名称, except a held customer, which keeps its stored name; a
 // new name is added under GetNew顧客コード with those fields, the others
 // taking the columns' defaults. No code left: nothing is written
-// (NoCodeLeft). A change of the closing day is handled as in SaveCustomer.
+// (NoCodeLeft). A name that only a customer of a code past 最大コード has
+// (FindLongCodeCustomerByName) is that customer's, not a new one, and a
+// document cannot take its code: nothing is written (LongCode, the
+// operator is told LongCustomerCodeMessage, code_helpers.h). A change of
+// the closing day is handled as in SaveCustomer.
 CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, unsigned fields,
                                       std::optional<CustomerCode> preferred = std::nullopt, bool held = false);
 

@@ -5,6 +5,8 @@
 #include "nden.h"
 
 #include "bound_grid.h"
+#include "code_helpers.h"
+#include "customer_table.h"
 #include "db.h"
 #include "inputs.h"
 #include "money_limits.h"
@@ -118,24 +120,29 @@ bool PaymentSlipScreen::cellBeforeUpdate(int row, int col, QVariant& v)
 
 // After a cell was taken: a typed name brings its customer's code, a name
 // that no customer bears is emptied with the code (the cursor goes back to
-// it); the discount tick puts "入金値引き" into the kind, or empties it.
+// it), as is one that only a customer of a code past 最大コード bears,
+// after the message of DocumentCustomerCode; the discount tick puts "入金値引き" into the kind, or empties it.
 void PaymentSlipScreen::cellChanged(int row, int col)
 {
     BoundGrid* g = Grid入金;
     if (col == k名称) {
         const QString name = g->value(row, f名称).toString();
         if (!name.isEmpty()) {
-            std::optional<CustomerCode> code;
+            std::optional<CustomerCode> code, longCode;
             bool read = false;
             {
                 read = RunRead(QStringLiteral("顧客マスタ"), [&] {
                     Db data = Db::open(G.gDataFile, DbKind::Data);
                     code = Seek顧客in入金伝票(data, name);
+                    if (!code) longCode = FindLongCodeCustomerByName(data, name);
                 });
             }
             if (code) {
                 g->setValue(row, f顧客コード, *code);
             } else if (read) {
+                // A name that only a customer of a longer code has is told
+                // as a pick of it is.
+                if (longCode) DocumentCustomerCode(*longCode);
                 g->setValue(row, f顧客コード, dbNullInt());
                 g->setValue(row, f名称, dbNullText());
                 goBack_ = std::make_pair(row, int(k名称));

@@ -112,7 +112,10 @@ bool PaymentListScreen::customerCode(std::optional<CustomerCode>& code)
     }
     return RunRead(QStringLiteral("顧客マスタ"), [&] {
         Db data = Db::open(G.gDataFile, DbKind::Data);
-        code = FindCustomerByName(data, name).value_or(0);
+        // The list takes codes whole: a name that only a customer of a code
+        // past 最大コード has lists that customer, as a pick of it does.
+        code = FindCustomerByName(data, name);
+        if (!code) code = FindLongCodeCustomerByName(data, name).value_or(0);
     });
 }
 

@@ -45,19 +45,15 @@ QString NewCodeExhaustedMessage(const QString& what)
            + QStringLiteral("を登録できません。");
 }
 
-namespace {
-
-QString longCustomerCodeMessage(CustomerCode code)
+QString LongCustomerCodeMessage(CustomerCode code)
 {
     return QStringLiteral("顧客コード %1 は上限の 2147483647 を超えているため、この画面では使えません。").arg(code);
 }
 
-}  // namespace
-
 std::optional<CustomerCode> DocumentCustomerCode(CustomerCode code)
 {
     if (isTypedCode(code)) return code;
-    ShowMsgその他(QStringLiteral("メッセージ"), longCustomerCodeMessage(code));
+    ShowMsgその他(QStringLiteral("メッセージ"), LongCustomerCodeMessage(code));
     return std::nullopt;
 }
 
@@ -65,7 +61,7 @@ std::optional<CustomerCode> StoredDocumentCustomer(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     const CustomerCode code = v.toLongLong();
-    if (!isTypedCode(code)) throw DbError(DbFault::Other, longCustomerCodeMessage(code));
+    if (!isTypedCode(code)) throw DbError(DbFault::Other, LongCustomerCodeMessage(code));
     return code;
 }
 

@@ -32,10 +32,14 @@ QString NewCodeExhaustedMessage(const QString& what);
 // elsewhere) are passed over. No value when that highest code is
 // 最大コード. Throws DbError.
 std::optional<qint64> NewCodeIn(Db& db, const QString& table);
+// The operator's message when a customer's code past 最大コード cannot be
+// a document's customer: "顧客コード <code> は上限の 2147483647 を超えているた
+// め、この画面では使えません。"
+QString LongCustomerCodeMessage(CustomerCode code);
 // A stored customer code (CustomerCode, whole) as a slip, an estimate, a
 // payment or the customer screen takes it: only a code up to 最大コード
 // can be typed there. The code itself, or no value after telling the
-// operator that the customer cannot be used there.
+// operator that the customer cannot be used there (LongCustomerCodeMessage).
 std::optional<CustomerCode> DocumentCustomerCode(CustomerCode code);
 // A stored customer code read into a document (a slip, an estimate, a
 // day's payments, an opening balance), whose screen takes codes up to

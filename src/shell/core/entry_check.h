@@ -76,10 +76,12 @@ Refusal PrintRefusalOf(const Doc& d)
 }
 
 // Tells the operator of a refusal the entry documents share; the field to
-// focus. `numberName` names the number in the range message ("伝票番号").
-// Nothing for a refusal of the document's own, which it tells itself.
+// focus. `numberName` names the number in the range message ("伝票番号");
+// `customer`, the code past 最大コード a LongCustomerCode refusal names
+// (LongCustomerCodeMessage). Nothing for a refusal of the document's own,
+// which it tells itself.
 template <class Field, class Refusal>
-std::optional<Field> TellEntryRefusal(Refusal r, const QString& numberName)
+std::optional<Field> TellEntryRefusal(Refusal r, const QString& numberName, CustomerCode customer = 0)
 {
     if (r == Refusal::None) return Field::None;
     if (r == Refusal::NoNumber) {
@@ -114,6 +116,10 @@ std::optional<Field> TellEntryRefusal(Refusal r, const QString& numberName)
     }
     if (r == Refusal::NoCustomerCodeLeft) {
         ShowMsgその他(QStringLiteral("メッセージ"), NewCodeExhaustedMessage(QStringLiteral("顧客")));
+        return Field::CustomerName;
+    }
+    if (r == Refusal::LongCustomerCode) {
+        ShowMsgその他(QStringLiteral("メッセージ"), LongCustomerCodeMessage(customer));
         return Field::CustomerName;
     }
     if (r == Refusal::NoProductCodeLeft) {

@@ -37,11 +37,16 @@ void CustomerPicker::nameLeft()
     if (held_ && held_->second == name && codeBox_->text() == QString::number(held_->first)) return;
     if (hooks_.typedNameIsCurrent) G.g顧客名称 = name;
     std::optional<CustomerRecord> found;
+    std::optional<CustomerCode> longCode;
     const bool read = RunRead(QStringLiteral("顧客マスタ"), [&] {
         Db data = Db::open(G.gDataFile, DbKind::Data);
         if (const auto code = FindCustomerByName(data, name)) found = ReadCustomer(data, *code);
+        else longCode = FindLongCodeCustomerByName(data, name);
     });
     if (!read || !found) {
+        // A name that only a customer of a longer code has is that customer:
+        // refused as a pick of it is.
+        if (longCode) refuseLongCode(*longCode, name);
         // The code follows the name: a name of no customer carries none.
         codeBox_->clear();
         held_.reset();
@@ -55,7 +60,17 @@ void CustomerPicker::listPicked(int index)
     const QVariant code = nameBox_->itemData(index);
     if (!code.isValid()) return;
     // A document's screen takes codes up to 最大コード: a longer one is told and not loaded.
-    if (const auto fits = DocumentCustomerCode(code.toLongLong())) load(*fits);
+    if (isTypedCode(code.toLongLong())) load(code.toLongLong());
+    else refuseLongCode(code.toLongLong(), nameBox_->itemText(index));
+}
+
+void CustomerPicker::refuseLongCode(CustomerCode code, const QString& name)
+{
+    // Enter on a name of the list both leaves the box and picks the entry;
+    // a pick from the list is followed by leaving the box: one refusal each.
+    if (told_ == name) return;
+    DocumentCustomerCode(code);
+    told_ = name;
 }
 
 bool CustomerPicker::load(CustomerCode code)

@@ -9,8 +9,11 @@
 // box takes its code, it becomes the program's current customer
 // (G.g顧客コード and Read顧客情報("code")), and the screen fills the rest of
 // its block through the `loaded` hook. A name of no customer empties the
-// code box: the screen's document is then for a new customer. A read that
-// fails is told to the operator and loads nothing.
+// code box: the screen's document is then for a new customer. A customer
+// of a code past 最大コード is never loaded: picked, or its name typed
+// when no customer of a shorter code has it, it is refused with the
+// message of DocumentCustomerCode (code_helpers.h) and the code box is
+// emptied. A read that fails is told to the operator and loads nothing.
 #include "customer_table.h"
 
 #include <QString>
@@ -49,6 +52,9 @@ public:
     // The customers the name box drops down; an empty list keeps what it held.
     void setList(const std::vector<NamedCustomer>& customers);
 
+    // The name box was entered (not given the focus back by its drop-down
+    // list or another window).
+    void nameEntered() { told_.reset(); }
     // The name box was left.
     void nameLeft();
     // An entry of the name list was picked (connected here): its customer
@@ -79,10 +85,17 @@ public:
 
 private:
     void loaded(const CustomerRecord& c);
+    // Tells that the customer of the name (a code past 最大コード) cannot be
+    // the document's (DocumentCustomerCode), unless that was told since the
+    // name box was entered.
+    void refuseLongCode(CustomerCode code, const QString& name);
 
     TextBox* codeBox_;
     ComboBox* nameBox_;
     int nameChars_;
     Hooks hooks_;
     std::optional<std::pair<CustomerCode, QString>> held_;
+    // The name whose customer was refused (a code past 最大コード) since the
+    // name box was last entered: its refusal is told once.
+    std::optional<QString> told_;
 };

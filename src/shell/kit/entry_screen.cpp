@@ -163,6 +163,10 @@ void EntryScreen::addBusyPanel()
 
 void EntryScreen::entryBoxEvent(QObject* obj, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn && (obj == cmb顧客名 || obj == cmb顧客名->lineEdit())) {
+        const auto reason = static_cast<const QFocusEvent*>(e)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) customer_->nameEntered();
+    }
     if (QWidget* left = LeftBox(obj, e, {cmb顧客名, cmb敬称, cmb担当, txt郵便番号})) {
         if (left == cmb顧客名) {
             customer_->nameLeft();

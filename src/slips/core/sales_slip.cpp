@@ -43,10 +43,11 @@ QTime slipTime(const QTime& given)
 // Checks that come before the data file is opened.
 SlipRefusal precheck(const 売上伝票& slip) { return PrecheckEntry<SlipRefusal>(slip, slipNumber, isLedgerDate); }
 
-// The message of a refusal; the field to focus.
-SlipField tellRefusal(SlipRefusal r)
+// The message of a refusal (customer: the code LongCustomerCode names); the
+// field to focus.
+SlipField tellRefusal(SlipRefusal r, CustomerCode customer = 0)
 {
-    if (const auto f = TellEntryRefusal<SlipField>(r, QStringLiteral("伝票番号"))) return *f;
+    if (const auto f = TellEntryRefusal<SlipField>(r, QStringLiteral("伝票番号"), customer)) return *f;
     if (r == SlipRefusal::UnknownCustomer) {
         ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("登録済みの顧客名が"));
         return SlipField::CustomerName;
@@ -149,10 +150,13 @@ void settle(Db& db, const CompanySettings& company, const std::vector<Touch>& to
     for (const auto& [c, time] : earliest) Calc残高(db, c, time);
 }
 
-// A refusal met after something was written: thrown inside the save's
-// transaction so that it is rolled back, and turned back into the refusal.
+// A refusal with the customer code it names (LongCustomerCode; 0
+// otherwise). Met after something was written, it is thrown inside the
+// save's transaction so that it is rolled back, and turned back into the
+// refusal.
 struct Refused {
     SlipRefusal why;
+    CustomerCode customer = 0;
 };
 
 SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std::int32_t number,
@@ -268,7 +272,12 @@ SlipRefusal AutoEntry顧客マスタ(Db& db, const CompanySettings& company, 売
 {
     if (!company.g自社顧客登録) {
         const auto found = FindDocumentCustomer(db, slip.顧客名, slip.顧客コード, slip.customerHeld);
-        if (!found) return SlipRefusal::UnknownCustomer;
+        if (!found) {
+            const auto longCode = FindLongCodeCustomerByName(db, slip.顧客名);
+            if (!longCode) return SlipRefusal::UnknownCustomer;
+            slip.顧客コード = longCode;
+            return SlipRefusal::LongCustomerCode;
+        }
         slip.顧客コード = found;
         return SlipRefusal::None;
     }
@@ -276,7 +285,7 @@ SlipRefusal AutoEntry顧客マスタ(Db& db, const CompanySettings& company, 売
     const CustomerRegistration r = RegisterCustomer(db, company, c, CustomerField::売上伝票, slip.顧客コード, slip.customerHeld);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return SlipRefusal::NoCustomerCodeLeft;
     slip.顧客コード = r.code;
-    return SlipRefusal::None;
+    return r.outcome == CustomerRegistrationOutcome::LongCode ? SlipRefusal::LongCustomerCode : SlipRefusal::None;
 }
 
 SlipRefusal AutoEntry商品(Db& db, const CompanySettings& company, 売上伝票& slip)
@@ -301,11 +310,14 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number)
     db.exec(QStringLiteral(R"(DELETE FROM "顧客元帳ヘッダ" WHERE "伝票番号" = ?)"), {number});
 }
 
-SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip, bool closingDayChangeConfirmed)
+namespace {
+
+// Entry売上伝票 with the customer code a refusal names.
+Refused entry(Db& db, const CompanySettings& company, 売上伝票& slip, bool closingDayChangeConfirmed)
 {
     const SlipRefusal r = precheck(slip);
-    if (r != SlipRefusal::None) return r;
-    if (CheckSlipLimits(slip)) return SlipRefusal::AmountOutOfRange;
+    if (r != SlipRefusal::None) return {r};
+    if (CheckSlipLimits(slip)) return {SlipRefusal::AmountOutOfRange};
     const std::int32_t number = *slipNumber(slip.伝票番号);
     // The slip changes (customer and product codes, time) only once the save holds.
     売上伝票 saving = slip;
@@ -313,10 +325,18 @@ SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝�
     try {
         result = db.transaction([&] { return save(db, company, saving, number, closingDayChangeConfirmed); });
     } catch (const Refused& refused) {
-        return refused.why;
+        return refused;
     }
     if (result == SlipRefusal::None) slip = std::move(saving);
-    return result;
+    if (result == SlipRefusal::LongCustomerCode) return {result, saving.顧客コード.value_or(0)};
+    return {result};
+}
+
+}  // namespace
+
+SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip, bool closingDayChangeConfirmed)
+{
+    return entry(db, company, slip, closingDayChangeConfirmed).why;
 }
 
 SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, 売上伝票& slip,
@@ -325,8 +345,8 @@ SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, �
     // Tax and the slip counter are computed from the company settings.
     if (!Check自社情報Loaded(company, QStringLiteral("売上伝票"))) return SlipResult{};
     SlipResult result;
-    SlipRefusal refusal = precheck(slip);
-    if (refusal == SlipRefusal::None) {
+    Refused refusal{precheck(slip)};
+    if (refusal.why == SlipRefusal::None) {
         if (auto beyond = CheckSlipLimits(slip)) {
             result.focus = tellBreach(*beyond);
             result.beyond = beyond;
@@ -334,17 +354,17 @@ SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, �
         }
         const bool written = RunWrite(QStringLiteral("売上伝票"), [&] {
             Db db = book.openData();
-            refusal = Entry売上伝票(db, company, slip, closingDayChangeConfirmed);
+            refusal = entry(db, company, slip, closingDayChangeConfirmed);
         });
         if (!written) return result;
     }
-    if (refusal == SlipRefusal::ClosingDayChangeUnconfirmed) {
+    if (refusal.why == SlipRefusal::ClosingDayChangeUnconfirmed) {
         result.needsConfirmation = true;
         result.question = ClosingDayChangeQuestion();
         return result;
     }
-    if (refusal != SlipRefusal::None) {
-        result.focus = tellRefusal(refusal);
+    if (refusal.why != SlipRefusal::None) {
+        result.focus = tellRefusal(refusal.why, refusal.customer);
         return result;
     }
     ShowMsg登録(QStringLiteral("完了"), QStringLiteral(" ") + slip.顧客名);

@@ -72,6 +72,9 @@ enum class SlipRefusal {
     NamelessLine,      // a line without a name holds a quantity, price or amount
     UnknownCustomer,   // the name is not in 顧客マスタ and automatic registration is off
     NoCustomerCodeLeft,  // a new customer would need a code past 2147483647
+    // The name is only a customer's of a code past 2147483647 (a file written
+    // elsewhere), which a slip cannot take: no new customer of the name either.
+    LongCustomerCode,
     NoProductCodeLeft,   // a new product would need a code past 2147483647
     AmountOutOfRange,    // a line, a sum or the payment beyond its limit (CheckSlipLimits)
     // The automatic registration would change the billing periods of a
@@ -138,7 +141,10 @@ SlipField PrintCheck(const 売上伝票& slip);
 // customer is found the same way and nothing is written. The slip's
 // 顧客コード becomes that customer's. Returns UnknownCustomer when there is
 // none with registration off, NoCustomerCodeLeft when no code is left for a
-// new one (nothing written then), None otherwise.
+// new one (nothing written then), LongCustomerCode, registration on or off,
+// when the name is only a customer's of a code past 2147483647
+// (FindLongCodeCustomerByName; nothing written, the slip's 顧客コード becomes
+// that code, which the refusal names), None otherwise.
 SlipRefusal AutoEntry顧客マスタ(Db& db, const CompanySettings& company, 売上伝票& slip);
 // The products: with registration on, each line that has a name, is not a
 // memo line and has a 単価 or a 数量 is looked up by its name without the
