@@ -214,9 +214,21 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
         << behindIndex(QStringLiteral("数の表_xy"), QStringLiteral(R"(UPDATE "数の表" SET "y" = 3 WHERE "x" = 2.5)"))
         << same(QStringLiteral("索引「数の表_xy」が表「数の表」の行と一致しません"))
         << same(QStringLiteral("索引「数の表_xy」が表「数の表」の行と一致しません"));
-    QTest::newRow("an index out of order")
+    // An index the program makes is read by the passes; one of the
+    // operator's own with its table by SQLite's check.
+    QTest::newRow("an index of the program's out of order")
+        << Spoil([](const QString& dataFile) {
+               // Made in descending order, then its statement given back as the program makes it.
+               const QString made = schemaStatement(dataFile, DbKind::Data, QStringLiteral("顧客元帳ヘッダ_顧客コード"));
+               script(QStringLiteral(R"(DROP INDEX "顧客元帳ヘッダ_顧客コード";
+                   CREATE INDEX "顧客元帳ヘッダ_顧客コード" ON "顧客元帳ヘッダ" ("顧客コード" DESC);)"))(dataFile);
+               rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("顧客元帳ヘッダ_顧客コード"), made);
+           })
+        << same(QStringLiteral("索引「顧客元帳ヘッダ_顧客コード」の並び順が壊れています（表「顧客元帳ヘッダ」）"))
+        << same(QStringLiteral("索引「顧客元帳ヘッダ_顧客コード」が表「顧客元帳ヘッダ」の行と一致しません"));
+    QTest::newRow("an index of the operator's out of order")
         << rewrite(QStringLiteral("顧客マスタ_電話_逆"), QStringLiteral(R"("電話番号" DESC)"), QStringLiteral(R"("電話番号")"))
-        << same(QStringLiteral("索引「顧客マスタ_電話_逆」の並び順が壊れています（表「顧客マスタ」）"))
+        << same(QStringLiteral("索引「顧客マスタ_電話_逆」が表「顧客マスタ」の行と一致しません"))
         << same(QStringLiteral("索引「顧客マスタ_電話_逆」が表「顧客マスタ」の行と一致しません"));
     const QString twice = QStringLiteral("一意の索引「顧客マスタ_住所」に同じ値の行が複数あります（表「顧客マスタ」）");
     QTest::newRow("one value twice in a unique index")

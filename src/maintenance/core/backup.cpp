@@ -803,6 +803,27 @@ QString refusalText(const DbError& e, ReadIn how, DbKind kind, const QString& na
     }
 }
 
+// A file read in keeps its texts in UTF-8 as every file of the program does:
+// the screens read the data file with the work file beside it, which SQLite
+// allows only for files of one text encoding. Refuses one in another
+// encoding (a copy made through another tool); copy and name as for
+// refusalText.
+void refuseOtherEncoding(const QString& copy, ReadIn how, DbKind kind, const QString& name)
+{
+    QString encoding;
+    try {
+        Db db = Db::openReadOnly(copy, kind);
+        encoding = db.scalar(QStringLiteral("PRAGMA encoding")).toString();
+    } catch (const DbError& e) {
+        throw Failure{refusalText(e, how, kind, name, copy)};
+    }
+    if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0) return;
+    const bool restore = how == ReadIn::Restore;
+    throw Failure{(restore ? QStringLiteral("バックアップのファイル「%1」は文字コードが %2 のため使用できません。") : QStringLiteral("「%1」は文字コードが %2 のため読み込めません。"))
+                      .arg(name, encoding)
+                  + QStringLiteral("%1のファイルの文字コードは UTF-8 です。").arg(kProduct) + (restore ? QStringLiteral("別のバックアップを使用してください。") : QString())};
+}
+
 // Unpacks the joined archive's one file into restored and checks it is a
 // data file of this program; an archive of another data file goes on only
 // when the operator agrees. Gives the file's name in the archive.
@@ -850,6 +871,7 @@ QString DefrostKT(const Run& run, const QString& archive, const QString& current
         throw Failure{QStringLiteral("バックアップのファイル「%1」は壊れています（%2）。別のバックアップを使用してください。\r\n")
                           .arg(entry.name, found.why())
                       + found.details()};
+    refuseOtherEncoding(restored, ReadIn::Restore, DbKind::Data, entry.name);
     return entry.name;
 }
 
@@ -1102,6 +1124,7 @@ BackupResult copyFile(const QString& source, DbKind kind, const QString& target,
             if (!found.whole())
                 throw Failure{QStringLiteral("「%1」は壊れているため読み込めません（%2）。\r\n").arg(native(source), found.why())
                               + found.details()};
+            refuseOtherEncoding(copy, ReadIn::Copy, kind, native(source));
             askToReplace(run, source, target, readIn);
             bringUpToDate(copy, kind, native(source));
             ProgressPacer pacer(progress, 1);

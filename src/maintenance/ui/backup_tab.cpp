@@ -208,7 +208,7 @@ void BackupTab::refreshFolders()
             offered << f;
         }
     cmbFDD->addItem(kPickFolder, QString());
-    const int at = keep.isEmpty() ? -1 : offered.indexOf(keep);
+    const int at = keep.isEmpty() ? -1 : cmbFDD->findData(keep);
     cmbFDD->setCurrentIndex(at >= 0 ? at : 0);
     shownIndex_ = cmbFDD->currentIndex();
 }

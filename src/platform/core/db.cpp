@@ -2,6 +2,7 @@
 
 #include "kana.h"
 #include "money_limits.h"
+#include "raw_statement.h"
 
 #include <QDir>
 #include <QFile>
@@ -461,6 +462,13 @@ bool Db::next(QSqlQuery& q)
     return false;
 }
 
+sqlite3* Db::handle()
+{
+    sqlite3* h = rawHandle(db_);
+    if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
+    return h;
+}
+
 DbError Db::failure(int sqliteCode, const QString& reason, const QString& sql)
 {
     return located(DbError::ofSqlite(sqliteCode, reason, sql));
@@ -710,44 +718,6 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
 
 namespace {
 
-// A statement prepared on the raw connection of db, finalized on every way out.
-struct RawStatement {
-    RawStatement(Db& owner, sqlite3* handle, const QString& text) : db(owner), h(handle), sql(text.toUtf8())
-    {
-        if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
-        check(sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr));
-    }
-    ~RawStatement() { sqlite3_finalize(s); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-
-    void check(int rc) const
-    {
-        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw db.failure(rc, QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
-    }
-    void bind(const std::vector<std::optional<std::int64_t>>& params)
-    {
-        sqlite3_reset(s);
-        for (size_t i = 0; i < params.size(); ++i) {
-            const int at = int(i) + 1;
-            check(params[i] ? sqlite3_bind_int64(s, at, *params[i]) : sqlite3_bind_null(s, at));
-        }
-    }
-    // Runs a statement that returns no rows.
-    void run()
-    {
-        const int rc = sqlite3_step(s);
-        check(rc);
-        sqlite3_reset(s);
-    }
-
-    Db& db;
-    sqlite3* h;
-    QByteArray sql;
-    sqlite3_stmt* s = nullptr;
-};
-
 void intFunctionFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const auto* f = static_cast<const Db::IntFunction*>(sqlite3_user_data(ctx));
@@ -770,7 +740,7 @@ std::int64_t Db::Row::int64(int column) const
 
 void Db::forEachRow(const QString& sql, const std::function<void(const Row&)>& f, const QVariantList& params)
 {
-    RawStatement st(*this, rawHandle(db_), sql);
+    RawStatement st(*this, sql);
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         if (v.isNull()) {
@@ -811,13 +781,13 @@ void Db::execWithFunctions(const QString& sql, const std::vector<IntFunction>& f
             throw DbError::ofSqlite(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)), sql);
         registered.names.push_back(f.name);
     }
-    RawStatement st(*this, h, sql);
+    RawStatement st(*this, sql);
     st.run();
 }
 
 void Db::execForEach(const QString& sql, const std::vector<std::vector<std::optional<std::int64_t>>>& rows)
 {
-    RawStatement st(*this, rawHandle(db_), sql);
+    RawStatement st(*this, sql);
     for (const auto& params : rows) {
         st.bind(params);
         st.run();

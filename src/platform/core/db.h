@@ -25,6 +25,7 @@
 #include <vector>
 
 class QSqlError;
+struct sqlite3;
 
 enum class DbKind { Main, Work, Data, Postal };
 
@@ -173,6 +174,10 @@ public:
 
     const QString& path() const { return path_; }
     QSqlDatabase& connection() { return db_; }
+    // SQLite's own connection under this one, for the platform's passes that
+    // step through rows without Qt (raw_statement.h). Throws DbError when the
+    // driver gives none.
+    sqlite3* handle();
 
     // The DbError for a statement of this connection that failed with the
     // database's result code and reason. When the fault is a damaged file,

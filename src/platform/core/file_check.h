@@ -28,16 +28,22 @@
 // over each index in its order that counts and sums the same hashes of the
 // entries it holds and finds entries out of order and, in a UNIQUE index, two
 // with the same values (two different sets of entries give the same count and
-// sum once in 2^64). An index of a kind these passes do not read (on an
-// expression, with a collation other than BINARY, of a WITHOUT ROWID table, in
-// a file not in UTF-8) is checked with its table by SQLite's full check of
-// that table. A file another program may write meanwhile is checked by
-// SQLite's full check on one connection, which reads one moment of it.
+// sum once in 2^64). The passes read only the indexes the schema steps make,
+// as they make them, whose shapes they are built for and tested on. A table
+// that carries any other index (an older program's or the operator's own, of
+// whatever shape SQLite takes), of a kind the passes do not read (a WITHOUT
+// ROWID table, a file not in UTF-8), or whose pass fails for any reason but
+// damage found (a statement that will not prepare or run) is checked with all
+// its indexes by SQLite's full check of that table: a gap between the passes
+// and SQLite may cost time, never refuse a sound file. A file another program
+// may write meanwhile is checked by SQLite's full check on one connection,
+// which reads one moment of it through SQLite's own reads.
 #include "db.h"
 
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <set>
 
 // One thing found wrong with a file, in words for the operator.
 struct FileFinding {
@@ -68,6 +74,12 @@ enum class CheckReading {
 // schema steps up to its own step make. Empty when it holds all of it as
 // made. Throws DbError (a file of a newer step among them).
 FileFindings schemaFindings(Db& db, DbKind kind);
+
+// The indexes of the file open in db, of the kind, that the schema steps up
+// to its own step make, as they make them (the same statement, or for an
+// index of a table's UNIQUE or PRIMARY KEY, the same columns, order and
+// collations), by their names as sqlNameKey gives them. Throws DbError.
+std::set<QString> indexesAsStepsMakeThem(Db& db, DbKind kind);
 
 // Whether the file at path, a database of the kind, is whole (see above);
 // at most about limit findings. When *stop becomes true, the passes end

@@ -2,11 +2,11 @@
 // rows, in passes side by side (file_check.h).
 #include "file_check.h"
 #include "db.h"
+#include "raw_statement.h"
 #include "sql_tokens.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
@@ -18,19 +18,14 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-sqlite3* handleOf(Db& db)
-{
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
-    return *static_cast<sqlite3* const*>(v.data());
-}
 
 // ---- The entries of an index, hashed and compared as SQLite orders them ----
 
@@ -307,9 +302,16 @@ bool planIndex(Db& db, const QString& name, const QString& sql, bool unique, boo
     return true;
 }
 
-Plan planOf(Db& db)
+// What the passes read of the file open in db, of the kind: the indexes that
+// the schema steps make, as they make them, whose shapes the passes are built
+// for and tested on. A table that carries any other index (an older
+// program's, the operator's own) is checked whole by SQLite's check of the
+// table: a difference between the passes and SQLite there may never refuse a
+// sound file.
+Plan planOf(Db& db, DbKind kind)
 {
     Plan plan;
+    const std::set<QString> known = indexesAsStepsMakeThem(db, kind);
     const bool utf8 = db.scalar(QStringLiteral("PRAGMA encoding")).toString().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
     std::vector<std::pair<QString, QString>> tables;
     {
@@ -353,6 +355,7 @@ Plan planOf(Db& db)
         std::vector<IndexPlan> planned;
         bool whole = utf8 && !t.rowid.isEmpty();
         for (const Listed& i : listed) {
+            whole = whole && known.count(sqlNameKey(i.name)) > 0;
             if (!whole) break;
             IndexPlan p;
             const auto s = indexSql.find(i.name);
@@ -379,7 +382,10 @@ Plan planOf(Db& db)
 constexpr int kMostThreads = 4;
 
 // Reads the file through a memory map: its pages are taken where the system
-// keeps them, not copied into each connection's cache.
+// keeps them, not copied into each connection's cache. Only for a copy of the
+// run's own: a read error of the disk under a map ends the process with a
+// signal instead of failing the read, which the operator's own file may never
+// do.
 void readMapped(Db& db, const QString& path)
 {
     db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size() + (1 << 20)));
@@ -392,7 +398,7 @@ Db passConnection(const QString& path, DbKind kind, const std::atomic<bool>* sto
 {
     Db db = Db::openReadOnly(path, kind);
     readMapped(db, path);
-    sqlite3* h = handleOf(db);
+    sqlite3* h = db.handle();
     if (stop)
         sqlite3_progress_handler(
             h, 100000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
@@ -403,23 +409,16 @@ Db passConnection(const QString& path, DbKind kind, const std::atomic<bool>* sto
 }
 
 // The rows of one statement's first column as texts; stops quietly when the
-// statement is interrupted.
+// statement is interrupted. Throws the connection's DbError, whose fault is
+// that of SQLite's result code (Corrupt for a damaged page).
 QStringList rowsOf(Db& db, const QString& sql)
 {
-    sqlite3* h = handleOf(db);
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &s, nullptr);
+    RawStatement st(db, sql);
     QStringList rows;
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
-    }
-    const QString reason = QString::fromUtf8(sqlite3_errmsg(h));
-    sqlite3_finalize(s);
-    if (rc == SQLITE_DONE || rc == SQLITE_INTERRUPT) return rows;
-    const bool damaged = (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
-    throw DbError(damaged ? DbFault::Corrupt : dbFaultOf(reason), reason, sql);
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) rows << st.text();
+    if (rc != SQLITE_INTERRUPT) st.check(rc);
+    return rows;
 }
 
 using Pass = std::function<void(Db&)>;
@@ -515,11 +514,12 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
     Plan plan;
     {
         Db db = Db::openReadOnly(path, kind);
-        plan = planOf(db);
+        plan = planOf(db, kind);
         if (reading == CheckReading::SharedFile) {
-            // One statement: one read of one moment of the file.
+            // One statement: one read of one moment of the file, through
+            // SQLite's reads (never a map: see readMapped).
             Collector found(limit, plan.tableOf);
-            readMapped(db, path);
+            db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
             QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
             while (db.next(q))
                 if (const QString line = q.value(0).toString(); line != QLatin1String("ok")) found.checked(line);
@@ -528,62 +528,95 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
     }
 
     Collector found(limit, plan.tableOf);
-    std::vector<std::pair<qint64, Pass>> passes;
-    const qint64 everything = std::numeric_limits<qint64>::max();
-    passes.emplace_back(everything, [&](Db& db) {
-        for (const QString& line : rowsOf(db, QStringLiteral("PRAGMA quick_check(%1)").arg(limit)))
-            if (line != QLatin1String("ok")) found.damage(line);
-    });
-    for (const QString& table : plan.byTable)
-        passes.emplace_back(everything, [&, table](Db& db) {
+    const auto byTable = [&](const QString& table) {
+        return [&found, table](Db& db) {
             for (const QString& line : rowsOf(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(Db::ident(table))))
                 if (line != QLatin1String("ok")) found.checked(line);
-        });
-    for (TablePlan& t : plan.tables) {
-        passes.emplace_back(t.size, [&](Db& db) {
-            QStringList sums;
-            for (size_t i : t.indexes) {
-                const IndexPlan& p = plan.indexes[i];
-                sums << QStringLiteral("ozk_entries(%1, %2)").arg(p.keys, t.rowid)
-                            + (p.where.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE %1)").arg(p.where));
-            }
-            const QStringList rows = rowsOf(db, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
-                                                    .arg(sums.join(QStringLiteral(" || '/' || ")), Db::ident(t.name)));
-            const QStringList each = rows.value(0).split(QLatin1Char('/'));
-            for (size_t k = 0; k < t.indexes.size(); ++k) plan.indexes[t.indexes[k]].fromTable = each.value(qsizetype(k));
-        });
+        };
+    };
+    // Each pass with how long it takes, roughly, and the table whose indexes
+    // it reads (none for SQLite's own checks).
+    struct Planned {
+        qint64 size;
+        std::optional<size_t> table;
+        Pass pass;
+    };
+    std::vector<Planned> passes;
+    const qint64 everything = std::numeric_limits<qint64>::max();
+    passes.push_back({everything, std::nullopt, [&](Db& db) {
+                          for (const QString& line : rowsOf(db, QStringLiteral("PRAGMA quick_check(%1)").arg(limit)))
+                              if (line != QLatin1String("ok")) found.damage(line);
+                      }});
+    for (const QString& table : plan.byTable) passes.push_back({everything, std::nullopt, byTable(table)});
+    for (size_t k = 0; k < plan.tables.size(); ++k) {
+        const TablePlan& t = plan.tables[k];
+        passes.push_back({t.size, k, [&, k](Db& db) {
+                              const TablePlan& t = plan.tables[k];
+                              QStringList sums;
+                              for (size_t i : t.indexes) {
+                                  const IndexPlan& p = plan.indexes[i];
+                                  sums << QStringLiteral("ozk_entries(%1, %2)").arg(p.keys, t.rowid)
+                                              + (p.where.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE %1)").arg(p.where));
+                              }
+                              const QStringList rows = rowsOf(db, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
+                                                                      .arg(sums.join(QStringLiteral(" || '/' || ")), Db::ident(t.name)));
+                              const QStringList each = rows.value(0).split(QLatin1Char('/'));
+                              for (size_t j = 0; j < t.indexes.size(); ++j)
+                                  plan.indexes[t.indexes[j]].fromTable = each.value(qsizetype(j));
+                          }});
         for (size_t i : t.indexes)
-            passes.emplace_back(t.size, [&, i](Db& db) {
-                IndexPlan& p = plan.indexes[i];
-                const QString sql = QStringLiteral("SELECT ozk_index_walk('%1', %2, %3) FROM %4 INDEXED BY %5")
-                                        .arg(p.flags, p.keys, t.rowid, Db::ident(t.name), Db::ident(p.name))
-                                    + (p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where);
-                const QStringList r = rowsOf(db, sql).value(0).split(QLatin1Char(' '));
-                p.fromIndex = r.mid(0, 2).join(QLatin1Char(' '));
-                p.disorder = r.value(2).toLongLong();
-                p.duplicates = r.value(3).toLongLong();
-            });
+            passes.push_back({t.size, k, [&, k, i](Db& db) {
+                                  const TablePlan& t = plan.tables[k];
+                                  IndexPlan& p = plan.indexes[i];
+                                  const QString sql = QStringLiteral("SELECT ozk_index_walk('%1', %2, %3) FROM %4 INDEXED BY %5")
+                                                          .arg(p.flags, p.keys, t.rowid, Db::ident(t.name), Db::ident(p.name))
+                                                      + (p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where);
+                                  const QStringList r = rowsOf(db, sql).value(0).split(QLatin1Char(' '));
+                                  p.fromIndex = r.mid(0, 2).join(QLatin1Char(' '));
+                                  p.disorder = r.value(2).toLongLong();
+                                  p.duplicates = r.value(3).toLongLong();
+                              }});
     }
     // The longest first, so that they do not end last on one thread.
-    std::stable_sort(passes.begin(), passes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(passes.begin(), passes.end(), [](const Planned& a, const Planned& b) { return a.size > b.size; });
+
+    // A table whose pass fails for any reason but damage found (a statement
+    // that will not prepare or run) is handed to SQLite's check of the table.
+    std::mutex handing;
+    std::set<size_t> handedOver;
     std::vector<Pass> ordered;
-    for (auto& p : passes)
-        ordered.push_back([&found, pass = std::move(p.second)](Db& db) {
+    for (Planned& p : passes)
+        ordered.push_back([&, table = p.table, pass = std::move(p.pass)](Db& db) {
             try {
                 pass(db);
             } catch (const DbError& e) {
-                // A page a pass cannot read: the quick check names it too.
-                if (e.fault() != DbFault::Corrupt) throw;
-                found.damage(e.reason());
+                if (e.fault() == DbFault::Corrupt) {
+                    // A page a pass cannot read: the quick check names it too.
+                    found.damage(e.reason());
+                } else if (table) {
+                    const std::lock_guard<std::mutex> lock(handing);
+                    handedOver.insert(*table);
+                } else {
+                    throw;
+                }
             }
         });
     runPasses(path, kind, ordered, stop);
+    if (!handedOver.empty() && !(stop && stop->load())) {
+        std::vector<Pass> checks;
+        for (size_t k : handedOver) checks.push_back(byTable(plan.tables[k].name));
+        runPasses(path, kind, checks, stop);
+    }
     if (stop && stop->load()) return found.take();
 
-    for (const IndexPlan& p : plan.indexes) {
-        if (p.disorder > 0) found.disordered(p.name);
-        else if (!p.fromTable.isEmpty() && !p.fromIndex.isEmpty() && p.fromTable != p.fromIndex) found.disagrees(p.name);
-        if (p.duplicates > 0) found.duplicated(p.name);
+    for (size_t k = 0; k < plan.tables.size(); ++k) {
+        if (handedOver.count(k)) continue;
+        for (size_t i : plan.tables[k].indexes) {
+            const IndexPlan& p = plan.indexes[i];
+            if (p.disorder > 0) found.disordered(p.name);
+            else if (!p.fromTable.isEmpty() && !p.fromIndex.isEmpty() && p.fromTable != p.fromIndex) found.disagrees(p.name);
+            if (p.duplicates > 0) found.duplicated(p.name);
+        }
     }
     return found.take();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -226,25 +227,72 @@ FileFindings compare(const Schema& expected, const Schema& held)
     return found;
 }
 
-}  // namespace
+// Each index of the file open in db by its name (sqlNameKey), with what tells
+// it apart as SQLite reads it: its statement (canonicalSql: its name, table,
+// columns, order, collations and condition); for an index SQLite made for a
+// UNIQUE or PRIMARY KEY constraint of a table, which has none, its table and
+// its columns with their order and collations.
+std::map<QString, QString> indexShapes(Db& db)
+{
+    std::vector<std::pair<QString, QString>> statements;
+    std::map<QString, QString> shapes;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_schema WHERE type = 'index'"));
+        while (db.next(q)) {
+            const QString sql = q.value(2).toString();
+            if (sql.isEmpty()) statements.emplace_back(q.value(0).toString(), q.value(1).toString());
+            else shapes.emplace(sqlNameKey(q.value(0).toString()), QStringLiteral("statement ") + canonicalSql(sql));
+        }
+    }
+    for (const auto& [index, table] : statements) {
+        QString shape = QStringLiteral("constraint ") + sqlNameKey(table);
+        QSqlQuery c = db.exec(QStringLiteral(R"(SELECT name, "desc", coll, key FROM pragma_index_xinfo(?) ORDER BY seqno)"), {index});
+        while (db.next(c))
+            shape += QLatin1Char('|') + (c.value(0).isNull() ? QStringLiteral("(rowid)") : sqlNameKey(c.value(0).toString()))
+                     + QLatin1Char('/') + c.value(1).toString() + QLatin1Char('/') + sqlNameKey(c.value(2).toString())
+                     + QLatin1Char('/') + c.value(3).toString();
+        shapes.emplace(sqlNameKey(index), shape);
+    }
+    return shapes;
+}
 
-FileFindings schemaFindings(Db& db, DbKind kind)
+// What the schema steps of a kind up to a step make: the definitions, and
+// the shapes of the indexes (indexShapes).
+struct StepsMake {
+    Schema schema;
+    std::set<QString> indexes;
+};
+
+// The same for the file open in db, of the kind, at its own step: the steps
+// are run on an empty database in memory, once per kind and step.
+const StepsMake& stepsMake(Db& db, DbKind kind)
 {
     const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    // What the steps up to the version make: they are run on an empty
-    // database in memory, once per kind and version.
     static std::mutex mutex;
-    static std::map<std::pair<int, int>, Schema> made;
-    Schema expected;
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        const auto key = std::make_pair(static_cast<int>(kind), version);
-        auto it = made.find(key);
-        if (it == made.end()) {
-            Db reference = db.schemaReference(kind);
-            it = made.emplace(key, describe(reference)).first;
-        }
-        expected = it->second;
+    static std::map<std::pair<int, int>, StepsMake> made;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto key = std::make_pair(static_cast<int>(kind), version);
+    auto it = made.find(key);
+    if (it == made.end()) {
+        Db reference = db.schemaReference(kind);
+        StepsMake m;
+        m.schema = describe(reference);
+        for (const auto& [name, shape] : indexShapes(reference)) m.indexes.insert(shape);
+        it = made.emplace(key, std::move(m)).first;
     }
-    return compare(expected, describe(db));
+    // Entries of a std::map stay where they are while others are added.
+    return it->second;
+}
+
+}  // namespace
+
+FileFindings schemaFindings(Db& db, DbKind kind) { return compare(stepsMake(db, kind).schema, describe(db)); }
+
+std::set<QString> indexesAsStepsMakeThem(Db& db, DbKind kind)
+{
+    const std::set<QString>& made = stepsMake(db, kind).indexes;
+    std::set<QString> found;
+    for (const auto& [name, shape] : indexShapes(db))
+        if (made.count(shape)) found.insert(name);
+    return found;
 }

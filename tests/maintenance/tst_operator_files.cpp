@@ -1,0 +1,149 @@
+// Data files an operator's own tools made: indexes of shapes the program never
+// makes but SQLite takes go through a copy-in, a backup and the restore of
+// that backup; a partial index holding entries its condition leaves out is
+// refused by each with the fault named; a file kept in UTF-16 is refused by a
+// copy-in and a restore with the current file as it was.
+#include "backup_fixture.h"
+#include "operator_indexes.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+const QString kReadDone = QStringLiteral("読込が終了しました。");
+
+QString mkdir(const QString& path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+// The data file at source made again at target in UTF-16 by another tool:
+// the statements of its schema (tables first, in the order they were made),
+// its application id and step, no rows.
+void remakeInUtf16(const QString& source, const QString& target)
+{
+    QStringList script{QStringLiteral("PRAGMA encoding = 'UTF-16le';")};
+    {
+        Db db = Db::openReadOnly(source, DbKind::Data);
+        QSqlQuery q = db.exec(QStringLiteral(
+            "SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY type <> 'table', rowid"));
+        while (db.next(q)) script << q.value(0).toString() + QLatin1Char(';');
+        script << QStringLiteral("PRAGMA application_id = %1;").arg(db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong())
+               << QStringLiteral("PRAGMA user_version = %1;").arg(db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong());
+    }
+    QFile made(target);
+    QVERIFY(made.open(QIODevice::WriteOnly));  // an empty file: SQLite makes a database in it
+    made.close();
+    runAsAnotherTool(target, script.join(QLatin1Char('\n')));
+    Db db = Db::openReadOnly(target, DbKind::Data);
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA encoding")).toString(), QStringLiteral("UTF-16le"));
+}
+
+}  // namespace
+
+class TestOperatorFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore_data() { addOperatorIndexRows<Spoil>(); }
+    void indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore();
+    void fileInUtf16IsNeverReadIn();
+};
+
+void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore()
+{
+    QFETCH(Spoil, add);
+    QFETCH(QString, named);
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 3000);
+    const QString disk = mkdir(fx.dir.filePath(QStringLiteral("disk")));
+    const QString source = disk + QStringLiteral("/手を入れたファイル.mdb");
+    QVERIFY(QFile::copy(G.gDataFile, source));
+    add(source);
+    QCOMPARE(integrityOf(source) == QLatin1String("ok"), named.isEmpty());
+    fillText(G.gDataFile, 10, 500000);
+    const QByteArray before = bytesOf(G.gDataFile);
+
+    // Copy-in.
+    ScriptedOperator reading;
+    BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, reading.callbacks());
+    if (named.isEmpty()) {
+        QVERIFY2(r.done(), qPrintable(r.message));
+        QCOMPARE(bytesOf(G.gDataFile), bytesOf(source));
+    } else {
+        QCOMPARE(r.status, BackupStatus::Failed);
+        QVERIFY2(r.message.contains(QStringLiteral("は壊れているため読み込めません")) && r.message.contains(named), qPrintable(r.message));
+        QVERIFY(reading.asked.empty());
+        QCOMPARE(bytesOf(G.gDataFile), before);
+        // The book itself carries the index from here on, as if the operator had added it there.
+        QVERIFY(QFile::remove(G.gDataFile));
+        QVERIFY(QFile::copy(source, G.gDataFile));
+    }
+
+    // Backup: a sound book is saved without a question; the spoiled one only
+    // on the operator's word, after the question that names the fault.
+    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    ScriptedOperator saving;
+    r = FDDBuckUp(G.gDataFile, folder, false, saving.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    if (named.isEmpty()) {
+        QVERIFY(saving.asked.empty());
+    } else {
+        QCOMPARE(saving.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
+        QVERIFY2(saving.asked[0].text.contains(named), qPrintable(saving.asked[0].text));
+    }
+
+    // The restore of that backup over a book changed since.
+    fillText(G.gDataFile, 10, 600000);
+    const QByteArray changed = bytesOf(G.gDataFile);
+    ScriptedOperator restoring;
+    r = RestoreKT(G.gDataFile, folder, false, restoring.callbacks());
+    if (named.isEmpty()) {
+        QVERIFY2(r.done() && r.message.contains(kReadDone), qPrintable(r.message));
+        QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+        QCOMPARE(customerCount(G.gDataFile), customerCount(source));
+    } else {
+        QCOMPARE(r.status, BackupStatus::Failed);
+        QVERIFY2(r.message.contains(QStringLiteral("は壊れています")) && r.message.contains(named), qPrintable(r.message));
+        QCOMPARE(bytesOf(G.gDataFile), changed);
+    }
+    QVERIFY(restoring.asked.empty());
+}
+
+void TestOperatorFiles::fileInUtf16IsNeverReadIn()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 10);
+    const QString disk = mkdir(fx.dir.filePath(QStringLiteral("disk")));
+    const QString source = disk + QStringLiteral("/UTF16のファイル.mdb");
+    remakeInUtf16(G.gDataFile, source);
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    ScriptedOperator reading;
+    BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, reading.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QCOMPARE(r.message, QStringLiteral("「%1」は文字コードが UTF-16le のため読み込めません。販売管理OZKのファイルの文字コードは UTF-8 です。\r\n"
+                                       "「%2」は変更されていません。")
+                            .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(G.gDataFile)));
+    QVERIFY(reading.asked.empty());
+    QCOMPARE(bytesOf(G.gDataFile), before);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+
+    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    putOneFileBackup(source, medium);
+    ScriptedOperator restoring;
+    r = RestoreKT(G.gDataFile, medium, false, restoring.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(r.message.startsWith(QStringLiteral("バックアップのファイル「OzkData1.mdb」は文字コードが UTF-16le のため使用できません。"
+                                                 "販売管理OZKのファイルの文字コードは UTF-8 です。別のバックアップを使用してください。")),
+             qPrintable(r.message));
+    QVERIFY(restoring.asked.empty());
+    QCOMPARE(bytesOf(G.gDataFile), before);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+}
+
+QTEST_GUILESS_MAIN(TestOperatorFiles)
+#include "tst_operator_files.moc"
