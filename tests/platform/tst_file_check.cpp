@@ -7,10 +7,13 @@
 #include "file_check.h"
 #include "spoiled_index.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -83,6 +86,139 @@ void makeBook(const QString& path)
     )"));
 }
 
+
+// ---- Generated books for comparing the passes with SQLite's own check -----
+
+// A value of any storage class, as rows written by this program, an older one
+// or another tool may hold: whole numbers, reals, texts, blobs, NULL.
+QVariant anyValue(QRandomGenerator& r)
+{
+    switch (r.bounded(9)) {
+    case 0: return QVariant();
+    case 1: return qint64(r.bounded(20));
+    case 2: return qint64(15);
+    case 3: return r.bounded(2) ? 2.5 : -7.0;
+    case 4: return QStringLiteral("2026/01/%1").arg(r.bounded(1, 29), 2, 10, QLatin1Char('0'));
+    case 5: return QStringLiteral("顧客%1").arg(r.bounded(30));
+    case 6: return QByteArray(1 + r.bounded(3), char('a' + r.bounded(3)));
+    case 7: return qint64(r.bounded(2) ? 4294967297LL : -1);
+    default: return QString::number(r.bounded(10));
+    }
+}
+
+// Inserts rows into table, every column given a value of anyValue (rows that
+// break a constraint are left out, as the program would refuse them).
+void insertRows(Db& db, QRandomGenerator& r, const QString& table, const QStringList& columns, int rows)
+{
+    QStringList quoted, marks;
+    for (const QString& c : columns) {
+        quoted << Db::ident(c);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)").arg(Db::ident(table), quoted.join(u','), marks.join(u','));
+    for (int i = 0; i < rows; ++i) {
+        QVariantList values;
+        for (int c = 0; c < columns.size(); ++c) values << anyValue(r);
+        try {
+            db.exec(sql, values);
+        } catch (const DbError&) {
+            // A value the column's type refuses (a text as a rowid): a row left out.
+        }
+    }
+}
+
+// A new data file of rows of every kind in the tables the program indexes.
+void makeGeneratedBook(const QString& path, QRandomGenerator& r)
+{
+    Db db = Db::create(path, DbKind::Data);
+    db.transaction([&] {
+        insertRows(db, r, QStringLiteral("顧客マスタ"), {QStringLiteral("code"), QStringLiteral("名称"), QStringLiteral("電話番号")}, 120);
+        insertRows(db, r, QStringLiteral("商品マスタ"), {QStringLiteral("code"), QStringLiteral("名称"), QStringLiteral("単価")}, 80);
+        insertRows(db, r, QStringLiteral("コードマスタ"), {QStringLiteral("kcode"), QStringLiteral("code"), QStringLiteral("sname")}, 40);
+        insertRows(db, r, QStringLiteral("顧客元帳"),
+                   {QStringLiteral("伝票番号"), QStringLiteral("顧客コード"), QStringLiteral("日付"), QStringLiteral("行番号"),
+                    QStringLiteral("伝票区分"), QStringLiteral("金額")},
+                   300);
+        insertRows(db, r, QStringLiteral("顧客元帳ヘッダ"), {QStringLiteral("伝票番号"), QStringLiteral("日付"), QStringLiteral("顧客コード")}, 80);
+        insertRows(db, r, QStringLiteral("見積書"),
+                   {QStringLiteral("伝票番号"), QStringLiteral("顧客コード"), QStringLiteral("伝票区分"), QStringLiteral("日付"),
+                    QStringLiteral("行番号"), QStringLiteral("商品名")},
+                   150);
+        insertRows(db, r, QStringLiteral("見積書ヘッダ"),
+                   {QStringLiteral("伝票番号"), QStringLiteral("日付"), QStringLiteral("顧客コード"), QStringLiteral("名称")}, 60);
+        insertRows(db, r, QStringLiteral("伝票価格表"), {QStringLiteral("型番"), QStringLiteral("数量"), QStringLiteral("単価")}, 60);
+        insertRows(db, r, QStringLiteral("KtHint"), {QStringLiteral("FormName"), QStringLiteral("CtlName")}, 40);
+    });
+}
+
+// Changes one row behind one of the program's indexes: a value of a column
+// the index reads (its key, or the condition of a partial index) set to
+// another value, possibly that of another row; a row deleted; a row added.
+void spoilBehindAnIndex(const QString& path, QRandomGenerator& r)
+{
+    QString index, table;
+    QStringList columns;
+    qint64 rows = 0;
+    {
+        Db db = Db::openReadOnly(path, DbKind::Data);
+        std::vector<std::pair<QString, QString>> indexes;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name, tbl_name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"));
+        while (db.next(q)) indexes.emplace_back(q.value(0).toString(), q.value(1).toString());
+        std::tie(index, table) = indexes[size_t(r.bounded(int(indexes.size())))];
+        QSqlQuery c = db.exec(QStringLiteral("SELECT name FROM pragma_index_info(?)"), {index});
+        while (db.next(c)) columns << c.value(0).toString();
+        if (db.scalar(QStringLiteral("SELECT partial FROM pragma_index_list(?) WHERE name = ?"), {table, index}).toBool())
+            columns << QStringLiteral("伝票区分");
+        rows = db.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(Db::ident(table))).toLongLong();
+    }
+    const QString t = Db::ident(table);
+    const QString column = Db::ident(columns[r.bounded(int(columns.size()))]);
+    const qint64 row = 1 + r.bounded(qMax<qint64>(rows, 1)), other = 1 + r.bounded(qMax<qint64>(rows, 1));
+    QString sql;
+    switch (r.bounded(4)) {
+    case 0:
+        sql = QStringLiteral("UPDATE OR IGNORE %1 SET %2 = (SELECT %2 FROM %1 WHERE rowid = %3) WHERE rowid = %4").arg(t, column).arg(other).arg(row);
+        break;
+    case 1: sql = QStringLiteral("DELETE FROM %1 WHERE rowid = %2").arg(t).arg(row); break;
+    case 2: sql = QStringLiteral("INSERT OR IGNORE INTO %1 SELECT * FROM %1 WHERE rowid = %2").arg(t).arg(row); break;
+    default: {
+        const QVariant v = anyValue(r);
+        const QString literal = v.isNull()                               ? QStringLiteral("NULL")
+                                : v.typeId() == QMetaType::QString       ? QStringLiteral("'%1'").arg(v.toString())
+                                : v.typeId() == QMetaType::QByteArray    ? QStringLiteral("x'%1'").arg(QString::fromLatin1(v.toByteArray().toHex()))
+                                                                         : v.toString();
+        sql = QStringLiteral("UPDATE OR IGNORE %1 SET %2 = %3 WHERE rowid = %4").arg(t, column, literal).arg(row);
+        break;
+    }
+    }
+    changeRowsBehindIndex(path, DbKind::Data, index, sql);
+}
+
+// The indexes SQLite's full check names, or its other lines as they are.
+std::set<QString> namedBySQLite(const QString& path)
+{
+    static const QRegularExpression indexLine(QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|non-unique entry in) index (.+)$"));
+    std::set<QString> named;
+    for (const QString& line : integrityOf(path).split(u'|')) {
+        if (line == QLatin1String("ok")) continue;
+        const QRegularExpressionMatch m = indexLine.match(line);
+        named.insert(m.hasMatch() ? m.captured(1) : line);
+    }
+    return named;
+}
+
+// The indexes the passes name, or the words of their other findings.
+std::set<QString> namedByThePasses(const QString& path)
+{
+    static const QRegularExpression indexWords(QStringLiteral("索引「([^」]+)」"));
+    std::set<QString> named;
+    for (const FileFinding& f : integrityFindings(path, DbKind::Data, CheckReading::OwnFile, 100)) {
+        const QRegularExpressionMatch m = indexWords.match(f.words);
+        named.insert(f.kind == FileFinding::Kind::IndexRows && m.hasMatch() ? m.captured(1) : f.words);
+    }
+    return named;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Spoil)
@@ -95,6 +231,7 @@ private slots:
     void definitionsAreComparedAsSQLiteReadsThem();
     void indexesAreCheckedAgainstTheirRows_data();
     void indexesAreCheckedAgainstTheirRows();
+    void passesAgreeWithSQLitesCheckOnGeneratedBooks();
 };
 
 void TestFileCheck::definitionsAreComparedAsSQLiteReadsThem_data()
@@ -261,6 +398,30 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows()
     QCOMPARE(integrityOf(path) == QLatin1String("ok"), own.isEmpty());
     QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFile)), own);
     QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::SharedFile)), shared);
+}
+
+// Books of rows of every storage class, a third whole and the others with one
+// to three rows changed behind the program's indexes, from a fixed seed: the
+// passes name the same indexes as SQLite's full check, on every book.
+void TestFileCheck::passesAgreeWithSQLitesCheckOnGeneratedBooks()
+{
+    QRandomGenerator r(20261215);
+    QTemporaryDir dir;
+    int spoiled = 0;
+    for (int book = 0; book < 45; ++book) {
+        const QString path = dir.filePath(QStringLiteral("book%1.mdb").arg(book));
+        makeGeneratedBook(path, r);
+        for (int k = book % 3 == 0 ? 0 : r.bounded(1, 4); k > 0; --k) spoilBehindAnIndex(path, r);
+        const std::set<QString> sqlite = namedBySQLite(path);
+        spoiled += sqlite.empty() ? 0 : 1;
+        const std::set<QString> passes = namedByThePasses(path);
+        QVERIFY2(passes == sqlite, qPrintable(QStringLiteral("book %1: SQLite: %2; the passes: %3")
+                                                  .arg(book)
+                                                  .arg(QStringList(sqlite.begin(), sqlite.end()).join(u','),
+                                                       QStringList(passes.begin(), passes.end()).join(u','))));
+    }
+    // Most changes leave their index wrong (some change a row to what it was).
+    QVERIFY2(spoiled >= 20, qPrintable(QString::number(spoiled)));
 }
 
 QTEST_GUILESS_MAIN(TestFileCheck)
