@@ -7,7 +7,8 @@
 // printing every invoice, in list order, into one PDF file on each paper,
 // and printing nothing when cancelled) and its refusal after the period
 // changed, a print into a file that cannot take it or with a page range past
-// the end told to the operator, the list report printed and previewed,
+// the end told to the operator (leaving no cut file), the list report
+// printed and previewed,
 // クリア and Esc,
 // and the sales list of a row handed over once that list is part of the
 // program.
