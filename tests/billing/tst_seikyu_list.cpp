@@ -7,7 +7,8 @@
 // printing every invoice, in list order, into one PDF file on each paper,
 // and printing nothing when cancelled) and its refusal after the period
 // changed, a print into a file that cannot take it or with a page range past
-// the end told to the operator, the list report printed and previewed,
+// the end told to the operator (leaving no cut file), the list report
+// printed and previewed,
 // クリア and Esc,
 // and the sales list of a row handed over once that list is part of the
 // program.
@@ -26,6 +27,7 @@
 #include "screen_fixture.h"
 #include "seikyu_list.h"
 #include "seikyu_screens.h"
+#include "small_disk.h"
 
 #include "report_pdf.h"
 
@@ -40,6 +42,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <optional>
+#include <sys/stat.h>
 
 using namespace billfx;
 
@@ -519,17 +524,20 @@ void TestSeikyuList::bulkRunDialogCancelled()
 void TestSeikyuList::printNotTakenIsTold_data()
 {
     QTest::addColumn<int>("option");  // of the print panel: 0 the bulk run, 1 請求リスト
-    QTest::addColumn<QString>("file");  // "@": the test's folder
+    QTest::addColumn<QString>("file");  // "@": the test's folder, "%": a disk of 12 KB of its own
     QTest::addColumn<int>("from");    // the pages chosen in the dialog, 0: every page
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("told");
 
     const QString full = QStringLiteral("「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。");
+    const QString filled = QStringLiteral("「%1」を最後まで書き込めません。書きかけのファイルは削除しました。ディスクの空き容量が足りません。");
     const QString range = QStringLiteral("指定されたページ範囲（%1～%2ページ）に印刷するページがありません。この印刷は全部で %3ページです。");
     const QString bulk = QStringLiteral("請求書 3件のうち 3件を印刷できませんでした。\r\n理由: ");
     const QString list = QStringLiteral("印刷できませんでした。\r\n理由: ");
     QTest::newRow("bulk run into a full device") << 0 << "/dev/full" << 0 << 0 << bulk + full;
     QTest::newRow("list into a full device") << 1 << "/dev/full" << 0 << 0 << list + full;
+    QTest::newRow("bulk run onto a disk that fills up") << 0 << "%/invoices.pdf" << 0 << 0 << bulk + filled.arg("%/invoices.pdf");
+    QTest::newRow("list onto a disk that fills up") << 1 << "%/list.pdf" << 0 << 0 << list + filled.arg("%/list.pdf");
     QTest::newRow("bulk run, pages past the end") << 0 << "@/invoices.pdf" << 4 << 5 << bulk + range.arg(4).arg(5).arg(3);
     QTest::newRow("list, pages past the end") << 1 << "@/list.pdf" << 2 << 3 << list + range.arg(2).arg(3).arg(1);
 }
@@ -537,7 +545,9 @@ void TestSeikyuList::printNotTakenIsTold_data()
 // The bulk run and the list, printed in the system's printer dialog into a
 // file that cannot take the pages, or with a page range past the last page:
 // the operator is told why; the bulk run counts every invoice as not
-// printed, and a range past the end writes no file.
+// printed. No file is left under the name chosen: a range past the end
+// writes none, and the part written of a file the disk had no room for is
+// removed. A device is left as it is.
 void TestSeikyuList::printNotTakenIsTold()
 {
     QFETCH(int, option);
@@ -545,6 +555,13 @@ void TestSeikyuList::printNotTakenIsTold()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QString, told);
+    std::optional<SmallDisk> disk;
+    if (file.contains(QLatin1Char('%'))) {
+        disk.emplace(12);
+        if (!disk->mounted()) QSKIP(qPrintable(disk->refusal()));
+        file.replace(QLatin1Char('%'), disk->path());
+        told.replace(QLatin1Char('%'), disk->path());
+    }
     file.replace(QLatin1Char('@'), fx->dir.path());
     tickTheTwentiethOfMarch();
     QTest::mouseClick(s->printOption(option), Qt::LeftButton, {}, QPoint(5, 5));
@@ -558,7 +575,13 @@ void TestSeikyuList::printNotTakenIsTold()
     QCOMPARE(int(fx->messages.shown.size()), 1);
     QCOMPARE(fx->messages.shown[0].title, QString("印刷エラー"));
     QVERIFY2(fx->messages.shown[0].text.startsWith(told), qPrintable(fx->messages.shown[0].text));
-    if (from > 0) QVERIFY(!QFileInfo::exists(file));
+    struct stat left {};
+    if (file == QStringLiteral("/dev/full")) {
+        QCOMPARE(::lstat("/dev/full", &left), 0);
+        QVERIFY(S_ISCHR(left.st_mode));
+    } else {
+        QVERIFY2(::lstat(QFile::encodeName(file).constData(), &left) != 0, qPrintable(file + QStringLiteral(" is still there")));
+    }
     QVERIFY(!s->printPanel()->isVisible());
 }
 

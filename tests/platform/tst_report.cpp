@@ -7,6 +7,7 @@
 #include "message_seam.h"
 #include "report.h"
 #include "report_preview.h"
+#include "small_disk.h"
 #include "spoiled_page.h"
 
 #include <QApplication>
@@ -25,7 +26,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "report_pdf.h"
@@ -57,6 +60,18 @@ QStringList textsNamed(const ReportPage& page, const QString& name)
     QStringList out;
     for (const ReportItem* it : page.itemsNamed(name)) out << it->text;
     return out;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Replaces the printer dialog for a test: counts the calls, answers as told
@@ -813,7 +828,8 @@ private slots:
 
     // One layout object run once per sheet: the printer dialog comes before
     // the first sheet only; every later sheet goes to the printer chosen
-    // there. Cancelling the dialog prints no sheet at all.
+    // there. Cancelling the dialog prints no sheet at all and leaves the file
+    // chosen there as it was.
     void oneRunPerSheetOneDialog_data()
     {
         QTest::addColumn<bool>("accept");
@@ -824,7 +840,8 @@ private slots:
     {
         QFETCH(bool, accept);
         const QString out = pdfPath(QStringLiteral("printed"));
-        QFile::remove(out);
+        const QByteArray earlier("an earlier printout\n");
+        QVERIFY(writeFile(out, earlier));
         DialogStub dialog(out, accept);
 
         Report r;
@@ -850,50 +867,94 @@ private slots:
         }
         QCOMPARE(dialog.calls, 1);
         QCOMPARE(printed, accept ? 3 : 0);
-        QCOMPARE(QFile::exists(out), accept);
+        if (!accept) QCOMPARE(readFile(out), earlier);
     }
 
     // What the printer dialog chose is checked after the pages went out:
     // a file that did not take them whole (a full device, a folder that is
-    // not there, a file cut short by the system's size limit) and a page
-    // range past the last page are told with their reason and count as not
-    // printed; a PDF export to such a file fails the same way.
+    // not there, a file cut short by the system's size limit, a disk that
+    // fills up, a read-only disk) and a page range past the last page are
+    // told with their reason and count as not printed; a PDF export to such
+    // a file fails the same way. A plain file the pages did not reach whole
+    // is removed, and the operator told so; a device, the target of a link
+    // and a file the print never opened stay as they were.
     void printedFileIsCheckedWhole_data()
     {
-        QTest::addColumn<QString>("file");     // "@" stands for the test's folder
+        QTest::addColumn<QString>("file");     // "@": the test's folder, "%": a disk of 4 KB of its own
+        QTest::addColumn<QString>("before");   // at the path before: "" nothing, "old" a file, "link" a link to one
+        QTest::addColumn<bool>("readOnly");    // the disk of "%" made read-only before the print
         QTest::addColumn<qint64>("sizeLimit"); // the process's file size limit, 0: none
         QTest::addColumn<int>("from");         // the page range, 0: every page
         QTest::addColumn<int>("to");
         QTest::addColumn<QStringList>("told"); // parts of the reason told; none: printed
-        QTest::addColumn<int>("pagesInFile");  // -1: the file is not a readable PDF
+        QTest::addColumn<QString>("left");     // at the path after: "pdf", "nothing", "device", "old", "link"
+        QTest::addColumn<int>("pagesInFile");  // left "pdf": its pages
 
-        QTest::newRow("a file") << "@/whole.pdf" << qint64(0) << 0 << 0 << QStringList() << 2;
-        QTest::newRow("part of the range past the end") << "@/part.pdf" << qint64(0) << 2 << 5 << QStringList() << 1;
+        const QString removed = QStringLiteral("書きかけのファイルは削除しました。");
+        QTest::newRow("a file") << "@/whole.pdf" << "" << false << qint64(0) << 0 << 0 << QStringList() << "pdf" << 2;
+        QTest::newRow("part of the range past the end")
+            << "@/part.pdf" << "" << false << qint64(0) << 2 << 5 << QStringList() << "pdf" << 1;
         QTest::newRow("a full device")
-            << "/dev/full" << qint64(0) << 0 << 0
+            << "/dev/full" << "" << false << qint64(0) << 0 << 0
             << QStringList{"「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。", "詳細: No space left on device"}
-            << -1;
+            << "device" << 0;
         QTest::newRow("a folder that is not there")
-            << "@/gone/out.pdf" << qint64(0) << 0 << 0
+            << "@/gone/out.pdf" << "" << false << qint64(0) << 0 << 0
             << QStringList{"/gone/out.pdf」を書き込めません。ファイルやフォルダがあるか確認してください。", "詳細: No such file or directory"}
-            << -1;
+            << "nothing" << 0;
         QTest::newRow("a file cut short")
-            << "@/cut.pdf" << qint64(4096) << 0 << 0
-            << QStringList{"/cut.pdf」を最後まで書き込めません。", "詳細: File too large"} << -1;
+            << "@/cut.pdf" << "" << false << qint64(4096) << 0 << 0
+            << QStringList{"/cut.pdf」を最後まで書き込めません。" + removed, "詳細: File too large"} << "nothing" << 0;
+        QTest::newRow("an earlier file cut short")
+            << "@/earlier.pdf" << "old" << false << qint64(4096) << 0 << 0
+            << QStringList{"/earlier.pdf」を最後まで書き込めません。" + removed, "詳細: File too large"} << "nothing" << 0;
+        QTest::newRow("a link to a file cut short")
+            << "@/link.pdf" << "link" << false << qint64(4096) << 0 << 0
+            << QStringList{"/link.pdf」を最後まで書き込めません。ディスクの状態を確認してください。", "詳細: File too large"} << "link"
+            << 0;
+        QTest::newRow("a disk that fills up")
+            << "%/full.pdf" << "" << false << qint64(0) << 0 << 0
+            << QStringList{"/full.pdf」を最後まで書き込めません。" + removed + "ディスクの空き容量が足りません。",
+                           "詳細: No space left on device"}
+            << "nothing" << 0;
+        QTest::newRow("an earlier file on a read-only disk")
+            << "%/kept.pdf" << "old" << true << qint64(0) << 0 << 0
+            << QStringList{"/kept.pdf」を書き込めません。ディスクやフォルダが書き込み禁止になっていないか確認してください。",
+                           "詳細: Read-only file system"}
+            << "old" << 0;
         QTest::newRow("a page range past the end")
-            << "@/range.pdf" << qint64(0) << 3 << 4
-            << QStringList{"指定されたページ範囲（3～4ページ）に印刷するページがありません。この印刷は全部で 2ページです。"} << -1;
+            << "@/range.pdf" << "" << false << qint64(0) << 3 << 4
+            << QStringList{"指定されたページ範囲（3～4ページ）に印刷するページがありません。この印刷は全部で 2ページです。"} << "nothing" << 0;
+        QTest::newRow("a page range past the end over an earlier file")
+            << "@/untouched.pdf" << "old" << false << qint64(0) << 3 << 4
+            << QStringList{"指定されたページ範囲（3～4ページ）に印刷するページがありません。この印刷は全部で 2ページです。"} << "old" << 0;
     }
     void printedFileIsCheckedWhole()
     {
         QFETCH(QString, file);
+        QFETCH(QString, before);
+        QFETCH(bool, readOnly);
         QFETCH(qint64, sizeLimit);
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QStringList, told);
+        QFETCH(QString, left);
         QFETCH(int, pagesInFile);
+        std::optional<SmallDisk> disk;
+        if (file.contains(QLatin1Char('%'))) {
+            disk.emplace(4);  // less than the two pages take
+            if (!disk->mounted()) QSKIP(qPrintable(disk->refusal()));
+            file.replace(QLatin1Char('%'), disk->path());
+        }
         file.replace(QLatin1Char('@'), dir_.path());
-        if (QFileInfo(file).isFile()) QFile::remove(file);
+        const QString exportFile = file == QStringLiteral("/dev/full") ? file : file + QStringLiteral(".x");
+        const QString target = file + QStringLiteral(".target");  // of a link
+        const QByteArray earlier("an earlier printout\n");
+        for (const QString& f : {file, exportFile, target})
+            if (QFileInfo(f).isFile() || QFileInfo(f).isSymLink()) QFile::remove(f);
+        if (before == QStringLiteral("old")) QVERIFY(writeFile(file, earlier));
+        if (before == QStringLiteral("link")) QVERIFY(writeFile(target, earlier) && QFile::link(target, file));
+        if (readOnly) QVERIFY(disk->makeReadOnly());
 
         Report r;
         r.onStart = [&] { r.setPaper(QPageSize::A4); };
@@ -915,17 +976,17 @@ private slots:
             return true;
         });
         ScriptedMessages messages;
-        rlimit before{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit limitBefore{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limitBefore), 0);
         if (sizeLimit > 0) {
             // Past the limit a write fails with EFBIG instead of the signal.
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit cut{static_cast<rlim_t>(sizeLimit), before.rlim_max};
+            const rlimit cut{static_cast<rlim_t>(sizeLimit), limitBefore.rlim_max};
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &cut), 0);
         }
         const bool printed = r.print(true);
-        const bool exported = from == 0 && r.exportPdf(file == QStringLiteral("/dev/full") ? file : file + QStringLiteral(".x"));
-        setrlimit(RLIMIT_FSIZE, &before);
+        const bool exported = from == 0 && r.exportPdf(exportFile);
+        setrlimit(RLIMIT_FSIZE, &limitBefore);
         setReportPrintDialog({});
 
         QCOMPARE(printed, told.isEmpty());
@@ -938,17 +999,37 @@ private slots:
             const QString text = messages.shown[0].text;
             QVERIFY2(text.startsWith(QStringLiteral("印刷できませんでした。\r\n理由: ")), qPrintable(text));
             for (const QString& part : told) QVERIFY2(text.contains(part), qPrintable(text));
+            // Only a file that was removed is said to be.
+            const QString removed = QStringLiteral("書きかけのファイルは削除しました。");
+            const bool toldRemoved = std::any_of(told.begin(), told.end(), [&](const QString& p) { return p.contains(removed); });
+            QVERIFY2(text.contains(removed) == toldRemoved, qPrintable(text));
         }
-        if (sizeLimit > 0) QCOMPARE(QFileInfo(file).size(), sizeLimit);  // what the system let through
+        // An export that failed leaves no file either.
+        if (exportFile != file) QCOMPARE(QFileInfo::exists(exportFile), exported);
         if (file.contains(QStringLiteral("/gone/"))) QVERIFY(!QFileInfo::exists(QFileInfo(file).path()));
-        if (pagesInFile < 0) {
-            if (from > 0) QVERIFY(!QFileInfo::exists(file));  // nothing written
-            return;
+
+        const QFileInfo after(file);
+        if (left == QStringLiteral("nothing")) {
+            QVERIFY2(!after.exists() && !after.isSymLink(), qPrintable(file + QStringLiteral(" is still there")));
+        } else if (left == QStringLiteral("device")) {
+            struct stat st {};
+            QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
+            QVERIFY(S_ISCHR(st.st_mode));
+        } else if (left == QStringLiteral("old")) {
+            QVERIFY(after.isFile());
+            QCOMPARE(readFile(file), earlier);
+        } else if (left == QStringLiteral("link")) {
+            // The link stays, and so does its target with what the system let through.
+            QVERIFY(after.isSymLink());
+            QCOMPARE(after.symLinkTarget(), target);
+            QCOMPARE(QFileInfo(target).size(), sizeLimit);
+        } else {
+            QCOMPARE(left, QStringLiteral("pdf"));
+            QString error;
+            pdfWords(file, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(int(pdfPages(file).size()), pagesInFile);
         }
-        QString error;
-        pdfWords(file, &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(int(pdfPages(file).size()), pagesInFile);
     }
 
     // A hook that fails ends the run with its exception; the layout object

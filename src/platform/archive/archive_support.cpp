@@ -40,7 +40,7 @@ void ProgressPacer::call(qint64 done)
     if (!fn_(done, total_)) throw ArchiveCancelled();
 }
 
-QString fileFailureText(const QString& action, const QString& path, const QString& reason)
+QString fileFailureText(const QString& action, const QString& path, const QString& reason, const QString& outcome)
 {
     const QString r = reason.toLower();
     QString advice;
@@ -52,7 +52,7 @@ QString fileFailureText(const QString& action, const QString& path, const QStrin
         advice = QStringLiteral("ファイルやフォルダがあるか確認してください。");
     else
         advice = QStringLiteral("ディスクの状態を確認してください。");
-    return QStringLiteral("「%1」を%2。").arg(QDir::toNativeSeparators(path), action) + advice
+    return QStringLiteral("「%1」を%2。").arg(QDir::toNativeSeparators(path), action) + outcome + advice
            + QStringLiteral("\r\n詳細: ") + reason;
 }
 

@@ -64,8 +64,9 @@ private:
 };
 
 // Words for the operator when a file cannot be opened, read or written:
-// "「path」を<action>。" and what to check, then "詳細: reason".
-QString fileFailureText(const QString& action, const QString& path, const QString& reason);
+// "「path」を<action>。", what became of the file (`outcome`, a sentence of
+// its own, when there is one to tell) and what to check, then "詳細: reason".
+QString fileFailureText(const QString& action, const QString& path, const QString& reason, const QString& outcome = {});
 // Throws ArchiveError with fileFailureText for the file's last error.
 [[noreturn]] void throwFileFailure(const QString& action, const QFile& file);
 // Writes all of data or throws ArchiveError.

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,13 +185,50 @@ QString writeRefusal(const QString& path)
     return {};
 }
 
+// The plain file a PDF writer opened under its name, known by its disk and
+// inode as it was right after the writer opened it.
+struct OpenedFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// What lies under `path` once a writer has opened it: a plain file, the one
+// that can be removed again should the pages not reach it whole; nothing
+// for a device, a pipe or a link (the operator's link and its target are
+// never removed, whatever was written through it).
+std::optional<OpenedFile> openedPlainFile(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return OpenedFile{st.st_dev, st.st_ino};
+}
+
+// Removes the file a writer opened and did not fill whole, so that no cut
+// file stays under the name chosen; whatever else lies under that name by
+// now stays. True when the file is gone.
+bool removeCutFile(const QString& path, const std::optional<OpenedFile>& opened)
+{
+    if (!opened) return false;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != opened->device || st.st_ino != opened->inode)
+        return false;
+    return ::unlink(name.constData()) == 0;
+}
+
+// What the operator is told of a cut file that was removed.
+const QString kCutFileRemoved = QStringLiteral("書きかけのファイルは削除しました。");
+
 // The operator's words for a file the pages did not reach whole: what could
-// not be done with it (action), what to check and the system's reason.
-QString fileFault(const QString& path, const QString& action)
+// not be done with it (action), what to check and the system's reason. A
+// plain file the writer opened (`opened`) is removed, after the system was
+// asked why it takes no more, and the operator told so.
+QString fileFault(const QString& path, const QString& action, const std::optional<OpenedFile>& opened = std::nullopt)
 {
     QString why = writeRefusal(path);
     if (why.isEmpty()) why = QStringLiteral("ファイルが途中で終わっています");
-    return fileFailureText(action, path, why);
+    const bool removed = removeCutFile(path, opened);
+    return fileFailureText(action, path, why, removed ? kCutFileRemoved : QString());
 }
 
 QString printerFault(const QPrinter& printer, const QString& what)
@@ -316,6 +354,8 @@ void ReportDocument::renderPage(QPainter& p, int index, bool screen) const
 
 bool ReportDocument::exportPdf(const QString& path) const
 {
+    std::optional<OpenedFile> opened;
+    bool ended = false;
     {
         QPdfWriter w(path);
         w.setResolution(1440);
@@ -325,15 +365,20 @@ bool ReportDocument::exportPdf(const QString& path) const
                                     orientation == ReportOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                     QMarginsF(0, 0, 0, 0)));
         QPainter p;
+        // Not begun, the writer has not opened the file: whatever is there stays.
         if (!p.begin(&w)) return false;
+        opened = openedPlainFile(path);
         for (int i = 0; i < pageCount(); ++i) {
             if (i > 0) w.newPage();
             renderPage(p, i);
         }
-        if (!p.end()) return false;
+        ended = p.end();
     }
-    // The writer does not report a write that failed: the file tells.
-    return isWholePdf(path);
+    // The writer does not report a write that failed: the file tells. A file
+    // cut short does not stay.
+    if (ended && isWholePdf(path)) return true;
+    removeCutFile(path, opened);
+    return false;
 }
 
 void ReportDocument::applyPaperTo(QPrinter& printer) const
@@ -363,7 +408,10 @@ ReportPrintResult ReportDocument::print(QPrinter& printer) const
     }
     // Printed to a file, the file itself tells whether the pages reached it
     // (Qt's PDF output does not report a write that failed); Qt writes PDF
-    // whatever the output format when a file is named.
+    // whatever the output format when a file is named. A plain file they did
+    // not reach whole is removed: the writer emptied it when it opened it,
+    // and a cut file left under the name chosen could be sent on as whole.
+    // A print that did not begin has opened nothing and removes nothing.
     const QString file = printer.outputFileName();
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     QPainter p;
@@ -371,6 +419,7 @@ ReportPrintResult ReportDocument::print(QPrinter& printer) const
         return {Status::Failed, file.isEmpty() ? printerFault(printer, QStringLiteral("に出力を始められません"))
                                                : fileFault(file, QStringLiteral("書き込めません"))};
     }
+    const std::optional<OpenedFile> opened = file.isEmpty() ? std::nullopt : openedPlainFile(file);
     const double scale = printer.resolution() / 1440.0;
     bool sheetsOut = true;
     bool firstSheet = true;
@@ -390,7 +439,7 @@ ReportPrintResult ReportDocument::print(QPrinter& printer) const
     const bool whole = sheetsOut && ended && printer.printerState() != QPrinter::Error;
     if (!file.isEmpty()) {
         if (whole && isWholePdf(file)) return {};
-        return {Status::Failed, fileFault(file, QStringLiteral("最後まで書き込めません"))};
+        return {Status::Failed, fileFault(file, QStringLiteral("最後まで書き込めません"), opened)};
     }
     if (!whole) return {Status::Failed, printerFault(printer, QStringLiteral("がエラーを報告しました"))};
     return {};
