@@ -530,7 +530,7 @@ void TestSeikyuList::printNotTakenIsTold_data()
     QTest::addColumn<QString>("told");
 
     const QString full = QStringLiteral("「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。");
-    const QString filled = QStringLiteral("「%1」を最後まで書き込めません。書きかけのファイルは削除しました。ディスクの空き容量が足りません。");
+    const QString filled = QStringLiteral("「%1」を最後まで書き込めません。書きかけのファイルを削除したため、何も書き込まれていません。ディスクの空き容量が足りません。");
     const QString range = QStringLiteral("指定されたページ範囲（%1～%2ページ）に印刷するページがありません。この印刷は全部で %3ページです。");
     const QString bulk = QStringLiteral("請求書 3件のうち 3件を印刷できませんでした。\r\n理由: ");
     const QString list = QStringLiteral("印刷できませんでした。\r\n理由: ");

@@ -890,7 +890,7 @@ private slots:
         QTest::addColumn<QString>("left");     // at the path after: "pdf", "nothing", "device", "old", "link"
         QTest::addColumn<int>("pagesInFile");  // left "pdf": its pages
 
-        const QString removed = QStringLiteral("書きかけのファイルは削除しました。");
+        const QString removed = QStringLiteral("書きかけのファイルを削除したため、何も書き込まれていません。");
         QTest::newRow("a file") << "@/whole.pdf" << "" << false << qint64(0) << 0 << 0 << QStringList() << "pdf" << 2;
         QTest::newRow("part of the range past the end")
             << "@/part.pdf" << "" << false << qint64(0) << 2 << 5 << QStringList() << "pdf" << 1;
@@ -1000,7 +1000,7 @@ private slots:
             QVERIFY2(text.startsWith(QStringLiteral("印刷できませんでした。\r\n理由: ")), qPrintable(text));
             for (const QString& part : told) QVERIFY2(text.contains(part), qPrintable(text));
             // Only a file that was removed is said to be.
-            const QString removed = QStringLiteral("書きかけのファイルは削除しました。");
+            const QString removed = QStringLiteral("書きかけのファイルを削除したため、何も書き込まれていません。");
             const bool toldRemoved = std::any_of(told.begin(), told.end(), [&](const QString& p) { return p.contains(removed); });
             QVERIFY2(text.contains(removed) == toldRemoved, qPrintable(text));
         }

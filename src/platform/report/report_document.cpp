@@ -217,7 +217,7 @@ bool removeCutFile(const QString& path, const std::optional<OpenedFile>& opened)
 }
 
 // What the operator is told of a cut file that was removed.
-const QString kCutFileRemoved = QStringLiteral("書きかけのファイルは削除しました。");
+const QString kCutFileRemoved = QStringLiteral("書きかけのファイルを削除したため、何も書き込まれていません。");
 
 // The operator's words for a file the pages did not reach whole: what could
 // not be done with it (action), what to check and the system's reason. A
