@@ -2,12 +2,17 @@
 // makes but SQLite takes go through a copy-in, a backup and the restore of
 // that backup; a partial index holding entries its condition leaves out is
 // refused by each with the fault named; a file kept in UTF-16 is refused by a
-// copy-in and a restore with the current file as it was.
+// copy-in and a restore with the current file as it was; a file another
+// program cuts short while it is checked for a copy-out is told of, never
+// the end of the program.
 #include "backup_fixture.h"
 #include "operator_indexes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +55,7 @@ private slots:
     void indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore_data() { addOperatorIndexRows<Spoil>(); }
     void indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore();
     void fileInUtf16IsNeverReadIn();
+    void fileCutShortWhileCheckedForACopyOutIsTold();
 };
 
 void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore()
@@ -143,6 +149,35 @@ void TestOperatorFiles::fileInUtf16IsNeverReadIn()
     QVERIFY(restoring.asked.empty());
     QCOMPARE(bytesOf(G.gDataFile), before);
     QCOMPARE(filesIn(fx.dataDir), dataFolder);
+}
+
+// The operator's file is checked as it lies before it is copied out; another
+// program cuts it to half its length meanwhile (as a disk that fails a read
+// leaves the check without the rest of the file). The run ends with words
+// for the operator; a memory map of the file would end the program by a
+// signal here.
+void TestOperatorFiles::fileCutShortWhileCheckedForACopyOutIsTold()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 400000);
+    const qint64 length = QFileInfo(G.gDataFile).size();
+    const QString target = fx.dir.filePath(QStringLiteral("持ち出し.mdb"));
+    bool cut = false;
+    QElapsedTimer checking;
+    ScriptedOperator op;
+    op.answer = [](BackupAsk&) { return false; };
+    op.progress = [&](const BackupProgress& p) {
+        if (!p.stage.contains(QStringLiteral("検査中"))) return true;
+        if (!checking.isValid()) checking.start();
+        else if (!cut && checking.elapsed() > 50) cut = ::truncate(QFile::encodeName(G.gDataFile).constData(), length / 2) == 0;
+        return true;
+    };
+    const BackupResult r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, op.callbacks());
+    QVERIFY2(cut, "the check ended before the file was cut");
+    QVERIFY2(r.status != BackupStatus::Done, qPrintable(r.message));
+    if (r.status == BackupStatus::Failed) QVERIFY2(r.message.contains(QStringLiteral("読み込めません")), qPrintable(r.message));
+    else QCOMPARE(op.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 QTEST_GUILESS_MAIN(TestOperatorFiles)
