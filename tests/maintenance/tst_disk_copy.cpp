@@ -3,13 +3,20 @@
 // read in and copied out only on the operator's word, an existing file is
 // replaced only when the operator agrees and only once the new one is whole,
 // the copy is made through SQLite's backup, and an older file read in is
-// brought up to date. Also SQLite's backup itself (Db::backupTo).
+// brought up to date. Also SQLite's backup itself (Db::backupTo). A file
+// that another program saves into meanwhile is read in as one of its saves
+// or refused as in use; that other program is a thread of the test, or this
+// test program started again in another process (main, at the end).
 #include "backup_fixture.h"
 #include "older_file.h"
 #include "schema_steps.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -42,6 +49,164 @@ void foreignDatabase(const QString& path)
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
 }
 
+// ---- Another program that saves into a file while it is read in ----------
+// This test program started again with "--save-into <file> <mode>" (see
+// saveAgainAndAgain). Save i gives every customer the name "保存i" and
+// leaves kSavedCustomers + i % 5 customers (rows go and come), so that a
+// file that is one moment of the saves has one name in all its rows and the
+// number of rows that name tells.
+constexpr int kSavedCustomers = 2000;
+const QString kSaveInto = QStringLiteral("--save-into");
+
+void saveMoment(Db& db, int i, bool longSave)
+{
+    const QString name = QStringLiteral("保存%1").arg(i);
+    db.exec(QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" > ?)"), {kSavedCustomers});
+    db.exec(QStringLiteral(R"(
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < ?)
+        INSERT INTO "顧客マスタ" ("code", "名称") SELECT ? + "i", ? FROM "n" WHERE ? > 0)"),
+            {i % 5, kSavedCustomers, name, i % 5});
+    if (!longSave) {
+        db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = ?)"), {name});
+        return;
+    }
+    // A long save: the customers named 100 at a time with pauses between,
+    // the transaction open for some 50 ms.
+    for (int first = 1; first <= kSavedCustomers; first += 100) {
+        db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = ? WHERE "code" BETWEEN ? AND ?)"), {name, first, first + 99});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// The other program. It saves into the data file at path until its standard
+// input closes (the test closes its end of the pipe, or ends), or for 20
+// seconds at most:
+// - "short": short saves in bursts, again and again (20000 at most);
+// - "long": long saves, one after another, with a cache too small for them,
+//   so that their pages reach the file (or the log) before they commit;
+// - "held": save 1, held open until the end, its pages in its cache;
+// - "held-spilled": the same with its pages in the file (or the log).
+// Says "saving" once its first save is made (or under way when held) and
+// "saved <i>" with its last one when it ends; a failure's reason goes to
+// standard error.
+int saveAgainAndAgain(const QString& path, const QString& mode)
+{
+    static std::atomic<bool> stop{false};
+    std::thread([] {
+        while (std::fgetc(stdin) != EOF) {
+        }
+        stop = true;
+    }).detach();
+    QElapsedTimer clock;
+    clock.start();
+    const auto goOn = [&] { return !stop && clock.elapsed() < 20000; };
+    const bool held = mode.startsWith(QLatin1String("held"));
+    const bool longSaves = mode == QLatin1String("long");
+    int saved = 0;
+    try {
+        Db db = Db::open(path, DbKind::Data);
+        // Saves that do not wait for the disk: many of them while one copy-in runs.
+        db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        if (longSaves || mode == QLatin1String("held-spilled")) db.exec(QStringLiteral("PRAGMA cache_size = 10"));
+        if (held) {
+            db.transaction([&] {
+                saveMoment(db, 1, false);
+                say("saving");
+                while (goOn()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            });
+            saved = 1;
+        }
+        while (!held && goOn() && saved < 20000) {
+            const int i = saved + 1;
+            try {
+                db.transaction([&] { saveMoment(db, i, longSaves); });
+            } catch (const DbError& e) {
+                if (e.fault() != DbFault::Locked) throw;
+                continue;  // held past the busy timeout: the same save again
+            }
+            saved = i;
+            if (saved == 1) say("saving");
+            // Short saves in bursts, a long one after another: with pauses in which a copy-in may go through.
+            if (longSaves) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            else if (saved % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(saved % 20 == 0 ? 30 : 3));
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.reason()));
+        return 1;
+    }
+    say(qPrintable(QStringLiteral("saved %1").arg(saved)));
+    return 0;
+}
+
+// The file the other program saves into, in a folder of its own: the
+// customers as a first save left them ("保存0"), and a megabyte of products
+// besides (a copy takes a while).
+void makeSharedFile(const QString& source, bool wal)
+{
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    createDataFileFromTemplate(G.gOrgDataFile, source);
+    fillText(source, kSavedCustomers);
+    Db db = Db::open(source, DbKind::Data);
+    if (wal) QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString(), QStringLiteral("wal"));
+    db.transaction([&] {
+        db.exec(QStringLiteral(R"(
+            WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 300)
+            INSERT INTO "商品マスタ" ("code", "名称", "単位") SELECT "i", '商品' || "i", randomblob(3800) FROM "n")"));
+        db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '保存0')"));
+    });
+}
+
+// Starts the other program on source and waits until it saves.
+void startSaving(QProcess& writer, const QString& source, const QString& mode)
+{
+    writer.start(QCoreApplication::applicationFilePath(), {kSaveInto, source, mode});
+    QVERIFY2(writer.waitForReadyRead(10000), qPrintable(writer.readAllStandardError()));
+    QCOMPARE(writer.readLine().trimmed(), QByteArray("saving"));
+}
+
+// Tells the other program to end and waits for it: its last save in saved.
+void stopSaving(QProcess& writer, int& saved)
+{
+    writer.closeWriteChannel();
+    QVERIFY(writer.waitForFinished(10000));
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
+    const QRegularExpressionMatch end = QRegularExpression(QStringLiteral("saved (\\d+)")).match(QString::fromLatin1(writer.readAllStandardOutput()));
+    QVERIFY(end.hasMatch());
+    saved = end.captured(1).toInt();
+}
+
+// The save whose name all customers of the data file bear, in save; what
+// shows that the file is no one save, or empty.
+QString saveIn(const QString& dataFile, int& save)
+{
+    Db db = Db::open(dataFile, DbKind::Data);
+    QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "名称", COUNT(*) FROM "顧客マスタ" GROUP BY "名称")"));
+    QStringList names;
+    int rows = 0;
+    while (q.next()) {
+        names << q.value(0).toString();
+        rows = q.value(1).toInt();
+    }
+    bool number = false;
+    save = names.size() == 1 && names[0].startsWith(QStringLiteral("保存")) ? names[0].mid(2).toInt(&number) : -1;
+    if (!number || rows != kSavedCustomers + save % 5) return QStringLiteral("names %1 in %2 rows").arg(names.join(u'|')).arg(rows);
+    return {};
+}
+
+// What a copy-in of source that is in use answers, the current file (target) untouched.
+QString inUseRefusal(const QString& source, const QString& target)
+{
+    return QStringLiteral("「%1」を読み込めません。\r\n").arg(QDir::toNativeSeparators(source)) + dbFaultText(DbFault::Locked)
+           + QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。\r\n「%1」は変更されていません。")
+                 .arg(QDir::toNativeSeparators(target));
+}
 
 }  // namespace
 
@@ -65,6 +230,10 @@ private slots:
     void damagedFileIsCopiedOutOnlyWhenTheOperatorSaysSo();
     void backupToCopiesEveryPageAndCanBeStopped();
     void fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse();
+    void fileSavedByAnotherProgramIsReadInAsOneSaveOrRefusedAsInUse_data();
+    void fileSavedByAnotherProgramIsReadInAsOneSaveOrRefusedAsInUse();
+    void saveUnderWayInAnotherProgram_data();
+    void saveUnderWayInAnotherProgram();
     void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data();
     void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse();
 };
@@ -493,6 +662,152 @@ void TestDiskCopy::fileSavedMeanwhileIsReadInAsOneSaveOrRefusedAsInUse()
     QCOMPARE(oneSave(), QStringLiteral("保存%1").arg(saved.load()));
 }
 
+void TestDiskCopy::fileSavedByAnotherProgramIsReadInAsOneSaveOrRefusedAsInUse_data()
+{
+    QTest::addColumn<bool>("wal");       // the other program keeps the file with a write-ahead log
+    QTest::addColumn<QString>("saves");  // its saves: "short" or "long" (saveAgainAndAgain)
+    QTest::newRow("rollback journal, short saves") << false << QStringLiteral("short");
+    QTest::newRow("rollback journal, long saves") << false << QStringLiteral("long");
+    QTest::newRow("write-ahead log, short saves") << true << QStringLiteral("short");
+    QTest::newRow("write-ahead log, long saves") << true << QStringLiteral("long");
+}
+
+// The same with the saves made by another process, as another program on the
+// machine makes them: SQLite's lock, which the copy takes, keeps its saves out
+// of the file while it is copied (the writer above is a thread of this
+// process, whose locks the copy's own close of the file ends). Every run
+// either reads in one save (one name in all rows, as many rows as that save
+// left, never a save older than the one read in before) or refuses the source
+// as in use with the current file as it was.
+void TestDiskCopy::fileSavedByAnotherProgramIsReadInAsOneSaveOrRefusedAsInUse()
+{
+    QFETCH(bool, wal);
+    QFETCH(QString, saves);
+    constexpr int kRuns = 8;
+    DataFolderFixture fx;
+    const QString source = fx.dir.filePath(QStringLiteral("共有フォルダ/OzkData1.mdb"));
+    makeSharedFile(source, wal);
+    if (QTest::currentTestFailed()) return;
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    QProcess writer;
+    const auto ending = qScopeGuard([&] {
+        writer.closeWriteChannel();
+        if (!writer.waitForFinished(5000)) writer.kill();
+    });
+    startSaving(writer, source, saves);
+    if (QTest::currentTestFailed()) return;
+    QElapsedTimer clock;
+    clock.start();
+    int readIn = 0, refused = 0, copies = 0, last = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const QByteArray before = bytesOf(G.gDataFile);
+        ScriptedOperator op;
+        op.progress = [&](const BackupProgress& p) {
+            // The first report of each try of the copy.
+            if (p.stage == QStringLiteral("コピー中です･･･") && p.total > 1 && p.done == 0) ++copies;
+            return true;
+        };
+        const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+        if (r.done()) {
+            ++readIn;
+            QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+            int save = -1;
+            const QString torn = saveIn(G.gDataFile, save);
+            QVERIFY2(torn.isEmpty(), qPrintable(torn));
+            QVERIFY2(save >= last, qPrintable(QStringLiteral("save %1 read in after save %2").arg(save).arg(last)));
+            last = save;
+            QCOMPARE(Db(fx.data()).scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        } else {
+            ++refused;
+            QCOMPARE(r.message, inUseRefusal(source, G.gDataFile));
+            QCOMPARE(bytesOf(G.gDataFile), before);
+        }
+        QCOMPARE(filesIn(fx.dataDir), dataFolder);
+    }
+    const qint64 elapsed = clock.elapsed();
+    int saved = -1;
+    stopSaving(writer, saved);
+    if (QTest::currentTestFailed()) return;
+    qInfo("%d runs in %lld ms: %d read in, %d refused as in use; %d copies made; %d saves, the last read in %d", kRuns, elapsed,
+          readIn, refused, copies, saved, last);
+    QVERIFY(last <= saved);
+    // With the saves over, the file is read in as the last one left it.
+    ScriptedOperator op;
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    int save = -1;
+    QCOMPARE(saveIn(G.gDataFile, save), QString());
+    QCOMPARE(save, saved);
+}
+
+void TestDiskCopy::saveUnderWayInAnotherProgram_data()
+{
+    QTest::addColumn<bool>("wal");
+    QTest::addColumn<QString>("save");   // "held" or "held-spilled" (saveAgainAndAgain)
+    QTest::addColumn<bool>("refused");   // refused as in use without a byte copied; else the last save is read in
+    QTest::newRow("rollback journal, the save's pages in its cache") << false << QStringLiteral("held") << false;
+    QTest::newRow("rollback journal, the save's pages in the file") << false << QStringLiteral("held-spilled") << true;
+    QTest::newRow("write-ahead log, the save's pages in the log") << true << QStringLiteral("held-spilled") << false;
+}
+
+// Another program holds a save open in the file. While its pages are in its
+// own cache, or in the log, the file holds the last save whole and is read in
+// as that. Once they are written into the file, SQLite's exclusive lock
+// keeps readers out: the copy, which takes SQLite's shared lock, reads
+// nothing and refuses the file as in use. The save is read in once it is made.
+void TestDiskCopy::saveUnderWayInAnotherProgram()
+{
+    QFETCH(bool, wal);
+    QFETCH(QString, save);
+    QFETCH(bool, refused);
+    DataFolderFixture fx;
+    const QString source = fx.dir.filePath(QStringLiteral("共有フォルダ/OzkData1.mdb"));
+    makeSharedFile(source, wal);
+    if (QTest::currentTestFailed()) return;
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+
+    QProcess writer;
+    const auto ending = qScopeGuard([&] {
+        writer.closeWriteChannel();
+        if (!writer.waitForFinished(5000)) writer.kill();
+    });
+    startSaving(writer, source, save);
+    if (QTest::currentTestFailed()) return;
+    // The save under way has begun its journal, or written into the log.
+    QVERIFY(QFileInfo(source + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"))).size() > 0);
+    int copies = 0;
+    ScriptedOperator op;
+    op.progress = [&](const BackupProgress& p) {
+        if (p.stage == QStringLiteral("コピー中です･･･") && p.total > 1 && p.done == 0) ++copies;
+        return true;
+    };
+    BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    if (refused) {
+        QCOMPARE(r.message, inUseRefusal(source, G.gDataFile));
+        QCOMPARE(copies, 0);
+        QCOMPARE(bytesOf(G.gDataFile), before);
+    } else {
+        QVERIFY2(r.done(), qPrintable(r.message));
+        QCOMPARE(copies, 1);
+        int moment = -1;
+        QCOMPARE(saveIn(G.gDataFile, moment), QString());
+        QCOMPARE(moment, 0);
+    }
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+
+    int saved = -1;
+    stopSaving(writer, saved);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(saved, 1);
+    r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    int moment = -1;
+    QCOMPARE(saveIn(G.gDataFile, moment), QString());
+    QCOMPARE(moment, 1);
+}
+
 void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data()
 {
     QTest::addColumn<bool>("wal");         // the other program keeps the source with a write-ahead log
@@ -573,5 +888,16 @@ void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse()
     QVERIFY(tries > 1);  // the change was seen, and the copy made again
 }
 
-QTEST_GUILESS_MAIN(TestDiskCopy)
+// The tests, or, started again by one of them with "--save-into", the other
+// program that saves into a file.
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == kSaveInto) return saveAgainAndAgain(args[2], args[3]);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDiskCopy tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_disk_copy.moc"

@@ -1,6 +1,7 @@
 #include "backup.h"
 
 #include "file_check.h"
+#include "file_copy.h"
 #include "lha_reader.h"
 #include "lha_volumes.h"
 #include "lha_writer.h"
@@ -14,14 +15,11 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <future>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -892,261 +890,116 @@ void bringUpToDate(const QString& path, DbKind kind, const QString& name)
     }
 }
 
-// ---- A file read in while another program may be saving into it ----------
-// A file read in is copied as it lies on disk, with the journal or the
-// write-ahead log beside it, so that SQLite rolls back in the copy a save
-// left unfinished in the source, whose folder is only read. Another program
-// may save into the source meanwhile: the copy must be one moment of it.
-//
-// The copy holds SQLite's shared lock on the source while it runs, as a
-// reader does, so that a program that keeps to SQLite's locks does not write
-// into the file then. Whatever other programs do, what tells a change is
-// compared before and after the copy: the file's identity, size and times
-// and its header, whose change counter every save in rollback mode raises
-// (it never goes back), and the same of the journal and the log beside it (a
-// new journal starts with a random number of its own; a log restarted after
-// a checkpoint has new salts in its header, and otherwise only grows). A copy
-// that saw a change is made again a few times; the source is then in use.
-//
-// The lock is an open file description lock: it belongs to the copy's own
-// descriptor. Closing any descriptor of a file still ends the locks that
-// SQLite connections of this process hold on it (POSIX locks belong to the
-// process), as every read of the file by the program does; a file read in
-// is another program's, which this program does not hold in a transaction
-// while the copy runs.
+// ---- The copy of a database file to and from another disk -----------------
 
-// What tells whether a file changed: its identity, size, times and first bytes.
-struct FileMark {
-    bool exists = false;
-    qint64 size = 0;
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 modified = 0;  // ns
-    qint64 changed = 0;   // ns
-    QByteArray head;
-    bool operator==(const FileMark&) const = default;
-};
+const QString kCopying = QStringLiteral("コピー中です･･･");
 
-// The mark of the file at path, its first headBytes read through fd when
-// given (the copy's own descriptor of it), else through one of their own.
-FileMark markOf(const QString& path, qint64 headBytes, int fd = -1)
+// What a copy either way does first: what a copy cut short left beside the
+// target is settled (a file put aside comes back), and a target that cannot
+// take the copy is refused.
+void beginCopy(const QString& source, const QString& target, const ProgressFn& progress)
 {
-    FileMark m;
-    struct stat st {};
-    if (::stat(encoded(path).constData(), &st) != 0) return m;
-    m.exists = true;
-    m.size = st.st_size;
-    m.device = st.st_dev;
-    m.inode = st.st_ino;
-    m.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    m.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    const int in = fd >= 0 ? fd : ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return m;
-    m.head.resize(headBytes);
-    const ssize_t n = ::pread(in, m.head.data(), size_t(headBytes), 0);
-    m.head.resize(n > 0 ? n : 0);
-    if (in != fd) ::close(in);
-    return m;
-}
-
-// How much of a database file's header tells a change: its change counter,
-// size in pages, free list and schema cookie among the first 100 bytes.
-constexpr qint64 kDatabaseHead = 100;
-// The files SQLite reads with a database file, and how much of each one's
-// header tells a change: the journal's random number and record count, the
-// log's checkpoint sequence and salts.
-struct Companion {
-    const char* suffix;
-    qint64 head;
-};
-constexpr Companion kReadWith[] = {{"-journal", 28}, {"-wal", 32}};
-
-struct SourceMarks {
-    FileMark file;
-    FileMark companions[std::size(kReadWith)];
-    bool operator==(const SourceMarks&) const = default;
-};
-
-SourceMarks marksOf(const QString& source, int fd)
-{
-    SourceMarks m;
-    m.file = markOf(source, kDatabaseHead, fd);
-    for (size_t i = 0; i < std::size(kReadWith); ++i)
-        m.companions[i] = markOf(source + QLatin1String(kReadWith[i].suffix), kReadWith[i].head);
-    return m;
-}
-
-// Takes SQLite's shared lock on the database file open at fd, as SQLite's
-// unix locking takes it (through the pending byte, which a writer holds while
-// it waits for the readers to go): false when a writer holds the file. A file
-// system without such locks takes none (the marks still tell a change).
-bool lockShared(int fd)
-{
-    constexpr off_t kPendingByte = 0x40000000;
-    constexpr off_t kSharedFirst = kPendingByte + 2;
-    constexpr off_t kSharedSize = 510;
-    const auto lock = [fd](short type, off_t start, off_t length) {
-        struct flock fl {};
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = start;
-        fl.l_len = length;
-        return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
-    };
-    int err = lock(F_RDLCK, kPendingByte, 1);
-    if (err == 0) {
-        err = lock(F_RDLCK, kSharedFirst, kSharedSize);
-        lock(F_UNLCK, kPendingByte, 1);
+    {
+        ProgressPacer starting(progress, 1);
+        removeLeftovers(QFileInfo(target).absolutePath(), &starting);
     }
-    return err != EAGAIN && err != EACCES;
+    const QFileInfo from(source), to(target);
+    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
+        throw Failure{QStringLiteral("コピー元とコピー先が同じファイルです: %1").arg(native(target))};
+    if (to.exists() && !to.isFile())
+        throw Failure{QStringLiteral("「%1」はファイルではありません。別の名前を指定してください。").arg(native(target))};
+    if (!QFileInfo(to.absolutePath()).isDir())
+        throw Failure{QStringLiteral("フォルダ「%1」が見つかりません。").arg(native(to.absolutePath()))};
 }
 
-// Copies in to a new file at path while the pacer is served.
-void copyStream(QFile& in, const QString& path, ProgressPacer& pacer)
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throwFileFailure(QStringLiteral("作成できません"), out);
-    QByteArray block(kArchiveBlock, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(block.data(), block.size());
-        if (n < 0) throwFileFailure(QStringLiteral("読み込めません"), in);
-        if (n == 0) break;
-        writeAll(out, block.constData(), n);
-        pacer.advance(n);
-    }
-    if (!out.flush()) throwFileFailure(QStringLiteral("書き込めません"), out);
-}
-
-// One try at copying source with the journal and the log beside it to
-// copyPath (new files under copyPath's names): false when a writer held the
-// source or it changed meanwhile, so that the copy may not be one moment of it.
-bool copyOnce(const QString& source, const QString& copyPath, const ProgressFn& progress)
-{
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throwFileFailure(QStringLiteral("開けません"), file);
-    if (!lockShared(file.handle())) return false;
-    const SourceMarks before = marksOf(source, file.handle());
-    // The file opened is still the one at the path (not put aside by a program replacing it).
-    struct stat opened {};
-    if (::fstat(file.handle(), &opened) != 0 || opened.st_dev != before.file.device || opened.st_ino != before.file.inode) return false;
-    qint64 total = before.file.size;
-    for (const FileMark& c : before.companions) total += c.size;
-    ProgressPacer pacer(progress, total);
-    pacer.report(0);
-    copyStream(file, copyPath, pacer);
-    for (size_t i = 0; i < std::size(kReadWith); ++i) {
-        if (!before.companions[i].exists) continue;
-        const QString suffix = QLatin1String(kReadWith[i].suffix);
-        QFile in(source + suffix);
-        if (!in.open(QIODevice::ReadOnly)) {
-            if (!QFileInfo::exists(in.fileName())) return false;  // gone since: a save ended
-            throwFileFailure(QStringLiteral("開けません"), in);
-        }
-        copyStream(in, copyPath + suffix, pacer);
-    }
-    pacer.finish();
-    return marksOf(source, file.handle()) == before;
-}
-
-// Copies source with the journal and the log beside it to copyPath, as one
-// moment of the source: false when it changed during every try (it is in use).
-bool copyWithJournals(const QString& source, const QString& copyPath, const ProgressFn& progress)
-{
-    constexpr int kTries = 5;
-    ProgressPacer waiting(progress, 1);
-    for (int tried = 1;; ++tried) {
-        if (copyOnce(source, copyPath, progress)) return true;
-        QFile::remove(copyPath);
-        for (const Companion& c : kReadWith) QFile::remove(copyPath + QLatin1String(c.suffix));
-        if (tried == kTries) return false;
-        // A save takes a moment: the next try waits longer each time (25 ms to 200 ms).
-        serveWhile([tried] { std::this_thread::sleep_for(std::chrono::milliseconds(25 << (tried - 1))); }, &waiting);
-    }
-}
-
-// Before a file replaces target: an existing target goes only when the operator agrees.
-void askToReplace(const Run& run, const QString& source, const QString& target, bool readIn)
+// Before a file replaces target: an existing target goes only when the
+// operator agrees to the question (title and text).
+void askToReplace(const Run& run, const QString& target, const QString& title, const QString& text)
 {
     if (!QFileInfo::exists(target)) return;
-    BackupAsk q = question(BackupQuestion::ReplaceFile, readIn ? QStringLiteral("ファイルの読込...") : QStringLiteral("ファイルの保存..."),
-                           readIn ? QStringLiteral("「%1」を「%2」の内容で置き換えます。よろしいですか。").arg(native(target), native(source))
-                                  : QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)),
-                           0, 0, QString());
+    BackupAsk q = question(BackupQuestion::ReplaceFile, title, text, 0, 0, QString());
     run.ask(q);
 }
 
-BackupResult copyFile(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb, bool readIn)
+// Puts the whole copy at copy in target's place: synced to the disk while
+// progress is served, then the renames, served through placing (a steady
+// stage: they are not stopped midway).
+void putCopyInPlace(const Run& run, const QString& copy, const QString& target, const ProgressFn& progress, ProgressPacer* placing)
 {
-    const Run run(cb, kCopyFailTitle,
-                  readIn ? QStringLiteral("「%1」は変更されていません。").arg(native(target)) : QString());
+    ProgressPacer pacer(progress, 1);
+    syncPathToDisk(copy, &pacer);
+    replaceFile(copy, target, placing, run.checkpoint());
+}
+
+// Copies the file source, checked to be a file of the kind, out to target
+// through SQLite's backup (the source may be open in the program meanwhile).
+BackupResult copyOut(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
+{
+    const Run run(cb, kCopyFailTitle);
     return run.guard([&] {
         if (source.isEmpty() || target.isEmpty()) throw Stop();
-        const ProgressFn progress = run.stage(QStringLiteral("コピー中です･･･"));
-        {
-            // What a copy cut short left beside the target (a file put aside comes back) is settled first.
-            ProgressPacer starting(progress, 1);
-            removeLeftovers(QFileInfo(target).absolutePath(), &starting);
+        const ProgressFn progress = run.stage(kCopying);
+        beginCopy(source, target, progress);
+        const QString refusal = QStringLiteral("「%1」を読み込めません。").arg(native(source));
+        // A damaged file goes out only when the operator says so.
+        askWhenDamaged(run, source, kind, QStringLiteral("ファイルの保存..."), refusal);
+        askToReplace(run, target, QStringLiteral("ファイルの保存..."),
+                     QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)));
+        TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
+        copyDatabase(source, kind, copy.path(), progress, refusal);
+        ProgressPacer placing(run.steadyStage(kCopying), 1);
+        putCopyInPlace(run, copy.path(), target, progress, &placing);
+        copy.release();
+        return Run::done(QStringLiteral("コピー完了"), native(target) + QStringLiteral(" にコピーしました。"));
+    });
+}
+
+// Reads the file source in over target. The source is read as the program
+// opens a file: copied with the journals beside it as one moment of it
+// (file_copy.h) into a work folder of the run's own beside the target (the
+// source's folder is only read), where SQLite rolls back a save left
+// unfinished. That copy is checked, brought up to date and put in place.
+BackupResult readIn(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
+{
+    const Run run(cb, kCopyFailTitle, QStringLiteral("「%1」は変更されていません。").arg(native(target)));
+    return run.guard([&] {
+        if (source.isEmpty() || target.isEmpty()) throw Stop();
+        const ProgressFn progress = run.stage(kCopying);
+        beginCopy(source, target, progress);
+        const QFileInfo to(target);
+        WorkFolder work(to.absolutePath());
+        const QString copy = work.path(to.fileName());
+        MomentCopy copied = MomentCopy::InUse;
+        try {
+            copied = copyAsOneMoment(source, copy, progress);
+        } catch (const FileCopyError& e) {
+            throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n")
+                          + fileFailureText(e.action(), e.path(), e.reason())};
         }
-        const QFileInfo from(source), to(target);
-        if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
-            throw Failure{QStringLiteral("コピー元とコピー先が同じファイルです: %1").arg(native(target))};
-        if (to.exists() && !to.isFile())
-            throw Failure{QStringLiteral("「%1」はファイルではありません。別の名前を指定してください。").arg(native(target))};
-        if (!QFileInfo(to.absolutePath()).isDir())
-            throw Failure{QStringLiteral("フォルダ「%1」が見つかりません。").arg(native(to.absolutePath()))};
-        if (readIn) {
-            // The source is read as the program opens a file: copied with the
-            // journals beside it into a work folder of the run's own beside the
-            // target (the source's folder is only read), where SQLite rolls
-            // back a save left unfinished. That copy is checked, brought up to
-            // date and put in place.
-            WorkFolder work(to.absolutePath());
-            const QString copy = work.path(to.fileName());
-            bool copied = false;
-            try {
-                copied = copyWithJournals(source, copy, progress);
-            } catch (const ArchiveError& e) {
-                throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n")
-                              + e.message()};
-            }
-            if (!copied)
-                throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n") + dbFaultText(DbFault::Locked)
-                              + QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。")};
-            ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
-            checking.report(0);
-            Findings found;
-            try {
-                found = checkFile(copy, kind, CheckAccess::OwnCopy, &checking);
-            } catch (const DbError& e) {
-                throw Failure{refusalText(e, ReadIn::Copy, kind, native(source), copy)};
-            }
-            checking.finish();
-            if (!found.whole())
-                throw Failure{QStringLiteral("「%1」は壊れているため読み込めません（%2）。\r\n").arg(native(source), found.why())
-                              + found.details()};
-            refuseOtherEncoding(copy, ReadIn::Copy, kind, native(source));
-            askToReplace(run, source, target, readIn);
-            bringUpToDate(copy, kind, native(source));
-            ProgressPacer pacer(progress, 1);
-            syncPathToDisk(copy, &pacer);
-            ProgressPacer placing(run.steadyStage(QStringLiteral("コピー中です･･･")), 1);
-            replaceFile(copy, target, &placing, run.checkpoint());
-            work.remove(&placing);
-        } else {
-            const QString refusal = QStringLiteral("「%1」を読み込めません。").arg(native(source));
-            // A damaged file goes out only when the operator says so.
-            askWhenDamaged(run, source, kind, QStringLiteral("ファイルの保存..."), refusal);
-            askToReplace(run, source, target, readIn);
-            TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
-            copyDatabase(source, kind, copy.path(), progress, refusal);
-            ProgressPacer pacer(progress, 1);
-            syncPathToDisk(copy.path(), &pacer);
-            ProgressPacer placing(run.steadyStage(QStringLiteral("コピー中です･･･")), 1);
-            replaceFile(copy.path(), target, &placing, run.checkpoint());
-            copy.release();
+        if (copied == MomentCopy::Stopped) throw Stop();
+        if (copied == MomentCopy::InUse)
+            throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n") + dbFaultText(DbFault::Locked)
+                          + QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。")};
+        ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
+        checking.report(0);
+        Findings found;
+        try {
+            found = checkFile(copy, kind, CheckAccess::OwnCopy, &checking);
+        } catch (const DbError& e) {
+            throw Failure{refusalText(e, ReadIn::Copy, kind, native(source), copy)};
         }
-        return readIn ? Run::done(QStringLiteral("読込完了"), native(target) + QStringLiteral(" に読込みしました。"))
-                      : Run::done(QStringLiteral("コピー完了"), native(target) + QStringLiteral(" にコピーしました。"));
+        checking.finish();
+        if (!found.whole())
+            throw Failure{QStringLiteral("「%1」は壊れているため読み込めません（%2）。\r\n").arg(native(source), found.why())
+                          + found.details()};
+        refuseOtherEncoding(copy, ReadIn::Copy, kind, native(source));
+        askToReplace(run, target, QStringLiteral("ファイルの読込..."),
+                     QStringLiteral("「%1」を「%2」の内容で置き換えます。よろしいですか。").arg(native(target), native(source)));
+        bringUpToDate(copy, kind, native(source));
+        ProgressPacer placing(run.steadyStage(kCopying), 1);
+        putCopyInPlace(run, copy, target, progress, &placing);
+        work.remove(&placing);
+        return Run::done(QStringLiteral("読込完了"), native(target) + QStringLiteral(" に読込みしました。"));
     });
 }
 
@@ -1255,10 +1108,10 @@ void RemoveBackupLeftovers(const QString& folder) { removeLeftovers(folder, null
 
 BackupResult SaveDataFileToHdd(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
 {
-    return copyFile(source, kind, target, cb, false);
+    return copyOut(source, kind, target, cb);
 }
 
 BackupResult ReadDataFileFromHdd(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
 {
-    return copyFile(source, kind, target, cb, true);
+    return readIn(source, kind, target, cb);
 }
