@@ -15,31 +15,6 @@ ArchiveError::ArchiveError(const QString& message)
 {
 }
 
-ProgressPacer::ProgressPacer(ProgressFn fn, qint64 total, int intervalMs)
-    : fn_(std::move(fn)), total_(total), intervalMs_(intervalMs)
-{
-}
-
-void ProgressPacer::report(qint64 done)
-{
-    if (!fn_) return;
-    last_ = done;
-    if (started_ && timer_.elapsed() < intervalMs_) return;
-    call(done);
-}
-
-void ProgressPacer::finish()
-{
-    if (fn_) call(total_);
-}
-
-void ProgressPacer::call(qint64 done)
-{
-    started_ = true;
-    timer_.start();
-    if (!fn_(done, total_)) throw ArchiveCancelled();
-}
-
 QString fileFailureText(const QString& action, const QString& path, const QString& reason, const QString& outcome)
 {
     const QString r = reason.toLower();

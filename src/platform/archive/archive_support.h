@@ -2,7 +2,8 @@
 // What every part of the archive library shares: its error, the stop asked
 // for by the operator, the progress callback and the file helpers that turn
 // a failed read or write into words for the operator.
-#include <QElapsedTimer>
+#include "progress.h"
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -20,48 +21,13 @@ private:
     QString message_;
 };
 
-// The operator stopped the work (the progress callback answered false).
-class ArchiveCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "cancelled"; }
-};
-
-// Called while long work runs with how far it has come (done of total; bytes,
-// or pages for a database copy). Answering false stops the work.
-using ProgressFn = std::function<bool(qint64 done, qint64 total)>;
+// The operator stopped the work: the progress callback answered false
+// (progress.h).
+using ArchiveCancelled = WorkCancelled;
 
 // The block files are read and written in (64 KiB): short enough that
 // progress is reported often.
 constexpr qint64 kArchiveBlock = 1 << 16;
-
-// Hands progress on to a ProgressFn at most once per interval (and always for
-// the first and the last report), so that a caller serving its event loop from
-// the callback is called often without being flooded. The work between two
-// reports must stay short (a block of 64 KiB or so): that is what keeps the
-// caller's event loop served. Throws ArchiveCancelled when the callback
-// answers false.
-class ProgressPacer {
-public:
-    ProgressPacer(ProgressFn fn, qint64 total, int intervalMs = 10);
-    void report(qint64 done);
-    // Reports the total whatever the time since the last report.
-    void finish();
-    // Adds bytes to the last value and reports it (paced): for work done in
-    // several calls that share one pacer.
-    void advance(qint64 bytes) { report(last_ + bytes); }
-    // Reports the last value again (paced): for waits that make no progress.
-    void keepAlive() { report(last_); }
-    qint64 total() const { return total_; }
-
-private:
-    void call(qint64 done);
-    ProgressFn fn_;
-    qint64 total_;
-    int intervalMs_;
-    QElapsedTimer timer_;
-    bool started_ = false;
-    qint64 last_ = 0;
-};
 
 // Words for the operator when a file cannot be opened, read or written:
 // "「path」を<action>。", what became of the file (`outcome`, a sentence of

@@ -1,6 +1,6 @@
 #include "file_copy.h"
+#include "progress.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -18,47 +18,9 @@ FileCopyError::FileCopyError(const QString& action, const QString& path, const Q
 
 namespace {
 
-using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
-
 QByteArray onDiskName(const QString& path) { return QFile::encodeName(path); }
 
 [[noreturn]] void failCopy(const QString& action, const QFile& file) { throw FileCopyError(action, file.fileName(), file.errorString()); }
-
-// The caller answered false: the copy ends.
-struct CopyStopped {};
-
-// Hands progress on at most every 10 ms, and always the first and the last
-// report, so that a caller serving its event loop there is called often
-// without being flooded. Throws CopyStopped when the caller answers false.
-class CopyPacer {
-public:
-    CopyPacer(const CopyProgress& progress, qint64 total) : progress_(progress), total_(total) {}
-    void report(qint64 done)
-    {
-        if (!progress_) return;
-        last_ = done;
-        if (started_ && timer_.elapsed() < 10) return;
-        call(done);
-    }
-    void advance(qint64 bytes) { report(last_ + bytes); }
-    void finish()
-    {
-        if (progress_) call(total_);
-    }
-
-private:
-    void call(qint64 done)
-    {
-        started_ = true;
-        timer_.start();
-        if (!progress_(done, total_)) throw CopyStopped();
-    }
-    const CopyProgress& progress_;
-    qint64 total_;
-    QElapsedTimer timer_;
-    bool started_ = false;
-    qint64 last_ = 0;
-};
 
 // ---- What tells that the source changed ----------------------------------
 // What tells a change is compared before and after the copy: the file's
@@ -165,7 +127,7 @@ bool lockShared(int fd)
 constexpr qint64 kCopyBlock = 1 << 16;
 
 // Copies in to a new file at path while the pacer is served.
-void copyStream(QFile& in, const QString& path, CopyPacer& pacer)
+void copyStream(QFile& in, const QString& path, ProgressPacer& pacer)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) failCopy(QStringLiteral("作成できません"), out);
@@ -187,7 +149,7 @@ void copyStream(QFile& in, const QString& path, CopyPacer& pacer)
 // One try at copying source with the journal and the log beside it to
 // copyPath (new files under copyPath's names): false when a writer held the
 // source or it changed meanwhile, so that the copy may not be one moment of it.
-bool copyOnce(const QString& source, const QString& copyPath, const CopyProgress& progress)
+bool copyOnce(const QString& source, const QString& copyPath, const ProgressFn& progress)
 {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) failCopy(QStringLiteral("開けません"), file);
@@ -198,7 +160,7 @@ bool copyOnce(const QString& source, const QString& copyPath, const CopyProgress
     if (::fstat(file.handle(), &opened) != 0 || opened.st_dev != before.file.device || opened.st_ino != before.file.inode) return false;
     qint64 total = before.file.size;
     for (const FileMark& c : before.companions) total += c.size;
-    CopyPacer pacer(progress, total);
+    ProgressPacer pacer(progress, total);
     pacer.report(0);
     copyStream(file, copyPath, pacer);
     for (size_t i = 0; i < std::size(kReadWith); ++i) {
@@ -223,11 +185,11 @@ void removeCopy(const QString& copyPath)
 
 }  // namespace
 
-MomentCopy copyAsOneMoment(const QString& source, const QString& copyPath, const CopyProgress& progress)
+MomentCopy copyAsOneMoment(const QString& source, const QString& copyPath, const ProgressFn& progress)
 {
     constexpr int kTries = 5;
     try {
-        CopyPacer waiting(progress, 1);
+        ProgressPacer waiting(progress, 1);
         for (int tried = 1;; ++tried) {
             if (copyOnce(source, copyPath, progress)) return MomentCopy::Taken;
             removeCopy(copyPath);
@@ -236,10 +198,10 @@ MomentCopy copyAsOneMoment(const QString& source, const QString& copyPath, const
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(25 << (tried - 1));
             for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
                 std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10), until - now));
-                waiting.report(0);
+                waiting.keepAlive();
             }
         }
-    } catch (const CopyStopped&) {
+    } catch (const WorkCancelled&) {
         removeCopy(copyPath);
         return MomentCopy::Stopped;
     } catch (const FileCopyError&) {

@@ -23,8 +23,9 @@
 // still ends the locks that SQLite connections of this process hold on the
 // same file (POSIX locks belong to the process): copy a file that this
 // process does not hold in a transaction meanwhile.
+#include "progress.h"
+
 #include <QString>
-#include <functional>
 #include <stdexcept>
 
 // How a copy as one moment ended. Unless it is Taken, nothing is left under
@@ -62,5 +63,4 @@ private:
 // 10 ms, and always at the first and the last byte of each try; (0, 1) while
 // it waits between tries); when it answers false the copy stops. Throws
 // FileCopyError.
-MomentCopy copyAsOneMoment(const QString& source, const QString& copyPath,
-                           const std::function<bool(qint64 done, qint64 total)>& progress = {});
+MomentCopy copyAsOneMoment(const QString& source, const QString& copyPath, const ProgressFn& progress = {});
