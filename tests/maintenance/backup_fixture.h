@@ -148,6 +148,13 @@ inline void addSpoiledFileRows()
         << QStringLiteral("索引「顧客元帳ヘッダ_伝票番号」が表「顧客元帳ヘッダ」の行と一致しません");
 }
 
+// The folder at path, made when it is not there yet.
+inline QString madeFolder(const QString& path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
 inline QByteArray bytesOf(const QString& path)
 {
     QFile f(path);

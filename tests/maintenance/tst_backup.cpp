@@ -36,12 +36,6 @@ namespace {
 
 const QString kDone = QStringLiteral("読込が終了しました。");
 
-QString mkdir(const QString& path)
-{
-    QDir().mkpath(path);
-    return path;
-}
-
 void putFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -181,7 +175,7 @@ void TestBackup::initTestCase()
 {
     DataFolderFixture fx;
     fillRandom(G.gDataFile, 4500000);
-    fourParts_ = mkdir(shared_.filePath(QStringLiteral("four")));
+    fourParts_ = madeFolder(shared_.filePath(QStringLiteral("four")));
     ScriptedOperator op;
     const BackupResult r = FDDBuckUp(G.gDataFile, fourParts_, false, op.callbacks());
     QVERIFY2(r.done(), qPrintable(r.message));
@@ -197,7 +191,7 @@ void TestBackup::largeBookIsSavedInPartsAndRestoredBitForBit()
     const QStringList dataFolder = filesIn(fx.dataDir);
 
     // A medium with files of others, and of an older backup of more parts.
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("USB メモリ")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("USB メモリ")));
     putFile(medium + QStringLiteral("/readme.txt"), "mine");
     putFile(medium + QStringLiteral("/kt_d1.txt"), "mine too");
     putFile(medium + QStringLiteral("/kt_d099"), "old part");
@@ -230,7 +224,7 @@ void TestBackup::largeBookIsSavedInPartsAndRestoredBitForBit()
     QVERIFY2(ok && list.contains("OzkData1.mdb"), list.constData());
     const QByteArray test = lhasa({QStringLiteral("t"), joined}, &ok);
     QVERIFY2(ok && test.contains("OzkData1.mdb") && !test.contains("CRC error"), test.constData());
-    const QString out = mkdir(fx.dir.filePath(QStringLiteral("lhasa")));
+    const QString out = madeFolder(fx.dir.filePath(QStringLiteral("lhasa")));
     const QByteArray extract = lhasa({QStringLiteral("xw=") + out, joined}, &ok);
     QVERIFY2(ok, extract.constData());
     const QByteArray archived = bytesOf(out + QStringLiteral("/OzkData1.mdb"));
@@ -260,7 +254,7 @@ void TestBackup::eachPartGoesOnItsOwnMedium()
     DataFolderFixture fx;
     fillRandom(G.gDataFile, 4500000);
     QStringList media;
-    for (int i = 1; i <= 4; ++i) media << mkdir(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
+    for (int i = 1; i <= 4; ++i) media << madeFolder(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
     putFile(media[1] + QStringLiteral("/photo.jpg"), "not ours");
     putFile(media[2] + QStringLiteral("/kt_d009"), "older set");
     putFile(media[2] + QStringLiteral("/ktctl"), "OZKFddNum = 9");
@@ -310,7 +304,7 @@ void TestBackup::restoreAsksForEachMediumAndChecksIt()
     fillRandom(G.gDataFile, 4500000);
     const QByteArray saved = bytesOf(G.gDataFile);
     QStringList media;
-    for (int i = 1; i <= 4; ++i) media << mkdir(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
+    for (int i = 1; i <= 4; ++i) media << madeFolder(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
     ScriptedOperator op;
     op.answer = [&](BackupAsk& q) {
         if (q.kind == BackupQuestion::InsertMedium) q.folder = media[q.medium - 1];
@@ -360,7 +354,7 @@ void TestBackup::operatorCancelStopsTheRun()
     DataFolderFixture fx;
     fillRandom(G.gDataFile, 3000000);
     QStringList media;
-    for (int i = 1; i <= 3; ++i) media << mkdir(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
+    for (int i = 1; i <= 3; ++i) media << madeFolder(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
     const QStringList dataFolder = filesIn(fx.dataDir);
 
     // Cancel where the third medium is asked for: two parts were written, nothing else.
@@ -448,7 +442,7 @@ void TestBackup::damagedBackupLeavesTheCurrentFileUntouched()
     fillText(G.gDataFile, 200);
     const QByteArray before = bytesOf(G.gDataFile);
     const QStringList dataFolder = filesIn(fx.dataDir);
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
     for (const QString& f : filesIn(fourParts_)) QVERIFY(QFile::copy(fourParts_ + QLatin1Char('/') + f, medium + QLatin1Char('/') + f));
     damage(medium);
 
@@ -470,7 +464,7 @@ void TestBackup::backupOfAnotherDataFileNeedsTheOperatorsWord()
     createDataFileFromTemplate(G.gOrgDataFile, other);
     fillText(other, 500);
     fillText(G.gDataFile, 20);
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
     ScriptedOperator op;
     QVERIFY(FDDBuckUp(other, medium, false, op.callbacks()).done());
     const QByteArray current = bytesOf(G.gDataFile);
@@ -514,7 +508,7 @@ void TestBackup::archiveThatHoldsNoDataFileIsRefused()
     QFETCH(QString, says);
     DataFolderFixture fx;
     const QByteArray before = bytesOf(G.gDataFile);
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
     const QString archive = medium + QStringLiteral("/ozkdata.lzh");
     putFile(medium + QStringLiteral("/ktctl"), "OZKFddNum = 1");
     if (content == QLatin1String("garbage")) {
@@ -541,7 +535,7 @@ void TestBackup::olderBackupIsBroughtUpToDate()
     fillText(G.gDataFile, 50);
     makeOlder(G.gDataFile);
     QCOMPARE(schemaVersion(G.gDataFile), 1);
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
     ScriptedOperator op;
     QVERIFY(FDDBuckUp(G.gDataFile, medium, false, op.callbacks()).done());
     QCOMPARE(schemaVersion(G.gDataFile), 1);  // saving changes nothing in the book
@@ -568,7 +562,7 @@ void TestBackup::fileOfEveryEarlierStepIsRestored()
     DataFolderFixture fx;
     const QString older = fx.dir.filePath(QStringLiteral("older.mdb"));
     makeEarlierStepFile(older, steps, releasedStep5);
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
     {
         LhaWriter w(medium + QStringLiteral("/ozkdata.lzh"));
         w.addFile(older, QStringLiteral("OzkData1.mdb"), QDateTime::currentDateTime());
@@ -596,7 +590,7 @@ void TestBackup::spoiledDataFileIsNeverRestored()
     const QString spoiled = fx.dir.filePath(QStringLiteral("spoiled.mdb"));
     QVERIFY(QFile::copy(G.gDataFile, spoiled));
     spoil(spoiled);
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
     {
         LhaWriter w(medium + QStringLiteral("/ozkdata.lzh"));
         w.addFile(spoiled, QStringLiteral("OzkData1.mdb"), QDateTime::currentDateTime());
@@ -637,7 +631,7 @@ void TestBackup::damagedBookIsSavedOnlyWhenTheOperatorSaysSo()
     QFETCH(QString, named);
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
     ScriptedOperator op;
     QVERIFY(FDDBuckUp(G.gDataFile, folder, false, op.callbacks()).done());
     QVERIFY(op.asked.empty());
@@ -674,7 +668,7 @@ void TestBackup::eventLoopIsServedWhileWorkRuns()
     DataFolderFixture fx;
     fillRandom(G.gDataFile, 4000000);
     fillText(G.gDataFile, 40000, 100000);  // a compressible half: the lh5 coder runs too
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
 
     // A timer of the screen's event loop and the longest wait between its
     // ticks. The time the system kept this thread waiting for a processor
@@ -721,7 +715,7 @@ void TestBackup::saveCutShortAtEveryPointLeavesAUsableBackup()
 {
     DataFolderFixture fx;
     fillRandom(G.gDataFile, 1600000);
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
     ScriptedOperator op;
     BackupResult r = FDDBuckUp(G.gDataFile, folder, false, op.callbacks());
     QVERIFY2(r.done(), qPrintable(r.message));
@@ -788,7 +782,7 @@ void TestBackup::restoreKilledAtEveryPointLeavesTheBookWhole()
 {
     DataFolderFixture fx;
     fillText(G.gDataFile, 2000);
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
     ScriptedOperator op;
     QVERIFY(FDDBuckUp(G.gDataFile, folder, false, op.callbacks()).done());
     const int savedCount = customerCount(G.gDataFile);
@@ -823,7 +817,7 @@ void TestBackup::leftoversOfARunCutShortAreRemoved()
     const QByteArray book = bytesOf(G.gDataFile);
     const QByteArray mainFile = bytesOf(G.gMainFile);
     const QStringList dataFolder = filesIn(fx.dataDir);
-    const QString stale = mkdir(fx.dataDir + QStringLiteral(".ozkwork-Ab12Cd"));
+    const QString stale = madeFolder(fx.dataDir + QStringLiteral(".ozkwork-Ab12Cd"));
     putFile(stale + QStringLiteral("/OzkData1.mdb"), QByteArray(100000, 'x'));
     // A copy read in over the main file, killed while the old one was linked aside.
     QCOMPARE(::link(QFile::encodeName(G.gMainFile).constData(), QFile::encodeName(fx.dataDir + QStringLiteral(".OzkMain.mdb.ozkold-00c0ffee")).constData()), 0);
@@ -833,10 +827,10 @@ void TestBackup::leftoversOfARunCutShortAreRemoved()
 
     // A backup folder where the new set was whole and the previous control file
     // had gone when the save was killed: the next save finishes the replacing.
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
     putFile(medium + QStringLiteral("/kt_d001"), "previous part");
     putFile(medium + QStringLiteral("/readme.txt"), "mine");
-    const QString work = mkdir(medium + QStringLiteral("/.ozkwork-Zz9Yy8"));
+    const QString work = madeFolder(medium + QStringLiteral("/.ozkwork-Zz9Yy8"));
     putFile(work + QStringLiteral("/ozkdata.lzh"), "new archive");
     putFile(work + QStringLiteral("/ktctl"), "OZKFddNum = 1");
     RemoveBackupLeftovers(medium);
@@ -844,11 +838,11 @@ void TestBackup::leftoversOfARunCutShortAreRemoved()
     QCOMPARE(bytesOf(medium + QStringLiteral("/ozkdata.lzh")), QByteArray("new archive"));
     // One that was not whole goes, and the previous set stays.
     const QMap<QString, QByteArray> set = contentsOf(medium);
-    putFile(mkdir(medium + QStringLiteral("/.ozkwork-Aa1Bb2")) + QStringLiteral("/kt_d001"), "half");
+    putFile(madeFolder(medium + QStringLiteral("/.ozkwork-Aa1Bb2")) + QStringLiteral("/kt_d001"), "half");
 
     // The next backup clears the data folder: the book comes back, the main file stays.
     ScriptedOperator op;
-    const BackupResult saved = FDDBuckUp(G.gDataFile, mkdir(fx.dir.filePath(QStringLiteral("elsewhere"))), false, op.callbacks());
+    const BackupResult saved = FDDBuckUp(G.gDataFile, madeFolder(fx.dir.filePath(QStringLiteral("elsewhere"))), false, op.callbacks());
     QVERIFY2(saved.done(), qPrintable(saved.message));
     QCOMPARE(filesIn(fx.dataDir), dataFolder);
     QCOMPARE(bytesOf(G.gDataFile), book);
@@ -867,7 +861,7 @@ void TestBackup::startUpClearsWhatARunCutShortLeft()
     if (::link(OZK_EXE, QFile::encodeName(exe).constData()) != 0) QVERIFY(QFile::copy(QStringLiteral(OZK_EXE), exe));
     fillText(G.gDataFile, 20);
     const QByteArray book = bytesOf(G.gDataFile);
-    putFile(mkdir(fx.dataDir + QStringLiteral(".ozkwork-Ab12Cd")) + QStringLiteral("/ozkdata.lzh"), QByteArray(100000, 'x'));
+    putFile(madeFolder(fx.dataDir + QStringLiteral(".ozkwork-Ab12Cd")) + QStringLiteral("/ozkdata.lzh"), QByteArray(100000, 'x'));
     QVERIFY(QFile::rename(G.gDataFile, fx.dataDir + QStringLiteral(".OzkData1.mdb.ozkold-12345678")));
     putFile(fx.dataDir + QStringLiteral(".OzkMain.mdb.ozkcopy-0badf00d"), QByteArray(4096, 'y'));
 

@@ -138,12 +138,6 @@ T* child(QWidget* tab, const char* name)
 
 void click(QWidget* tab, const char* name) { QTest::mouseClick(child(tab, name), Qt::LeftButton); }
 
-QString mkdir(const QString& path)
-{
-    QDir().mkpath(path);
-    return path;
-}
-
 void shot(QWidget* w, const QString& name)
 {
     const QString dir = qEnvironmentVariable("OZK_SHOTS");
@@ -206,7 +200,7 @@ void TestBackupTab::savedAndRestoredThroughTheTab()
     fillRandom(G.gDataFile, 3000000);  // three parts
     fillText(G.gDataFile, 2000, 100000);
     const int saved = customerCount(G.gDataFile);
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup folder")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup folder")));
     TabWindow w;
     shot(&w.window, QStringLiteral("BackupTab.png"));
     w.chooseFolder(folder);
@@ -270,7 +264,7 @@ void TestBackupTab::diskCopyRefusesWhatIsNotADataFileAndReadsInAGoodOne()
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
     const int count = customerCount(G.gDataFile);
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("other disk")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("other disk")));
 
     // The tab on the maintenance screen, with another screen loaded beside it.
     auto* hosyu = new PlainScreen(ScreenName::Hosyu);
@@ -364,7 +358,7 @@ void TestBackupTab::eventLoopIsServedWhileTheTabWorks()
     DataFolderFixture fx;
     fillRandom(G.gDataFile, 12000000);
     fillText(G.gDataFile, 100000, 100000);  // a compressible part: the lh5 coder runs too
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
     TabWindow w;
     w.chooseFolder(folder);
     // The folders chosen in the tests before are offered too; typing (which
@@ -433,7 +427,7 @@ void TestBackupTab::stopButtonEndsTheRunAndKeepsTheFile()
 {
     DataFolderFixture fx;
     fillRandom(G.gDataFile, 6000000);
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
     TabWindow w;
     w.chooseFolder(folder);
     {
@@ -472,7 +466,7 @@ void TestBackupTab::damagedBookIsToldAndTheOperatorChooses()
 {
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup folder")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup folder")));
     TabWindow w;
     w.chooseFolder(folder);
     {
@@ -528,7 +522,7 @@ void TestBackupTab::damagedBookIsToldAndTheOperatorChooses()
 
     // The copy of a damaged book to another disk asks the same; いいえ writes nothing.
     writeGarbageInTheMiddle(G.gDataFile);
-    const QString disk = mkdir(fx.dir.filePath(QStringLiteral("other disk")));
+    const QString disk = madeFolder(fx.dir.filePath(QStringLiteral("other disk")));
     {
         ModalScript s;
         s.choose(disk + QStringLiteral("/") + G.gCurrentDbName);
@@ -547,7 +541,7 @@ void TestBackupTab::stopDuringASaveKeepsThePreviousBackup()
 {
     DataFolderFixture fx;
     fillRandom(G.gDataFile, 6500000);  // five parts
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
     TabWindow w;
     w.chooseFolder(folder);
     {
@@ -623,9 +617,9 @@ void TestBackupTab::eachPartGoesOnItsOwnRemovableMedium()
 
     fillRandom(G.gDataFile, 3000000);
     const int saved = customerCount(G.gDataFile);
-    const QString shelf = mkdir(fx.dir.filePath(QStringLiteral("shelf")));
+    const QString shelf = madeFolder(fx.dir.filePath(QStringLiteral("shelf")));
     const auto takeOff = [&](int disk) {
-        const QString to = mkdir(QStringLiteral("%1/%2").arg(shelf).arg(disk));
+        const QString to = madeFolder(QStringLiteral("%1/%2").arg(shelf).arg(disk));
         for (const QString& f : filesIn(medium)) QVERIFY(QFile::rename(medium + u'/' + f, to + u'/' + f) || (QFile::copy(medium + u'/' + f, to + u'/' + f) && QFile::remove(medium + u'/' + f)));
     };
     const auto putOn = [&](int disk) {

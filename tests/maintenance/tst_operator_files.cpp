@@ -16,14 +16,6 @@
 
 namespace {
 
-const QString kReadDone = QStringLiteral("読込が終了しました。");
-
-QString mkdir(const QString& path)
-{
-    QDir().mkpath(path);
-    return path;
-}
-
 // The data file at source made again at target in UTF-16 by another tool:
 // the statements of its schema (tables first, in the order they were made),
 // its application id and step, no rows.
@@ -64,7 +56,7 @@ void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore(
     QFETCH(QString, named);
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
-    const QString disk = mkdir(fx.dir.filePath(QStringLiteral("disk")));
+    const QString disk = madeFolder(fx.dir.filePath(QStringLiteral("disk")));
     const QString source = disk + QStringLiteral("/手を入れたファイル.mdb");
     QVERIFY(QFile::copy(G.gDataFile, source));
     add(source);
@@ -90,7 +82,7 @@ void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore(
 
     // Backup: a sound book is saved without a question; the spoiled one only
     // on the operator's word, after the question that names the fault.
-    const QString folder = mkdir(fx.dir.filePath(QStringLiteral("backup")));
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
     ScriptedOperator saving;
     r = FDDBuckUp(G.gDataFile, folder, false, saving.callbacks());
     QVERIFY2(r.done(), qPrintable(r.message));
@@ -107,7 +99,7 @@ void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore(
     ScriptedOperator restoring;
     r = RestoreKT(G.gDataFile, folder, false, restoring.callbacks());
     if (named.isEmpty()) {
-        QVERIFY2(r.done() && r.message.contains(kReadDone), qPrintable(r.message));
+        QVERIFY2(r.done() && r.message.contains(QString::fromUtf16(kBackupReadDone)), qPrintable(r.message));
         QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
         QCOMPARE(customerCount(G.gDataFile), customerCount(source));
     } else {
@@ -122,7 +114,7 @@ void TestOperatorFiles::fileInUtf16IsNeverReadIn()
 {
     DataFolderFixture fx;
     fillText(G.gDataFile, 10);
-    const QString disk = mkdir(fx.dir.filePath(QStringLiteral("disk")));
+    const QString disk = madeFolder(fx.dir.filePath(QStringLiteral("disk")));
     const QString source = disk + QStringLiteral("/UTF16のファイル.mdb");
     remakeInUtf16(G.gDataFile, source);
     const QByteArray before = bytesOf(G.gDataFile);
@@ -138,7 +130,7 @@ void TestOperatorFiles::fileInUtf16IsNeverReadIn()
     QCOMPARE(bytesOf(G.gDataFile), before);
     QCOMPARE(filesIn(fx.dataDir), dataFolder);
 
-    const QString medium = mkdir(fx.dir.filePath(QStringLiteral("medium")));
+    const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
     putOneFileBackup(source, medium);
     ScriptedOperator restoring;
     r = RestoreKT(G.gDataFile, medium, false, restoring.callbacks());
