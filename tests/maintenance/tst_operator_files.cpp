@@ -4,7 +4,9 @@
 // refused by each with the fault named; a file kept in UTF-16 is refused by a
 // copy-in and a restore with the current file as it was; a file another
 // program cuts short while it is checked for a copy-out is told of, never
-// the end of the program.
+// the end of the program; an index the program cannot check, for it needs
+// another tool's collation or function, is named and asked about by every
+// run, and No leaves every file as it was.
 #include "backup_fixture.h"
 #include "operator_indexes.h"
 
@@ -46,6 +48,8 @@ class TestOperatorFiles : public QObject {
 private slots:
     void indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore_data() { addOperatorIndexRows<Spoil>(); }
     void indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore();
+    void indexNeedingAnotherToolIsAskedAboutByEveryRun_data();
+    void indexNeedingAnotherToolIsAskedAboutByEveryRun();
     void fileInUtf16IsNeverReadIn();
     void fileCutShortWhileCheckedForACopyOutIsTold();
 };
@@ -110,6 +114,94 @@ void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore(
     QVERIFY(restoring.asked.empty());
 }
 
+void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun_data()
+{
+    QTest::addColumn<Spoil>("add");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("the sqlite3 shell's collation uint")
+        << Spoil(addIndexOfAnotherToolsCollation) << QStringLiteral("表「番号」の索引「番号_u」は、ほかのツールの照合順序「uint」が必要なため検査できません");
+    QTest::newRow("a function of another tool")
+        << Spoil(addIndexOfAnotherToolsFunction) << QStringLiteral("表「番号」の索引「番号_f」は、ほかのツールの関数「myfn」が必要なため検査できません");
+}
+
+void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
+{
+    QFETCH(Spoil, add);
+    QFETCH(QString, named);
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 3000);
+    const QString disk = madeFolder(fx.dir.filePath(QStringLiteral("disk")));
+    const QString source = disk + QStringLiteral("/手を入れたファイル.mdb");
+    QVERIFY(QFile::copy(G.gDataFile, source));
+    add(source);
+    fillText(G.gDataFile, 10, 500000);
+    const auto no = [](BackupAsk&) { return false; };
+    // Each run asks one question that names the index in Japanese; No cancels it.
+    const auto askedOnce = [&](const ScriptedOperator& op, QList<BackupQuestion> kinds) {
+        QCOMPARE(op.kinds(), kinds);
+        const QString& text = op.asked[0].text;
+        QVERIFY2(text.contains(named) && !text.contains(QStringLiteral("no such")) && !text.contains(QStringLiteral("unknown")), qPrintable(text));
+    };
+
+    // Copy-in.
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+    ScriptedOperator declining;
+    declining.answer = no;
+    BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, declining.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    askedOnce(declining, {BackupQuestion::UncheckedIndex});
+    QCOMPARE(bytesOf(G.gDataFile), before);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+    ScriptedOperator reading;
+    r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, reading.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    askedOnce(reading, {BackupQuestion::UncheckedIndex, BackupQuestion::ReplaceFile});
+    QCOMPARE(bytesOf(G.gDataFile), bytesOf(source));
+
+    // Backup of the book that carries the index from here on.
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
+    ScriptedOperator notSaving;
+    notSaving.answer = no;
+    r = FDDBuckUp(G.gDataFile, folder, false, notSaving.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    askedOnce(notSaving, {BackupQuestion::UncheckedIndex});
+    QVERIFY(filesIn(folder).isEmpty());
+    ScriptedOperator saving;
+    r = FDDBuckUp(G.gDataFile, folder, false, saving.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    askedOnce(saving, {BackupQuestion::UncheckedIndex});
+
+    // The restore of that backup over a book changed since.
+    fillText(G.gDataFile, 10, 600000);
+    const QByteArray changed = bytesOf(G.gDataFile);
+    ScriptedOperator notRestoring;
+    notRestoring.answer = no;
+    r = RestoreKT(G.gDataFile, folder, false, notRestoring.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    askedOnce(notRestoring, {BackupQuestion::UncheckedIndex});
+    QCOMPARE(bytesOf(G.gDataFile), changed);
+    ScriptedOperator restoring;
+    r = RestoreKT(G.gDataFile, folder, false, restoring.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    askedOnce(restoring, {BackupQuestion::UncheckedIndex});
+    QCOMPARE(customerCount(G.gDataFile), customerCount(source));
+
+    // Copy-out.
+    const QString target = disk + QStringLiteral("/持ち出し.mdb");
+    ScriptedOperator notCopying;
+    notCopying.answer = no;
+    r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, notCopying.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    askedOnce(notCopying, {BackupQuestion::UncheckedIndex});
+    QVERIFY(!QFileInfo::exists(target));
+    ScriptedOperator copying;
+    r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, copying.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    askedOnce(copying, {BackupQuestion::UncheckedIndex});
+    QCOMPARE(customerCount(target), customerCount(G.gDataFile));
+}
+
 void TestOperatorFiles::fileInUtf16IsNeverReadIn()
 {
     DataFolderFixture fx;
@@ -120,9 +212,17 @@ void TestOperatorFiles::fileInUtf16IsNeverReadIn()
     const QByteArray before = bytesOf(G.gDataFile);
     const QStringList dataFolder = filesIn(fx.dataDir);
 
+    // Refused before the file is checked: the encoding is read first.
+    QStringList stages;
+    const auto noted = [&stages](const BackupProgress& p) {
+        if (!stages.contains(p.stage)) stages << p.stage;
+        return true;
+    };
     ScriptedOperator reading;
+    reading.progress = noted;
     BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, reading.callbacks());
     QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(stages.filter(QStringLiteral("検査中")).isEmpty(), qPrintable(stages.join(u',')));
     QCOMPARE(r.message, QStringLiteral("「%1」は文字コードが UTF-16le のため読み込めません。販売管理OZKのファイルの文字コードは UTF-8 です。\r\n"
                                        "「%2」は変更されていません。")
                             .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(G.gDataFile)));
@@ -133,8 +233,11 @@ void TestOperatorFiles::fileInUtf16IsNeverReadIn()
     const QString medium = madeFolder(fx.dir.filePath(QStringLiteral("medium")));
     putOneFileBackup(source, medium);
     ScriptedOperator restoring;
+    stages.clear();
+    restoring.progress = noted;
     r = RestoreKT(G.gDataFile, medium, false, restoring.callbacks());
     QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(stages.filter(QStringLiteral("検査中")).isEmpty(), qPrintable(stages.join(u',')));
     QVERIFY2(r.message.startsWith(QStringLiteral("バックアップのファイル「OzkData1.mdb」は文字コードが UTF-16le のため使用できません。"
                                                  "販売管理OZKのファイルの文字コードは UTF-8 です。別のバックアップを使用してください。")),
              qPrintable(r.message));

@@ -5,6 +5,7 @@
 // SQLite's full integrity check finds them, by the passes over an own copy
 // and by the one-connection check of a file another program may write.
 #include "file_check.h"
+#include "operator_indexes.h"
 #include "spoiled_index.h"
 
 #include <QRandomGenerator>
@@ -127,7 +128,27 @@ void insertRows(Db& db, QRandomGenerator& r, const QString& table, const QString
     }
 }
 
-// A new data file of rows of every kind in the tables the program indexes.
+// Tables, a view and a trigger an operator may add with another tool, none
+// of which spoils the book: a WITHOUT ROWID table whose primary key takes its
+// columns in one of several orders (the first two in another order than the
+// table declares them, where SQLite 3.40's quick check finds NULL values that
+// are not there), with an index of its own, rows of every kind, a trigger
+// that writes a table of its own, and a view. Their names begin with 外.
+void addOperatorTables(Db& db, QRandomGenerator& r)
+{
+    static const char* const keys[] = {R"("商品", "倉庫")", R"("数量", "商品", "倉庫")", R"("倉庫", "商品")", R"("倉庫")"};
+    db.execScript(QStringLiteral(R"(
+        CREATE TABLE "外在庫" ("倉庫" TEXT, "数量" INTEGER, "商品" INTEGER, PRIMARY KEY (%1)) WITHOUT ROWID;
+        CREATE INDEX "外在庫_数量" ON "外在庫" ("数量" DESC);
+        CREATE TABLE "外履歴" ("商品" INTEGER, "数量" INTEGER);
+        CREATE TRIGGER "外在庫_履歴" AFTER INSERT ON "外在庫" BEGIN INSERT INTO "外履歴" VALUES (new."商品", new."数量"); END;
+        CREATE VIEW "外在庫一覧" AS SELECT "商品", sum("数量") AS "数量" FROM "外在庫" GROUP BY "商品";)")
+                      .arg(QString::fromUtf8(keys[r.bounded(4)])));
+    insertRows(db, r, QStringLiteral("外在庫"), {QStringLiteral("倉庫"), QStringLiteral("数量"), QStringLiteral("商品")}, 40);
+}
+
+// A new data file of rows of every kind in the tables the program indexes,
+// with tables of an operator's own beside them.
 void makeGeneratedBook(const QString& path, QRandomGenerator& r)
 {
     Db db = Db::create(path, DbKind::Data);
@@ -148,6 +169,7 @@ void makeGeneratedBook(const QString& path, QRandomGenerator& r)
                    {QStringLiteral("伝票番号"), QStringLiteral("日付"), QStringLiteral("顧客コード"), QStringLiteral("名称")}, 60);
         insertRows(db, r, QStringLiteral("伝票価格表"), {QStringLiteral("型番"), QStringLiteral("数量"), QStringLiteral("単価")}, 60);
         insertRows(db, r, QStringLiteral("KtHint"), {QStringLiteral("FormName"), QStringLiteral("CtlName")}, 40);
+        addOperatorTables(db, r);
     });
 }
 
@@ -162,7 +184,7 @@ void spoilBehindAnIndex(const QString& path, QRandomGenerator& r)
     {
         Db db = Db::openReadOnly(path, DbKind::Data);
         std::vector<std::pair<QString, QString>> indexes;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT name, tbl_name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name, tbl_name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL AND tbl_name NOT LIKE '外%' ORDER BY name"));
         while (db.next(q)) indexes.emplace_back(q.value(0).toString(), q.value(1).toString());
         std::tie(index, table) = indexes[size_t(r.bounded(int(indexes.size())))];
         QSqlQuery c = db.exec(QStringLiteral("SELECT name FROM pragma_index_info(?)"), {index});
@@ -379,6 +401,29 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
     QTest::newRow("an index with a collation")
         << behindIndex(QStringLiteral("商品マスタ_単位_nocase"), QStringLiteral(R"(UPDATE "商品マスタ" SET "単位" = 'Ton' WHERE "code" = 2)"))
         << same(folded) << same(folded);
+    // An index that needs another tool's collation or function is named as
+    // not checked; the rest of its table, the program's own indexes of it
+    // among them, is checked as always.
+    const QString needsCollation = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_uint」は、ほかのツールの照合順序「uint」が必要なため検査できません");
+    const QString needsFunction = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_myfn」は、ほかのツールの関数「myfn」が必要なため検査できません");
+    const auto withIndexOfAnotherTool = [](const QString& sql, const Spoil& spoil) {
+        return Spoil([=](const QString& dataFile) {
+            spoil(dataFile);
+            runAsAnotherTool(dataFile, sql);
+        });
+    };
+    const QString uintIndex = QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("住所1" COLLATE uint, "名称");)");
+    const QString fnIndex = QStringLiteral(R"(CREATE INDEX "顧客マスタ_myfn" ON "顧客マスタ" (myfn("名称")) WHERE myfn("電話番号") > 3;)");
+    QTest::newRow("an index of another tool's collation on a program table")
+        << withIndexOfAnotherTool(uintIndex, [](const QString&) {}) << same(needsCollation) << same(needsCollation);
+    QTest::newRow("an index of another tool's function on a program table")
+        << withIndexOfAnotherTool(fnIndex, [](const QString&) {}) << same(needsFunction) << same(needsFunction);
+    QTest::newRow("an index of another tool's collation beside a program index of the table out of step")
+        << withIndexOfAnotherTool(uintIndex, behindIndex(QStringLiteral("顧客マスタ_名称"), QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" = 7)")))
+        << QStringList{names, needsCollation} << QStringList{names, needsCollation};
+    QTest::newRow("an index of another tool's function beside a row a program index lacks")
+        << withIndexOfAnotherTool(fnIndex, behindIndex(QStringLiteral("顧客マスタ_名称"), QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (901, '新顧客'))")))
+        << QStringList{names, needsFunction} << QStringList{names, needsFunction};
     const QString outside = QStringLiteral("索引「外の表_v」が表「外の表」の行と一致しません");
     QTest::newRow("an index of a WITHOUT ROWID table")
         << behindIndex(QStringLiteral("外の表_v"), QStringLiteral(R"(INSERT INTO "外の表" VALUES ('d', 'に'))")) << same(outside)
@@ -400,9 +445,10 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows()
     QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::SharedFile)), shared);
 }
 
-// Books of rows of every storage class, a third whole and the others with one
-// to three rows changed behind the program's indexes, from a fixed seed: the
-// passes name the same indexes as SQLite's full check, on every book.
+// Books of rows of every storage class, with tables of an operator's own, a
+// third whole and the others with one to three rows changed behind the
+// program's indexes, from a fixed seed: the passes name the same indexes as
+// SQLite's full check, on every book.
 void TestFileCheck::passesAgreeWithSQLitesCheckOnGeneratedBooks()
 {
     QRandomGenerator r(20261215);

@@ -1,21 +1,40 @@
 #pragma once
 // Indexes an operator may add to a data file with another tool (the sqlite3
 // shell, a script): shapes SQLite takes and writes through, which the
-// program's own schema never makes. Three leave the file sound; the last is
-// a file spoiled behind SQLite's back, a partial index holding entries of
-// rows its condition leaves out.
+// program's own schema never makes, and tables it never makes either. Those
+// of the rows below but the last leave the file sound; the last is a file
+// spoiled behind SQLite's back, a partial index holding entries of rows its
+// condition leaves out. Indexes that need another tool's collation or
+// function come last: the program cannot check them.
 #include "db.h"
 #include "spoiled_index.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <sqlite3.h>
 
+// The collation "uint" another tool defines (the sqlite3 shell has one of the
+// name): here an order of its own, the reverse of BINARY.
+inline int anotherToolsCollation(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    const int c = std::memcmp(s1, s2, static_cast<size_t>(std::min(n1, n2)));
+    return -(c != 0 ? c : n1 - n2);
+}
+
+// The function "myfn(x)" another tool defines: the length of x's text.
+inline void anotherToolsFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
+}
+
 // Runs sql on the file at path through a plain SQLite connection, as another
 // tool does: double-quoted texts are taken as texts where no column has the
-// name (SQLite's old default, which the program's own connections refuse).
+// name (SQLite's old default, which the program's own connections refuse),
+// and the tool's own collation "uint" and function "myfn" are defined.
 inline void runAsAnotherTool(const QString& path, const QString& sql)
 {
     sqlite3* h = nullptr;
@@ -23,6 +42,8 @@ inline void runAsAnotherTool(const QString& path, const QString& sql)
     QCOMPARE(sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+    sqlite3_create_collation_v2(h, "uint", SQLITE_UTF8, nullptr, anotherToolsCollation, nullptr);
+    sqlite3_create_function_v2(h, "myfn", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsFunction, nullptr, nullptr, nullptr);
     char* error = nullptr;
     const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const QString words = QString::fromUtf8(error ? error : "");
@@ -88,6 +109,34 @@ inline void narrowIndexBehindItsEntries(const QString& dataFile)
                            QStringLiteral(R"(CREATE INDEX "顧客マスタ_コード順" ON "顧客マスタ" ("code") WHERE "code" > 100)"));
 }
 
+// A table of the operator's own, keyed WITHOUT ROWID by its columns in
+// another order than it declares them: the last column declared is first in
+// the key (SQLite 3.40's quick check finds NULL values in it that are not there).
+inline void addTableKeyedInAnotherOrder(const QString& dataFile)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "在庫" ("倉庫" TEXT, "数量" INTEGER, "商品" INTEGER, PRIMARY KEY ("商品", "倉庫")) WITHOUT ROWID;
+        INSERT INTO "在庫" VALUES ('本店', 10, 1), ('支店', 5, 2);)"));
+}
+
+// Indexes of the operator's own that need what another tool defines: its
+// collation "uint", or its function "myfn" in an expression or a condition.
+inline void addIndexOfAnotherToolsCollation(const QString& dataFile)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "番号" (a TEXT);
+        CREATE INDEX "番号_u" ON "番号" (a COLLATE uint);
+        INSERT INTO "番号" VALUES ('a10'), ('a9'), ('a100');)"));
+}
+
+inline void addIndexOfAnotherToolsFunction(const QString& dataFile)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "番号" (a TEXT, b TEXT);
+        CREATE INDEX "番号_f" ON "番号" (myfn(a)) WHERE myfn(b) > 1;
+        INSERT INTO "番号" VALUES ('a10', 'xx'), ('a9', 'x'), ('a100', 'xyz');)"));
+}
+
 // What a copy-in, a backup and a restore make of a data file with each of
 // these indexes, as rows of a data-driven test: "add" adds the index,
 // "named" is what a refusal names (empty: the file is sound and taken).
@@ -100,6 +149,7 @@ inline void addOperatorIndexRows()
     QTest::newRow("a partial index comparing with a double-quoted text") << Add(addIndexWithDoubleQuotedText) << QString();
     QTest::newRow("a partial index on ranges of its key joined by OR") << Add(addIndexOnRangesJoinedByOr) << QString();
     QTest::newRow("an index of 130 columns") << Add(addIndexOf130Columns) << QString();
+    QTest::newRow("a WITHOUT ROWID table keyed in another order than its columns") << Add(addTableKeyedInAnotherOrder) << QString();
     QTest::newRow("a partial index holding entries its condition leaves out")
         << Add(narrowIndexBehindItsEntries) << QStringLiteral("索引「顧客マスタ_コード順」が表「顧客マスタ」の行と一致しません");
 }

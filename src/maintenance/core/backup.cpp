@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -430,14 +431,26 @@ struct Findings {
     // file's own step make it, then what SQLite's full check finds.
     FileFindings found;
 
-    bool whole() const { return found.isEmpty(); }
+    // Something is wrong with the file: more than indexes that could not be checked.
+    bool damaged() const
+    {
+        return std::any_of(found.begin(), found.end(), [](const FileFinding& f) { return f.kind != FileFinding::Kind::Unchecked; });
+    }
+    // Indexes that need another tool's collation or function, not checked.
+    QStringList unchecked() const
+    {
+        QStringList words;
+        for (const FileFinding& f : found)
+            if (f.kind == FileFinding::Kind::Unchecked) words << f.words;
+        return words;
+    }
     // Why the file is refused, for the words in brackets of the messages:
     // each kind of thing found ("このプログラムに必要な索引がありません").
     QString why() const
     {
         QStringList kinds;
         for (const FileFinding& f : found)
-            if (!kinds.contains(f.summary)) kinds << f.summary;
+            if (f.kind != FileFinding::Kind::Unchecked && !kinds.contains(f.summary)) kinds << f.summary;
         return kinds.join(QStringLiteral("、"));
     }
     // Each thing found, named: "詳細: 索引「…」の定義が異なります / …".
@@ -473,7 +486,7 @@ Findings checkFileHere(const QString& path, DbKind kind, CheckAccess access, con
     try {
         found.found = schemaFindings(*db, kind);
         db.reset();
-        if (!found.whole()) return found;
+        if (!found.found.isEmpty()) return found;
         found.found = integrityFindings(path, kind, access == CheckAccess::OwnCopy ? CheckReading::OwnFile : CheckReading::SharedFile,
                                         20, stop);
     } catch (const DbError& e) {
@@ -522,11 +535,28 @@ private:
     std::future<Findings> running_;
 };
 
+// A file with indexes the program cannot check (they need a collation or a
+// function of another tool) goes on only when the operator says so. named:
+// the file as the operator knows it ("データファイル「…」").
+void askIfUnchecked(const Run& run, const Findings& found, const QString& named, const QString& title)
+{
+    const QStringList unchecked = found.unchecked();
+    if (unchecked.isEmpty()) return;
+    BackupAsk q = question(BackupQuestion::UncheckedIndex, title,
+                           QStringLiteral("%1には、%2で検査できない索引があります。\r\n%3\r\n"
+                                          "ほかのツールが作った照合順序や関数を使う索引です。ほかの部分は検査して、異常はありませんでした。\r\n"
+                                          "検査できない索引はそのままにして続けてよろしいですか。")
+                               .arg(named, kProduct, unchecked.join(QStringLiteral("\r\n"))),
+                           0, 0, QString());
+    run.ask(q);
+}
+
 // A file that fails the check goes on only when the operator says so (a
-// damaged copy would be all there is to restore from).
+// damaged copy would be all there is to restore from); so does one with
+// indexes that could not be checked.
 void askIfDamaged(const Run& run, const Findings& found, const QString& path, DbKind kind, const QString& title)
 {
-    if (found.whole()) return;
+    if (!found.damaged()) return askIfUnchecked(run, found, QStringLiteral("%1「%2」").arg(kindWords(kind), native(path)), title);
     BackupAsk q = question(BackupQuestion::DamagedFile, title,
                            QStringLiteral("%1「%2」は壊れています（%3）。\r\n"
                                           "このまま続けると、壊れたデータが保存されます。続けてよろしいですか。\r\n%4")
@@ -801,21 +831,18 @@ QString refusalText(const DbError& e, ReadIn how, DbKind kind, const QString& na
     }
 }
 
-// A file read in keeps its texts in UTF-8 as every file of the program does:
-// the screens read the data file with the work file beside it, which SQLite
-// allows only for files of one text encoding. Refuses one in another
-// encoding (a copy made through another tool); copy and name as for
-// refusalText.
+// A file read in keeps its texts in UTF-8 as every file of the program does
+// (file_check.h). Refuses one in another encoding (a copy made through another
+// tool) before anything else is read of it; copy and name as for refusalText.
 void refuseOtherEncoding(const QString& copy, ReadIn how, DbKind kind, const QString& name)
 {
     QString encoding;
     try {
-        Db db = Db::openReadOnly(copy, kind);
-        encoding = db.scalar(QStringLiteral("PRAGMA encoding")).toString();
+        encoding = fileEncoding(copy);
     } catch (const DbError& e) {
         throw Failure{refusalText(e, how, kind, name, copy)};
     }
-    if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0) return;
+    if (inProgramEncoding(encoding)) return;
     const bool restore = how == ReadIn::Restore;
     throw Failure{(restore ? QStringLiteral("バックアップのファイル「%1」は文字コードが %2 のため使用できません。") : QStringLiteral("「%1」は文字コードが %2 のため読み込めません。"))
                       .arg(name, encoding)
@@ -855,7 +882,8 @@ QString DefrostKT(const Run& run, const QString& archive, const QString& current
     } catch (const ArchiveError& e) {
         throw Failure{error + e.message()};
     }
-    // A data file of this program, of a version it reads, with all it needs, and whole.
+    // A data file of this program, in its text encoding, of a version it reads, with all it needs, and whole.
+    refuseOtherEncoding(restored, ReadIn::Restore, DbKind::Data, entry.name);
     ProgressPacer pacer(run.stage(QStringLiteral("データファイルを検査中です･･･")), 1);
     pacer.report(0);
     Findings found;
@@ -865,11 +893,11 @@ QString DefrostKT(const Run& run, const QString& archive, const QString& current
         throw Failure{refusalText(e, ReadIn::Restore, DbKind::Data, entry.name, restored)};
     }
     pacer.finish();
-    if (!found.whole())
+    if (found.damaged())
         throw Failure{QStringLiteral("バックアップのファイル「%1」は壊れています（%2）。別のバックアップを使用してください。\r\n")
                           .arg(entry.name, found.why())
                       + found.details()};
-    refuseOtherEncoding(restored, ReadIn::Restore, DbKind::Data, entry.name);
+    askIfUnchecked(run, found, QStringLiteral("バックアップのファイル「%1」").arg(entry.name), str(kBackupReadTitle));
     return entry.name;
 }
 
@@ -980,6 +1008,7 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
         if (copied == MomentCopy::InUse)
             throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n") + dbFaultText(DbFault::Locked)
                           + QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。")};
+        refuseOtherEncoding(copy, ReadIn::Copy, kind, native(source));
         ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
         checking.report(0);
         Findings found;
@@ -989,10 +1018,10 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
             throw Failure{refusalText(e, ReadIn::Copy, kind, native(source), copy)};
         }
         checking.finish();
-        if (!found.whole())
+        if (found.damaged())
             throw Failure{QStringLiteral("「%1」は壊れているため読み込めません（%2）。\r\n").arg(native(source), found.why())
                           + found.details()};
-        refuseOtherEncoding(copy, ReadIn::Copy, kind, native(source));
+        askIfUnchecked(run, found, QStringLiteral("「%1」").arg(native(source)), QStringLiteral("ファイルの読込..."));
         askToReplace(run, target, QStringLiteral("ファイルの読込..."),
                      QStringLiteral("「%1」を「%2」の内容で置き換えます。よろしいですか。").arg(native(target), native(source)));
         bringUpToDate(copy, kind, native(source));

@@ -51,7 +51,9 @@
 // constraints), index and trigger that the schema steps up to its own step
 // make, as they make them, and whole by SQLite's full integrity check (every
 // page sound, every index agreeing with its table's rows). A refusal names
-// what is wrong. A file restored or read in is checked as the run's own copy
+// what is wrong. A file with indexes the program cannot check (they need a
+// collation or a function of another tool) goes on, in every run, only when
+// the operator agrees to the question that names them. A file restored or read in is checked as the run's own copy
 // by passes side by side; a save checks its copy of the data file while it
 // packs it, and asks before it writes anything; a file copied out is checked
 // as it lies, in one read of one moment (another program may write it).
@@ -97,6 +99,7 @@ enum class BackupQuestion {
     OtherDataFile,      // the archive holds another data file than the current one
     ReplaceFile,        // the disk copy's target exists
     DamagedFile,        // the file to be saved or copied out fails the check
+    UncheckedIndex,     // the file has indexes that need another tool's collation or function
 };
 
 struct BackupAsk {

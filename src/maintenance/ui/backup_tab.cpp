@@ -284,7 +284,7 @@ BackupResult BackupTab::runWork(const std::function<BackupResult(const BackupCal
 {
     BackupCallbacks cb;
     cb.ask = [this](BackupAsk& q) {
-        const bool damaged = q.kind == BackupQuestion::DamagedFile;
+        const bool damaged = q.kind == BackupQuestion::DamagedFile || q.kind == BackupQuestion::UncheckedIndex;
         const bool yesNo = damaged || q.kind == BackupQuestion::OtherDataFile || q.kind == BackupQuestion::ReplaceFile;
         QMessageBox box(yesNo && !damaged ? QMessageBox::Question : QMessageBox::Warning, q.title, plainLines(q.text),
                         yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok | QMessageBox::Cancel, this);

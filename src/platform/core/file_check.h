@@ -35,9 +35,22 @@
 // ROWID table, a file not in UTF-8), or whose pass fails for any reason but
 // damage found (a statement that will not prepare or run) is checked with all
 // its indexes by SQLite's full check of that table: a gap between the passes
-// and SQLite may cost time, never refuse a sound file. A file another program
-// may write meanwhile is checked by SQLite's full check on one connection,
-// which reads one moment of it through SQLite's own reads.
+// and SQLite may cost time, never refuse a sound file. So is a table the quick
+// check finds fault with by name ("NULL value in 在庫.倉庫"): the line stands
+// only when SQLite's full check of the table finds it unsound too. A file
+// another program may write meanwhile is checked by SQLite's full check on
+// one connection, which reads one moment of it through SQLite's own reads.
+//
+// An index that needs a collation or a function another tool defines (the
+// sqlite3 shell's "uint" or "decimal()", an extension of the operator's)
+// cannot be checked by this program: the checks run with a stand-in of each
+// such name, so that everything else is checked as always, and the index is
+// named in a finding of its own (Unchecked) instead of what SQLite says of it.
+// The caller decides whether a file with such an index goes on.
+//
+// The text encoding: the program reads its files with others attached, which
+// SQLite allows only for files of one text encoding, UTF-8 for the program's
+// own. A file in another cannot be used (fileEncoding).
 #include "db.h"
 
 #include <QList>
@@ -52,6 +65,7 @@ struct FileFinding {
         Differs,    // it is in the file with another definition
         IndexRows,  // an index does not agree with its table's rows
         Damage,     // pages, records or constraints that SQLite finds broken
+        Unchecked,  // an index (or a table's constraint) that needs another tool's collation or function
     };
     Kind kind = Kind::Damage;
     // What kind of thing is wrong, the same for every finding of the kind:
@@ -88,3 +102,11 @@ std::set<QString> indexesAsStepsMakeThem(Db& db, DbKind kind);
 // kind.
 FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit = 20,
                                const std::atomic<bool>* stop = nullptr);
+
+// The text encoding the header of the database file at path names: "UTF-8",
+// "UTF-16le" or "UTF-16be"; empty when the file has no database header to
+// read (the check says what is wrong with it). Read from the header, so that
+// a file a hot journal lies beside is not opened for it. Throws DbError when
+// the file cannot be read.
+QString fileEncoding(const QString& path);
+inline bool inProgramEncoding(const QString& encoding) { return encoding.isEmpty() || encoding == QLatin1String("UTF-8"); }

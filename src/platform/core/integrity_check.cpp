@@ -228,6 +228,98 @@ void entriesFinal(sqlite3_context* ctx)
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 
+// ---- Collations and functions of other tools -------------------------------
+
+// What the file's indexes or tables need that the program's connections do
+// not define: a collation or a function that another tool (the sqlite3 shell,
+// an extension of the operator's) registers on its own connections. SQLite
+// cannot check an index that needs one: its check stops at once with "no such
+// collation sequence: uint" or "unknown function: decimal()". The check's
+// connections get a stand-in of each (BINARY order for a collation, NULL for a
+// function), so that SQLite's checks run over everything else; what they say
+// of an index that needs one is not taken, and that index is named as not
+// checked instead (FileFinding::Kind::Unchecked).
+struct Unknown {
+    QStringList collations;  // as SQLite named them
+    QStringList functions;
+    bool empty() const { return collations.isEmpty() && functions.isEmpty(); }
+};
+
+int standInCollation(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    const int c = std::memcmp(s1, s2, static_cast<size_t>(std::min(n1, n2)));
+    return c != 0 ? c : n1 - n2;
+}
+
+void standInFunction(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
+
+void registerStandIns(sqlite3* h, const Unknown& unknown)
+{
+    for (const QString& c : unknown.collations)
+        sqlite3_create_collation_v2(h, c.toUtf8().constData(), SQLITE_UTF8, nullptr, standInCollation, nullptr);
+    for (const QString& f : unknown.functions)
+        sqlite3_create_function_v2(h, f.toUtf8().constData(), -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, standInFunction,
+                                   nullptr, nullptr, nullptr);
+}
+
+// The collations and functions SQLite's full check of the file open in db
+// needs and the connection lacks, each given its stand-in on db. SQLite names
+// the first one it misses when it prepares the check; the check is prepared
+// again until it needs no other. A failure of another kind is left for the
+// check itself to meet and tell.
+Unknown unknownNames(Db& db)
+{
+    static const QRegularExpression collation(QStringLiteral("^no such collation sequence: (.+)$"));
+    static const QRegularExpression function(QStringLiteral("^(?:unknown function: (.+)\\(\\)|no such function: (.+))$"));
+    Unknown unknown;
+    sqlite3* h = db.handle();
+    for (;;) {
+        sqlite3_stmt* s = nullptr;
+        const int rc = sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &s, nullptr);
+        sqlite3_finalize(s);
+        if (rc == SQLITE_OK) break;
+        const QString words = QString::fromUtf8(sqlite3_errmsg(h));
+        Unknown one;
+        if (const QRegularExpressionMatch m = collation.match(words); m.hasMatch()) one.collations << m.captured(1);
+        else if (const QRegularExpressionMatch f = function.match(words); f.hasMatch()) one.functions << f.captured(f.lastCapturedIndex());
+        else break;
+        // A name met again has its stand-in already: the check fails for another reason.
+        const QString name = one.collations.value(0, one.functions.value(0));
+        if (unknown.collations.contains(name, Qt::CaseInsensitive) || unknown.functions.contains(name, Qt::CaseInsensitive)) break;
+        registerStandIns(h, one);
+        unknown.collations << one.collations;
+        unknown.functions << one.functions;
+    }
+    return unknown;
+}
+
+// The functions among unknown that a statement calls (a name followed by
+// "("), past the name of the table it makes or indexes.
+QStringList unknownCalls(const QString& sql, const Unknown& unknown)
+{
+    QStringList calls;
+    const QList<SqlToken> tokens = sqlTokens(sql);
+    bool pastTable = false;
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].type != SqlToken::Type::Name || tokens[i + 1].text != QLatin1String("(")) continue;
+        if (!pastTable) {
+            pastTable = true;
+            continue;
+        }
+        for (const QString& f : unknown.functions)
+            if (sqlNameKey(f) == sqlNameKey(tokens[i].text) && !calls.contains(f)) calls << f;
+    }
+    return calls;
+}
+
+// What an index or a table of the file needs that the program lacks, and
+// which therefore is not checked.
+struct Unchecked {
+    QString table;
+    QString index;  // empty: the table's own statement (a constraint) needs it
+    QStringList needs;  // "照合順序「uint」", "関数「decimal」"
+};
+
 // ---- What the passes read --------------------------------------------------
 
 struct IndexPlan {
@@ -254,6 +346,10 @@ struct Plan {
     std::vector<IndexPlan> indexes;
     QStringList byTable;  // tables whose indexes SQLite's full check of the table checks
     std::map<QString, QString> tableOf;  // every index of the file by name key: its table
+    QStringList tableNames;  // every table of the file
+    Unknown unknown;
+    std::vector<Unchecked> unchecked;
+    std::set<QString> uncheckedIndexes;  // by name key
 };
 
 // The condition of a partial index's statement, its tokens as written
@@ -323,8 +419,19 @@ Plan planOf(Db& db, DbKind kind)
         QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index'"));
         while (db.next(q)) indexSql.emplace(q.value(0).toString(), q.value(1).toString());
     }
+    plan.unknown = unknownNames(db);
+    const auto needWords = [](const QStringList& collations, const QStringList& functions) {
+        QStringList needs;
+        for (const QString& c : collations) needs << QStringLiteral("照合順序「%1」").arg(c);
+        for (const QString& f : functions) needs << QStringLiteral("関数「%1」").arg(f);
+        return needs;
+    };
     for (const auto& [table, sql] : tables) {
+        plan.tableNames << table;
         if (canonicalSql(sql).startsWith(QLatin1String("\"create\" \"virtual\""))) continue;
+        if (!plan.unknown.functions.isEmpty())
+            if (const QStringList calls = unknownCalls(sql, plan.unknown); !calls.isEmpty())
+                plan.unchecked.push_back({table, QString(), needWords({}, calls)});
         struct Listed {
             QString name;
             bool unique;
@@ -334,7 +441,20 @@ Plan planOf(Db& db, DbKind kind)
         QSqlQuery l = db.exec(QStringLiteral(R"(SELECT name, "unique", partial FROM pragma_index_list(?))"), {table});
         while (db.next(l)) listed.push_back({l.value(0).toString(), l.value(1).toInt() != 0, l.value(2).toInt() != 0});
         if (listed.empty()) continue;
-        for (const Listed& i : listed) plan.tableOf.emplace(sqlNameKey(i.name), table);
+        for (const Listed& i : listed) {
+            plan.tableOf.emplace(sqlNameKey(i.name), table);
+            if (plan.unknown.empty()) continue;
+            QStringList collations;
+            QSqlQuery x = db.exec(QStringLiteral("SELECT DISTINCT coll FROM pragma_index_xinfo(?) WHERE coll IS NOT NULL"), {i.name});
+            while (db.next(x))
+                for (const QString& c : plan.unknown.collations)
+                    if (sqlNameKey(c) == sqlNameKey(x.value(0).toString())) collations << c;
+            const auto s = indexSql.find(i.name);
+            const QStringList calls = s == indexSql.end() ? QStringList() : unknownCalls(s->second, plan.unknown);
+            if (collations.isEmpty() && calls.isEmpty()) continue;
+            plan.unchecked.push_back({table, i.name, needWords(collations, calls)});
+            plan.uncheckedIndexes.insert(sqlNameKey(i.name));
+        }
 
         // The rowid by a name no column takes; a WITHOUT ROWID table has none.
         TablePlan t;
@@ -392,13 +512,15 @@ void readMapped(Db& db, const QString& path)
     db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
 }
 
-// A connection of a pass, with the functions of the passes and, when there is
-// a stop flag, a stop when it becomes true.
-Db passConnection(const QString& path, DbKind kind, const std::atomic<bool>* stop)
+// A connection of a pass, with the functions of the passes, the stand-ins of
+// what other tools define and, when there is a stop flag, a stop when it
+// becomes true.
+Db passConnection(const QString& path, DbKind kind, const Unknown& unknown, const std::atomic<bool>* stop)
 {
     Db db = Db::openReadOnly(path, kind);
     readMapped(db, path);
     sqlite3* h = db.handle();
+    registerStandIns(h, unknown);
     if (stop)
         sqlite3_progress_handler(
             h, 100000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
@@ -424,14 +546,15 @@ QStringList rowsOf(Db& db, const QString& sql)
 using Pass = std::function<void(Db&)>;
 
 // Runs the passes on up to one thread each, every thread with its connection.
-void runPasses(const QString& path, DbKind kind, const std::vector<Pass>& passes, const std::atomic<bool>* stop)
+void runPasses(const QString& path, DbKind kind, const Unknown& unknown, const std::vector<Pass>& passes,
+               const std::atomic<bool>* stop)
 {
     std::atomic<size_t> next{0};
     const int threads = std::min({QThread::idealThreadCount(), kMostThreads, static_cast<int>(passes.size())});
     std::vector<std::future<void>> running;
     for (int t = 0; t < threads; ++t)
         running.push_back(std::async(std::launch::async, [&] {
-            Db db = passConnection(path, kind, stop);
+            Db db = passConnection(path, kind, unknown, stop);
             for (size_t i = next++; i < passes.size() && !(stop && stop->load()); i = next++) passes[i](db);
         }));
     std::exception_ptr failed;
@@ -449,7 +572,7 @@ void runPasses(const QString& path, DbKind kind, const std::vector<Pass>& passes
 
 class Collector {
 public:
-    Collector(int limit, const std::map<QString, QString>& tableOf) : limit_(limit), tableOf_(tableOf) {}
+    Collector(int limit, const Plan& plan) : limit_(limit), plan_(plan) {}
 
     void damage(const QString& line)
     {
@@ -470,21 +593,41 @@ public:
         add({FileFinding::Kind::IndexRows, QStringLiteral("一意の索引に同じ値の行があります"),
              QStringLiteral("一意の索引「%1」に同じ値の行が複数あります（表「%2」）").arg(index, tableOf(index))});
     }
-    // A line of SQLite's integrity check.
-    void checked(const QString& line)
+    // A line of SQLite's integrity check. What it says of an index that
+    // needs another tool's collation or function is not taken: the check ran
+    // with a stand-in of it. False when the line is taken as a finding.
+    bool checked(const QString& line)
     {
         static const QRegularExpression indexLine(QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|(non-unique entry in)) index (.+)$"));
+        if (line == QLatin1String("ok")) return true;
         const QRegularExpressionMatch m = indexLine.match(line);
-        if (!m.hasMatch()) return damage(line);
+        if (!m.hasMatch()) {
+            damage(line);
+            return false;
+        }
+        if (plan_.uncheckedIndexes.count(sqlNameKey(m.captured(2)))) return true;
         if (m.capturedLength(1) > 0) duplicated(m.captured(2));
         else disagrees(m.captured(2));
+        return false;
+    }
+    // The indexes and tables not checked, named with what they need.
+    void unchecked(const Unchecked& u)
+    {
+        const QString words = u.index.isEmpty()
+                                  ? QStringLiteral("表「%1」は、ほかのツールの%2を使うため、その制約を検査できません").arg(u.table, u.needs.join(u'、'))
+                                  : QStringLiteral("表「%1」の索引「%2」は、ほかのツールの%3が必要なため検査できません").arg(u.table, u.index, u.needs.join(u'、'));
+        add({FileFinding::Kind::Unchecked, QStringLiteral("検査できない索引があります"), words});
     }
     FileFindings take()
     {
-        std::stable_sort(found_.begin(), found_.end(), [](const FileFinding& a, const FileFinding& b) {
-            return a.kind == FileFinding::Kind::Damage && b.kind != FileFinding::Kind::Damage;
-        });
-        return found_.mid(0, limit_);
+        // Damage first, what was not checked last.
+        const auto rank = [](const FileFinding& f) { return f.kind == FileFinding::Kind::Damage ? 0 : f.kind == FileFinding::Kind::Unchecked ? 2 : 1; };
+        std::stable_sort(found_.begin(), found_.end(), [&](const FileFinding& a, const FileFinding& b) { return rank(a) < rank(b); });
+        FileFindings kept = found_.mid(0, limit_);
+        // What was not checked is always told, past the limit too.
+        for (qsizetype i = limit_; i < found_.size(); ++i)
+            if (found_[i].kind == FileFinding::Kind::Unchecked) kept << found_[i];
+        return kept;
     }
 
 private:
@@ -497,15 +640,29 @@ private:
     }
     QString tableOf(const QString& index) const
     {
-        const auto it = tableOf_.find(sqlNameKey(index));
-        return it == tableOf_.end() ? QString() : it->second;
+        const auto it = plan_.tableOf.find(sqlNameKey(index));
+        return it == plan_.tableOf.end() ? QString() : it->second;
     }
 
     int limit_;
-    const std::map<QString, QString>& tableOf_;
+    const Plan& plan_;
     std::mutex mutex_;
     FileFindings found_;
 };
+
+// The table a line of SQLite's quick check is about ("NULL value in 在庫.倉庫",
+// "CHECK constraint failed in 在庫"), when it names one of the file's tables;
+// empty otherwise (a page, the free list).
+QString tableNamedBy(const QString& line, const QStringList& tables)
+{
+    QString named;
+    for (const QString& t : tables) {
+        const bool names = line.startsWith(QStringLiteral("NULL value in ") + t + QLatin1Char('.'))
+                           || line == QStringLiteral("CHECK constraint failed in ") + t;
+        if (names && t.size() > named.size()) named = t;
+    }
+    return named;
+}
 
 }  // namespace
 
@@ -518,22 +675,31 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
         if (reading == CheckReading::SharedFile) {
             // One statement: one read of one moment of the file, through
             // SQLite's reads (never a map: see readMapped).
-            Collector found(limit, plan.tableOf);
+            Collector found(limit, plan);
             db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
             QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
-            while (db.next(q))
-                if (const QString line = q.value(0).toString(); line != QLatin1String("ok")) found.checked(line);
+            while (db.next(q)) found.checked(q.value(0).toString());
+            for (const Unchecked& u : plan.unchecked) found.unchecked(u);
             return found.take();
         }
     }
 
-    Collector found(limit, plan.tableOf);
+    Collector found(limit, plan);
+    // SQLite's full check of one table with all its indexes; whether it found
+    // the table sound is kept for the quick check's lines about the table.
+    std::mutex keeping;
+    std::map<QString, bool> soundByTable;
     const auto byTable = [&](const QString& table) {
-        return [&found, table](Db& db) {
+        return [&found, &keeping, &soundByTable, table](Db& db) {
+            bool sound = true;
             for (const QString& line : rowsOf(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(Db::ident(table))))
-                if (line != QLatin1String("ok")) found.checked(line);
+                sound = found.checked(line) && sound;
+            const std::lock_guard<std::mutex> lock(keeping);
+            soundByTable[table] = sound;
         };
     };
+    // The quick check's lines, taken when the pass is done (one pass writes them).
+    QStringList quickLines;
     // Each pass with how long it takes, roughly, and the table whose indexes
     // it reads (none for SQLite's own checks).
     struct Planned {
@@ -545,7 +711,7 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
     const qint64 everything = std::numeric_limits<qint64>::max();
     passes.push_back({everything, std::nullopt, [&](Db& db) {
                           for (const QString& line : rowsOf(db, QStringLiteral("PRAGMA quick_check(%1)").arg(limit)))
-                              if (line != QLatin1String("ok")) found.damage(line);
+                              if (line != QLatin1String("ok")) quickLines << line;
                       }});
     for (const QString& table : plan.byTable) passes.push_back({everything, std::nullopt, byTable(table)});
     for (size_t k = 0; k < plan.tables.size(); ++k) {
@@ -601,13 +767,33 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
                 }
             }
         });
-    runPasses(path, kind, ordered, stop);
+    runPasses(path, kind, plan.unknown, ordered, stop);
     if (!handedOver.empty() && !(stop && stop->load())) {
         std::vector<Pass> checks;
         for (size_t k : handedOver) checks.push_back(byTable(plan.tables[k].name));
-        runPasses(path, kind, checks, stop);
+        runPasses(path, kind, plan.unknown, checks, stop);
     }
     if (stop && stop->load()) return found.take();
+
+    // A line of the quick check about a table stands when SQLite's full
+    // check of that table finds it unsound too: the quick check of SQLite
+    // 3.40 finds NULL values in a WITHOUT ROWID table whose primary key takes
+    // its columns in another order than the table declares them, where there
+    // are none.
+    std::map<QString, QStringList> aboutTable;
+    for (const QString& line : quickLines) {
+        const QString table = tableNamedBy(line, plan.tableNames);
+        if (table.isEmpty()) found.damage(line);
+        else aboutTable[table] << line;
+    }
+    std::vector<Pass> confirming;
+    for (const auto& [table, lines] : aboutTable)
+        if (!soundByTable.count(table)) confirming.push_back(byTable(table));
+    if (!confirming.empty()) runPasses(path, kind, plan.unknown, confirming, stop);
+    if (stop && stop->load()) return found.take();
+    for (const auto& [table, lines] : aboutTable)
+        if (!soundByTable[table])
+            for (const QString& line : lines) found.damage(line);
 
     for (size_t k = 0; k < plan.tables.size(); ++k) {
         if (handedOver.count(k)) continue;
@@ -618,5 +804,6 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
             if (p.duplicates > 0) found.duplicated(p.name);
         }
     }
+    for (const Unchecked& u : plan.unchecked) found.unchecked(u);
     return found.take();
 }

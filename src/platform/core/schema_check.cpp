@@ -3,7 +3,10 @@
 #include "db.h"
 #include "sql_tokens.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <QtEndian>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -295,4 +298,23 @@ std::set<QString> indexesAsStepsMakeThem(Db& db, DbKind kind)
     for (const auto& [name, shape] : indexShapes(db))
         if (made.count(shape)) found.insert(name);
     return found;
+}
+
+QString fileEncoding(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(DbFault::Unreadable, QStringLiteral("ファイルを開けません: ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
+                                                + f.errorString() + QStringLiteral(")"));
+    const QByteArray head = f.read(60);
+    if (head.size() < 60 || !head.startsWith(QByteArray("SQLite format 3\0", 16))) return {};
+    // The header's text encoding at offset 56, big-endian: 1 UTF-8, 2 UTF-16le, 3 UTF-16be
+    // (0 in a file no page of which was written yet: SQLite's default, UTF-8).
+    switch (qFromBigEndian<quint32>(head.constData() + 56)) {
+    case 0:
+    case 1: return QStringLiteral("UTF-8");
+    case 2: return QStringLiteral("UTF-16le");
+    case 3: return QStringLiteral("UTF-16be");
+    default: return {};
+    }
 }
