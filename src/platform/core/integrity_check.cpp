@@ -293,8 +293,8 @@ Unknown unknownNames(Db& db)
     return unknown;
 }
 
-// The functions among unknown that a statement calls (a name followed by
-// "("), past the name of the table it makes or indexes.
+// The functions among unknown that an index's statement calls (a name
+// followed by "("), past the name of the table it indexes.
 QStringList unknownCalls(const QString& sql, const Unknown& unknown)
 {
     QStringList calls;
@@ -312,11 +312,12 @@ QStringList unknownCalls(const QString& sql, const Unknown& unknown)
     return calls;
 }
 
-// What an index or a table of the file needs that the program lacks, and
-// which therefore is not checked.
+// An index of the file that needs what the program lacks, and which
+// therefore is not checked. (A CHECK constraint, which may call a function
+// too, is not checked on the read-only connections of the check at all.)
 struct Unchecked {
     QString table;
-    QString index;  // empty: the table's own statement (a constraint) needs it
+    QString index;
     QStringList needs;  // "照合順序「uint」", "関数「decimal」"
 };
 
@@ -429,9 +430,6 @@ Plan planOf(Db& db, DbKind kind)
     for (const auto& [table, sql] : tables) {
         plan.tableNames << table;
         if (canonicalSql(sql).startsWith(QLatin1String("\"create\" \"virtual\""))) continue;
-        if (!plan.unknown.functions.isEmpty())
-            if (const QStringList calls = unknownCalls(sql, plan.unknown); !calls.isEmpty())
-                plan.unchecked.push_back({table, QString(), needWords({}, calls)});
         struct Listed {
             QString name;
             bool unique;
@@ -613,9 +611,7 @@ public:
     // The indexes and tables not checked, named with what they need.
     void unchecked(const Unchecked& u)
     {
-        const QString words = u.index.isEmpty()
-                                  ? QStringLiteral("表「%1」は、ほかのツールの%2を使うため、その制約を検査できません").arg(u.table, u.needs.join(u'、'))
-                                  : QStringLiteral("表「%1」の索引「%2」は、ほかのツールの%3が必要なため検査できません").arg(u.table, u.index, u.needs.join(u'、'));
+        const QString words = QStringLiteral("表「%1」の索引「%2」は、ほかのツールの%3が必要なため検査できません").arg(u.table, u.index, u.needs.join(u'、'));
         add({FileFinding::Kind::Unchecked, QStringLiteral("検査できない索引があります"), words});
     }
     FileFindings take()
