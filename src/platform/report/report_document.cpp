@@ -429,7 +429,8 @@ ReportPrintResult ReportDocument::print(QPrinter& printer) const
     // whatever the output format when a file is named. A plain file they did
     // not reach whole is removed: the writer emptied it when it opened it,
     // and a cut file left under the name chosen could be sent on as whole.
-    // A print that did not begin has opened nothing and removes nothing.
+    // A link and its target stay; the operator is told that the target is
+    // cut. A print that did not begin has opened nothing and removes nothing.
     const QString file = printer.outputFileName();
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     QPainter p;
