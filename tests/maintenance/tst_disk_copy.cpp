@@ -5,9 +5,12 @@
 // the copy is made through SQLite's backup, and an older file read in is
 // brought up to date. Also SQLite's backup itself (Db::backupTo). A file
 // that another program saves into meanwhile is read in as one of its saves
-// or refused as in use; that other program is a thread of the test, or this
-// test program started again in another process (main, at the end).
+// or refused as in use, saying whether it held the file locked or changed
+// it; that other program is a thread of the test, or this test program
+// started again in another process (main, at the end). The copy as one
+// moment itself leaves a file that was at one of its names as it was.
 #include "backup_fixture.h"
+#include "file_copy.h"
 #include "older_file.h"
 #include "schema_steps.h"
 
@@ -17,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -200,12 +204,16 @@ QString saveIn(const QString& dataFile, int& save)
     return {};
 }
 
-// What a copy-in of source that is in use answers, the current file (target) untouched.
-QString inUseRefusal(const QString& source, const QString& target)
+// What a copy-in of source that is in use answers, the current file (target)
+// untouched: another program held the file locked for writing at every try
+// (Locked), or the file changed while it was read (InUse).
+QString inUseRefusal(const QString& source, const QString& target, MomentCopy why = MomentCopy::InUse)
 {
+    const QString detail = why == MomentCopy::Locked ? QStringLiteral("他のプログラムが書き込みのためにファイルをロックしています。")
+                                                     : QStringLiteral("読み込む間に、ファイルが書き換えられています。");
     return QStringLiteral("「%1」を読み込めません。\r\n").arg(QDir::toNativeSeparators(source)) + dbFaultText(DbFault::Locked)
-           + QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。\r\n「%1」は変更されていません。")
-                 .arg(QDir::toNativeSeparators(target));
+           + QStringLiteral("\r\n詳細: ") + detail
+           + QStringLiteral("\r\n「%1」は変更されていません。").arg(QDir::toNativeSeparators(target));
 }
 
 }  // namespace
@@ -236,6 +244,8 @@ private slots:
     void saveUnderWayInAnotherProgram();
     void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data();
     void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse();
+    void fileAtACopysNameIsLeftAsItWas_data();
+    void fileAtACopysNameIsLeftAsItWas();
 };
 
 void TestDiskCopy::readingRefusesWhatIsNotAFileOfTheKind_data()
@@ -678,7 +688,8 @@ void TestDiskCopy::fileSavedByAnotherProgramIsReadInAsOneSaveOrRefusedAsInUse_da
 // process, whose locks the copy's own close of the file ends). Every run
 // either reads in one save (one name in all rows, as many rows as that save
 // left, never a save older than the one read in before) or refuses the source
-// as in use with the current file as it was.
+// as in use with the current file as it was (held locked at every try, or
+// changed while it was read; with a log, only changed).
 void TestDiskCopy::fileSavedByAnotherProgramIsReadInAsOneSaveOrRefusedAsInUse()
 {
     QFETCH(bool, wal);
@@ -720,7 +731,9 @@ void TestDiskCopy::fileSavedByAnotherProgramIsReadInAsOneSaveOrRefusedAsInUse()
             QCOMPARE(Db(fx.data()).scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         } else {
             ++refused;
-            QCOMPARE(r.message, inUseRefusal(source, G.gDataFile));
+            // A save into the log takes no lock on the file: it is only ever seen as a change.
+            if (wal || r.message != inUseRefusal(source, G.gDataFile, MomentCopy::Locked))
+                QCOMPARE(r.message, inUseRefusal(source, G.gDataFile, MomentCopy::InUse));
             QCOMPARE(bytesOf(G.gDataFile), before);
         }
         QCOMPARE(filesIn(fx.dataDir), dataFolder);
@@ -755,7 +768,8 @@ void TestDiskCopy::saveUnderWayInAnotherProgram_data()
 // own cache, or in the log, the file holds the last save whole and is read in
 // as that. Once they are written into the file, SQLite's exclusive lock
 // keeps readers out: the copy, which takes SQLite's shared lock, reads
-// nothing and refuses the file as in use. The save is read in once it is made.
+// nothing and refuses the file as held locked by another program (not as
+// changed: nothing of it was read). The save is read in once it is made.
 void TestDiskCopy::saveUnderWayInAnotherProgram()
 {
     QFETCH(bool, wal);
@@ -785,7 +799,7 @@ void TestDiskCopy::saveUnderWayInAnotherProgram()
     };
     BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());
     if (refused) {
-        QCOMPARE(r.message, inUseRefusal(source, G.gDataFile));
+        QCOMPARE(r.message, inUseRefusal(source, G.gDataFile, MomentCopy::Locked));
         QCOMPARE(copies, 0);
         QCOMPARE(bytesOf(G.gDataFile), before);
     } else {
@@ -886,6 +900,56 @@ void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse()
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
     }
     QVERIFY(tries > 1);  // the change was seen, and the copy made again
+}
+
+void TestDiskCopy::fileAtACopysNameIsLeftAsItWas_data()
+{
+    QTest::addColumn<QString>("name");       // the name taken: the copy's, or it with "-journal" or "-wal"
+    QTest::addColumn<bool>("companions");   // the source has a journal and a log beside it
+    QTest::addColumn<bool>("meanwhile");    // the name is taken once the copy has begun, not before
+    QTest::newRow("the copy's name") << QString() << false << false;
+    QTest::newRow("the journal's name, the source without one") << QStringLiteral("-journal") << false << false;
+    QTest::newRow("the log's name, the source with one") << QStringLiteral("-wal") << true << false;
+    QTest::newRow("the copy's name, taken meanwhile") << QString() << true << true;
+    QTest::newRow("the journal's name, taken meanwhile") << QStringLiteral("-journal") << true << true;
+    QTest::newRow("the log's name, taken meanwhile") << QStringLiteral("-wal") << true << true;
+}
+
+// A file at one of the copy's names, there before the copy or put there while
+// it runs, is not the copy's: the copy fails on it, naming it, removes only
+// the files it made itself and leaves that one as it was.
+void TestDiskCopy::fileAtACopysNameIsLeftAsItWas()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, companions);
+    QFETCH(bool, meanwhile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = madeFolder(dir.filePath(QStringLiteral("from"))) + QStringLiteral("/OzkData1.mdb");
+    const QString copyFolder = madeFolder(dir.filePath(QStringLiteral("to")));
+    const QString copyPath = copyFolder + QStringLiteral("/OzkData1.mdb");
+    const QString taken = copyPath + name;
+    const QByteArray theirs("a file of someone else's, not the copy's");
+    putFile(source, QByteArray(200000, 'd'));
+    if (companions) {
+        putFile(source + QStringLiteral("-journal"), QByteArray(3000, 'j'));
+        putFile(source + QStringLiteral("-wal"), QByteArray(3000, 'w'));
+    }
+    if (!meanwhile) putFile(taken, theirs);
+    const ProgressFn progress = [&](qint64 done, qint64 total) {
+        // The first report of the try, once it has looked at the source.
+        if (meanwhile && done == 0 && total > 1 && !QFileInfo::exists(taken)) putFile(taken, theirs);
+        return true;
+    };
+    try {
+        const MomentCopy copied = copyAsOneMoment(source, copyPath, progress);
+        QFAIL(qPrintable(QStringLiteral("copied (%1) over %2").arg(int(copied)).arg(taken)));
+    } catch (const FileCopyError& e) {
+        QCOMPARE(e.action(), QStringLiteral("作成できません"));
+        QCOMPARE(e.path(), taken);
+    }
+    QCOMPARE(bytesOf(taken), theirs);
+    QCOMPARE(filesIn(copyFolder), QStringList{QFileInfo(taken).fileName()});
 }
 
 // The tests, or, started again by one of them with "--save-into", the other

@@ -877,11 +877,13 @@ private slots:
     // told with their reason and count as not printed; a PDF export to such
     // a file fails the same way. A plain file the pages did not reach whole
     // is removed, and the operator told so; a device, the target of a link
-    // and a file the print never opened stay as they were.
+    // and a file the print never opened stay as they were (the target cut
+    // where the pages stopped, and the operator told so, the target named).
     void printedFileIsCheckedWhole_data()
     {
         QTest::addColumn<QString>("file");     // "@": the test's folder, "%": a disk of 4 KB of its own
-        QTest::addColumn<QString>("before");   // at the path before: "" nothing, "old" a file, "link" a link to one
+        QTest::addColumn<QString>("before");   // at the path before: "" nothing, "old" a file, "link" a link to one,
+                                               // "dangling" a link to a file not there yet
         QTest::addColumn<bool>("readOnly");    // the disk of "%" made read-only before the print
         QTest::addColumn<qint64>("sizeLimit"); // the process's file size limit, 0: none
         QTest::addColumn<int>("from");         // the page range, 0: every page
@@ -908,10 +910,16 @@ private slots:
         QTest::newRow("an earlier file cut short")
             << "@/earlier.pdf" << "old" << false << qint64(4096) << 0 << 0
             << QStringList{"/earlier.pdf」を最後まで書き込めません。" + removed, "詳細: File too large"} << "nothing" << 0;
+        // "@" in a part told: the test's folder as the system names it.
+        const QString targetCut = QStringLiteral("/link.pdf」を最後まで書き込めません。リンク先のファイル「@/link.pdf.target」は"
+                                                 "途中までしか書き込まれていません（リンク先は削除しないため、そのまま残っています）。"
+                                                 "ディスクの状態を確認してください。");
         QTest::newRow("a link to a file cut short")
-            << "@/link.pdf" << "link" << false << qint64(4096) << 0 << 0
-            << QStringList{"/link.pdf」を最後まで書き込めません。ディスクの状態を確認してください。", "詳細: File too large"} << "link"
+            << "@/link.pdf" << "link" << false << qint64(4096) << 0 << 0 << QStringList{targetCut, "詳細: File too large"} << "link"
             << 0;
+        QTest::newRow("a link to a new file cut short")
+            << "@/link.pdf" << "dangling" << false << qint64(4096) << 0 << 0 << QStringList{targetCut, "詳細: File too large"}
+            << "link" << 0;
         QTest::newRow("a disk that fills up")
             << "%/full.pdf" << "" << false << qint64(0) << 0 << 0
             << QStringList{"/full.pdf」を最後まで書き込めません。" + removed + "ディスクの空き容量が足りません。",
@@ -954,6 +962,8 @@ private slots:
             if (QFileInfo(f).isFile() || QFileInfo(f).isSymLink()) QFile::remove(f);
         if (before == QStringLiteral("old")) QVERIFY(writeFile(file, earlier));
         if (before == QStringLiteral("link")) QVERIFY(writeFile(target, earlier) && QFile::link(target, file));
+        if (before == QStringLiteral("dangling")) QVERIFY(QFile::link(target, file));
+        for (QString& part : told) part.replace(QLatin1Char('@'), QFileInfo(dir_.path()).canonicalFilePath());
         if (readOnly) QVERIFY(disk->makeReadOnly());
 
         Report r;

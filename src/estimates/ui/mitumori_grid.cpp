@@ -5,8 +5,9 @@
 
 #include "calc.h"
 #include "inputs.h"
-#include "line_grid.h"
 #include "estimate_work.h"
+#include "line_grid.h"
+#include "shared_state.h"
 
 void EstimateScreen::buildGrid()
 {

@@ -1005,9 +1005,10 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
                           + fileFailureText(e.action(), e.path(), e.reason())};
         }
         if (copied == MomentCopy::Stopped) throw Stop();
-        if (copied == MomentCopy::InUse)
+        if (copied == MomentCopy::Locked || copied == MomentCopy::InUse)
             throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n") + dbFaultText(DbFault::Locked)
-                          + QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。")};
+                          + (copied == MomentCopy::Locked ? QStringLiteral("\r\n詳細: 他のプログラムが書き込みのためにファイルをロックしています。")
+                                                          : QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。"))};
         refuseOtherEncoding(copy, ReadIn::Copy, kind, native(source));
         ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
         checking.report(0);

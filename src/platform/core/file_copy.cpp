@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -126,11 +127,28 @@ bool lockShared(int fd)
 // is reported often.
 constexpr qint64 kCopyBlock = 1 << 16;
 
-// Copies in to a new file at path while the pacer is served.
-void copyStream(QFile& in, const QString& path, ProgressPacer& pacer)
+// The files a copy has made under the copy's names: the only ones it may
+// remove. A file that was at one of those names before it is not its own.
+class MadeFiles {
+public:
+    void add(const QString& path) { paths_ << path; }
+    void removeAll()
+    {
+        for (const QString& path : std::as_const(paths_)) QFile::remove(path);
+        paths_.clear();
+    }
+
+private:
+    QStringList paths_;
+};
+
+// Copies in to a new file at path while the pacer is served; the file, once
+// made, goes into made.
+void copyStream(QFile& in, const QString& path, ProgressPacer& pacer, MadeFiles& made)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) failCopy(QStringLiteral("作成できません"), out);
+    made.add(path);
     QByteArray block(kCopyBlock, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(block.data(), block.size());
@@ -146,41 +164,56 @@ void copyStream(QFile& in, const QString& path, ProgressPacer& pacer)
     if (!out.flush()) failCopy(QStringLiteral("書き込めません"), out);
 }
 
+// How one try at the copy ended.
+enum class Try {
+    Taken,    // the copy holds one moment of the source
+    Locked,   // a writer held SQLite's lock on the source: nothing was read
+    Changed,  // the source changed meanwhile (or was replaced, or a journal went)
+};
+
 // One try at copying source with the journal and the log beside it to
-// copyPath (new files under copyPath's names): false when a writer held the
-// source or it changed meanwhile, so that the copy may not be one moment of it.
-bool copyOnce(const QString& source, const QString& copyPath, const ProgressFn& progress)
+// copyPath (new files under copyPath's names, which go into made): unless it
+// is Taken, the copy may not be one moment of the source.
+Try copyOnce(const QString& source, const QString& copyPath, const ProgressFn& progress, MadeFiles& made)
 {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) failCopy(QStringLiteral("開けません"), file);
-    if (!lockShared(file.handle())) return false;
+    if (!lockShared(file.handle())) return Try::Locked;
     const SourceMarks before = marksOf(source, file.handle());
     // The file opened is still the one at the path (not put aside by a program replacing it).
     struct stat opened {};
-    if (::fstat(file.handle(), &opened) != 0 || opened.st_dev != before.file.device || opened.st_ino != before.file.inode) return false;
+    if (::fstat(file.handle(), &opened) != 0 || opened.st_dev != before.file.device || opened.st_ino != before.file.inode)
+        return Try::Changed;
     qint64 total = before.file.size;
     for (const FileMark& c : before.companions) total += c.size;
     ProgressPacer pacer(progress, total);
     pacer.report(0);
-    copyStream(file, copyPath, pacer);
+    copyStream(file, copyPath, pacer, made);
     for (size_t i = 0; i < std::size(kReadWith); ++i) {
         if (!before.companions[i].exists) continue;
         const QString suffix = QLatin1String(kReadWith[i].suffix);
         QFile in(source + suffix);
         if (!in.open(QIODevice::ReadOnly)) {
-            if (!QFileInfo::exists(in.fileName())) return false;  // gone since: a save ended
+            if (!QFileInfo::exists(in.fileName())) return Try::Changed;  // gone since: a save ended
             failCopy(QStringLiteral("開けません"), in);
         }
-        copyStream(in, copyPath + suffix, pacer);
+        copyStream(in, copyPath + suffix, pacer, made);
     }
     pacer.finish();
-    return marksOf(source, file.handle()) == before;
+    return marksOf(source, file.handle()) == before ? Try::Taken : Try::Changed;
 }
 
-void removeCopy(const QString& copyPath)
+// Refuses a copy whose names are taken, before anything is read: a journal or
+// log of another file beside the copy would be taken in by SQLite as the copy's.
+void refuseTakenNames(const QString& copyPath)
 {
-    QFile::remove(copyPath);
-    for (const Companion& c : kReadWith) QFile::remove(copyPath + QLatin1String(c.suffix));
+    QStringList names{copyPath};
+    for (const Companion& c : kReadWith) names << copyPath + QLatin1String(c.suffix);
+    for (const QString& name : std::as_const(names)) {
+        struct stat st {};
+        if (::lstat(onDiskName(name).constData(), &st) == 0)
+            throw FileCopyError(QStringLiteral("作成できません"), name, qt_error_string(EEXIST));
+    }
 }
 
 }  // namespace
@@ -188,12 +221,17 @@ void removeCopy(const QString& copyPath)
 MomentCopy copyAsOneMoment(const QString& source, const QString& copyPath, const ProgressFn& progress)
 {
     constexpr int kTries = 5;
+    refuseTakenNames(copyPath);
+    MadeFiles made;
     try {
         ProgressPacer waiting(progress, 1);
+        bool changed = false;
         for (int tried = 1;; ++tried) {
-            if (copyOnce(source, copyPath, progress)) return MomentCopy::Taken;
-            removeCopy(copyPath);
-            if (tried == kTries) return MomentCopy::InUse;
+            const Try done = copyOnce(source, copyPath, progress, made);
+            if (done == Try::Taken) return MomentCopy::Taken;
+            made.removeAll();
+            changed = changed || done == Try::Changed;
+            if (tried == kTries) return changed ? MomentCopy::InUse : MomentCopy::Locked;
             // A save takes a moment: the next try waits longer each time (25 ms to 200 ms).
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(25 << (tried - 1));
             for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
@@ -202,10 +240,10 @@ MomentCopy copyAsOneMoment(const QString& source, const QString& copyPath, const
             }
         }
     } catch (const WorkCancelled&) {
-        removeCopy(copyPath);
+        made.removeAll();
         return MomentCopy::Stopped;
     } catch (const FileCopyError&) {
-        removeCopy(copyPath);
+        made.removeAll();
         throw;
     }
 }

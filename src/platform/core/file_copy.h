@@ -15,9 +15,10 @@
 // it is copied (the copy holds SQLite's shared lock, as a reader does), and
 // whatever other programs do, a copy during which the source, its journal or
 // its log changed is not taken: it is made again a few times, and a source
-// that changed at every try is in use. What it does not guarantee: that the
-// moment is a sound file (a damaged source is copied as it is; the caller
-// checks the copy).
+// that a writer held locked or that changed at every try is not copied (and
+// the caller is told which of the two kept it out). What it does not
+// guarantee: that the moment is a sound file (a damaged source is copied as
+// it is; the caller checks the copy).
 //
 // The lock belongs to the copy's own descriptor of the file. Closing it
 // still ends the locks that SQLite connections of this process hold on the
@@ -28,16 +29,20 @@
 #include <QString>
 #include <stdexcept>
 
-// How a copy as one moment ended. Unless it is Taken, nothing is left under
-// the copy's names.
+// How a copy as one moment ended. Unless it is Taken, nothing that the copy
+// made is left under the copy's names.
 enum class MomentCopy {
     Taken,    // the copy holds one moment of the source
-    InUse,    // a writer held the source or it changed during every try
+    Locked,   // another program held SQLite's lock for writing on the source
+              // at every try: nothing of it was read, and it need not have changed
+    InUse,    // the source changed while it was read, at every try that a
+              // writer's lock did not keep out
     Stopped,  // progress answered false
 };
 
-// A file of the copy could not be opened, read or written. Nothing is left
-// under the copy's names.
+// A file of the copy could not be opened, read or written, or one of the
+// copy's names was taken. Nothing that the copy made is left under the copy's
+// names; a file that was there before is left as it was.
 class FileCopyError : public std::runtime_error {
 public:
     FileCopyError(const QString& action, const QString& path, const QString& reason);
@@ -58,7 +63,8 @@ private:
 
 // Copies the database file at source, with the journal and the log beside
 // it, to copyPath (and copyPath + "-journal" or "-wal"), as one moment of the
-// source; copyPath and the names beside it must not be taken. progress(done,
+// source; copyPath and the names beside it must not be taken (when one is,
+// FileCopyError "作成できません" names it and nothing is read). progress(done,
 // total) is called as the work goes (bytes of a try's files, at most every
 // 10 ms, and always at the first and the last byte of each try; (0, 1) while
 // it waits between tries); when it answers false the copy stops. Throws

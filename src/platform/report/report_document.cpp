@@ -4,6 +4,7 @@
 #include "message_seam.h"
 #include "twips.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -20,7 +21,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,33 +185,40 @@ QString writeRefusal(const QString& path)
     return {};
 }
 
-// The plain file a PDF writer opened under its name, known by its disk and
-// inode as it was right after the writer opened it.
+// What a PDF writer opened under the name chosen, looked at right after it
+// opened it: a plain file, known by its disk and inode, the one that can be
+// removed again should the pages not reach it whole; a link to a plain file
+// (the link and its target are never removed, whatever was written through
+// it); or something else (a device, a pipe), which is only told.
 struct OpenedFile {
-    dev_t device = 0;
-    ino_t inode = 0;
+    enum class Kind { Other, Plain, Link };
+    Kind kind = Kind::Other;
+    dev_t device = 0;  // Plain
+    ino_t inode = 0;   // Plain
+    QString target;    // Link: the file it leads to
 };
 
-// What lies under `path` once a writer has opened it: a plain file, the one
-// that can be removed again should the pages not reach it whole; nothing
-// for a device, a pipe or a link (the operator's link and its target are
-// never removed, whatever was written through it).
-std::optional<OpenedFile> openedPlainFile(const QString& path)
+OpenedFile openedFile(const QString& path)
 {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return OpenedFile{st.st_dev, st.st_ino};
-}
-
-// Removes the file a writer opened and did not fill whole, so that no cut
-// file stays under the name chosen; whatever else lies under that name by
-// now stays. True when the file is gone.
-bool removeCutFile(const QString& path, const std::optional<OpenedFile>& opened)
-{
-    if (!opened) return false;
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != opened->device || st.st_ino != opened->inode)
+    if (::lstat(name.constData(), &st) != 0) return {};
+    if (S_ISREG(st.st_mode)) return {OpenedFile::Kind::Plain, st.st_dev, st.st_ino, {}};
+    struct stat to {};
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &to) == 0 && S_ISREG(to.st_mode))
+        return {OpenedFile::Kind::Link, 0, 0, QFileInfo(path).canonicalFilePath()};
+    return {};
+}
+
+// Removes the plain file a writer opened and did not fill whole, so that no
+// cut file stays under the name chosen; whatever else lies under that name by
+// now stays. True when the file is gone.
+bool removeCutFile(const QString& path, const OpenedFile& opened)
+{
+    if (opened.kind != OpenedFile::Kind::Plain) return false;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != opened.device || st.st_ino != opened.inode)
         return false;
     return ::unlink(name.constData()) == 0;
 }
@@ -219,16 +226,27 @@ bool removeCutFile(const QString& path, const std::optional<OpenedFile>& opened)
 // What the operator is told of a cut file that was removed.
 const QString kCutFileRemoved = QStringLiteral("書きかけのファイルを削除したため、何も書き込まれていません。");
 
+// What the operator is told of the target of a link the pages did not reach
+// whole: it stays as far as it was written.
+QString cutTargetKept(const QString& target)
+{
+    return QStringLiteral("リンク先のファイル「%1」は途中までしか書き込まれていません（リンク先は削除しないため、そのまま残っています）。")
+        .arg(QDir::toNativeSeparators(target));
+}
+
 // The operator's words for a file the pages did not reach whole: what could
-// not be done with it (action), what to check and the system's reason. A
-// plain file the writer opened (`opened`) is removed, after the system was
-// asked why it takes no more, and the operator told so.
-QString fileFault(const QString& path, const QString& action, const std::optional<OpenedFile>& opened = std::nullopt)
+// not be done with it (action), what became of it, what to check and the
+// system's reason. A plain file the writer opened (`opened`) is removed,
+// after the system was asked why it takes no more, and the operator told so;
+// of a link to a plain file, the operator is told that its target is cut.
+QString fileFault(const QString& path, const QString& action, const OpenedFile& opened = {})
 {
     QString why = writeRefusal(path);
     if (why.isEmpty()) why = QStringLiteral("ファイルが途中で終わっています");
-    const bool removed = removeCutFile(path, opened);
-    return fileFailureText(action, path, why, removed ? kCutFileRemoved : QString());
+    QString outcome;
+    if (removeCutFile(path, opened)) outcome = kCutFileRemoved;
+    else if (opened.kind == OpenedFile::Kind::Link) outcome = cutTargetKept(opened.target);
+    return fileFailureText(action, path, why, outcome);
 }
 
 QString printerFault(const QPrinter& printer, const QString& what)
@@ -354,7 +372,7 @@ void ReportDocument::renderPage(QPainter& p, int index, bool screen) const
 
 bool ReportDocument::exportPdf(const QString& path) const
 {
-    std::optional<OpenedFile> opened;
+    OpenedFile opened;
     bool ended = false;
     {
         QPdfWriter w(path);
@@ -367,7 +385,7 @@ bool ReportDocument::exportPdf(const QString& path) const
         QPainter p;
         // Not begun, the writer has not opened the file: whatever is there stays.
         if (!p.begin(&w)) return false;
-        opened = openedPlainFile(path);
+        opened = openedFile(path);
         for (int i = 0; i < pageCount(); ++i) {
             if (i > 0) w.newPage();
             renderPage(p, i);
@@ -411,7 +429,8 @@ ReportPrintResult ReportDocument::print(QPrinter& printer) const
     // whatever the output format when a file is named. A plain file they did
     // not reach whole is removed: the writer emptied it when it opened it,
     // and a cut file left under the name chosen could be sent on as whole.
-    // A print that did not begin has opened nothing and removes nothing.
+    // A link and its target stay; the operator is told that the target is
+    // cut. A print that did not begin has opened nothing and removes nothing.
     const QString file = printer.outputFileName();
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     QPainter p;
@@ -419,7 +438,7 @@ ReportPrintResult ReportDocument::print(QPrinter& printer) const
         return {Status::Failed, file.isEmpty() ? printerFault(printer, QStringLiteral("に出力を始められません"))
                                                : fileFault(file, QStringLiteral("書き込めません"))};
     }
-    const std::optional<OpenedFile> opened = file.isEmpty() ? std::nullopt : openedPlainFile(file);
+    const OpenedFile opened = file.isEmpty() ? OpenedFile{} : openedFile(file);
     const double scale = printer.resolution() / 1440.0;
     bool sheetsOut = true;
     bool firstSheet = true;

@@ -121,14 +121,17 @@ public:
 
     // Writes every page into a PDF file. False when the file cannot be
     // written or does not hold the whole document afterwards; a plain file
-    // written only in part is removed (a device or a link stays).
+    // written only in part is removed (a device or a link stays, and the
+    // link's target stays written only in part).
     bool exportPdf(const QString& path) const;
     // Prints every page (the printer's page range and copies honoured) and
     // checks what came out: the painter's end, the printer's state and,
     // printed to a file, the file itself (there, whole and a complete PDF).
     // A plain file the pages did not reach whole is removed and the reason
     // says so; a device, a link (and its target) and a file the print did
-    // not open (it did not begin, or the page range holds no page) stay.
+    // not open (it did not begin, or the page range holds no page) stay. Of
+    // a link to a plain file, the reason names the target, cut where the
+    // pages stopped and left so.
     ReportPrintResult print(QPrinter& printer) const;
 
     // Sets the paper of a printer to the document's, when the layout chose it.

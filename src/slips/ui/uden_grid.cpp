@@ -6,6 +6,7 @@
 #include "calc.h"
 #include "inputs.h"
 #include "line_grid.h"
+#include "shared_state.h"
 #include "uden_tables.h"
 
 void SalesSlipScreen::buildGrid()
