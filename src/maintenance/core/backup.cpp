@@ -583,8 +583,9 @@ void copyDatabase(const QString& source, DbKind kind, const QString& copyPath, c
     } catch (const DbError& e) {
         QString why = e.explained();
         if (e.fault() == DbFault::DiskError) {
-            // The backup reads the source and writes the new copy (which it
-            // reads back only where its cache gave a page up): a read is the source's.
+            // The backup reads the source and writes the new copy, which it
+            // reads back only where its cache gave a page up: a read is
+            // taken as the source's.
             const bool read = diskAccessOf(e.sqliteCode()) == DiskAccess::Read;
             why = diskErrorOfCopy(e, read ? sourcePlace : QStringLiteral("フォルダ「%1」").arg(native(writtenIn)), kind, source);
         }
