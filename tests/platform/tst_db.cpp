@@ -1,6 +1,7 @@
 // The database layer: files are opened only as their own kind and never
 // created by opening, writes happen whole or not at all, values are bound,
 // readings sort with kana folded, and every file carries its whole schema.
+#include "failing_disk.h"
 #include "fixture.h"
 #include "spoiled_page.h"
 
@@ -36,6 +37,8 @@ private slots:
     void damageIsPlacedInTheFileThatHasIt();
     void damageMetPartwayIsNotTheEndOfTheRows_data();
     void damageMetPartwayIsNotTheEndOfTheRows();
+    void diskErrorMetPartwayIsToldAsADiskError_data();
+    void diskErrorMetPartwayIsToldAsADiskError();
 };
 
 void TestDb::openingMissingFileFailsWithoutCreatingIt_data()
@@ -454,7 +457,7 @@ void TestDb::damageMetPartwayIsNotTheEndOfTheRows()
     QVERIFY2(read > 0 && read < kRows, qPrintable(QString::number(read)));
     QVERIFY(met);
     QCOMPARE(met->fault(), DbFault::Corrupt);
-    QCOMPARE(met->damagedFile(), file);
+    QCOMPARE(met->faultFile(), file);
     QCOMPARE(met->sql(), statement);
     const QString told = met->explained();
     if (spoiled == "work")
@@ -463,6 +466,55 @@ void TestDb::damageMetPartwayIsNotTheEndOfTheRows()
                  qPrintable(told));
     else
         QVERIFY2(told.startsWith(QStringLiteral("ファイルが壊れています。バックアップから復元してください。")), qPrintable(told));
+}
+
+void TestDb::diskErrorMetPartwayIsToldAsADiskError_data()
+{
+    // How the connection is opened (as in the tests above), and whether the
+    // data file is named: it is when it is the connection's only file.
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("data alone") << "data" << true;
+    QTest::newRow("data, work attached") << "data+work" << false;
+}
+
+// A read of the data file that the disk fails in daily work (EIO, as a disk
+// going bad gives) is a read error of the disk, with the file named where it
+// can be told: never a damaged file to restore from a backup.
+void TestDb::diskErrorMetPartwayIsToldAsADiskError()
+{
+    QFETCH(QString, shape);
+    QFETCH(bool, named);
+    FailingDisk::install();
+    DataFolderFixture fx;
+    constexpr int kRows = 3000;
+    fx.data().exec(QStringLiteral(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
+                                     INSERT INTO "顧客マスタ" ("code", "名称") SELECT i, printf('株式会社 得意先 %05d 様', i) FROM n)"),
+                   {kRows});
+    const Book book = bookOf(G);
+    Db db = shape == "data+work" ? book.openDataWithWork() : book.openData();
+    const QString statement = QStringLiteral(R"(SELECT "code", "名称" FROM main."顧客マスタ" ORDER BY rowid)");
+    int read = 0;
+    std::optional<DbError> met;
+    try {
+        QSqlQuery q = db.exec(statement);
+        QVERIFY(db.next(q));
+        ++read;
+        const FailingDisk disk(FailingDisk::Op::Read, QFileInfo(G.gDataFile).fileName());
+        while (db.next(q)) ++read;
+    } catch (const DbError& e) {
+        met = e;
+    }
+    QVERIFY2(read > 0 && read < kRows, qPrintable(QString::number(read)));
+    QVERIFY(met);
+    QCOMPARE(met->fault(), DbFault::DiskError);
+    QCOMPARE(met->faultFile(), named ? G.gDataFile : QString());
+    const QString told = met->explained();
+    const QString where = named ? QStringLiteral("「%1」のあるディスクで").arg(QDir::toNativeSeparators(G.gDataFile))
+                                : QStringLiteral("ディスクで");
+    QVERIFY2(told.startsWith(where + QStringLiteral("読み込みエラーが発生しました。")), qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("壊れ")) && !told.contains(QStringLiteral("復元")), qPrintable(told));
+    QVERIFY(told.contains(QStringLiteral("詳細: ") + met->reason()));
 }
 
 QTEST_GUILESS_MAIN(TestDb)

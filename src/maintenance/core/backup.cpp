@@ -322,6 +322,9 @@ public:
                               .arg(native(folder), dir_.errorString())};
     }
     QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
+    // The folder a file of a work folder lies in as the operator knows it:
+    // the one that holds the (hidden) work folder.
+    static QString outerFolder(const QString& pathInWork) { return QFileInfo(QFileInfo(pathInWork).absolutePath()).absolutePath(); }
     // Removes the folder with what is left in it while the progress is served
     // (a large file takes a while to go).
     void remove(ProgressPacer* pacer)
@@ -581,21 +584,42 @@ void askWhenDamaged(const Run& run, const QString& path, DbKind kind, const QStr
     askIfDamaged(run, found, path, kind, title);
 }
 
-// The file at source copied through SQLite's backup into copyPath (a new
-// file), the source opened for reading only as a file of the kind.
-void copyDatabase(const QString& source, DbKind kind, const QString& copyPath, const ProgressFn& progress,
-                  const QString& refusal)
+// A disk error met while a run copied a file of the kind at source (which
+// it only reads) for the operator: a read or write error of the disk that
+// holds place (diskErrorText), that the source is as it was, and the reason.
+QString diskErrorOfCopy(const DbError& e, const QString& place, DbKind kind, const QString& source)
 {
+    return diskErrorText(e.sqliteCode(), place) + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source))
+           + QStringLiteral("\r\n詳細: ") + e.reason();
+}
+
+// The file at source copied through SQLite's backup into copyPath (a new
+// file in the folder writtenIn, or in a work folder there), the source
+// opened for reading only as a file of the kind. A disk error names the
+// source when a read failed, else writtenIn: the copy is all that is written.
+void copyDatabase(const QString& source, DbKind kind, const QString& copyPath, const QString& writtenIn,
+                  const ProgressFn& progress, const QString& refusal)
+{
+    const QString sourcePlace = QStringLiteral("「%1」").arg(native(source));
     std::unique_ptr<Db> src;
     try {
         src = std::make_unique<Db>(Db::openReadOnly(source, kind));
     } catch (const DbError& e) {
-        throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
+        throw Failure{refusal + QStringLiteral("\r\n")
+                      + (e.fault() == DbFault::DiskError ? diskErrorOfCopy(e, sourcePlace, kind, source) : e.explained())};
     }
     try {
         if (!src->backupTo(copyPath, progress)) throw Stop();
     } catch (const DbError& e) {
-        throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + e.explained()};
+        QString why = e.explained();
+        if (e.fault() == DbFault::DiskError) {
+            // The backup reads the source and writes the new copy, which it
+            // reads back only where its cache gave a page up: a read is
+            // taken as the source's.
+            const bool read = diskAccessOf(e.sqliteCode()) == DiskAccess::Read;
+            why = diskErrorOfCopy(e, read ? sourcePlace : QStringLiteral("フォルダ「%1」").arg(native(writtenIn)), kind, source);
+        }
+        throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + why};
     }
 }
 
@@ -791,13 +815,18 @@ QString reasonForCopy(const DbError& e, const QString& copy, const QString& name
 
 // What went wrong in the run's own copy of a file read in, for the operator:
 // dbFaultText's words without its advice to restore from a backup (the
-// current file is untouched when a read-in fails), and the reason.
+// current file is untouched when a read-in fails), and the reason. A disk
+// error is of the disk the copy was written on: the folder that holds the
+// run's work folder (the source itself is read by a plain copy).
 QString explainedForCopy(const DbError& e, const QString& copy, const QString& name)
 {
     QString what;
     switch (e.fault()) {
     case DbFault::Corrupt: what = QStringLiteral("ファイルが壊れています。"); break;
     case DbFault::MissingTable: what = QStringLiteral("ファイルに必要な表または項目がありません。"); break;
+    case DbFault::DiskError:
+        what = diskErrorText(e.sqliteCode(), QStringLiteral("フォルダ「%1」").arg(native(WorkFolder::outerFolder(copy))));
+        break;
     default: what = dbFaultText(e.fault()); break;
     }
     const QString reason = reasonForCopy(e, copy, name);
@@ -974,7 +1003,7 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         askToReplace(run, target, QStringLiteral("ファイルの保存..."),
                      QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)));
         TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
-        copyDatabase(source, kind, copy.path(), progress, refusal);
+        copyDatabase(source, kind, copy.path(), QFileInfo(target).absolutePath(), progress, refusal);
         ProgressPacer placing(run.steadyStage(kCopying), 1);
         putCopyInPlace(run, copy.path(), target, progress, &placing);
         copy.release();
@@ -1049,7 +1078,7 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
         }
         WorkFolder work(data.absolutePath());
         const QString copy = work.path(data.fileName());
-        copyDatabase(dataFile, DbKind::Data, copy, copying, refusal);
+        copyDatabase(dataFile, DbKind::Data, copy, data.absolutePath(), copying, refusal);
         // The copy, one moment of the data file, is checked while it is
         // packed; a damaged one is saved only when the operator says so.
         const QString archivePath = work.path(str(kVolumeArchiveName));

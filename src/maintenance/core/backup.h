@@ -58,6 +58,13 @@
 // packs it, and asks before it writes anything; a file copied out is checked
 // as it lies, in one read of one moment (another program may write it).
 //
+// A disk error SQLite meets on the way (EIO from a read, a write or a sync)
+// is never taken for damage: the operator is told of a read or write error
+// of the disk that holds the folder the run was writing its copy in (the
+// data folder for a save and a file read in, the target's folder for a file
+// copied out), or of the file it was reading, and that the current file is
+// as it was.
+//
 // What a run cut short by a crash leaves (work folders ".ozkwork-…", the old
 // file put aside ".<name>.ozkold-…", an unfinished copy ".<name>.ozkcopy-…")
 // is cleared by RemoveBackupLeftovers: at start-up in the data folder, and

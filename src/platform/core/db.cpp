@@ -231,16 +231,21 @@ DbError DbError::ofSqlite(int code, const QString& reason, const QString& sql)
     return e;
 }
 
-void DbError::setDamagedFile(const QString& path, DbKind kind)
+void DbError::setFaultFile(const QString& path, DbKind kind)
 {
-    damagedFile_ = path;
-    damagedKind_ = kind;
+    faultFile_ = path;
+    faultKind_ = kind;
 }
 
 QString DbError::explained() const
 {
-    const QString what = fault_ == DbFault::Corrupt && damagedKind_ == DbKind::Work ? workFileDamagedText(damagedFile_)
-                                                                                    : dbFaultText(fault_);
+    QString what;
+    if (fault_ == DbFault::Corrupt && faultKind_ == DbKind::Work)
+        what = workFileDamagedText(faultFile_);
+    else if (fault_ == DbFault::DiskError)
+        what = diskErrorText(sqliteCode_, faultFile_.isEmpty() ? QString() : QStringLiteral("「%1」").arg(QDir::toNativeSeparators(faultFile_)));
+    else
+        what = dbFaultText(fault_);
     if (what.isEmpty()) return reason_;
     return what + QStringLiteral("\r\n詳細: ") + reason_;
 }
@@ -255,9 +260,10 @@ DbFault dbFaultOf(const QString& reason)
         return DbFault::ReadOnly;
     if (r.contains(QLatin1String("database or disk is full")) || r.contains(QLatin1String("no space left")))
         return DbFault::Full;
-    if (r.contains(QLatin1String("malformed")) || r.contains(QLatin1String("file is not a database"))
-        || r.contains(QLatin1String("disk i/o error")))
+    if (r.contains(QLatin1String("malformed")) || r.contains(QLatin1String("file is not a database")))
         return DbFault::Corrupt;
+    if (r.contains(QLatin1String("disk i/o error")))
+        return DbFault::DiskError;
     if (r.contains(QLatin1String("unique constraint failed")) || r.contains(QLatin1String("primary key must be unique")))
         return DbFault::Duplicate;
     if (r.contains(QLatin1String("unable to open database file")))
@@ -284,8 +290,9 @@ DbFault dbFaultOfCode(int code, const QString& reason)
         return DbFault::Full;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_IOERR:
         return DbFault::Corrupt;
+    case SQLITE_IOERR:  // every extended code of it: the disk failed, the file need not be damaged
+        return DbFault::DiskError;
     case SQLITE_CANTOPEN:
         return DbFault::Unreadable;
     case SQLITE_CONSTRAINT:
@@ -324,6 +331,8 @@ QString dbFaultText(DbFault fault)
                               "正しいファイルを使うか、バックアップから復元してください。");
     case DbFault::OutOfRange:
         return QStringLiteral("金額または合計が、このプログラムで正確に計算できる範囲を超えます。金額を確認してください。");
+    case DbFault::DiskError:
+        return diskErrorText(SQLITE_IOERR);
     case DbFault::Newer:  // the reason says it in Japanese, naming the file
     case DbFault::Other:
         break;
@@ -336,6 +345,40 @@ QString workFileDamagedText(const QString& path)
     return QStringLiteral("ワークファイル「") + QDir::toNativeSeparators(path) + QStringLiteral("」が壊れています。")
         + QStringLiteral("ワークファイルは画面と印刷の作業用のファイルで、登録したデータは入っていません（データファイルはそのままです）。")
         + QStringLiteral("プログラムを終了して、もう一度起動してください。起動のときにワークファイルを作り直します。");
+}
+
+DiskAccess diskAccessOf(int sqliteCode)
+{
+    switch (sqliteCode) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ:
+        return DiskAccess::Read;
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+    case SQLITE_IOERR_DIR_CLOSE:
+    case SQLITE_IOERR_BEGIN_ATOMIC:
+    case SQLITE_IOERR_COMMIT_ATOMIC:
+    case SQLITE_IOERR_ROLLBACK_ATOMIC:
+        return DiskAccess::Write;
+    default:
+        return DiskAccess::ReadOrWrite;
+    }
+}
+
+QString diskErrorText(int sqliteCode, const QString& place)
+{
+    QString error;
+    switch (diskAccessOf(sqliteCode)) {
+    case DiskAccess::Read: error = QStringLiteral("読み込みエラー"); break;
+    case DiskAccess::Write: error = QStringLiteral("書き込みエラー"); break;
+    case DiskAccess::ReadOrWrite: error = QStringLiteral("読み書きのエラー"); break;
+    }
+    const QString where = place.isEmpty() ? QStringLiteral("ディスクで") : place + QStringLiteral("のあるディスクで");
+    return where + error + QStringLiteral("が発生しました。")
+           + QStringLiteral("ディスク（USB メモリなどの記録媒体）の状態や接続を確認してください。");
 }
 
 Db Db::open(const QString& path, DbKind kind) { return openImpl(path, kind, false, false); }
@@ -355,7 +398,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bo
         try {
             checkHeader(path);
         } catch (DbError& e) {
-            if (e.fault() == DbFault::Corrupt) e.setDamagedFile(path, kind);
+            if (e.fault() == DbFault::Corrupt) e.setFaultFile(path, kind);
             throw;
         }
     }
@@ -369,7 +412,16 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bo
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
     if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     d.db_.setConnectOptions(options);
-    if (!d.db_.open()) throw DbError(d.db_.lastError());
+    if (!d.db_.open()) {
+        DbError e(d.db_.lastError());
+        if (e.fault() == DbFault::DiskError) {
+            // Opening reads the file's header and writes nothing; SQLite
+            // gives its extended code only once a file is open.
+            e = DbError::ofSqlite(SQLITE_IOERR_READ, e.reason());
+            e.setFaultFile(path, kind);
+        }
+        throw e;
+    }
     configureConnection(d.db_);
 
     const int appId = applicationId(kind);
@@ -477,14 +529,18 @@ DbError Db::failure(const QSqlError& error, const QString& sql) { return located
 
 DbError Db::located(DbError e)
 {
-    if (e.fault() != DbFault::Corrupt || !e.damagedFile().isEmpty() || name_.isEmpty()) return e;
+    const bool disk = e.fault() == DbFault::DiskError;
+    if ((e.fault() != DbFault::Corrupt && !disk) || !e.faultFile().isEmpty() || name_.isEmpty()) return e;
     std::vector<Attached> files{{QStringLiteral("main"), path_, kind_}};
     files.insert(files.end(), attached_.begin(), attached_.end());
     if (attaching_) files.push_back(*attaching_);
     if (files.size() == 1) {
-        e.setDamagedFile(path_, kind_);
+        e.setFaultFile(path_, kind_);
         return e;
     }
+    // Which of the files the disk failed under is not told; reading them
+    // through on a failing disk would not tell it either.
+    if (disk) return e;
     sqlite3* h = rawHandle(db_);
     if (!h) return e;
     // The work files are checked: the damage is in the first one that
@@ -497,11 +553,11 @@ DbError Db::located(DbError e)
         }
         const bool beingAttached = attaching_ && &f == &files.back();
         if (!(beingAttached ? soundFile(f.path) : soundSchema(h, f.alias))) {
-            e.setDamagedFile(f.path, f.kind);
+            e.setFaultFile(f.path, f.kind);
             return e;
         }
     }
-    if (others.size() == 1) e.setDamagedFile(others.front()->path, others.front()->kind);
+    if (others.size() == 1) e.setFaultFile(others.front()->path, others.front()->kind);
     return e;
 }
 
@@ -598,9 +654,9 @@ void Db::attach(const QString& path, const QString& alias, DbKind kind)
         // open database: <the file being attached>", whichever file's schema
         // it was: its words for the code instead, with the file found damaged.
         QString reason = wordsOf(e.sqliteCode());
-        if (!e.damagedFile().isEmpty()) reason += QStringLiteral(": ") + QDir::toNativeSeparators(e.damagedFile());
+        if (!e.faultFile().isEmpty()) reason += QStringLiteral(": ") + QDir::toNativeSeparators(e.faultFile());
         DbError placed = DbError::ofSqlite(e.sqliteCode(), reason, e.sql());
-        if (e.damagedKind()) placed.setDamagedFile(e.damagedFile(), *e.damagedKind());
+        if (e.faultKind()) placed.setFaultFile(e.faultFile(), *e.faultKind());
         throw placed;
     }
     attaching_.reset();

@@ -43,6 +43,7 @@ enum class DbFault {
     MissingTable, // a table (or a column of one) the program reads is not in the file
     OutOfRange,   // an amount, a sum or a running balance beyond what the program computes exactly (money_limits.h)
     Newer,        // a file of the kind, of a schema step a newer program made (the reason says which file)
+    DiskError,    // the disk failed a read or a write (SQLITE_IOERR): nothing is known to be wrong with the file
 };
 
 class DbError : public std::runtime_error {
@@ -66,22 +67,23 @@ public:
     int sqliteCode() const { return sqliteCode_; }
     // For the operator: what happened and what to do, in Japanese, with the
     // raw reason on a last line "詳細: …". A damaged work file is named, and
-    // the operator is told that starting the program again makes it anew.
+    // the operator is told that starting the program again makes it anew; a
+    // disk error names the file whose disk failed when it is known.
     QString explained() const;
 
-    // The file a Corrupt fault was found in, when it could be told (empty
-    // otherwise), and its kind.
-    const QString& damagedFile() const { return damagedFile_; }
-    std::optional<DbKind> damagedKind() const { return damagedKind_; }
-    void setDamagedFile(const QString& path, DbKind kind);
+    // The file a Corrupt or a DiskError fault was met in, when it could be
+    // told (empty otherwise), and its kind.
+    const QString& faultFile() const { return faultFile_; }
+    std::optional<DbKind> faultKind() const { return faultKind_; }
+    void setFaultFile(const QString& path, DbKind kind);
 
 private:
     QString reason_;
     QString sql_;
     DbFault fault_;
     int sqliteCode_ = 0;
-    QString damagedFile_;
-    std::optional<DbKind> damagedKind_;
+    QString faultFile_;
+    std::optional<DbKind> faultKind_;
 };
 
 // The fault a database reason names ("database is locked", …), for a
@@ -97,6 +99,17 @@ QString dbFaultText(DbFault fault);
 // The same for a damaged work file at path: it holds scratch rows only and
 // is made again when the program starts.
 QString workFileDamagedText(const QString& path);
+
+// What a disk error stopped, as SQLite's extended code tells it
+// (SQLITE_IOERR_READ, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC, …).
+enum class DiskAccess { Read, Write, ReadOrWrite };
+DiskAccess diskAccessOf(int sqliteCode);
+// The Japanese sentences for a disk error (DbFault::DiskError) that SQLite
+// reported with sqliteCode: a read or a write error as the code tells, of the
+// disk that holds place (the operator's words for a file or a folder:
+// "「…」", "フォルダ「…」"; no place when empty), and to check that disk.
+// No word of damage: the file may well be whole.
+QString diskErrorText(int sqliteCode, const QString& place = {});
 
 class Db {
 public:
@@ -180,8 +193,9 @@ public:
     sqlite3* handle();
 
     // The DbError for a statement of this connection that failed with the
-    // database's result code and reason. When the fault is a damaged file,
-    // the file is named where it can be told: the connection's only file,
+    // database's result code and reason. A disk error names the connection's
+    // file when it has only one. When the fault is a damaged file, the file
+    // is named where it can be told: the connection's only file,
     // the work file among its files (a file being attached counts among
     // them) when that one fails its check, or the one file left when every
     // work file among them passes it (a work file is small; the other files
@@ -250,7 +264,7 @@ private:
     void rollback();
     void close();
 
-    // A DbError of a statement with the damaged file named (failure()).
+    // A DbError of a statement with the file of its fault named (failure()).
     DbError located(DbError e);
 
     struct Attached {

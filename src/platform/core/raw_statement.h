@@ -22,7 +22,8 @@ struct RawStatement {
     RawStatement& operator=(const RawStatement&) = delete;
 
     // Throws the connection's DbError (Db::failure: the fault by SQLite's
-    // result code, the damaged file named) for a result code that is a failure.
+    // result code, the damaged file or the one whose disk failed named) for
+    // a result code that is a failure.
     void check(int rc) const
     {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)

@@ -92,7 +92,8 @@ void removeLeftovers(const QString& dataDir)
 // newer version of the program (left by it before this one was started
 // again): it holds nothing but scratch rows and may be made again. Opening
 // it checks that it is a work file of this version, and its pages are read
-// through. Other failures (the file is in use, cannot be opened) are thrown.
+// through. Other failures (the file is in use, cannot be opened, the disk
+// fails a read: the operator is to hear of that disk) are thrown.
 bool workFileUsable(const QString& path)
 {
     try {
