@@ -57,17 +57,32 @@ void TestDiskErrors::diskErrorIsToldAsSuchAndChangesNothing_data()
     QTest::addColumn<QString>("fragment");
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("error");
+    // The first op that fails, counted over the files the fragment names.
+    QTest::addColumn<int>("nth");
     const QString write = QStringLiteral("書き込みエラー");
     QTest::newRow("backup, writing its copy of the data file")
-        << RunKind::Backup << FailingDisk::Op::Write << ".ozkwork-" << "folder" << write;
+        << RunKind::Backup << FailingDisk::Op::Write << ".ozkwork-" << "folder" << write << 1;
     QTest::newRow("backup, reading the data file")
-        << RunKind::Backup << FailingDisk::Op::Read << "data/OzkData1.mdb" << "data file" << QStringLiteral("読み込みエラー");
+        << RunKind::Backup << FailingDisk::Op::Read << "data/OzkData1.mdb" << "data file" << QStringLiteral("読み込みエラー") << 1;
+    // The new copy is read at its opening and before its first page is
+    // written: a disk that fails those reads fails the copy.
+    QTest::newRow("backup, reading its copy of the data file as it begins it")
+        << RunKind::Backup << FailingDisk::Op::Read << ".ozkwork-" << "folder" << QStringLiteral("読み") << 1;
+    QTest::newRow("backup, reading its copy of the data file before it writes it")
+        << RunKind::Backup << FailingDisk::Op::Read << ".ozkwork-" << "folder" << QStringLiteral("読み") << 2;
+    QTest::newRow("copy-out, reading its copy beside the target before it writes it")
+        << RunKind::CopyOut << FailingDisk::Op::Read << ".ozkcopy-" << "folder" << QStringLiteral("読み") << 2;
+    // Past the reads of the copy itself: the check of the copy.
+    QTest::newRow("backup, reading its copy of the data file while it is checked")
+        << RunKind::Backup << FailingDisk::Op::Read << ".ozkwork-" << "folder" << QStringLiteral("読み込みエラー") << 10;
+    QTest::newRow("copy-out, reading the data file while it is checked")
+        << RunKind::CopyOut << FailingDisk::Op::Read << "data/OzkData1.mdb" << "data file" << QStringLiteral("読み込みエラー") << 1;
     QTest::newRow("copy-out, writing the copy beside the target")
-        << RunKind::CopyOut << FailingDisk::Op::Write << ".ozkcopy-" << "folder" << write;
+        << RunKind::CopyOut << FailingDisk::Op::Write << ".ozkcopy-" << "folder" << write << 1;
     QTest::newRow("copy-in, writing its copy while the journal is rolled back")
-        << RunKind::CopyIn << FailingDisk::Op::Write << ".ozkwork-" << "folder" << write;
+        << RunKind::CopyIn << FailingDisk::Op::Write << ".ozkwork-" << "folder" << write << 1;
     QTest::newRow("copy-in, syncing its copy while the journal is rolled back")
-        << RunKind::CopyIn << FailingDisk::Op::Sync << ".ozkwork-" << "folder" << write;
+        << RunKind::CopyIn << FailingDisk::Op::Sync << ".ozkwork-" << "folder" << write << 1;
 }
 
 void TestDiskErrors::diskErrorIsToldAsSuchAndChangesNothing()
@@ -77,6 +92,7 @@ void TestDiskErrors::diskErrorIsToldAsSuchAndChangesNothing()
     QFETCH(QString, fragment);
     QFETCH(QString, place);
     QFETCH(QString, error);
+    QFETCH(int, nth);
     DataFolderFixture fx;
     fillText(G.gDataFile, 3000);
     const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("バックアップ")));
@@ -92,7 +108,7 @@ void TestDiskErrors::diskErrorIsToldAsSuchAndChangesNothing()
     ScriptedOperator op;
     BackupResult r;
     {
-        const FailingDisk disk(failing, fragment);
+        const FailingDisk disk(failing, fragment, nth);
         r = run == RunKind::Backup    ? FDDBuckUp(G.gDataFile, backups, false, op.callbacks())
             : run == RunKind::CopyOut ? SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, op.callbacks())
                                       : ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks());

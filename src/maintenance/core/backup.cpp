@@ -538,6 +538,15 @@ private:
     std::future<Findings> running_;
 };
 
+// A disk error met while a run copied a file of the kind at source (which
+// it only reads) for the operator: a read or write error of the disk that
+// holds place (diskErrorText), that the source is as it was, and the reason.
+QString diskErrorOfCopy(const DbError& e, const QString& place, DbKind kind, const QString& source)
+{
+    return diskErrorText(e.sqliteCode(), place) + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source))
+           + QStringLiteral("\r\n詳細: ") + e.reason();
+}
+
 // A file with indexes the program cannot check (they need a collation or a
 // function of another tool) goes on only when the operator says so. named:
 // the file as the operator knows it ("データファイル「…」").
@@ -578,19 +587,11 @@ void askWhenDamaged(const Run& run, const QString& path, DbKind kind, const QStr
     try {
         found = checkFile(path, kind, CheckAccess::ReadOnly, &pacer);
     } catch (const DbError& e) {
+        if (e.fault() == DbFault::DiskError) throw Failure{diskErrorOfCopy(e, QStringLiteral("「%1」").arg(native(path)), kind, path)};
         throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
     }
     pacer.finish();
     askIfDamaged(run, found, path, kind, title);
-}
-
-// A disk error met while a run copied a file of the kind at source (which
-// it only reads) for the operator: a read or write error of the disk that
-// holds place (diskErrorText), that the source is as it was, and the reason.
-QString diskErrorOfCopy(const DbError& e, const QString& place, DbKind kind, const QString& source)
-{
-    return diskErrorText(e.sqliteCode(), place) + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source))
-           + QStringLiteral("\r\n詳細: ") + e.reason();
 }
 
 // The file at source copied through SQLite's backup into copyPath (a new
@@ -613,11 +614,9 @@ void copyDatabase(const QString& source, DbKind kind, const QString& copyPath, c
     } catch (const DbError& e) {
         QString why = e.explained();
         if (e.fault() == DbFault::DiskError) {
-            // The backup reads the source and writes the new copy, which it
-            // reads back only where its cache gave a page up: a read is
-            // taken as the source's.
-            const bool read = diskAccessOf(e.sqliteCode()) == DiskAccess::Read;
-            why = diskErrorOfCopy(e, read ? sourcePlace : QStringLiteral("フォルダ「%1」").arg(native(writtenIn)), kind, source);
+            // The copy tells which file the disk failed under (Db::backupTo).
+            const bool ofSource = e.faultFile() == src->path();
+            why = diskErrorOfCopy(e, ofSource ? sourcePlace : QStringLiteral("フォルダ「%1」").arg(native(writtenIn)), kind, source);
         }
         throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + why};
     }
@@ -1091,6 +1090,9 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
             try {
                 found = check.result(&checking);
             } catch (const DbError& e) {
+                // The copy checked lies in a work folder beside the data file.
+                if (e.fault() == DbFault::DiskError)
+                    throw Failure{diskErrorOfCopy(e, QStringLiteral("フォルダ「%1」").arg(native(data.absolutePath())), DbKind::Data, dataFile)};
                 throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
             }
             checking.finish();

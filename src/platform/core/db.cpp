@@ -721,22 +721,33 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
         QFile::remove(targetPath);
         QFile::remove(targetPath + QStringLiteral("-journal"));
     };
+    // A failure of the new file: its disk is the one an error is told of.
+    const auto ofTarget = [&](int code, const QString& reason) {
+        DbError e = DbError::ofSqlite(code, reason + QStringLiteral(": ") + shown);
+        e.setFaultFile(targetPath, kind_);
+        return e;
+    };
     const QByteArray name = QFile::encodeName(targetPath);
     int rc = sqlite3_open_v2(name.constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : wordsOf(rc);
+        const int code = dst ? sqlite3_extended_errcode(dst) : rc;
         discard();
-        throw DbError::ofSqlite(rc, reason + QStringLiteral(": ") + shown);
+        throw ofTarget(code, reason);
     }
     // A new file that nobody else reads: no journal for its steps, and the
-    // caller syncs it once it is whole (a copy cut short is removed).
-    sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    // caller syncs it once it is whole (a copy cut short is removed). Its
+    // header is read here, before the copy: the steps then read only the
+    // source (the new file is read at the first step's lock, and a disk
+    // that failed that read has failed this one first).
+    rc = sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                      nullptr);
+    sqlite3_backup* b = rc == SQLITE_OK ? sqlite3_backup_init(dst, "main", src, "main") : nullptr;
     if (!b) {
         const int code = sqlite3_extended_errcode(dst);
         const QString reason = QString::fromUtf8(sqlite3_errmsg(dst));
         discard();
-        throw DbError::ofSqlite(code, reason + QStringLiteral(": ") + shown);
+        throw ofTarget(code, reason);
     }
     bool stopped = false;
     for (;;) {
@@ -756,16 +767,22 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
         return false;
     }
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-        // The step's own code names the cause (a lock on the source, a full disk, …).
+        // The step's own code names the cause (a lock on the source, a full
+        // disk, …). A read that failed is the source's, a write the new file's.
         const int code = rc != SQLITE_DONE ? rc : finished;
         discard();
-        throw DbError::ofSqlite(code, wordsOf(code) + QStringLiteral(": ") + shown);
+        DbError e = DbError::ofSqlite(code, wordsOf(code) + QStringLiteral(": ") + shown);
+        if (e.fault() == DbFault::DiskError) {
+            if (diskAccessOf(code) == DiskAccess::Read) e.setFaultFile(path_, kind_);
+            else e.setFaultFile(targetPath, kind_);
+        }
+        throw e;
     }
     rc = sqlite3_close_v2(dst);
     dst = nullptr;
     if (rc != SQLITE_OK) {
         discard();
-        throw DbError::ofSqlite(rc, wordsOf(rc) + QStringLiteral(": ") + shown);
+        throw ofTarget(rc, wordsOf(rc));
     }
     return true;
 }

@@ -742,8 +742,9 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
     // The longest first, so that they do not end last on one thread.
     std::stable_sort(passes.begin(), passes.end(), [](const Planned& a, const Planned& b) { return a.size > b.size; });
 
-    // A table whose pass fails for any reason but damage found (a statement
-    // that will not prepare or run) is handed to SQLite's check of the table.
+    // A table whose pass fails for any reason but damage found or a disk error
+    // (a statement that will not prepare or run) is handed to SQLite's check
+    // of the table.
     std::mutex handing;
     std::set<size_t> handedOver;
     std::vector<Pass> ordered;
@@ -752,6 +753,8 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
             try {
                 pass(db);
             } catch (const DbError& e) {
+                // A disk that fails a read ends the check: it says nothing of the file.
+                if (e.fault() == DbFault::DiskError) throw;
                 if (e.fault() == DbFault::Corrupt) {
                     // A page a pass cannot read: the quick check names it too.
                     found.damage(e.reason());
