@@ -48,11 +48,10 @@ struct StageClock {
 inline qint64 memoryKib(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    // Read whole: the system gives such a file no size, so atEnd() holds at once.
     const QByteArray key = QByteArray(field) + ':';
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    }
     return -1;
 }
