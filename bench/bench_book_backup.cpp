@@ -339,8 +339,9 @@ BENCHMARK(BM_BookPlainCopyOut)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->U
 
 // The checks alone on the data file: 0 SQLite's quick check, 1 SQLite's full
 // integrity check as it comes, 2 the check of a file another program may
-// write (SQLite's full check on a memory map), 3 the check of an own copy
-// (the passes side by side), 4 the definitions against the schema steps.
+// write (SQLite's full check through its own reads, into a cache that holds
+// the file), 3 the check of an own copy (the passes side by side), 4 the
+// definitions against the schema steps.
 void BM_BookCheck(benchmark::State& state)
 {
     const Order order = state.range(0) == 0 ? Order::Customer : Order::Date;
