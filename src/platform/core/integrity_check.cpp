@@ -512,9 +512,10 @@ private:
 // looks up every row's entries in its indexes; in a cache smaller than the
 // file, pages it dropped are read again, each read a call into the system.
 // Cached, a page is read once, but each page the cache holds is memory the
-// system hands out first, which costs about as much as a read: on 1.8 GB
-// books the check was a fifth faster with 256 MiB than with 16 MB, and no
-// faster with 1 GiB or the whole file. 256 MiB holds a book of a million
+// system hands out first, which costs about as much as a read: on a 1.8 GB
+// book of 1 KB pages the check was a fifth faster with 256 MiB than with
+// 16 MB, and no faster with 1 GiB or the whole file (on one of 4 KB pages
+// the size made no clear difference). 256 MiB holds a book of a million
 // ledger rows (200 MB) whole and is memory any desktop gives the minutes of
 // a copy-out; the cache grows only as pages are read, so a small file takes
 // what it is.
