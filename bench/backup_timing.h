@@ -1,9 +1,11 @@
 #pragma once
-// What the backup benchmarks share: gzip run on a file for comparison, and
-// where a backup or restore run's time goes, stage by stage.
+// What the backup benchmarks share: gzip run on a file for comparison,
+// where a backup or restore run's time goes, stage by stage, and the memory
+// a process holds.
 #include "backup.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <stdexcept>
@@ -39,3 +41,17 @@ struct StageClock {
         return total;
     }
 };
+
+// A figure of this process's memory from /proc/self/status, in KiB: "VmHWM"
+// (the most it has held so far), "VmRSS" (what it holds now); -1 where the
+// system does not give it.
+inline qint64 memoryKib(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    // Read whole: the system gives such a file no size, so atEnd() holds at once.
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}

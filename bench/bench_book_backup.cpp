@@ -12,13 +12,21 @@
 //   BM_BookCopyIn    the whole copy-in of a copy of the book (copied, checked,
 //                    synced and put in the book's place);
 //   BM_BookPlainCopy cp of that copy, synced;
+//   BM_BookCopyOut   the whole copy-out of the data file to another folder
+//                    (the check of the file as it lies, SQLite's online copy,
+//                    synced and put in place), run in a process of its own
+//                    (this program with --copy-out), whose peak memory is
+//                    taken with the time;
+//   BM_BookPlainCopyOut cp of the data file to that folder, synced;
 //   BM_BookCheck     the checks alone on the data file: 0 SQLite's quick
 //                    check, 1 SQLite's full integrity check as it comes, 2
 //                    the check of a file another program may write, 3 the
 //                    check of an own copy, 4 the definitions alone.
 // The goals: the backup within twice gzip -6, the restore within three times
-// gzip -d. The medians and their ratios are printed at the end, with the
-// copy-in beside a plain copy and the check, and each check alone.
+// gzip -d, the copy-out within a plain copy of the data file and SQLite's
+// full check of it on a connection as it comes (check 1). The medians and
+// their ratios are printed at the end, with the copy-in beside a plain copy
+// and the check, the copy-out's peak memory, and each check alone.
 #include "backup.h"
 #include "backup_timing.h"
 #include "file_check.h"
@@ -31,7 +39,9 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,7 +73,8 @@ Files& files(Order order)
     return it->second;
 }
 
-// Every repetition's seconds, by figure and order, for the medians at the end.
+// Every repetition's figure (seconds, or MB where the name says so), by
+// figure and order, for the medians at the end.
 std::map<std::string, std::vector<double>>& times()
 {
     static std::map<std::string, std::vector<double>> m;
@@ -199,6 +210,19 @@ void BM_BookCopyIn(benchmark::State& state)
 }
 BENCHMARK(BM_BookCopyIn)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// cp of source to target (replaced), synced to the disk; false when cp fails.
+bool plainCopy(const QString& source, const QString& target)
+{
+    QFile::remove(target);
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {source, target});
+    if (!cp.waitForFinished(-1) || cp.exitCode() != 0) return false;
+    QFile f(target);
+    f.open(QIODevice::ReadWrite);
+    ::fsync(f.handle());
+    return true;
+}
+
 // A plain copy of the book's file, written to the disk, for the copy-in.
 void BM_BookPlainCopy(benchmark::State& state)
 {
@@ -208,26 +232,116 @@ void BM_BookPlainCopy(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        QFile::remove(target);
-        QProcess cp;
-        cp.start(QStringLiteral("cp"), {source, target});
-        if (!cp.waitForFinished(-1) || cp.exitCode() != 0) {
+        if (!plainCopy(source, target)) {
             state.SkipWithError("cp failed");
             return;
         }
-        QFile f(target);
-        f.open(QIODevice::ReadWrite);
-        ::fsync(f.handle());
         note("plain copy", order, t.nsecsElapsed() / 1e9);
     }
     QFile::remove(target);
 }
 BENCHMARK(BM_BookPlainCopy)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Where the copy-out puts the book's data file: a folder of its own, as on
+// another disk.
+QString copyOutTarget(Order order)
+{
+    const QString folder = ledgerbook::book(order).dir.path() + QStringLiteral("/他のディスク");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/OzkData1.mdb");
+}
+
+// What a copy-out run in a process of its own gives on its standard output:
+// the seconds of the whole run and of its check, then its peak memory and
+// its memory before the run, in KiB.
+struct CopyOutRun {
+    double seconds = 0;
+    double checkSeconds = 0;
+    qint64 peakKib = 0;
+    qint64 startKib = 0;
+};
+
+// The copy-out of source to target in this process (run with --copy-out):
+// prints a CopyOutRun; 1 when it fails.
+int copyOutHere(const QString& source, const QString& target)
+{
+    CopyOutRun r;
+    r.startKib = memoryKib("VmRSS");
+    StageClock stages;
+    stages.clock.start();
+    const BackupResult done = SaveDataFileToHdd(source, DbKind::Data, target, timed(stages));
+    r.seconds = stages.clock.nsecsElapsed() / 1e9;
+    if (!done.done()) {
+        std::fprintf(stderr, "copy-out: %s\n", qPrintable(done.message));
+        return 1;
+    }
+    r.checkSeconds = stages.seconds(QStringLiteral("データファイルを検査中"));
+    r.peakKib = memoryKib("VmHWM");
+    std::printf("%.6f %.6f %lld %lld\n", r.seconds, r.checkSeconds, static_cast<long long>(r.peakKib),
+                static_cast<long long>(r.startKib));
+    return 0;
+}
+
+// The same in a process of its own, so that its peak memory is the copy-out's.
+std::optional<CopyOutRun> copyOutAlone(const QString& source, const QString& target)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {QStringLiteral("--copy-out"), source, target});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) return std::nullopt;
+    const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() != 4) return std::nullopt;
+    return CopyOutRun{f[0].toDouble(), f[1].toDouble(), f[2].toLongLong(), f[3].toLongLong()};
+}
+
+void BM_BookCopyOut(benchmark::State& state)
+{
+    const Order order = orderOf(state);
+    const QString dataFile = ledgerbook::book(order).dataFile;
+    const QString target = copyOutTarget(order);
+    for (auto _ : state) {
+        QFile::remove(target);
+        const std::optional<CopyOutRun> r = copyOutAlone(dataFile, target);
+        if (!r) {
+            state.SkipWithError("copy-out failed");
+            return;
+        }
+        state.SetIterationTime(r->seconds);
+        note("copy-out", order, r->seconds);
+        note("copy-out peak MB", order, r->peakKib * 1024 / 1e6);
+        note("copy-out memory at start MB", order, r->startKib * 1024 / 1e6);
+        state.counters["check_s"] = r->checkSeconds;
+        state.counters["peak_MB"] = r->peakKib * 1024 / 1e6;
+    }
+    state.counters["MB"] = QFileInfo(dataFile).size() / 1e6;
+    QFile::remove(target);
+}
+BENCHMARK(BM_BookCopyOut)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A plain copy of the data file to the copy-out's folder, for the copy-out.
+void BM_BookPlainCopyOut(benchmark::State& state)
+{
+    const Order order = orderOf(state);
+    const QString dataFile = ledgerbook::book(order).dataFile;
+    const QString target = copyOutTarget(order);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!plainCopy(dataFile, target)) {
+            state.SkipWithError("cp failed");
+            return;
+        }
+        note("plain copy out", order, t.nsecsElapsed() / 1e9);
+    }
+    QFile::remove(target);
+}
+BENCHMARK(BM_BookPlainCopyOut)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The checks alone on the data file: 0 SQLite's quick check, 1 SQLite's full
 // integrity check as it comes, 2 the check of a file another program may
-// write (SQLite's full check on a memory map), 3 the check of an own copy
-// (the passes side by side), 4 the definitions against the schema steps.
+// write (SQLite's full check through its own reads, into a cache that holds
+// the file), 3 the check of an own copy (the passes side by side), 4 the
+// definitions against the schema steps.
 void BM_BookCheck(benchmark::State& state)
 {
     const Order order = state.range(0) == 0 ? Order::Customer : Order::Date;
@@ -262,6 +376,8 @@ BENCHMARK(BM_BookCheck)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--copy-out") == 0)
+        return copyOutHere(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -284,6 +400,16 @@ int main(int argc, char** argv)
         if (copyIn >= 0 && plain >= 0 && check >= 0)
             std::fprintf(stderr, "%s, copy-in: median %.2f s, a plain copy %.2f s and the check %.2f s: %.2f s together\n",
                          o.c_str(), copyIn, plain, check, plain + check);
+        const double copyOut = median_of("copy-out", o), plainOut = median_of("plain copy out", o),
+                     full = median_of("SQLite's full check", o);
+        if (copyOut >= 0 && plainOut >= 0 && full >= 0)
+            std::fprintf(stderr,
+                         "%s, copy-out: median %.2f s, a plain copy %.2f s and SQLite's full check %.2f s: %.2f s together: "
+                         "%.2f times (goal: at most 1)\n",
+                         o.c_str(), copyOut, plainOut, full, plainOut + full, copyOut / (plainOut + full));
+        if (const double peak = median_of("copy-out peak MB", o); peak >= 0)
+            std::fprintf(stderr, "%s, copy-out: peak memory median %.0f MB, %.0f MB over its start\n", o.c_str(), peak,
+                         peak - median_of("copy-out memory at start MB", o));
         for (const char* c : {"quick check", "SQLite's full check", "full check, shared file", "full check, own file", "definitions"})
             if (const double x = median_of(c, o); x >= 0) std::fprintf(stderr, "%s, %s alone: median %.2f s\n", o.c_str(), c, x);
     }

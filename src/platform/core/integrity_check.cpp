@@ -660,6 +660,35 @@ QString tableNamedBy(const QString& line, const QStringList& tables)
     return named;
 }
 
+// The most memory the page cache of SQLite's full check of a file another
+// program may write takes: 256 MiB. That check reads each b-tree's pages and
+// looks up every row's entries in its indexes; in a cache smaller than the
+// file, pages it dropped are read again, each read a call into the system.
+// Cached, a page is read once, but each page the cache holds is memory the
+// system hands out first, which costs about as much as a read: on a 1.8 GB
+// book of 1 KB pages the check was a fifth faster with 256 MiB than with
+// 16 MB, and no faster with 1 GiB or the whole file (on one of 4 KB pages
+// the size made no clear difference). 256 MiB holds a book of a million
+// ledger rows (200 MB) whole and is memory any desktop gives the minutes of
+// a copy-out; the cache grows only as pages are read, so a small file takes
+// what it is.
+constexpr qint64 kMostSharedCheckCache = qint64(256) << 20;
+
+// What SQLite keeps beside each page in its cache (its page header and the
+// b-tree's, and the allocation's), counted within the limit: about 300 bytes.
+constexpr qint64 kCachedPageExtra = 320;
+
+// Gives the connection of that check a page cache that holds the whole file
+// as it lies (its pages, and a few more should it grow before the check
+// reads it), within kMostSharedCheckCache.
+void cacheWholeFile(Db& db)
+{
+    const qint64 pageSize = std::max<qint64>(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong(), 512);
+    const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    const qint64 most = kMostSharedCheckCache / (pageSize + kCachedPageExtra);
+    db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(std::min(pages + 256, most)));
+}
+
 }  // namespace
 
 FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop)
@@ -670,9 +699,10 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
         plan = planOf(db, kind);
         if (reading == CheckReading::SharedFile) {
             // One statement: one read of one moment of the file, through
-            // SQLite's reads (never a map: see readMapped).
+            // SQLite's reads (never a map: see readMapped) into a cache that
+            // holds the file.
             Collector found(limit, plan);
-            db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
+            cacheWholeFile(db);
             QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
             while (db.next(q)) found.checked(q.value(0).toString());
             for (const Unchecked& u : plan.unchecked) found.unchecked(u);
