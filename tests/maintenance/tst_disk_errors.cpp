@@ -75,7 +75,9 @@ void TestDiskErrors::diskErrorIsToldAsSuchAndChangesNothing_data()
     // Past the reads of the copy itself: the check of the copy.
     QTest::newRow("backup, reading its copy of the data file while it is checked")
         << RunKind::Backup << FailingDisk::Op::Read << ".ozkwork-" << "folder" << QStringLiteral("読み込みエラー") << 10;
-    QTest::newRow("copy-out, reading the data file while it is checked")
+    QTest::newRow("copy-out, reading its copy beside the target while it is checked")
+        << RunKind::CopyOut << FailingDisk::Op::Read << ".ozkcopy-" << "folder" << QStringLiteral("読み込みエラー") << 10;
+    QTest::newRow("copy-out, reading the data file")
         << RunKind::CopyOut << FailingDisk::Op::Read << "data/OzkData1.mdb" << "data file" << QStringLiteral("読み込みエラー") << 1;
     QTest::newRow("copy-out, writing the copy beside the target")
         << RunKind::CopyOut << FailingDisk::Op::Write << ".ozkcopy-" << "folder" << write << 1;

@@ -3,7 +3,7 @@
 // that backup; a partial index holding entries its condition leaves out is
 // refused by each with the fault named; a file kept in UTF-16 is refused by a
 // copy-in and a restore with the current file as it was; a file another
-// program cuts short while it is checked for a copy-out is told of, never
+// program cuts short while it is copied out is told of, never
 // the end of the program; an index the program cannot check, for it needs
 // another tool's collation or function, is named and asked about by every
 // run, and No leaves every file as it was.
@@ -11,7 +11,6 @@
 #include "operator_indexes.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <unistd.h>
@@ -51,7 +50,7 @@ private slots:
     void indexNeedingAnotherToolIsAskedAboutByEveryRun_data();
     void indexNeedingAnotherToolIsAskedAboutByEveryRun();
     void fileInUtf16IsNeverReadIn();
-    void fileCutShortWhileCheckedForACopyOutIsTold();
+    void fileCutShortWhileCopiedOutIsTold();
 };
 
 void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore()
@@ -246,33 +245,36 @@ void TestOperatorFiles::fileInUtf16IsNeverReadIn()
     QCOMPARE(filesIn(fx.dataDir), dataFolder);
 }
 
-// The operator's file is checked as it lies before it is copied out; another
+// The operator's file is read as it lies while it is copied out; another
 // program cuts it to half its length meanwhile (as a disk that fails a read
-// leaves the check without the rest of the file). The run ends with words
-// for the operator; a memory map of the file would end the program by a
-// signal here.
-void TestOperatorFiles::fileCutShortWhileCheckedForACopyOutIsTold()
+// leaves the copy without the rest of the file). The run ends with words
+// for the operator, and what was copied is never put in place; a memory map
+// of the file would end the program by a signal here.
+void TestOperatorFiles::fileCutShortWhileCopiedOutIsTold()
 {
     DataFolderFixture fx;
     fillText(G.gDataFile, 400000);
     const qint64 length = QFileInfo(G.gDataFile).size();
     const QString target = fx.dir.filePath(QStringLiteral("持ち出し.mdb"));
     bool cut = false;
-    QElapsedTimer checking;
     ScriptedOperator op;
     op.answer = [](BackupAsk&) { return false; };
     op.progress = [&](const BackupProgress& p) {
-        if (!p.stage.contains(QStringLiteral("検査中"))) return true;
-        if (!checking.isValid()) checking.start();
-        else if (!cut && checking.elapsed() > 50) cut = ::truncate(QFile::encodeName(G.gDataFile).constData(), length / 2) == 0;
+        if (!cut && p.stage.contains(QStringLiteral("コピー中")) && p.total > 0 && p.done > p.total / 4 && p.done < p.total / 2)
+            cut = ::truncate(QFile::encodeName(G.gDataFile).constData(), length / 2) == 0;
         return true;
     };
     const BackupResult r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, op.callbacks());
-    QVERIFY2(cut, "the check ended before the file was cut");
+    QVERIFY2(cut, "the copy ended before the file was cut");
     QVERIFY2(r.status != BackupStatus::Done, qPrintable(r.message));
-    if (r.status == BackupStatus::Failed) QVERIFY2(r.message.contains(QStringLiteral("読み込めません")), qPrintable(r.message));
+    // SQLite's copy meets the cut as damage of the file it reads, or the copy's check does.
+    if (r.status == BackupStatus::Failed)
+        QVERIFY2(r.message.contains(QStringLiteral("「%1」をコピーできません。").arg(QDir::toNativeSeparators(G.gDataFile)))
+                     && r.message.contains(QStringLiteral("壊れています")) && !r.message.contains(QStringLiteral("ozkcopy")),
+                 qPrintable(r.message));
     else QCOMPARE(op.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
     QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(filesIn(fx.dir.path()).filter(QStringLiteral("ozkcopy")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestOperatorFiles)

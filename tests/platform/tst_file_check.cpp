@@ -2,8 +2,8 @@
 // the program: its definitions against what the schema steps make (the same
 // statement written otherwise passes, another statement, column, key or
 // constraint is named), and its indexes against their rows, found wherever
-// SQLite's full integrity check finds them, by the passes over an own copy
-// and by the one-connection check of a file another program may write.
+// SQLite's full integrity check finds them, by the passes over an own copy,
+// read through a memory map or through SQLite's reads.
 #include "file_check.h"
 #include "operator_indexes.h"
 #include "spoiled_index.h"
@@ -339,39 +339,33 @@ void TestFileCheck::definitionsAreComparedAsSQLiteReadsThem()
 void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
 {
     QTest::addColumn<Spoil>("spoil");
-    // What the passes over an own copy find, and what the check of a file
-    // another program may write finds (SQLite's own words on an index out of
-    // order are those of rows missing from it).
+    // What the passes over an own copy find, read through a memory map or not.
     QTest::addColumn<QStringList>("own");
-    QTest::addColumn<QStringList>("shared");
     const auto same = [](const QString& words) { return QStringList{words}; };
 
-    QTest::newRow("whole") << Spoil([](const QString&) {}) << QStringList() << QStringList();
+    QTest::newRow("whole") << Spoil([](const QString&) {}) << QStringList();
     const QString header = QStringLiteral("索引「顧客元帳ヘッダ_伝票番号」が表「顧客元帳ヘッダ」の行と一致しません");
     QTest::newRow("slip header 1 renumbered 77 behind its unique index")
         << behindIndex(QStringLiteral("顧客元帳ヘッダ_伝票番号"), QStringLiteral(R"(UPDATE "顧客元帳ヘッダ" SET "伝票番号" = 77 WHERE "伝票番号" = 1)"))
-        << same(header) << same(header);
+        << same(header);
     const QString names = QStringLiteral("索引「顧客マスタ_名称」が表「顧客マスタ」の行と一致しません");
     QTest::newRow("a row its index lacks")
         << behindIndex(QStringLiteral("顧客マスタ_名称"), QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (900, '新顧客'))"))
-        << same(names) << same(names);
-    QTest::newRow("an index entry without its row")
-        << behindIndex(QStringLiteral("顧客マスタ_名称"), QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" = 7)")) << same(names)
         << same(names);
+    QTest::newRow("an index entry without its row")
+        << behindIndex(QStringLiteral("顧客マスタ_名称"), QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" = 7)")) << same(names);
     const QString taxed = QStringLiteral("索引「顧客元帳_期間消費税」が表「顧客元帳」の行と一致しません");
     QTest::newRow("a partial index holding a row it no longer takes")
         << behindIndex(QStringLiteral("顧客元帳_期間消費税"), QStringLiteral(R"(UPDATE "顧客元帳" SET "伝票区分" = 1 WHERE rowid = 10)"))
-        << same(taxed) << same(taxed);
+        << same(taxed);
     QTest::newRow("a partial index lacking a row it takes")
         << behindIndex(QStringLiteral("顧客元帳_期間消費税"), QStringLiteral(R"(UPDATE "顧客元帳" SET "伝票区分" = 15 WHERE rowid = 11)"))
-        << same(taxed) << same(taxed);
+        << same(taxed);
     QTest::newRow("a partial index, its condition with comments, holding a row it no longer takes")
         << behindIndex(QStringLiteral("顧客元帳_入金"), QStringLiteral(R"(UPDATE "顧客元帳" SET "入金額" = NULL WHERE rowid = 14)"))
-        << same(QStringLiteral("索引「顧客元帳_入金」が表「顧客元帳」の行と一致しません"))
         << same(QStringLiteral("索引「顧客元帳_入金」が表「顧客元帳」の行と一致しません"));
     QTest::newRow("a value changed behind an index of numbers")
         << behindIndex(QStringLiteral("数の表_xy"), QStringLiteral(R"(UPDATE "数の表" SET "y" = 3 WHERE "x" = 2.5)"))
-        << same(QStringLiteral("索引「数の表_xy」が表「数の表」の行と一致しません"))
         << same(QStringLiteral("索引「数の表_xy」が表「数の表」の行と一致しません"));
     // An index the program makes is read by the passes; one of the
     // operator's own with its table by SQLite's check.
@@ -383,24 +377,21 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
                    CREATE INDEX "顧客元帳ヘッダ_顧客コード" ON "顧客元帳ヘッダ" ("顧客コード" DESC);)"))(dataFile);
                rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("顧客元帳ヘッダ_顧客コード"), made);
            })
-        << same(QStringLiteral("索引「顧客元帳ヘッダ_顧客コード」の並び順が壊れています（表「顧客元帳ヘッダ」）"))
-        << same(QStringLiteral("索引「顧客元帳ヘッダ_顧客コード」が表「顧客元帳ヘッダ」の行と一致しません"));
+        << same(QStringLiteral("索引「顧客元帳ヘッダ_顧客コード」の並び順が壊れています（表「顧客元帳ヘッダ」）"));
     QTest::newRow("an index of the operator's out of order")
         << rewrite(QStringLiteral("顧客マスタ_電話_逆"), QStringLiteral(R"("電話番号" DESC)"), QStringLiteral(R"("電話番号")"))
-        << same(QStringLiteral("索引「顧客マスタ_電話_逆」が表「顧客マスタ」の行と一致しません"))
         << same(QStringLiteral("索引「顧客マスタ_電話_逆」が表「顧客マスタ」の行と一致しません"));
     const QString twice = QStringLiteral("一意の索引「顧客マスタ_住所」に同じ値の行が複数あります（表「顧客マスタ」）");
     QTest::newRow("one value twice in a unique index")
-        << rewrite(QStringLiteral("顧客マスタ_住所"), QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE UNIQUE INDEX")) << same(twice)
-        << same(twice);
+        << rewrite(QStringLiteral("顧客マスタ_住所"), QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE UNIQUE INDEX")) << same(twice);
     const QString lowered = QStringLiteral("索引「商品マスタ_名称_小文字」が表「商品マスタ」の行と一致しません");
     QTest::newRow("an index on an expression")
         << behindIndex(QStringLiteral("商品マスタ_名称_小文字"), QStringLiteral(R"(UPDATE "商品マスタ" SET "名称" = 'Nashi' WHERE "code" = 1)"))
-        << same(lowered) << same(lowered);
+        << same(lowered);
     const QString folded = QStringLiteral("索引「商品マスタ_単位_nocase」が表「商品マスタ」の行と一致しません");
     QTest::newRow("an index with a collation")
         << behindIndex(QStringLiteral("商品マスタ_単位_nocase"), QStringLiteral(R"(UPDATE "商品マスタ" SET "単位" = 'Ton' WHERE "code" = 2)"))
-        << same(folded) << same(folded);
+        << same(folded);
     // An index that needs another tool's collation or function is named as
     // not checked; the rest of its table, the program's own indexes of it
     // among them, is checked as always.
@@ -415,26 +406,24 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
     const QString uintIndex = QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("住所1" COLLATE uint, "名称");)");
     const QString fnIndex = QStringLiteral(R"(CREATE INDEX "顧客マスタ_myfn" ON "顧客マスタ" (myfn("名称")) WHERE myfn("電話番号") > 3;)");
     QTest::newRow("an index of another tool's collation on a program table")
-        << withIndexOfAnotherTool(uintIndex, [](const QString&) {}) << same(needsCollation) << same(needsCollation);
+        << withIndexOfAnotherTool(uintIndex, [](const QString&) {}) << same(needsCollation);
     QTest::newRow("an index of another tool's function on a program table")
-        << withIndexOfAnotherTool(fnIndex, [](const QString&) {}) << same(needsFunction) << same(needsFunction);
+        << withIndexOfAnotherTool(fnIndex, [](const QString&) {}) << same(needsFunction);
     QTest::newRow("an index of another tool's collation beside a program index of the table out of step")
         << withIndexOfAnotherTool(uintIndex, behindIndex(QStringLiteral("顧客マスタ_名称"), QStringLiteral(R"(DELETE FROM "顧客マスタ" WHERE "code" = 7)")))
-        << QStringList{names, needsCollation} << QStringList{names, needsCollation};
+        << QStringList{names, needsCollation};
     QTest::newRow("an index of another tool's function beside a row a program index lacks")
         << withIndexOfAnotherTool(fnIndex, behindIndex(QStringLiteral("顧客マスタ_名称"), QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (901, '新顧客'))")))
-        << QStringList{names, needsFunction} << QStringList{names, needsFunction};
+        << QStringList{names, needsFunction};
     const QString outside = QStringLiteral("索引「外の表_v」が表「外の表」の行と一致しません");
     QTest::newRow("an index of a WITHOUT ROWID table")
-        << behindIndex(QStringLiteral("外の表_v"), QStringLiteral(R"(INSERT INTO "外の表" VALUES ('d', 'に'))")) << same(outside)
-        << same(outside);
+        << behindIndex(QStringLiteral("外の表_v"), QStringLiteral(R"(INSERT INTO "外の表" VALUES ('d', 'に'))")) << same(outside);
 }
 
 void TestFileCheck::indexesAreCheckedAgainstTheirRows()
 {
     QFETCH(Spoil, spoil);
     QFETCH(QStringList, own);
-    QFETCH(QStringList, shared);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("OzkData1.mdb"));
     makeBook(path);
@@ -442,7 +431,7 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows()
     // What SQLite's full check says of the file.
     QCOMPARE(integrityOf(path) == QLatin1String("ok"), own.isEmpty());
     QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFile)), own);
-    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::SharedFile)), shared);
+    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFileElsewhere)), own);
 }
 
 // Books of rows of every storage class, with tables of an operator's own, a

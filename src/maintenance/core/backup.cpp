@@ -467,30 +467,30 @@ struct Findings {
 
 // How checkFile opens the file.
 enum class CheckAccess {
-    // The operator's file, read and never written; another program may
-    // write it meanwhile.
-    ReadOnly,
     // A copy of the run's own in its work folder: opened for writing, so that
     // SQLite rolls back a save that a journal beside it shows unfinished, as
     // the program itself does when it opens a file.
     OwnCopy,
+    // The same on another disk than the data file's (beside the target of a
+    // copy-out): read without a memory map (CheckReading::OwnFileElsewhere).
+    OwnCopyElsewhere,
 };
 
 // The check of a file of the kind (file_check.h), run on the caller's
 // thread: its kind and version (as opening does; DbError when the file
 // cannot be opened as a file of the kind), then its definitions against the
-// schema steps up to its own step, then SQLite's full check (or, on an own
-// copy, the passes that find the same side by side). When *stop becomes
+// schema steps up to its own step, then its being whole (the passes that
+// find what SQLite's full check finds, side by side). When *stop becomes
 // true the check ends early (its findings are then not to be used).
 Findings checkFileHere(const QString& path, DbKind kind, CheckAccess access, const std::atomic<bool>* stop = nullptr)
 {
     Findings found;
-    std::optional<Db> db(access == CheckAccess::OwnCopy ? Db::openAsIs(path, kind) : Db::openReadOnly(path, kind));
+    std::optional<Db> db(Db::openAsIs(path, kind));
     try {
         found.found = schemaFindings(*db, kind);
         db.reset();
         if (!found.found.isEmpty()) return found;
-        found.found = integrityFindings(path, kind, access == CheckAccess::OwnCopy ? CheckReading::OwnFile : CheckReading::SharedFile,
+        found.found = integrityFindings(path, kind, access == CheckAccess::OwnCopy ? CheckReading::OwnFile : CheckReading::OwnFileElsewhere,
                                         20, stop);
     } catch (const DbError& e) {
         // A damaged file may stop the check itself ("database disk image is malformed").
@@ -555,10 +555,10 @@ void askIfUnchecked(const Run& run, const Findings& found, const QString& named,
     const QStringList unchecked = found.unchecked();
     if (unchecked.isEmpty()) return;
     BackupAsk q = question(BackupQuestion::UncheckedIndex, title,
-                           QStringLiteral("%1には、%2で検査できない索引があります。\r\n%3\r\n"
-                                          "ほかのツールが作った照合順序や関数を使う索引です。ほかの部分は検査して、異常はありませんでした。\r\n"
+                           QStringLiteral("%1には、%2で検査できない索引があります。\r\n%3。\r\n"
+                                          "ほかの部分は検査して、異常はありませんでした。\r\n"
                                           "検査できない索引はそのままにして続けてよろしいですか。")
-                               .arg(named, kProduct, unchecked.join(QStringLiteral("\r\n"))),
+                               .arg(named, kProduct, unchecked.join(QStringLiteral("。\r\n"))),
                            0, 0, QString());
     run.ask(q);
 }
@@ -575,23 +575,6 @@ void askIfDamaged(const Run& run, const Findings& found, const QString& path, Db
                                .arg(kindWords(kind), native(path), found.why(), found.details()),
                            0, 0, QString());
     run.ask(q);
-}
-
-// Before the operator's file is copied out: checked as it lies (another
-// program may write it meanwhile), and asked about when it fails the check.
-void askWhenDamaged(const Run& run, const QString& path, DbKind kind, const QString& title, const QString& refusal)
-{
-    ProgressPacer pacer(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
-    pacer.report(0);
-    Findings found;
-    try {
-        found = checkFile(path, kind, CheckAccess::ReadOnly, &pacer);
-    } catch (const DbError& e) {
-        if (e.fault() == DbFault::DiskError) throw Failure{diskErrorOfCopy(e, QStringLiteral("「%1」").arg(native(path)), kind, path)};
-        throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
-    }
-    pacer.finish();
-    askIfDamaged(run, found, path, kind, title);
 }
 
 // The file at source copied through SQLite's backup into copyPath (a new
@@ -997,12 +980,24 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         const ProgressFn progress = run.stage(kCopying);
         beginCopy(source, target, progress);
         const QString refusal = QStringLiteral("「%1」を読み込めません。").arg(native(source));
-        // A damaged file goes out only when the operator says so.
-        askWhenDamaged(run, source, kind, QStringLiteral("ファイルの保存..."), refusal);
-        askToReplace(run, target, QStringLiteral("ファイルの保存..."),
-                     QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)));
+        const QString title = QStringLiteral("ファイルの保存...");
+        const QString folder = QFileInfo(target).absolutePath();
         TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
-        copyDatabase(source, kind, copy.path(), QFileInfo(target).absolutePath(), progress, refusal);
+        copyDatabase(source, kind, copy.path(), folder, progress, refusal);
+        // The copy, one moment of the source, is what is checked: a damaged
+        // one goes out only when the operator says so.
+        ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
+        checking.report(0);
+        Findings found;
+        try {
+            found = checkFile(copy.path(), kind, CheckAccess::OwnCopyElsewhere, &checking);
+        } catch (const DbError& e) {
+            if (e.fault() == DbFault::DiskError) throw Failure{diskErrorOfCopy(e, QStringLiteral("フォルダ「%1」").arg(native(folder)), kind, source)};
+            throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
+        }
+        checking.finish();
+        askIfDamaged(run, found, source, kind, title);
+        askToReplace(run, target, title, QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)));
         ProgressPacer placing(run.steadyStage(kCopying), 1);
         putCopyInPlace(run, copy.path(), target, progress, &placing);
         copy.release();
@@ -1050,7 +1045,7 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
         if (found.damaged())
             throw Failure{QStringLiteral("「%1」は壊れているため読み込めません（%2）。\r\n").arg(native(source), found.why())
                           + found.details()};
-        askIfUnchecked(run, found, QStringLiteral("「%1」").arg(native(source)), QStringLiteral("ファイルの読込..."));
+        askIfUnchecked(run, found, QStringLiteral("ファイル「%1」").arg(native(source)), QStringLiteral("ファイルの読込..."));
         askToReplace(run, target, QStringLiteral("ファイルの読込..."),
                      QStringLiteral("「%1」を「%2」の内容で置き換えます。よろしいですか。").arg(native(target), native(source)));
         bringUpToDate(copy, kind, native(source));

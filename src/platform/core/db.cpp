@@ -769,13 +769,14 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
         // The step's own code names the cause (a lock on the source, a full
         // disk, …). A read that failed is the source's, a write the new file's.
+        // Damage is met in the source, which alone is read for its pages.
         const int code = rc != SQLITE_DONE ? rc : finished;
         discard();
-        DbError e = DbError::ofSqlite(code, wordsOf(code) + QStringLiteral(": ") + shown);
-        if (e.fault() == DbFault::DiskError) {
-            if (diskAccessOf(code) == DiskAccess::Read) e.setFaultFile(path_, kind_);
-            else e.setFaultFile(targetPath, kind_);
-        }
+        const DbFault fault = dbFaultOfCode(code, wordsOf(code));
+        const bool ofSource = fault == DbFault::Corrupt || (fault == DbFault::DiskError && diskAccessOf(code) == DiskAccess::Read);
+        DbError e = DbError::ofSqlite(code, wordsOf(code) + QStringLiteral(": ") + (ofSource ? QDir::toNativeSeparators(path_) : shown));
+        if (ofSource) e.setFaultFile(path_, kind_);
+        else if (fault == DbFault::DiskError) e.setFaultFile(targetPath, kind_);
         throw e;
     }
     rc = sqlite3_close_v2(dst);

@@ -18,11 +18,14 @@
 //
 // Whole (integrityFindings): SQLite's quick check of every page (each b-tree's
 // pages and cells, the order of the rows, overflow chains, the free list, NOT
-// NULL and CHECK constraints) and, for every index, that its entries are those
+// NULL constraints; the check's connections read only, and SQLite evaluates
+// no CHECK constraint on such a connection) and, for every index, that its entries are those
 // of its table's rows, in order, and unique where it is UNIQUE: what SQLite's
-// full integrity check finds beyond the quick check. On a file of the
-// program's own, which nobody else writes meanwhile, the check runs as passes
-// side by side on their own connections: the quick check; one pass over each
+// full integrity check finds beyond the quick check. The file checked is
+// always a copy of the run's own, which nobody else writes meanwhile (a file
+// restored or read in, the backup's or the copy-out's copy of the data file:
+// what is checked is what is written), and the check runs as passes side by
+// side on their own connections: the quick check; one pass over each
 // table that counts and sums a 64-bit hash of every entry each of its indexes
 // should hold (a partial index only for the rows its WHERE takes); one pass
 // over each index in its order that counts and sums the same hashes of the
@@ -37,9 +40,7 @@
 // its indexes by SQLite's full check of that table: a gap between the passes
 // and SQLite may cost time, never refuse a sound file. So is a table the quick
 // check finds fault with by name ("NULL value in 在庫.倉庫"): the line stands
-// only when SQLite's full check of the table finds it unsound too. A file
-// another program may write meanwhile is checked by SQLite's full check on
-// one connection, which reads one moment of it through SQLite's own reads.
+// only when SQLite's full check of the table finds it unsound too.
 //
 // An index that needs a collation or a function another tool defines (the
 // sqlite3 shell's "uint" or "decimal()", an extension of the operator's)
@@ -78,10 +79,13 @@ using FileFindings = QList<FileFinding>;
 
 // How the file is read by integrityFindings.
 enum class CheckReading {
-    // A file of the run's own that nobody else writes: the passes side by side.
+    // A file of the run's own that nobody else writes, on the data file's
+    // disk: the passes side by side, reading it through a memory map.
     OwnFile,
-    // A file another program may write meanwhile: one read of one moment.
-    SharedFile,
+    // The same on another disk (beside the target of a copy-out, often
+    // removable media), whose read error must end the check, never the
+    // program: the passes read it through SQLite's reads.
+    OwnFileElsewhere,
 };
 
 // The definitions of the file open in db, of the kind, against what the

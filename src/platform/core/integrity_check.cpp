@@ -351,6 +351,7 @@ struct Plan {
     Unknown unknown;
     std::vector<Unchecked> unchecked;
     std::set<QString> uncheckedIndexes;  // by name key
+    bool mapped = false;  // the passes read the file through a memory map
 };
 
 // The condition of a partial index's statement, its tokens as written
@@ -501,24 +502,24 @@ constexpr int kMostThreads = 4;
 
 // Reads the file through a memory map: its pages are taken where the system
 // keeps them, not copied into each connection's cache. Only for a copy of the
-// run's own: a read error of the disk under a map ends the process with a
-// signal instead of failing the read, which the operator's own file may never
-// do.
+// run's own on the data file's disk (CheckReading::OwnFile): a read error of
+// the disk under a map ends the process with a signal instead of failing the
+// read, which may never be the end of a run.
 void readMapped(Db& db, const QString& path)
 {
     db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size() + (1 << 20)));
-    db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
 }
 
 // A connection of a pass, with the functions of the passes, the stand-ins of
 // what other tools define and, when there is a stop flag, a stop when it
 // becomes true.
-Db passConnection(const QString& path, DbKind kind, const Unknown& unknown, const std::atomic<bool>* stop)
+Db passConnection(const QString& path, DbKind kind, const Plan& plan, const std::atomic<bool>* stop)
 {
     Db db = Db::openReadOnly(path, kind);
-    readMapped(db, path);
+    if (plan.mapped) readMapped(db, path);
+    db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
     sqlite3* h = db.handle();
-    registerStandIns(h, unknown);
+    registerStandIns(h, plan.unknown);
     if (stop)
         sqlite3_progress_handler(
             h, 100000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
@@ -544,15 +545,14 @@ QStringList rowsOf(Db& db, const QString& sql)
 using Pass = std::function<void(Db&)>;
 
 // Runs the passes on up to one thread each, every thread with its connection.
-void runPasses(const QString& path, DbKind kind, const Unknown& unknown, const std::vector<Pass>& passes,
-               const std::atomic<bool>* stop)
+void runPasses(const QString& path, DbKind kind, const Plan& plan, const std::vector<Pass>& passes, const std::atomic<bool>* stop)
 {
     std::atomic<size_t> next{0};
     const int threads = std::min({QThread::idealThreadCount(), kMostThreads, static_cast<int>(passes.size())});
     std::vector<std::future<void>> running;
     for (int t = 0; t < threads; ++t)
         running.push_back(std::async(std::launch::async, [&] {
-            Db db = passConnection(path, kind, unknown, stop);
+            Db db = passConnection(path, kind, plan, stop);
             for (size_t i = next++; i < passes.size() && !(stop && stop->load()); i = next++) passes[i](db);
         }));
     std::exception_ptr failed;
@@ -660,35 +660,6 @@ QString tableNamedBy(const QString& line, const QStringList& tables)
     return named;
 }
 
-// The most memory the page cache of SQLite's full check of a file another
-// program may write takes: 256 MiB. That check reads each b-tree's pages and
-// looks up every row's entries in its indexes; in a cache smaller than the
-// file, pages it dropped are read again, each read a call into the system.
-// Cached, a page is read once, but each page the cache holds is memory the
-// system hands out first, which costs about as much as a read: on a 1.8 GB
-// book of 1 KB pages the check was a fifth faster with 256 MiB than with
-// 16 MB, and no faster with 1 GiB or the whole file (on one of 4 KB pages
-// the size made no clear difference). 256 MiB holds a book of a million
-// ledger rows (200 MB) whole and is memory any desktop gives the minutes of
-// a copy-out; the cache grows only as pages are read, so a small file takes
-// what it is.
-constexpr qint64 kMostSharedCheckCache = qint64(256) << 20;
-
-// What SQLite keeps beside each page in its cache (its page header and the
-// b-tree's, and the allocation's), counted within the limit: about 300 bytes.
-constexpr qint64 kCachedPageExtra = 320;
-
-// Gives the connection of that check a page cache that holds the whole file
-// as it lies (its pages, and a few more should it grow before the check
-// reads it), within kMostSharedCheckCache.
-void cacheWholeFile(Db& db)
-{
-    const qint64 pageSize = std::max<qint64>(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong(), 512);
-    const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-    const qint64 most = kMostSharedCheckCache / (pageSize + kCachedPageExtra);
-    db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(std::min(pages + 256, most)));
-}
-
 }  // namespace
 
 FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop)
@@ -697,17 +668,7 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
     {
         Db db = Db::openReadOnly(path, kind);
         plan = planOf(db, kind);
-        if (reading == CheckReading::SharedFile) {
-            // One statement: one read of one moment of the file, through
-            // SQLite's reads (never a map: see readMapped) into a cache that
-            // holds the file.
-            Collector found(limit, plan);
-            cacheWholeFile(db);
-            QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
-            while (db.next(q)) found.checked(q.value(0).toString());
-            for (const Unchecked& u : plan.unchecked) found.unchecked(u);
-            return found.take();
-        }
+        plan.mapped = reading == CheckReading::OwnFile;
     }
 
     Collector found(limit, plan);
@@ -796,11 +757,11 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
                 }
             }
         });
-    runPasses(path, kind, plan.unknown, ordered, stop);
+    runPasses(path, kind, plan, ordered, stop);
     if (!handedOver.empty() && !(stop && stop->load())) {
         std::vector<Pass> checks;
         for (size_t k : handedOver) checks.push_back(byTable(plan.tables[k].name));
-        runPasses(path, kind, plan.unknown, checks, stop);
+        runPasses(path, kind, plan, checks, stop);
     }
     if (stop && stop->load()) return found.take();
 
@@ -818,7 +779,7 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
     std::vector<Pass> confirming;
     for (const auto& [table, lines] : aboutTable)
         if (!soundByTable.count(table)) confirming.push_back(byTable(table));
-    if (!confirming.empty()) runPasses(path, kind, plan.unknown, confirming, stop);
+    if (!confirming.empty()) runPasses(path, kind, plan, confirming, stop);
     if (stop && stop->load()) return found.take();
     for (const auto& [table, lines] : aboutTable)
         if (!soundByTable[table])
