@@ -42,8 +42,9 @@
 // is one moment of the source: it holds SQLite's shared lock on the source,
 // and a source that another program changed meanwhile (its header, size or
 // times, or a journal or log beside it that came, went or changed) is copied
-// again a few times, then refused as in use. A damaged file is copied out
-// only when the operator says so.
+// again a few times, then refused as in use (the operator told whether
+// another program held it locked or changed it). A damaged file is copied
+// out only when the operator says so.
 //
 // The check of a file saved, restored or read in (file_check.h): a database
 // file of the kind (its application id), of a schema step this program
@@ -53,10 +54,12 @@
 // page sound, every index agreeing with its table's rows). A refusal names
 // what is wrong. A file with indexes the program cannot check (they need a
 // collation or a function of another tool) goes on, in every run, only when
-// the operator agrees to the question that names them. A file restored or read in is checked as the run's own copy
-// by passes side by side; a save checks its copy of the data file while it
-// packs it, and asks before it writes anything; a file copied out is checked
-// as it lies, in one read of one moment (another program may write it).
+// the operator agrees to the question that names them. What is checked is
+// always the run's own copy, by passes side by side: a file restored or read
+// in before it is put in place; a save checks its copy of the data file
+// while it packs it, and asks before it writes anything; a copy-out checks
+// its copy beside the target, one moment of the data file, before it is put
+// in place.
 //
 // A disk error SQLite meets on the way (EIO from a read, a write or a sync)
 // is never taken for damage: the operator is told of a read or write error
