@@ -11,6 +11,7 @@
 #include "operator_indexes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <unistd.h>
@@ -39,6 +40,17 @@ void remakeInUtf16(const QString& source, const QString& target)
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA encoding")).toString(), QStringLiteral("UTF-16le"));
 }
 
+// A book of 3,000 customers and a copy of it in a folder of its own, which
+// another tool changed by add: the copy's path.
+QString changedByAnotherTool(const DataFolderFixture& fx, const Spoil& add)
+{
+    fillText(G.gDataFile, 3000);
+    const QString source = madeFolder(fx.dir.filePath(QStringLiteral("disk"))) + QStringLiteral("/手を入れたファイル.mdb");
+    if (!QFile::copy(G.gDataFile, source)) qFatal("the book could not be copied");
+    add(source);
+    return source;
+}
+
 }  // namespace
 
 class TestOperatorFiles : public QObject {
@@ -58,11 +70,7 @@ void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore(
     QFETCH(Spoil, add);
     QFETCH(QString, named);
     DataFolderFixture fx;
-    fillText(G.gDataFile, 3000);
-    const QString disk = madeFolder(fx.dir.filePath(QStringLiteral("disk")));
-    const QString source = disk + QStringLiteral("/手を入れたファイル.mdb");
-    QVERIFY(QFile::copy(G.gDataFile, source));
-    add(source);
+    const QString source = changedByAnotherTool(fx, add);
     QCOMPARE(integrityOf(source) == QLatin1String("ok"), named.isEmpty());
     fillText(G.gDataFile, 10, 500000);
     const QByteArray before = bytesOf(G.gDataFile);
@@ -128,11 +136,7 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
     QFETCH(Spoil, add);
     QFETCH(QString, named);
     DataFolderFixture fx;
-    fillText(G.gDataFile, 3000);
-    const QString disk = madeFolder(fx.dir.filePath(QStringLiteral("disk")));
-    const QString source = disk + QStringLiteral("/手を入れたファイル.mdb");
-    QVERIFY(QFile::copy(G.gDataFile, source));
-    add(source);
+    const QString source = changedByAnotherTool(fx, add);
     fillText(G.gDataFile, 10, 500000);
     const auto no = [](BackupAsk&) { return false; };
     // Each run asks one question that names the index in Japanese; No cancels it.
@@ -187,7 +191,7 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
     QCOMPARE(customerCount(G.gDataFile), customerCount(source));
 
     // Copy-out.
-    const QString target = disk + QStringLiteral("/持ち出し.mdb");
+    const QString target = QFileInfo(source).absolutePath() + QStringLiteral("/持ち出し.mdb");
     ScriptedOperator notCopying;
     notCopying.answer = no;
     r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, notCopying.callbacks());
