@@ -465,24 +465,15 @@ struct Findings {
     }
 };
 
-// How checkFile opens the file.
-enum class CheckAccess {
-    // A copy of the run's own in its work folder: opened for writing, so that
-    // SQLite rolls back a save that a journal beside it shows unfinished, as
-    // the program itself does when it opens a file.
-    OwnCopy,
-    // The same on another disk than the data file's (beside the target of a
-    // copy-out): read without a memory map (CheckReading::OwnFileElsewhere).
-    OwnCopyElsewhere,
-};
-
-// The check of a file of the kind (file_check.h), run on the caller's
-// thread: its kind and version (as opening does; DbError when the file
-// cannot be opened as a file of the kind), then its definitions against the
+// The check of a copy of the run's own of a file of the kind (file_check.h),
+// read as reading says, run on the caller's thread: its kind and version (as
+// opening does, for writing, so that SQLite rolls back a save that a journal
+// beside it shows unfinished, as the program itself does when it opens a
+// file; DbError when it cannot be opened as a file of the kind), then its definitions against the
 // schema steps up to its own step, then its being whole (the passes that
 // find what SQLite's full check finds, side by side). When *stop becomes
 // true the check ends early (its findings are then not to be used).
-Findings checkFileHere(const QString& path, DbKind kind, CheckAccess access, const std::atomic<bool>* stop = nullptr)
+Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, const std::atomic<bool>* stop = nullptr)
 {
     Findings found;
     std::optional<Db> db(Db::openAsIs(path, kind));
@@ -490,8 +481,7 @@ Findings checkFileHere(const QString& path, DbKind kind, CheckAccess access, con
         found.found = schemaFindings(*db, kind);
         db.reset();
         if (!found.found.isEmpty()) return found;
-        found.found = integrityFindings(path, kind, access == CheckAccess::OwnCopy ? CheckReading::OwnFile : CheckReading::OwnFileElsewhere,
-                                        20, stop);
+        found.found = integrityFindings(path, kind, reading, 20, stop);
     } catch (const DbError& e) {
         // A damaged file may stop the check itself ("database disk image is malformed").
         if (e.fault() != DbFault::Corrupt) throw;
@@ -501,10 +491,10 @@ Findings checkFileHere(const QString& path, DbKind kind, CheckAccess access, con
 }
 
 // The same beside the caller while the progress is served.
-Findings checkFile(const QString& path, DbKind kind, CheckAccess access, ProgressPacer* pacer)
+Findings checkFile(const QString& path, DbKind kind, CheckReading reading, ProgressPacer* pacer)
 {
     Findings found;
-    serveWhile([&] { found = checkFileHere(path, kind, access); }, pacer);
+    serveWhile([&] { found = checkFileHere(path, kind, reading); }, pacer);
     return found;
 }
 
@@ -514,7 +504,7 @@ Findings checkFile(const QString& path, DbKind kind, CheckAccess access, Progres
 class CheckBeside {
 public:
     CheckBeside(const QString& path, DbKind kind)
-        : running_(std::async(std::launch::async, [this, path, kind] { return checkFileHere(path, kind, CheckAccess::OwnCopy, &stop_); }))
+        : running_(std::async(std::launch::async, [this, path, kind] { return checkFileHere(path, kind, CheckReading::OwnFile, &stop_); }))
     {
     }
     ~CheckBeside()
@@ -545,6 +535,18 @@ QString diskErrorOfCopy(const DbError& e, const QString& place, DbKind kind, con
 {
     return diskErrorText(e.sqliteCode(), place) + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source))
            + QStringLiteral("\r\n詳細: ") + e.reason();
+}
+
+// A folder as the messages name it: "フォルダ「…」".
+QString folderWords(const QString& folder) { return QStringLiteral("フォルダ「%1」").arg(native(folder)); }
+
+// Why a run that copies the file of the kind at source stops when the check
+// of its copy in folder failed: a disk error is of folder's disk, with the
+// source as it was; anything else follows refusal.
+Failure checkFailed(const DbError& e, const QString& folder, DbKind kind, const QString& source, const QString& refusal)
+{
+    if (e.fault() == DbFault::DiskError) return Failure{diskErrorOfCopy(e, folderWords(folder), kind, source)};
+    return Failure{refusal + QStringLiteral("\r\n") + e.explained()};
 }
 
 // A file with indexes the program cannot check (they need a collation or a
@@ -599,7 +601,7 @@ void copyDatabase(const QString& source, DbKind kind, const QString& copyPath, c
         if (e.fault() == DbFault::DiskError) {
             // The copy tells which file the disk failed under (Db::backupTo).
             const bool ofSource = e.faultFile() == src->path();
-            why = diskErrorOfCopy(e, ofSource ? sourcePlace : QStringLiteral("フォルダ「%1」").arg(native(writtenIn)), kind, source);
+            why = diskErrorOfCopy(e, ofSource ? sourcePlace : folderWords(writtenIn), kind, source);
         }
         throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + why};
     }
@@ -807,7 +809,7 @@ QString explainedForCopy(const DbError& e, const QString& copy, const QString& n
     case DbFault::Corrupt: what = QStringLiteral("ファイルが壊れています。"); break;
     case DbFault::MissingTable: what = QStringLiteral("ファイルに必要な表または項目がありません。"); break;
     case DbFault::DiskError:
-        what = diskErrorText(e.sqliteCode(), QStringLiteral("フォルダ「%1」").arg(native(WorkFolder::outerFolder(copy))));
+        what = diskErrorText(e.sqliteCode(), folderWords(WorkFolder::outerFolder(copy)));
         break;
     default: what = dbFaultText(e.fault()); break;
     }
@@ -899,7 +901,7 @@ QString DefrostKT(const Run& run, const QString& archive, const QString& current
     pacer.report(0);
     Findings found;
     try {
-        found = checkFile(restored, DbKind::Data, CheckAccess::OwnCopy, &pacer);
+        found = checkFile(restored, DbKind::Data, CheckReading::OwnFile, &pacer);
     } catch (const DbError& e) {
         throw Failure{refusalText(e, ReadIn::Restore, DbKind::Data, entry.name, restored)};
     }
@@ -990,10 +992,9 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         checking.report(0);
         Findings found;
         try {
-            found = checkFile(copy.path(), kind, CheckAccess::OwnCopyElsewhere, &checking);
+            found = checkFile(copy.path(), kind, CheckReading::OwnFileElsewhere, &checking);
         } catch (const DbError& e) {
-            if (e.fault() == DbFault::DiskError) throw Failure{diskErrorOfCopy(e, QStringLiteral("フォルダ「%1」").arg(native(folder)), kind, source)};
-            throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
+            throw checkFailed(e, folder, kind, source, refusal);
         }
         checking.finish();
         askIfDamaged(run, found, source, kind, title);
@@ -1037,7 +1038,7 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
         checking.report(0);
         Findings found;
         try {
-            found = checkFile(copy, kind, CheckAccess::OwnCopy, &checking);
+            found = checkFile(copy, kind, CheckReading::OwnFile, &checking);
         } catch (const DbError& e) {
             throw Failure{refusalText(e, ReadIn::Copy, kind, native(source), copy)};
         }
@@ -1086,9 +1087,7 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
                 found = check.result(&checking);
             } catch (const DbError& e) {
                 // The copy checked lies in a work folder beside the data file.
-                if (e.fault() == DbFault::DiskError)
-                    throw Failure{diskErrorOfCopy(e, QStringLiteral("フォルダ「%1」").arg(native(data.absolutePath())), DbKind::Data, dataFile)};
-                throw Failure{refusal + QStringLiteral("\r\n") + e.explained()};
+                throw checkFailed(e, data.absolutePath(), DbKind::Data, dataFile, refusal);
             }
             checking.finish();
             askIfDamaged(run, found, dataFile, DbKind::Data, str(kBackupSaveTitle));
