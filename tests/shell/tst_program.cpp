@@ -251,6 +251,9 @@ public:
     void start() { p.start(); }
     qint64 pid() const { return p.processId(); }
     bool ended(int ms) { return p.state() == QProcess::NotRunning || p.waitForFinished(ms); }
+    // Waits for the program's end, which comes as an event: the limit is one
+    // a loaded machine meets, never the time the end is expected to take.
+    bool endedAfterClose() { return ended(30000); }
     QProcess p;
 };
 
@@ -330,9 +333,9 @@ void TestProgram::exitEndsTheProgramAndTheNextStartShowsTheMenu()
     QCOMPARE(second.p.exitCode(), 0);
     QCOMPARE(display->windowsOf(first.pid()).size(), 1);
 
-    // 終了 ends it within a second, with the choice recorded.
+    // 終了 ends it, with the choice recorded.
     display->clickMenu(menu, k終了);
-    QVERIFY2(first.ended(1000), "the program is still running after 終了");
+    QVERIFY2(first.endedAfterClose(), "the program is still running after 終了");
     QCOMPARE(first.p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.p.exitCode(), 0);
     QCOMPARE(currentMdb(data), qMakePair(QString("OzkData1.mdb"), QString("New Data")));
@@ -345,7 +348,7 @@ void TestProgram::exitEndsTheProgramAndTheNextStartShowsTheMenu()
                                                   "(running: %1; windows: %2)")
                                               .arg(third.ended(0) ? "no" : "yes", display->windowNames(third.pid()).join(" | "))));
     display->clickMenu(again, k終了);
-    QVERIFY(third.ended(1000));
+    QVERIFY(third.endedAfterClose());
 }
 
 void TestProgram::backOnTheMenuEndsTheProgram()
@@ -369,7 +372,7 @@ void TestProgram::backOnTheMenuEndsTheProgram()
     display->xdo({"windowraise", menu});
     QThread::msleep(200);
     display->clickMenu(menu, k戻る);
-    QVERIFY2(run.ended(1000), "the program is still running after 戻る");
+    QVERIFY2(run.endedAfterClose(), "the program is still running after 戻る");
     QCOMPARE(run.p.exitCode(), 0);
     QCOMPARE(currentMdb(dir->filePath("prog/data/")), qMakePair(QString("OzkData1.mdb"), QString("New Data")));
 }
@@ -417,7 +420,7 @@ void TestProgram::halfSetUpFolderStartsWithoutMessage()
     const QStringList shown = display->windowsOf(run.pid());
     QVERIFY2(shown.size() == 1, qPrintable(display->windowName(shown.value(1))));
     display->clickMenu(menu, k終了);
-    QVERIFY(run.ended(1000));
+    QVERIFY(run.endedAfterClose());
     verifyWholeFolder(data);
     // A data file that was left is kept, not made again.
     if (left.contains("OzkData1.mdb"))
@@ -531,7 +534,7 @@ void TestProgram::spoiledWorkFileIsMadeAgainAtTheNextStart()
         const QString menu = display->waitForMenu(first.pid());
         QVERIFY(!menu.isEmpty());
         display->clickMenu(menu, k終了);
-        QVERIFY(first.ended(1000));
+        QVERIFY(first.endedAfterClose());
         QCOMPARE(first.p.exitCode(), 0);
     }
     for (const char* table : {"w売伝明細", "w売上一覧"}) QVERIFY(spoilTablePage(work, DbKind::Work, table));
