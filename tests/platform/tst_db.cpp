@@ -12,11 +12,15 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(DbKind)
+Q_DECLARE_METATYPE(DbFault)
+Q_DECLARE_METATYPE(FailingDisk::Op)
 
 class TestDb : public QObject {
     Q_OBJECT
 
 private slots:
+    // Under the program's own VFS, before the first connection.
+    void initTestCase() { FailingDisk::install(); }
     void openingMissingFileFailsWithoutCreatingIt_data();
     void openingMissingFileFailsWithoutCreatingIt();
     void foreignFilesAreRefusedUntouched_data();
@@ -470,22 +474,37 @@ void TestDb::damageMetPartwayIsNotTheEndOfTheRows()
 
 void TestDb::diskErrorMetPartwayIsToldAsADiskError_data()
 {
-    // How the connection is opened (as in the tests above), and whether the
-    // data file is named: it is when it is the connection's only file.
+    // How the connection is opened (as in the tests above), what the disk
+    // fails (as SQLite's unix VFS fails it: a read of EIO reaches the program
+    // as SQLITE_CORRUPT, "database disk image is malformed"; a write of the
+    // file or its journal with EIO, or with ENOSPC as a full disk), and what
+    // the operator is told of the data file's folder.
     QTest::addColumn<QString>("shape");
-    QTest::addColumn<bool>("named");
-    QTest::newRow("data alone") << "data" << true;
-    QTest::newRow("data, work attached") << "data+work" << false;
+    QTest::addColumn<FailingDisk::Op>("failing");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<DbFault>("fault");
+    QTest::addColumn<QString>("told");
+    const QString read = QStringLiteral("のあるディスクで読み込みエラーが発生しました。");
+    const QString write = QStringLiteral("のあるディスクで書き込みエラーが発生しました。");
+    const QString full = QStringLiteral("のあるディスクの空き容量が足りません。");
+    QTest::newRow("data alone, a read partway") << "data" << FailingDisk::Op::Read << EIO << DbFault::DiskError << read;
+    QTest::newRow("data, work attached, a read partway") << "data+work" << FailingDisk::Op::Read << EIO << DbFault::DiskError << read;
+    QTest::newRow("data, work attached, a write of a save") << "data+work" << FailingDisk::Op::Write << EIO << DbFault::DiskError << write;
+    QTest::newRow("data, work attached, a save on a full disk") << "data+work" << FailingDisk::Op::Write << ENOSPC << DbFault::Full << full;
 }
 
-// A read of the data file that the disk fails in daily work (EIO, as a disk
-// going bad gives) is a read error of the disk, with the file named where it
-// can be told: never a damaged file to restore from a backup.
+// A read or a write of the data file (or its journal) that the disk fails in
+// daily work (EIO, as a disk going bad gives; ENOSPC, a full disk) is a read
+// or write error of the disk, or a full disk, in the data file's folder:
+// never a damaged file to restore from a backup. The file is named whichever
+// files the connection has: the program's VFS saw which one failed.
 void TestDb::diskErrorMetPartwayIsToldAsADiskError()
 {
     QFETCH(QString, shape);
-    QFETCH(bool, named);
-    FailingDisk::install();
+    QFETCH(FailingDisk::Op, failing);
+    QFETCH(int, error);
+    QFETCH(DbFault, fault);
+    QFETCH(QString, told);
     DataFolderFixture fx;
     constexpr int kRows = 3000;
     fx.data().exec(QStringLiteral(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
@@ -493,28 +512,38 @@ void TestDb::diskErrorMetPartwayIsToldAsADiskError()
                    {kRows});
     const Book book = bookOf(G);
     Db db = shape == "data+work" ? book.openDataWithWork() : book.openData();
-    const QString statement = QStringLiteral(R"(SELECT "code", "名称" FROM main."顧客マスタ" ORDER BY rowid)");
-    int read = 0;
     std::optional<DbError> met;
-    try {
-        QSqlQuery q = db.exec(statement);
-        QVERIFY(db.next(q));
-        ++read;
-        const FailingDisk disk(FailingDisk::Op::Read, QFileInfo(G.gDataFile).fileName());
-        while (db.next(q)) ++read;
-    } catch (const DbError& e) {
-        met = e;
+    if (failing == FailingDisk::Op::Read) {
+        const QString statement = QStringLiteral(R"(SELECT "code", "名称" FROM main."顧客マスタ" ORDER BY rowid)");
+        int read = 0;
+        try {
+            QSqlQuery q = db.exec(statement);
+            QVERIFY(db.next(q));
+            ++read;
+            const FailingDisk disk(failing, QFileInfo(G.gDataFile).fileName(), 1, error);
+            while (db.next(q)) ++read;
+        } catch (const DbError& e) {
+            met = e;
+        }
+        QVERIFY2(read > 0 && read < kRows, qPrintable(QString::number(read)));
+    } else {
+        try {
+            const FailingDisk disk(failing, QFileInfo(G.gDataFile).fileName(), 1, error);
+            db.transaction([&] { db.exec(QStringLiteral(R"(UPDATE main."顧客マスタ" SET "住所1" = '保存できない住所')")); });
+        } catch (const DbError& e) {
+            met = e;
+        }
+        QCOMPARE(db.scalar(QStringLiteral(R"(SELECT count(*) FROM main."顧客マスタ" WHERE "住所1" = '保存できない住所')")).toInt(), 0);
     }
-    QVERIFY2(read > 0 && read < kRows, qPrintable(QString::number(read)));
     QVERIFY(met);
-    QCOMPARE(met->fault(), DbFault::DiskError);
-    QCOMPARE(met->faultFile(), named ? G.gDataFile : QString());
-    const QString told = met->explained();
-    const QString where = named ? QStringLiteral("「%1」のあるディスクで").arg(QDir::toNativeSeparators(G.gDataFile))
-                                : QStringLiteral("ディスクで");
-    QVERIFY2(told.startsWith(where + QStringLiteral("読み込みエラーが発生しました。")), qPrintable(told));
-    QVERIFY2(!told.contains(QStringLiteral("壊れ")) && !told.contains(QStringLiteral("復元")), qPrintable(told));
-    QVERIFY(told.contains(QStringLiteral("詳細: ") + met->reason()));
+    QCOMPARE(met->fault(), fault);
+    QCOMPARE(met->faultFile(), G.gDataFile);
+    QCOMPARE(met->systemError(), error);
+    const QString explained = met->explained();
+    QVERIFY2(explained.startsWith(QStringLiteral("フォルダ「%1」").arg(QDir::toNativeSeparators(QFileInfo(G.gDataFile).absolutePath())) + told), qPrintable(explained));
+    QVERIFY2(!explained.contains(QStringLiteral("壊れ")) && !explained.contains(QStringLiteral("復元")), qPrintable(explained));
+    QVERIFY(explained.contains(QStringLiteral("詳細: ") + met->reason()));
+    QVERIFY2(met->reason().contains(QDir::toNativeSeparators(G.gDataFile)), qPrintable(met->reason()));
 }
 
 QTEST_GUILESS_MAIN(TestDb)
