@@ -9,8 +9,9 @@
 // - a sync (fsync): SQLITE_IOERR_FSYNC with the last error EIO.
 // Two kinds of fault: from the nth read, write or sync of a file on, every
 // one fails, until the fault goes; or one read of one page of a database
-// file (the read that covers a byte offset) fails once, as a bad sector
-// that fails the first time it is read.
+// file fails once, as a bad sector that fails the first time it is read
+// (SQLite's reads of a few bytes of the header, at opening and at each
+// transaction, are not reads of the page).
 //
 // It is a VFS of the test's wrapped around the system's default one
 // ("unix"), made the default VFS of the test process before the program's
@@ -69,8 +70,9 @@ public:
             s.offset = -1;
         });
     }
-    // One read of the database file whose path holds fragment, the first
-    // that covers byte offset, fails with EIO; the reads after it succeed.
+    // The first read of the page at byte offset (a read of 512 bytes or
+    // more from there) of the database file whose path holds fragment fails
+    // with EIO; the reads after it succeed.
     struct OneRead {
         QString fragment;
         qint64 offset;
@@ -112,7 +114,7 @@ private:
         std::string fragment;
         int nth = 1;
         int error = EIO;
-        qint64 offset = -1;  // the one read's byte, or -1 for every op from the nth
+        qint64 offset = -1;  // the page of the one read, or -1 for every op from the nth
         int seen = 0;
         int failed = 0;
     };
@@ -153,7 +155,7 @@ private:
         if (!s.set || op != s.op || !file->name || !std::strstr(file->name, s.fragment.c_str())) return 0;
         if (s.offset >= 0) {
             // The one read of a page of the database file.
-            if (!(file->flags & SQLITE_OPEN_MAIN_DB) || s.failed > 0 || s.offset < offset || s.offset >= offset + amount) return 0;
+            if (!(file->flags & SQLITE_OPEN_MAIN_DB) || s.failed > 0 || offset != s.offset || amount < 512) return 0;
         } else if (++s.seen < s.nth) {
             return 0;
         }

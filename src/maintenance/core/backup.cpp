@@ -322,9 +322,6 @@ public:
                               .arg(native(folder), dir_.errorString())};
     }
     QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
-    // The folder a file of a work folder lies in as the operator knows it:
-    // the one that holds the (hidden) work folder.
-    static QString outerFolder(const QString& pathInWork) { return QFileInfo(QFileInfo(pathInWork).absolutePath()).absolutePath(); }
     // Removes the folder with what is left in it while the progress is served
     // (a large file takes a while to go).
     void remove(ProgressPacer* pacer)
@@ -528,24 +525,55 @@ private:
     std::future<Findings> running_;
 };
 
-// A disk error met while a run copied a file of the kind at source (which
-// it only reads) for the operator: a read or write error of the disk that
-// holds place (diskErrorText), that the source is as it was, and the reason.
-QString diskErrorOfCopy(const DbError& e, const QString& place, DbKind kind, const QString& source)
-{
-    return diskErrorText(e.sqliteCode(), place) + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source))
-           + QStringLiteral("\r\n詳細: ") + e.reason();
-}
-
 // A folder as the messages name it: "フォルダ「…」".
 QString folderWords(const QString& folder) { return QStringLiteral("フォルダ「%1」").arg(native(folder)); }
 
+// The folder the operator knows a file of a run by: its own folder, or for a
+// file in a work folder of the run's own (".ozkwork-…"), the folder that
+// holds that one. The copy-out's copy beside the target lies in the
+// target's folder.
+QString knownFolderOf(const QString& file)
+{
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    return QDir::match(kWorkPattern, folder.fileName()) ? folder.absolutePath() : folder.absoluteFilePath();
+}
+
+// What the disk did, for a failure of its (DbFault::DiskError, or Full):
+// they are told as the disk's, never as the file's damage.
+bool diskFault(const DbError& e) { return e.fault() == DbFault::DiskError || e.fault() == DbFault::Full; }
+
+// A disk failure met while a run copied or checked a file of the kind at
+// source (which it only reads), for the operator: a read or write error, or
+// a full disk, of the folder the operator knows the failed file by (the data
+// file's folder, the target's, or the data folder for the run's own copies
+// there; folder when the file is not known), that the source is as it was,
+// and the system's words (no hidden path of the run's own).
+QString diskErrorOfCopy(const DbError& e, const QString& folder, DbKind kind, const QString& source)
+{
+    const QString place = folderWords(e.faultFile().isEmpty() ? folder : knownFolderOf(e.faultFile()));
+    const QString what = e.fault() == DbFault::Full ? place + QStringLiteral("のある") + dbFaultText(DbFault::Full)
+                                                    : diskErrorText(e.sqliteCode(), place);
+    const QString detail = e.systemError() != 0 ? qt_error_string(e.systemError()) : e.reason();
+    return what + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n詳細: ")
+           + detail;
+}
+
+// The words of a source another program kept out of reach: held locked for
+// writing, or changed while it was read (copy-in's refusal of a file in use).
+QString inUseText(bool lockedForWriting)
+{
+    return dbFaultText(DbFault::Locked)
+           + (lockedForWriting ? QStringLiteral("\r\n詳細: 他のプログラムが書き込みのためにファイルをロックしています。")
+                               : QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。"));
+}
+
 // Why a run that copies the file of the kind at source stops when the check
-// of its copy in folder failed: a disk error is of folder's disk, with the
-// source as it was; anything else follows refusal.
+// of its copy in folder failed: a disk failure is of folder's disk (or of the
+// data file's, when the data file's was), with the source as it was;
+// anything else follows refusal.
 Failure checkFailed(const DbError& e, const QString& folder, DbKind kind, const QString& source, const QString& refusal)
 {
-    if (e.fault() == DbFault::DiskError) return Failure{diskErrorOfCopy(e, folderWords(folder), kind, source)};
+    if (diskFault(e)) return Failure{diskErrorOfCopy(e, folder, kind, source)};
     return Failure{refusal + QStringLiteral("\r\n") + e.explained()};
 }
 
@@ -581,29 +609,29 @@ void askIfDamaged(const Run& run, const Findings& found, const QString& path, Db
 
 // The file at source copied through SQLite's backup into copyPath (a new
 // file in the folder writtenIn, or in a work folder there), the source
-// opened for reading only as a file of the kind. A disk error names the
-// source when a read failed, else writtenIn: the copy is all that is written.
+// opened for reading only as a file of the kind, as one moment of it. A disk
+// failure names the folder of the file the disk failed under (Db::backupTo
+// tells the source from the copy); a source another program held locked for
+// writing is refused as in use, as a copy-in refuses it.
 void copyDatabase(const QString& source, DbKind kind, const QString& copyPath, const QString& writtenIn,
                   const ProgressFn& progress, const QString& refusal)
 {
-    const QString sourcePlace = QStringLiteral("「%1」").arg(native(source));
+    const auto why = [&](const DbError& e) {
+        if (diskFault(e)) return diskErrorOfCopy(e, writtenIn, kind, source);
+        if (e.fault() == DbFault::Locked) return inUseText(true);
+        return e.explained();
+    };
     std::unique_ptr<Db> src;
     try {
         src = std::make_unique<Db>(Db::openReadOnly(source, kind));
     } catch (const DbError& e) {
-        throw Failure{refusal + QStringLiteral("\r\n")
-                      + (e.fault() == DbFault::DiskError ? diskErrorOfCopy(e, sourcePlace, kind, source) : e.explained())};
+        throw Failure{refusal + QStringLiteral("\r\n") + why(e)};
     }
     try {
         if (!src->backupTo(copyPath, progress)) throw Stop();
     } catch (const DbError& e) {
-        QString why = e.explained();
-        if (e.fault() == DbFault::DiskError) {
-            // The copy tells which file the disk failed under (Db::backupTo).
-            const bool ofSource = e.faultFile() == src->path();
-            why = diskErrorOfCopy(e, ofSource ? sourcePlace : folderWords(writtenIn), kind, source);
-        }
-        throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + why};
+        const QString cannot = e.fault() == DbFault::Locked ? refusal : QStringLiteral("「%1」をコピーできません。").arg(native(source));
+        throw Failure{cannot + QStringLiteral("\r\n") + why(e)};
     }
 }
 
@@ -805,15 +833,15 @@ QString reasonForCopy(const DbError& e, const QString& copy, const QString& name
 QString explainedForCopy(const DbError& e, const QString& copy, const QString& name)
 {
     QString what;
+    const QString place = folderWords(knownFolderOf(e.faultFile().isEmpty() ? copy : e.faultFile()));
     switch (e.fault()) {
     case DbFault::Corrupt: what = QStringLiteral("ファイルが壊れています。"); break;
     case DbFault::MissingTable: what = QStringLiteral("ファイルに必要な表または項目がありません。"); break;
-    case DbFault::DiskError:
-        what = diskErrorText(e.sqliteCode(), folderWords(WorkFolder::outerFolder(copy)));
-        break;
+    case DbFault::DiskError: what = diskErrorText(e.sqliteCode(), place); break;
+    case DbFault::Full: what = place + QStringLiteral("のある") + dbFaultText(e.fault()); break;
     default: what = dbFaultText(e.fault()); break;
     }
-    const QString reason = reasonForCopy(e, copy, name);
+    const QString reason = e.systemError() != 0 ? qt_error_string(e.systemError()) : reasonForCopy(e, copy, name);
     return what.isEmpty() ? reason : what + QStringLiteral("\r\n詳細: ") + reason;
 }
 
@@ -1030,9 +1058,8 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
         }
         if (copied == MomentCopy::Stopped) throw Stop();
         if (copied == MomentCopy::Locked || copied == MomentCopy::InUse)
-            throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n") + dbFaultText(DbFault::Locked)
-                          + (copied == MomentCopy::Locked ? QStringLiteral("\r\n詳細: 他のプログラムが書き込みのためにファイルをロックしています。")
-                                                          : QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。"))};
+            throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n")
+                          + inUseText(copied == MomentCopy::Locked)};
         refuseOtherEncoding(copy, ReadIn::Copy, kind, native(source));
         ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
         checking.report(0);
