@@ -415,10 +415,12 @@ DiskAccess diskAccessOf(int sqliteCode)
     }
 }
 
-QString diskErrorText(int sqliteCode, const QString& place)
+QString diskErrorText(int sqliteCode, const QString& place) { return diskErrorText(diskAccessOf(sqliteCode), place); }
+
+QString diskErrorText(DiskAccess access, const QString& place)
 {
     QString error;
-    switch (diskAccessOf(sqliteCode)) {
+    switch (access) {
     case DiskAccess::Read: error = QStringLiteral("読み込みエラー"); break;
     case DiskAccess::Write: error = QStringLiteral("書き込みエラー"); break;
     case DiskAccess::ReadOrWrite: error = QStringLiteral("読み書きのエラー"); break;

@@ -129,6 +129,8 @@ DiskAccess diskAccessOf(int sqliteCode);
 // "「…」", "フォルダ「…」"; no place when empty), and to check that disk.
 // No word of damage: the file may well be whole.
 QString diskErrorText(int sqliteCode, const QString& place = {});
+// The same for a read or a write that failed.
+QString diskErrorText(DiskAccess access, const QString& place = {});
 
 class Db {
 public:
