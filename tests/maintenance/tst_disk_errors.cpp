@@ -7,16 +7,25 @@
 // test's (failing_disk.h) under the program's own, as SQLite's unix VFS
 // fails: a read of EIO reaches SQLite's callers as "database disk image is
 // malformed", and a page SQLite's check cannot read is a line of its result.
+// The runs' own steps on files (packing, writing and joining a set's parts,
+// the copy-in's copy, syncs) meet the system's calls failing as a failing or
+// full disk fails them (failing_calls.h), and are told by the error's number.
 #include "backup_fixture.h"
+#include "failing_calls.h"
 #include "failing_disk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTest>
+#include <QTranslator>
 #include <QtEndian>
+#include <clocale>
 
 enum class RunKind { Backup, CopyOut, CopyIn, Restore };
 Q_DECLARE_METATYPE(RunKind)
+Q_DECLARE_METATYPE(FailingCalls::Call)
 
 // What the disk fails: from the nth read, write or sync of the files whose
 // path holds fragment on, every one; or one read of one page of such a
@@ -73,10 +82,26 @@ class TestDiskErrors : public QObject {
     Q_OBJECT
 
 private slots:
-    // Under the program's own VFS, before the first connection.
-    void initTestCase() { FailingDisk::install(); }
+    void initTestCase()
+    {
+        // Under the program's own VFS, before the first connection.
+        FailingDisk::install();
+        // The system's words in Japanese, as the program gives them on the
+        // operator's machine (Qt's words for some errors, "デバイスに空き容量が
+        // ありません", the C library's for the others), where this machine
+        // has them.
+        static QTranslator qtWords;
+        if (qtWords.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtWords);
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+        qputenv("LANGUAGE", "ja");
+    }
     void diskErrorIsToldAsSuchAndChangesNothing_data();
     void diskErrorIsToldAsSuchAndChangesNothing();
+    void failedFileStepIsToldByItsErrorNumber_data();
+    void failedFileStepIsToldByItsErrorNumber();
+    void backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere();
 };
 
 void TestDiskErrors::diskErrorIsToldAsSuchAndChangesNothing_data()
@@ -197,6 +222,143 @@ void TestDiskErrors::diskErrorIsToldAsSuchAndChangesNothing()
     QCOMPARE(filesIn(fx.dataDir), dataFolder);      // no work folder, no journal
     QCOMPARE(contentsOf(usb), usbFolder);           // no copy beside the target, the source as it was
     QCOMPARE(contentsOf(backups), backupFolder);    // no new set, the one restored from as it was
+}
+
+void TestDiskErrors::failedFileStepIsToldByItsErrorNumber_data()
+{
+    // The run, the call that fails, the files it fails on (a pattern of their
+    // path), its error, and what the operator is told: of which folder ("data"
+    // for the data folder, where the runs pack, join and copy; "backup" for the
+    // backup folder; "usb" for the folder the copy-in reads from or the
+    // copy-out writes to), and what the disk did.
+    QTest::addColumn<RunKind>("run");
+    QTest::addColumn<FailingCalls::Call>("call");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("told");
+    using Call = FailingCalls::Call;
+    const QString read = QStringLiteral("のあるディスクで読み込みエラーが発生しました。");
+    const QString write = QStringLiteral("のあるディスクで書き込みエラーが発生しました。");
+    const QString full = QStringLiteral("のあるディスクの空き容量が足りません。");
+    const QString inWork = QStringLiteral("/data/\\.ozkwork-[^/]+/");
+    const QString inBackupWork = QStringLiteral("/バックアップ/\\.ozkwork-[^/]+/");
+    QTest::newRow("backup, reading its copy of the data file as it packs it")
+        << RunKind::Backup << Call::Read << inWork + "OzkData1\\.mdb$" << EIO << "data" << read;
+    QTest::newRow("backup, packing onto a full disk") << RunKind::Backup << Call::Write << inWork + "ozkdata\\.lzh$" << ENOSPC << "data" << full;
+    QTest::newRow("backup, writing a part of the set onto a full disk")
+        << RunKind::Backup << Call::Write << inBackupWork + "ozkdata\\.lzh$" << ENOSPC << "backup" << full;
+    QTest::newRow("backup, writing a part of the set") << RunKind::Backup << Call::Write << inBackupWork + "ozkdata\\.lzh$" << EIO << "backup" << write;
+    QTest::newRow("backup, syncing a part of the set") << RunKind::Backup << Call::Fsync << inBackupWork + "ozkdata\\.lzh$" << EIO << "backup" << write;
+    QTest::newRow("backup, a folder that may not be written")
+        << RunKind::Backup << Call::Write << inBackupWork + "ozkdata\\.lzh$" << EROFS << "backup"
+        << QStringLiteral("に書き込めません。ディスクやフォルダが書き込み禁止になっていないか確認してください。");
+    QTest::newRow("restore, reading a part of the set") << RunKind::Restore << Call::Read << "/バックアップ/ozkdata\\.lzh$" << EIO << "backup" << read;
+    QTest::newRow("restore, joining the parts onto a full disk") << RunKind::Restore << Call::Write << inWork + "ozkdata\\.lzh$" << ENOSPC << "data" << full;
+    QTest::newRow("restore, unpacking onto a full disk") << RunKind::Restore << Call::Write << inWork + "restored\\.mdb$" << ENOSPC << "data" << full;
+    QTest::newRow("copy-in, reading the file chosen") << RunKind::CopyIn << Call::Read << "/USB/持ち込んだ\\.mdb$" << EIO << "usb" << read;
+    QTest::newRow("copy-in, copying onto a full disk") << RunKind::CopyIn << Call::Write << inWork + "OzkData1\\.mdb$" << ENOSPC << "data" << full;
+    QTest::newRow("copy-out, syncing its copy beside the target") << RunKind::CopyOut << Call::Fsync << "/USB/\\.OzkData1\\.mdb\\.ozkcopy-" << EIO << "usb" << write;
+}
+
+// A step of a run on its own files that the system fails (a read, a write,
+// a sync; EIO, a full disk, a folder that may not be written) is told by the
+// error's number, not by the words of the system's reason (which are in the
+// operator's language): what the disk did in the folder the operator knows
+// (never a hidden work path such as ".ozkwork-…/kt_d001"), that the data
+// file (and, for a backup, the previous set) is as it was; no heading of the
+// archiver's own. Nothing is left behind and nothing changes.
+void TestDiskErrors::failedFileStepIsToldByItsErrorNumber()
+{
+    QFETCH(RunKind, run);
+    QFETCH(FailingCalls::Call, call);
+    QFETCH(QString, pattern);
+    QFETCH(int, error);
+    QFETCH(QString, folder);
+    QFETCH(QString, told);
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 3000);
+    const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("バックアップ")));
+    const QString usb = madeFolder(fx.dir.filePath(QStringLiteral("USB")));
+    const QString target = usb + QStringLiteral("/OzkData1.mdb");
+    const QString source = usb + QStringLiteral("/持ち込んだ.mdb");
+    QVERIFY(QFile::copy(G.gDataFile, source));
+    // A previous set in the backup folder.
+    QVERIFY(FDDBuckUp(G.gDataFile, backups, false, ScriptedOperator().callbacks()).done());
+    const QByteArray current = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+    const QMap<QString, QByteArray> usbFolder = contentsOf(usb);
+    const QMap<QString, QByteArray> backupFolder = contentsOf(backups);
+
+    ScriptedOperator op;
+    BackupResult r;
+    {
+        const FailingCalls calls(call, pattern, error);
+        r = run == RunKind::Backup    ? FDDBuckUp(G.gDataFile, backups, false, op.callbacks())
+            : run == RunKind::CopyOut ? SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, op.callbacks())
+            : run == RunKind::CopyIn  ? ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, op.callbacks())
+                                      : RestoreKT(G.gDataFile, backups, false, op.callbacks());
+        QVERIFY(calls.failed() > 0);
+    }
+
+    QCOMPARE(r.status, BackupStatus::Failed);
+    const QString place = QDir::toNativeSeparators(folder == QLatin1String("backup") ? backups
+                                                   : folder == QLatin1String("usb") ? usb
+                                                                                     : QFileInfo(G.gDataFile).absolutePath());
+    QVERIFY2(r.message.contains(QStringLiteral("フォルダ「%1」").arg(place) + told), qPrintable(r.message));
+    const QString dataFile = QDir::toNativeSeparators(G.gDataFile);
+    const QString kept = run == RunKind::Backup    ? QStringLiteral("データファイル「%1」と前回のバックアップは変更されていません。").arg(dataFile)
+                         : run == RunKind::CopyOut ? QStringLiteral("データファイル「%1」は変更されていません。").arg(dataFile)
+                         : run == RunKind::CopyIn  ? QStringLiteral("「%1」は変更されていません。").arg(dataFile)
+                                                   : QStringLiteral("現在のデータファイルは変更されていません。");
+    QVERIFY2(r.message.contains(kept), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + qt_error_string(error)), qPrintable(r.message));
+    QVERIFY2(!r.message.contains(QStringLiteral(".ozkwork-")) && !r.message.contains(QStringLiteral(".ozkcopy-")), qPrintable(r.message));
+    QVERIFY2(!r.message.contains(QStringLiteral("[書庫")), qPrintable(r.message));
+    QVERIFY2(!r.message.contains(QStringLiteral("壊れ")) && !r.message.contains(QStringLiteral("復元")), qPrintable(r.message));
+    QVERIFY(op.asked.empty());
+
+    QVERIFY(bytesOf(G.gDataFile) == current);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+    QCOMPARE(contentsOf(usb), usbFolder);
+    QCOMPARE(contentsOf(backups), backupFolder);
+}
+
+// The backup folder's own sync, once the new set has taken the previous
+// one's place, fails (EIO): the operator is told that the new set is in the
+// folder in place of the previous one and that the disk did not confirm it
+// (not that the save failed with the previous set kept), to check the disk.
+// The folder holds the new set whole and nothing of the run's own.
+void TestDiskErrors::backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 300);
+    const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("バックアップ")));
+    QVERIFY(FDDBuckUp(G.gDataFile, backups, false, ScriptedOperator().callbacks()).done());
+    fillText(G.gDataFile, 100, 1000);
+
+    ScriptedOperator op;
+    BackupResult r;
+    {
+        // The folder's first sync follows the previous control file's removal; the second, the new set's moving in.
+        const FailingCalls calls(FailingCalls::Call::Fsync, QStringLiteral("/バックアップ$"), EIO, 2);
+        r = FDDBuckUp(G.gDataFile, backups, false, op.callbacks());
+        QVERIFY(calls.failed() > 0);
+    }
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(r.message.startsWith(QStringLiteral("新しいバックアップをフォルダ「%1」に保存して前回のバックアップと置き換えましたが、"
+                                                 "ディスクに書き込まれたことを確認できませんでした。")
+                                      .arg(QDir::toNativeSeparators(backups))),
+             qPrintable(r.message));
+    QVERIFY2(!r.message.contains(QStringLiteral("前回のバックアップは変更されていません")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + qt_error_string(EIO)), qPrintable(r.message));
+    QCOMPARE(filesIn(backups), (QStringList{QStringLiteral("ktctl"), QStringLiteral("ozkdata.lzh")}));
+
+    // The set in the folder is the new one: restored, it holds the customers added since the previous.
+    ScriptedOperator restoring;
+    const BackupResult restored = RestoreKT(G.gDataFile, backups, false, restoring.callbacks());
+    QVERIFY2(restored.done(), qPrintable(restored.message));
+    QCOMPARE(customerCount(G.gDataFile), 400);
 }
 
 QTEST_GUILESS_MAIN(TestDiskErrors)
