@@ -39,6 +39,7 @@ private slots:
     void realFailuresAreExplainedInJapanese();
     void damageIsPlacedInTheFileThatHasIt_data();
     void damageIsPlacedInTheFileThatHasIt();
+    void damagePlacedByACheckTheDiskFailsNamesNoFile();
     void damageMetPartwayIsNotTheEndOfTheRows_data();
     void damageMetPartwayIsNotTheEndOfTheRows();
     void diskErrorMetPartwayIsToldAsADiskError_data();
@@ -401,6 +402,42 @@ void TestDb::damageIsPlacedInTheFileThatHasIt()
         QVERIFY2(!told.contains(shownWork), qPrintable(told));
     }
     QVERIFY(told.contains(QStringLiteral("詳細: ") + met->reason()));
+}
+
+// A damaged data file with the work file attached: the damage is placed by
+// SQLite's check of the work file, which a bad sector of the work file's disk
+// fails (its result names a page it could not read). That tells nothing of
+// the work file: no file is named as the damaged one.
+void TestDb::damagePlacedByACheckTheDiskFailsNamesNoFile()
+{
+    DataFolderFixture fx;
+    fx.work().exec(R"(INSERT INTO "w売上一覧" ("伝票番号") VALUES (1))");
+    qint64 page = 0, pageSize = 0;
+    {
+        Db work = fx.work();
+        page = work.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'w売上一覧'")).toLongLong();
+        pageSize = work.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QVERIFY(spoilTablePage(G.gDataFile, DbKind::Data, QStringLiteral("顧客マスタ")));
+    std::optional<DbError> met;
+    int failed = 0;
+    try {
+        Db db = bookOf(G).openDataWithWork();
+        const FailingDisk disk(FailingDisk::OneRead{QFileInfo(G.gWorkFile).fileName(), (page - 1) * pageSize});
+        try {
+            db.transaction([&] { db.exec(QStringLiteral(R"(UPDATE main."顧客マスタ" SET "名称" = "名称")")); });
+        } catch (...) {
+            failed = disk.failed();
+            throw;
+        }
+    } catch (const DbError& e) {
+        met = e;
+    }
+    QVERIFY(met);
+    QCOMPARE(failed, 1);
+    QCOMPARE(met->fault(), DbFault::Corrupt);
+    QCOMPARE(met->faultFile(), QString());
+    QVERIFY2(!met->explained().contains(QDir::toNativeSeparators(G.gWorkFile)), qPrintable(met->explained()));
 }
 
 void TestDb::damageMetPartwayIsNotTheEndOfTheRows_data()
