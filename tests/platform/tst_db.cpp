@@ -1,6 +1,7 @@
 // The database layer: files are opened only as their own kind and never
 // created by opening, writes happen whole or not at all, values are bound,
 // readings sort with kana folded, and every file carries its whole schema.
+#include "failing_calls.h"
 #include "failing_disk.h"
 #include "fixture.h"
 #include "spoiled_page.h"
@@ -40,6 +41,7 @@ private slots:
     void damageIsPlacedInTheFileThatHasIt_data();
     void damageIsPlacedInTheFileThatHasIt();
     void damagePlacedByACheckTheDiskFailsNamesNoFile();
+    void headerTheDiskCannotReadIsADiskError();
     void damageMetPartwayIsNotTheEndOfTheRows_data();
     void damageMetPartwayIsNotTheEndOfTheRows();
     void diskErrorMetPartwayIsToldAsADiskError_data();
@@ -438,6 +440,30 @@ void TestDb::damagePlacedByACheckTheDiskFailsNamesNoFile()
     QCOMPARE(met->fault(), DbFault::Corrupt);
     QCOMPARE(met->faultFile(), QString());
     QVERIFY2(!met->explained().contains(QDir::toNativeSeparators(G.gWorkFile)), qPrintable(met->explained()));
+}
+
+// The first bytes of a file, read before SQLite sees it, that the disk fails
+// to read (EIO): a read error of the disk in the file's folder, not a file
+// that is no database.
+void TestDb::headerTheDiskCannotReadIsADiskError()
+{
+    DataFolderFixture fx;
+    std::optional<DbError> met;
+    {
+        const FailingCalls calls(FailingCalls::Call::Read, QStringLiteral("/data/OzkData1\\.mdb$"));
+        try {
+            Db::open(G.gDataFile, DbKind::Data);
+        } catch (const DbError& e) {
+            met = e;
+        }
+        QVERIFY(calls.failed() > 0);
+    }
+    QVERIFY(met);
+    QCOMPARE(met->fault(), DbFault::DiskError);
+    QCOMPARE(met->faultFile(), G.gDataFile);
+    QVERIFY2(met->explained().startsWith(QStringLiteral("フォルダ「%1」のあるディスクで読み込みエラーが発生しました。")
+                                             .arg(QDir::toNativeSeparators(QFileInfo(G.gDataFile).absolutePath()))),
+             qPrintable(met->explained()));
 }
 
 void TestDb::damageMetPartwayIsNotTheEndOfTheRows_data()

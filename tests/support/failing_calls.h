@@ -1,11 +1,11 @@
 #pragma once
-// The system calls read(), write() and fsync() of the test process failing
+// The system calls read() and pread(), write() and fsync() of the test process failing
 // as a disk going bad or a full disk fails them: from the nth call on a file
 // or folder whose path matches a pattern on, every one returns -1 with the
 // error in errno (EIO, ENOSPC, …), until the fault goes. Everything else goes
 // on to the C library.
 //
-// These are the test program's own definitions of read, write and fsync:
+// These are the test program's own definitions of read, pread, write and fsync:
 // the program's libraries, linked into the test program, and Qt's library
 // (QFile reads and writes through read and write) call them in place of the
 // C library's, as a program's own definition of a function takes the place
@@ -24,7 +24,7 @@
 
 class FailingCalls {
 public:
-    enum class Call { Read, Write, Fsync };
+    enum class Call { Read, Write, Fsync };  // Read: read() and pread()
 
     // From the nth call (counted from now, 1 for the first) on, every call
     // on a descriptor of a file or folder whose path matches pattern fails
@@ -106,6 +106,16 @@ extern "C" ssize_t read(int fd, void* buf, size_t count)
         return -1;
     }
     return real(fd, buf, count);
+}
+
+extern "C" ssize_t pread(int fd, void* buf, size_t count, off_t offset)
+{
+    static const auto real = cLibraryCall<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    if (const int error = FailingCalls::fails(FailingCalls::Call::Read, fd)) {
+        errno = error;
+        return -1;
+    }
+    return real(fd, buf, count, offset);
 }
 
 extern "C" ssize_t write(int fd, const void* buf, size_t count)
