@@ -767,6 +767,7 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder,
 
     // The new set takes the previous one's place: a few renames, not stopped midway.
     ProgressPacer placing(run.steadyStage(stage), 1);
+    const bool hadSet = !findFileNoCase(folder, str(kVolumeControlName)).isEmpty();
     work.keep();
     try {
         putSetInPlace(work.path(), folder, &placing, run.checkpoint());
@@ -787,9 +788,9 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder,
     reach(run.checkpoint(), QStringLiteral("remove the work folder"));
     work.remove(&placing);
     if (unsynced)
-        throw Failure{QStringLiteral("新しいバックアップをフォルダ「%1」に保存して前回のバックアップと置き換えましたが、ディスクに書き込まれたことを確認できませんでした。"
+        throw Failure{QStringLiteral("新しいバックアップをフォルダ「%1」に保存%2ましたが、ディスクに書き込まれたことを確認できませんでした。"
                                      "ディスク（USB メモリなどの記録媒体）の状態や接続を確認してから、もう一度保存してください。")
-                          .arg(native(folder))
+                          .arg(native(folder), hadSet ? QStringLiteral("して前回のバックアップと置き換え") : QStringLiteral("し"))
                       + QStringLiteral("\r\n詳細: ") + (unsynced->systemError() != 0 ? qt_error_string(unsynced->systemError()) : unsynced->message())};
 }
 

@@ -239,6 +239,17 @@ Soundness soundFile(const QString& path)
     return sound;
 }
 
+// Whether the main file of the connection keeps a write-ahead log.
+bool keepsLog(sqlite3* h)
+{
+    sqlite3_stmt* s = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(h, "PRAGMA main.journal_mode", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        wal = sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal") == 0;
+    sqlite3_finalize(s);
+    return wal;
+}
+
 // Whether SQLite's full path of a file (symbolic links resolved) and a path
 // the program was given name one file.
 bool namesFile(const QString& sqlitePath, const QString& given)
@@ -828,6 +839,7 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
         }
         reading = true;
     }
+    const bool sourceKeepsLog = keepsLog(src);
 
     sqlite3* dst = nullptr;
     const auto discard = [&] {
@@ -915,11 +927,13 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
     // opened: it becomes a file with a rollback journal (its first read
     // opens the empty log, which the change of mode takes in and removes).
     watch.restart();
-    rc = sqlite3_exec(dst, "SELECT count(*) FROM sqlite_schema; PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        const DbError e = ofTarget(sqlite3_extended_errcode(dst), QString::fromUtf8(sqlite3_errmsg(dst)));
-        discard();
-        throw e;
+    if (sourceKeepsLog) {
+        rc = sqlite3_exec(dst, "SELECT count(*) FROM sqlite_schema; PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const DbError e = ofTarget(sqlite3_extended_errcode(dst), QString::fromUtf8(sqlite3_errmsg(dst)));
+            discard();
+            throw e;
+        }
     }
     watch.restart();
     rc = sqlite3_close_v2(dst);
