@@ -242,6 +242,10 @@ private slots:
     void fileSavedByAnotherProgramIsReadInAsOneSaveOrRefusedAsInUse();
     void saveUnderWayInAnotherProgram_data();
     void saveUnderWayInAnotherProgram();
+    void copyOutAndBackupOfAFileSavedIntoMeanwhileAreOneSave_data();
+    void copyOutAndBackupOfAFileSavedIntoMeanwhileAreOneSave();
+    void backupOfAFileHeldLockedIsRefusedAsLocked();
+    void copyOutOfAFileWithALogLeavesNothingBesideTheTarget();
     void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data();
     void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse();
     void fileAtACopysNameIsLeftAsItWas_data();
@@ -820,6 +824,132 @@ void TestDiskCopy::saveUnderWayInAnotherProgram()
     int moment = -1;
     QCOMPARE(saveIn(G.gDataFile, moment), QString());
     QCOMPARE(moment, 1);
+}
+
+void TestDiskCopy::copyOutAndBackupOfAFileSavedIntoMeanwhileAreOneSave_data()
+{
+    QTest::addColumn<bool>("backup");  // a backup into a folder; else a copy-out
+    QTest::addColumn<bool>("wal");     // the other program keeps the file with a write-ahead log
+    QTest::newRow("backup, rollback journal") << true << false;
+    QTest::newRow("backup, write-ahead log") << true << true;
+    QTest::newRow("copy-out, rollback journal") << false << false;
+    QTest::newRow("copy-out, write-ahead log") << false << true;
+}
+
+// A backup or a copy-out of a data file that another program saves into
+// again and again (another process, saves in bursts): SQLite's copy is one
+// moment of the file and never starts again (its progress never goes back),
+// and the run either saves one save whole (one name in all rows, as many
+// rows as that save left) or refuses the data file as held locked by
+// another program, in copy-in's words, naming the data file.
+void TestDiskCopy::copyOutAndBackupOfAFileSavedIntoMeanwhileAreOneSave()
+{
+    QFETCH(bool, backup);
+    QFETCH(bool, wal);
+    constexpr int kRuns = 3;
+    DataFolderFixture fx;
+    const QString source = fx.dir.filePath(QStringLiteral("共有フォルダ/OzkData1.mdb"));
+    makeSharedFile(source, wal);
+    if (QTest::currentTestFailed()) return;
+    const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("バックアップ")));
+    const QString target = madeFolder(fx.dir.filePath(QStringLiteral("USB"))) + QStringLiteral("/OzkData1.mdb");
+
+    QProcess writer;
+    const auto ending = qScopeGuard([&] {
+        writer.closeWriteChannel();
+        if (!writer.waitForFinished(5000)) writer.kill();
+    });
+    startSaving(writer, source, QStringLiteral("short"));
+    if (QTest::currentTestFailed()) return;
+    int taken = 0, refused = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        ScriptedOperator op;
+        qint64 lastDone = -1;
+        bool startedAgain = false;
+        op.progress = [&](const BackupProgress& p) {
+            // SQLite's copy reports its pages; back to fewer is a copy begun again.
+            if (!p.stage.contains(QStringLiteral("コピー中です")) || p.total <= 1) return true;
+            startedAgain = startedAgain || p.done < lastDone;
+            lastDone = p.done;
+            return !startedAgain;
+        };
+        const BackupResult r = backup ? FDDBuckUp(source, backups, false, op.callbacks())
+                                      : SaveDataFileToHdd(source, DbKind::Data, target, op.callbacks());
+        QVERIFY2(!startedAgain, "SQLite's copy began again");
+        if (r.done()) {
+            ++taken;
+            if (backup) {
+                ScriptedOperator restoring;
+                const BackupResult restored = RestoreKT(G.gDataFile, backups, false, restoring.callbacks());
+                QVERIFY2(restored.done(), qPrintable(restored.message));
+            }
+            int save = -1;
+            const QString torn = saveIn(backup ? G.gDataFile : target, save);
+            QVERIFY2(torn.isEmpty(), qPrintable(torn));
+        } else {
+            ++refused;
+            const QString name = QDir::toNativeSeparators(source);
+            QCOMPARE(r.message, (backup ? QStringLiteral("データファイル「%1」を読み込めません。\r\n") : QStringLiteral("「%1」を読み込めません。\r\n")).arg(name)
+                                    + dbFaultText(DbFault::Locked)
+                                    + QStringLiteral("\r\n詳細: 他のプログラムが書き込みのためにファイルをロックしています。"));
+        }
+    }
+    int saved = -1;
+    stopSaving(writer, saved);
+    qInfo("%d saved whole, %d refused as locked; %d saves meanwhile", taken, refused, saved);
+}
+
+// Another program holds a save open in the data file, its pages written
+// into the file (SQLite's exclusive lock): a backup waits for it as long as
+// any reader does, then refuses the data file as held locked by another
+// program, in copy-in's words, and writes nothing.
+void TestDiskCopy::backupOfAFileHeldLockedIsRefusedAsLocked()
+{
+    DataFolderFixture fx;
+    const QString source = fx.dir.filePath(QStringLiteral("共有フォルダ/OzkData1.mdb"));
+    makeSharedFile(source, false);
+    if (QTest::currentTestFailed()) return;
+    const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("バックアップ")));
+    QProcess writer;
+    const auto ending = qScopeGuard([&] {
+        writer.closeWriteChannel();
+        if (!writer.waitForFinished(5000)) writer.kill();
+    });
+    startSaving(writer, source, QStringLiteral("held-spilled"));
+    if (QTest::currentTestFailed()) return;
+    const QStringList sourceFolder = filesIn(QFileInfo(source).absolutePath());
+
+    ScriptedOperator op;
+    const BackupResult r = FDDBuckUp(source, backups, false, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QCOMPARE(r.message, QStringLiteral("データファイル「%1」を読み込めません。\r\n").arg(QDir::toNativeSeparators(source)) + dbFaultText(DbFault::Locked)
+                            + QStringLiteral("\r\n詳細: 他のプログラムが書き込みのためにファイルをロックしています。"));
+    QCOMPARE(filesIn(backups), QStringList());
+    QCOMPARE(filesIn(QFileInfo(source).absolutePath()), sourceFolder);
+}
+
+// A copy-out of a data file that keeps a write-ahead log (another tool set
+// it so): what the log holds is in the copy, which is a file with a rollback
+// journal, and nothing is left beside the target (no log, no index of it).
+void TestDiskCopy::copyOutOfAFileWithALogLeavesNothingBesideTheTarget()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 50);
+    Db other = fx.data();
+    QCOMPARE(other.scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString(), QStringLiteral("wal"));
+    other.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = 'ログにある名前')"));
+    QVERIFY(QFileInfo(G.gDataFile + QStringLiteral("-wal")).size() > 0);
+    const QString usb = madeFolder(fx.dir.filePath(QStringLiteral("USB")));
+    const QString target = usb + QStringLiteral("/控え.mdb");
+
+    ScriptedOperator op;
+    const BackupResult r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(filesIn(usb), QStringList{QStringLiteral("控え.mdb")});
+    Db copy = Db::openReadOnly(target, DbKind::Data);
+    QCOMPARE(copy.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    QCOMPARE(copy.scalar(QStringLiteral(R"(SELECT group_concat(DISTINCT "名称") FROM "顧客マスタ")")).toString(), QStringLiteral("ログにある名前"));
+    QCOMPARE(filesIn(usb), QStringList{QStringLiteral("控え.mdb")});
 }
 
 void TestDiskCopy::changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data()

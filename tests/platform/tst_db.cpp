@@ -1,6 +1,7 @@
 // The database layer: files are opened only as their own kind and never
 // created by opening, writes happen whole or not at all, values are bound,
 // readings sort with kana folded, and every file carries its whole schema.
+#include "failing_calls.h"
 #include "failing_disk.h"
 #include "fixture.h"
 #include "spoiled_page.h"
@@ -12,11 +13,15 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(DbKind)
+Q_DECLARE_METATYPE(DbFault)
+Q_DECLARE_METATYPE(FailingDisk::Op)
 
 class TestDb : public QObject {
     Q_OBJECT
 
 private slots:
+    // Under the program's own VFS, before the first connection.
+    void initTestCase() { FailingDisk::install(); }
     void openingMissingFileFailsWithoutCreatingIt_data();
     void openingMissingFileFailsWithoutCreatingIt();
     void foreignFilesAreRefusedUntouched_data();
@@ -35,6 +40,8 @@ private slots:
     void realFailuresAreExplainedInJapanese();
     void damageIsPlacedInTheFileThatHasIt_data();
     void damageIsPlacedInTheFileThatHasIt();
+    void damagePlacedByACheckTheDiskFailsNamesNoFile();
+    void headerTheDiskCannotReadIsADiskError();
     void damageMetPartwayIsNotTheEndOfTheRows_data();
     void damageMetPartwayIsNotTheEndOfTheRows();
     void diskErrorMetPartwayIsToldAsADiskError_data();
@@ -399,6 +406,66 @@ void TestDb::damageIsPlacedInTheFileThatHasIt()
     QVERIFY(told.contains(QStringLiteral("詳細: ") + met->reason()));
 }
 
+// A damaged data file with the work file attached: the damage is placed by
+// SQLite's check of the work file, which a bad sector of the work file's disk
+// fails (its result names a page it could not read). That tells nothing of
+// the work file: no file is named as the damaged one.
+void TestDb::damagePlacedByACheckTheDiskFailsNamesNoFile()
+{
+    DataFolderFixture fx;
+    fx.work().exec(R"(INSERT INTO "w売上一覧" ("伝票番号") VALUES (1))");
+    qint64 page = 0, pageSize = 0;
+    {
+        Db work = fx.work();
+        page = work.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'w売上一覧'")).toLongLong();
+        pageSize = work.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QVERIFY(spoilTablePage(G.gDataFile, DbKind::Data, QStringLiteral("顧客マスタ")));
+    std::optional<DbError> met;
+    int failed = 0;
+    try {
+        Db db = bookOf(G).openDataWithWork();
+        const FailingDisk disk(FailingDisk::OneRead{QFileInfo(G.gWorkFile).fileName(), (page - 1) * pageSize});
+        try {
+            db.transaction([&] { db.exec(QStringLiteral(R"(UPDATE main."顧客マスタ" SET "名称" = "名称")")); });
+        } catch (...) {
+            failed = disk.failed();
+            throw;
+        }
+    } catch (const DbError& e) {
+        met = e;
+    }
+    QVERIFY(met);
+    QCOMPARE(failed, 1);
+    QCOMPARE(met->fault(), DbFault::Corrupt);
+    QCOMPARE(met->faultFile(), QString());
+    QVERIFY2(!met->explained().contains(QDir::toNativeSeparators(G.gWorkFile)), qPrintable(met->explained()));
+}
+
+// The first bytes of a file, read before SQLite sees it, that the disk fails
+// to read (EIO): a read error of the disk in the file's folder, not a file
+// that is no database.
+void TestDb::headerTheDiskCannotReadIsADiskError()
+{
+    DataFolderFixture fx;
+    std::optional<DbError> met;
+    {
+        const FailingCalls calls(FailingCalls::Call::Read, QStringLiteral("/data/OzkData1\\.mdb$"));
+        try {
+            Db::open(G.gDataFile, DbKind::Data);
+        } catch (const DbError& e) {
+            met = e;
+        }
+        QVERIFY(calls.failed() > 0);
+    }
+    QVERIFY(met);
+    QCOMPARE(met->fault(), DbFault::DiskError);
+    QCOMPARE(met->faultFile(), G.gDataFile);
+    QVERIFY2(met->explained().startsWith(QStringLiteral("フォルダ「%1」のあるディスクで読み込みエラーが発生しました。")
+                                             .arg(QDir::toNativeSeparators(QFileInfo(G.gDataFile).absolutePath()))),
+             qPrintable(met->explained()));
+}
+
 void TestDb::damageMetPartwayIsNotTheEndOfTheRows_data()
 {
     // How the connection is opened (as in the test above), the file whose
@@ -470,22 +537,37 @@ void TestDb::damageMetPartwayIsNotTheEndOfTheRows()
 
 void TestDb::diskErrorMetPartwayIsToldAsADiskError_data()
 {
-    // How the connection is opened (as in the tests above), and whether the
-    // data file is named: it is when it is the connection's only file.
+    // How the connection is opened (as in the tests above), what the disk
+    // fails (as SQLite's unix VFS fails it: a read of EIO reaches the program
+    // as SQLITE_CORRUPT, "database disk image is malformed"; a write of the
+    // file or its journal with EIO, or with ENOSPC as a full disk), and what
+    // the operator is told of the data file's folder.
     QTest::addColumn<QString>("shape");
-    QTest::addColumn<bool>("named");
-    QTest::newRow("data alone") << "data" << true;
-    QTest::newRow("data, work attached") << "data+work" << false;
+    QTest::addColumn<FailingDisk::Op>("failing");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<DbFault>("fault");
+    QTest::addColumn<QString>("told");
+    const QString read = QStringLiteral("のあるディスクで読み込みエラーが発生しました。");
+    const QString write = QStringLiteral("のあるディスクで書き込みエラーが発生しました。");
+    const QString full = QStringLiteral("のあるディスクの空き容量が足りません。");
+    QTest::newRow("data alone, a read partway") << "data" << FailingDisk::Op::Read << EIO << DbFault::DiskError << read;
+    QTest::newRow("data, work attached, a read partway") << "data+work" << FailingDisk::Op::Read << EIO << DbFault::DiskError << read;
+    QTest::newRow("data, work attached, a write of a save") << "data+work" << FailingDisk::Op::Write << EIO << DbFault::DiskError << write;
+    QTest::newRow("data, work attached, a save on a full disk") << "data+work" << FailingDisk::Op::Write << ENOSPC << DbFault::Full << full;
 }
 
-// A read of the data file that the disk fails in daily work (EIO, as a disk
-// going bad gives) is a read error of the disk, with the file named where it
-// can be told: never a damaged file to restore from a backup.
+// A read or a write of the data file (or its journal) that the disk fails in
+// daily work (EIO, as a disk going bad gives; ENOSPC, a full disk) is a read
+// or write error of the disk, or a full disk, in the data file's folder:
+// never a damaged file to restore from a backup. The file is named whichever
+// files the connection has: the program's VFS saw which one failed.
 void TestDb::diskErrorMetPartwayIsToldAsADiskError()
 {
     QFETCH(QString, shape);
-    QFETCH(bool, named);
-    FailingDisk::install();
+    QFETCH(FailingDisk::Op, failing);
+    QFETCH(int, error);
+    QFETCH(DbFault, fault);
+    QFETCH(QString, told);
     DataFolderFixture fx;
     constexpr int kRows = 3000;
     fx.data().exec(QStringLiteral(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
@@ -493,28 +575,38 @@ void TestDb::diskErrorMetPartwayIsToldAsADiskError()
                    {kRows});
     const Book book = bookOf(G);
     Db db = shape == "data+work" ? book.openDataWithWork() : book.openData();
-    const QString statement = QStringLiteral(R"(SELECT "code", "名称" FROM main."顧客マスタ" ORDER BY rowid)");
-    int read = 0;
     std::optional<DbError> met;
-    try {
-        QSqlQuery q = db.exec(statement);
-        QVERIFY(db.next(q));
-        ++read;
-        const FailingDisk disk(FailingDisk::Op::Read, QFileInfo(G.gDataFile).fileName());
-        while (db.next(q)) ++read;
-    } catch (const DbError& e) {
-        met = e;
+    if (failing == FailingDisk::Op::Read) {
+        const QString statement = QStringLiteral(R"(SELECT "code", "名称" FROM main."顧客マスタ" ORDER BY rowid)");
+        int read = 0;
+        try {
+            QSqlQuery q = db.exec(statement);
+            QVERIFY(db.next(q));
+            ++read;
+            const FailingDisk disk(failing, QFileInfo(G.gDataFile).fileName(), 1, error);
+            while (db.next(q)) ++read;
+        } catch (const DbError& e) {
+            met = e;
+        }
+        QVERIFY2(read > 0 && read < kRows, qPrintable(QString::number(read)));
+    } else {
+        try {
+            const FailingDisk disk(failing, QFileInfo(G.gDataFile).fileName(), 1, error);
+            db.transaction([&] { db.exec(QStringLiteral(R"(UPDATE main."顧客マスタ" SET "住所1" = '保存できない住所')")); });
+        } catch (const DbError& e) {
+            met = e;
+        }
+        QCOMPARE(db.scalar(QStringLiteral(R"(SELECT count(*) FROM main."顧客マスタ" WHERE "住所1" = '保存できない住所')")).toInt(), 0);
     }
-    QVERIFY2(read > 0 && read < kRows, qPrintable(QString::number(read)));
     QVERIFY(met);
-    QCOMPARE(met->fault(), DbFault::DiskError);
-    QCOMPARE(met->faultFile(), named ? G.gDataFile : QString());
-    const QString told = met->explained();
-    const QString where = named ? QStringLiteral("「%1」のあるディスクで").arg(QDir::toNativeSeparators(G.gDataFile))
-                                : QStringLiteral("ディスクで");
-    QVERIFY2(told.startsWith(where + QStringLiteral("読み込みエラーが発生しました。")), qPrintable(told));
-    QVERIFY2(!told.contains(QStringLiteral("壊れ")) && !told.contains(QStringLiteral("復元")), qPrintable(told));
-    QVERIFY(told.contains(QStringLiteral("詳細: ") + met->reason()));
+    QCOMPARE(met->fault(), fault);
+    QCOMPARE(met->faultFile(), G.gDataFile);
+    QCOMPARE(met->systemError(), error);
+    const QString explained = met->explained();
+    QVERIFY2(explained.startsWith(QStringLiteral("フォルダ「%1」").arg(QDir::toNativeSeparators(QFileInfo(G.gDataFile).absolutePath())) + told), qPrintable(explained));
+    QVERIFY2(!explained.contains(QStringLiteral("壊れ")) && !explained.contains(QStringLiteral("復元")), qPrintable(explained));
+    QVERIFY(explained.contains(QStringLiteral("詳細: ") + met->reason()));
+    QVERIFY2(met->reason().contains(QDir::toNativeSeparators(G.gDataFile)), qPrintable(met->reason()));
 }
 
 QTEST_GUILESS_MAIN(TestDb)

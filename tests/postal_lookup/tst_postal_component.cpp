@@ -5,6 +5,7 @@
 // what 選択 hands back, and that a dialog closed without a choice hands back
 // nothing. Also the errors of the component model.
 #include "component.h"
+#include "failing_disk.h"
 #include "fixture.h"
 #include "modal_driver.h"
 #include "postal_fixture.h"
@@ -96,6 +97,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // Under the program's own VFS, before the first connection.
+        FailingDisk::install();
         registry = regDir.path() + QStringLiteral("/ozk-components.json");
         ComponentRegistry::registerLibrary(registry, QStringLiteral(PRJTORVO_LIBRARY));
         ComponentRegistry::setPath(registry);
@@ -495,22 +498,34 @@ private slots:
     }
 
     // A data file that cannot be read: the dialog does not open and FormShow
-    // reports the failure.
+    // reports the failure. A page of the data file that the disk fails to read
+    // is told as the disk's read error, though the component's connections
+    // are made by its own copy of the program's libraries: they go through
+    // the one VFS of the process, whose records that copy reads.
     void loadFailure_data()
     {
         QTest::addColumn<QString>("which");
         QTest::newRow("data file missing") << "data";
         QTest::newRow("work file missing") << "work";
+        QTest::newRow("the data file's first page, a bad sector") << "disk";
     }
     void loadFailure()
     {
         QFETCH(QString, which);
         auto t = create();
+        std::optional<FailingDisk> disk;
         if (which == QLatin1String("data")) t->setPcData(fx->dataDir + QStringLiteral("none.mdb"));
-        else t->setPcWork(fx->dataDir + QStringLiteral("none.mdb"));
+        else if (which == QLatin1String("work")) t->setPcWork(fx->dataDir + QStringLiteral("none.mdb"));
+        else disk.emplace(FailingDisk::OneRead{QFileInfo(G.gDataFile).fileName(), 0});
         const int rc = show(t.get(), [](QDialog*) {}, false);
         QCOMPARE(rc, int(kComponentFailed));
-        QVERIFY(t->errorText().contains(QStringLiteral("none.mdb")));
+        if (disk) {
+            QCOMPARE(disk->failed(), 1);
+            QVERIFY2(t->errorText() == qt_error_string(EIO) + QStringLiteral(": ") + QDir::toNativeSeparators(G.gDataFile),
+                     qPrintable(t->errorText()));
+        } else {
+            QVERIFY(t->errorText().contains(QStringLiteral("none.mdb")));
+        }
         QCOMPARE(result(t.get()), QStringLiteral("|"));
     }
 };

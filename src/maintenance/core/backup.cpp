@@ -208,7 +208,8 @@ QStringList setFileNames(int n)
 // folder holds no set that looks whole, and a run cut short is finished from
 // work the next time (removeLeftovers). Then the files of the previous set
 // that the new one does not replace go, the parts move in (each replacing its
-// namesake at once), and the control file last.
+// namesake at once), and the control file last. The caller then syncs the
+// folder: the new set is in place whether or not that succeeds.
 void putSetInPlace(const QString& work, const QString& folder, ProgressPacer* pacer, const Checkpoint& checkpoint = {})
 {
     const QDir from(work), to(folder);
@@ -231,7 +232,6 @@ void putSetInPlace(const QString& work, const QString& folder, ProgressPacer* pa
     }
     reach(checkpoint, QStringLiteral("move in ") + ctl);
     renameOrFail(from.filePath(ctl), to.filePath(ctl));
-    syncPathToDisk(folder, pacer);
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -264,6 +264,11 @@ void settleWorkFolder(const QString& work, const QString& folder, ProgressPacer*
             return;
         } catch (const ArchiveError&) {
             return;
+        }
+        try {
+            syncPathToDisk(folder, pacer);
+        } catch (const ArchiveError&) {
+            // The set is in place; the system writes the folder in its own time.
         }
     }
     removeServed(work, pacer);
@@ -322,9 +327,6 @@ public:
                               .arg(native(folder), dir_.errorString())};
     }
     QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
-    // The folder a file of a work folder lies in as the operator knows it:
-    // the one that holds the (hidden) work folder.
-    static QString outerFolder(const QString& pathInWork) { return QFileInfo(QFileInfo(pathInWork).absolutePath()).absolutePath(); }
     // Removes the folder with what is left in it while the progress is served
     // (a large file takes a while to go).
     void remove(ProgressPacer* pacer)
@@ -528,24 +530,79 @@ private:
     std::future<Findings> running_;
 };
 
-// A disk error met while a run copied a file of the kind at source (which
-// it only reads) for the operator: a read or write error of the disk that
-// holds place (diskErrorText), that the source is as it was, and the reason.
-QString diskErrorOfCopy(const DbError& e, const QString& place, DbKind kind, const QString& source)
-{
-    return diskErrorText(e.sqliteCode(), place) + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source))
-           + QStringLiteral("\r\n詳細: ") + e.reason();
-}
-
 // A folder as the messages name it: "フォルダ「…」".
 QString folderWords(const QString& folder) { return QStringLiteral("フォルダ「%1」").arg(native(folder)); }
 
+// The folder the operator knows a file of a run by: its own folder, or for a
+// file in a work folder of the run's own (".ozkwork-…"), the folder that
+// holds that one. The copy-out's copy beside the target lies in the
+// target's folder.
+QString knownFolderOf(const QString& file)
+{
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    return QDir::match(kWorkPattern, folder.fileName()) ? folder.absolutePath() : folder.absoluteFilePath();
+}
+
+// What the disk did, for a failure of its (DbFault::DiskError, or Full):
+// they are told as the disk's, never as the file's damage.
+bool diskFault(const DbError& e) { return e.fault() == DbFault::DiskError || e.fault() == DbFault::Full; }
+
+// A disk failure met while a run copied or checked a file of the kind at
+// source (which it only reads), for the operator: a read or write error, or
+// a full disk, of the folder the operator knows the failed file by (the data
+// file's folder, the target's, or the data folder for the run's own copies
+// there; folder when the file is not known), that the source is as it was,
+// and the system's words (no hidden path of the run's own).
+QString diskErrorOfCopy(const DbError& e, const QString& folder, DbKind kind, const QString& source)
+{
+    const QString place = folderWords(e.faultFile().isEmpty() ? folder : knownFolderOf(e.faultFile()));
+    const QString what = e.fault() == DbFault::Full ? place + QStringLiteral("のある") + dbFaultText(DbFault::Full)
+                                                    : diskErrorText(e.sqliteCode(), place);
+    const QString detail = e.systemError() != 0 ? qt_error_string(e.systemError()) : e.reason();
+    return what + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n詳細: ")
+           + detail;
+}
+
+// The words of a source another program kept out of reach: held locked for
+// writing, or changed while it was read (copy-in's refusal of a file in use).
+QString inUseText(bool lockedForWriting)
+{
+    return dbFaultText(DbFault::Locked)
+           + (lockedForWriting ? QStringLiteral("\r\n詳細: 他のプログラムが書き込みのためにファイルをロックしています。")
+                               : QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。"));
+}
+
+// A step on a file of a run that the system failed (an ArchiveError with its
+// error number), for the operator: what the disk did in the folder the
+// operator knows the file by (a full disk, a folder that may not be written,
+// a read or write error of a failing disk), kept (what is as it was), and the
+// system's words; never a hidden path of the run's own.
+Failure fileStepFailed(const ArchiveError& e, const QString& kept)
+{
+    return Failure{diskFailureText(e.systemError(), e.step(), folderWords(knownFolderOf(e.path()))) + kept
+                   + QStringLiteral("\r\n詳細: ") + qt_error_string(e.systemError())};
+}
+
+// Runs a step of a run's work on its files: a file the system failed is told
+// as above.
+template <class F>
+void onDisk(const QString& kept, F&& step)
+{
+    try {
+        step();
+    } catch (const ArchiveError& e) {
+        if (e.systemError() == 0) throw;
+        throw fileStepFailed(e, kept);
+    }
+}
+
 // Why a run that copies the file of the kind at source stops when the check
-// of its copy in folder failed: a disk error is of folder's disk, with the
-// source as it was; anything else follows refusal.
+// of its copy in folder failed: a disk failure is of folder's disk (or of the
+// data file's, when the data file's was), with the source as it was;
+// anything else follows refusal.
 Failure checkFailed(const DbError& e, const QString& folder, DbKind kind, const QString& source, const QString& refusal)
 {
-    if (e.fault() == DbFault::DiskError) return Failure{diskErrorOfCopy(e, folderWords(folder), kind, source)};
+    if (diskFault(e)) return Failure{diskErrorOfCopy(e, folder, kind, source)};
     return Failure{refusal + QStringLiteral("\r\n") + e.explained()};
 }
 
@@ -581,33 +638,36 @@ void askIfDamaged(const Run& run, const Findings& found, const QString& path, Db
 
 // The file at source copied through SQLite's backup into copyPath (a new
 // file in the folder writtenIn, or in a work folder there), the source
-// opened for reading only as a file of the kind. A disk error names the
-// source when a read failed, else writtenIn: the copy is all that is written.
+// opened for reading only as a file of the kind, as one moment of it. A disk
+// failure names the folder of the file the disk failed under (Db::backupTo
+// tells the source from the copy); a source another program held locked for
+// writing is refused as in use, as a copy-in refuses it.
 void copyDatabase(const QString& source, DbKind kind, const QString& copyPath, const QString& writtenIn,
                   const ProgressFn& progress, const QString& refusal)
 {
-    const QString sourcePlace = QStringLiteral("「%1」").arg(native(source));
+    const auto why = [&](const DbError& e) {
+        if (diskFault(e)) return diskErrorOfCopy(e, writtenIn, kind, source);
+        if (e.fault() == DbFault::Locked) return inUseText(true);
+        return e.explained();
+    };
     std::unique_ptr<Db> src;
     try {
         src = std::make_unique<Db>(Db::openReadOnly(source, kind));
     } catch (const DbError& e) {
-        throw Failure{refusal + QStringLiteral("\r\n")
-                      + (e.fault() == DbFault::DiskError ? diskErrorOfCopy(e, sourcePlace, kind, source) : e.explained())};
+        throw Failure{refusal + QStringLiteral("\r\n") + why(e)};
     }
     try {
         if (!src->backupTo(copyPath, progress)) throw Stop();
     } catch (const DbError& e) {
-        QString why = e.explained();
-        if (e.fault() == DbFault::DiskError) {
-            // The copy tells which file the disk failed under (Db::backupTo).
-            const bool ofSource = e.faultFile() == src->path();
-            why = diskErrorOfCopy(e, ofSource ? sourcePlace : folderWords(writtenIn), kind, source);
-        }
-        throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + why};
+        const QString cannot = e.fault() == DbFault::Locked ? refusal : QStringLiteral("「%1」をコピーできません。").arg(native(source));
+        throw Failure{cannot + QStringLiteral("\r\n") + why(e)};
     }
 }
 
 // Packs the copy of the data file into the archive under the data file's name.
+// An archive that cannot be made for a reason of the archiver's own (a file
+// of 4 GB or more, a name it cannot store) is told under its heading; a file
+// the system failed goes on to the caller (onDisk).
 void CreateLzhFile(const QString& copy, const QString& name, const QDateTime& modified, const QString& archive,
                    const ProgressFn& progress)
 {
@@ -616,11 +676,15 @@ void CreateLzhFile(const QString& copy, const QString& name, const QDateTime& mo
         w.addFile(copy, name, modified, progress);
         w.finish(progress);
     } catch (const ArchiveError& e) {
+        if (e.systemError() != 0) throw;
         throw Failure{QStringLiteral("[書庫ファイル　作成エラー]\r\n") + e.message()};
     }
 }
 
-void writeToMedia(const Run& run, QFile& archive, int n, const QString& folder)
+// Writes the set on removable media, a part on each medium (what the medium
+// held of a previous backup goes first). kept: what a disk failure leaves as
+// it was.
+void writeToMedia(const Run& run, QFile& archive, int n, const QString& folder, const QString& kept)
 {
     const QString title = str(kBackupSaveTitle);
     const QString check = str(kBackupCheckTitle);
@@ -658,13 +722,18 @@ void writeToMedia(const Run& run, QFile& archive, int n, const QString& folder)
         pacer.report(0);
         deleteOwnFiles(where);
         const QDir dir(where);
-        writeVolumePart(archive, k, n, dir.filePath(n == 1 ? str(kVolumeArchiveName) : volumePartName(k)), &pacer);
-        if (k == 1) writeVolumeControl(dir.filePath(str(kVolumeControlName)), n, &pacer);
+        onDisk(kept, [&] {
+            writeVolumePart(archive, k, n, dir.filePath(n == 1 ? str(kVolumeArchiveName) : volumePartName(k)), &pacer);
+            if (k == 1) writeVolumeControl(dir.filePath(str(kVolumeControlName)), n, &pacer);
+        });
         pacer.finish();
     }
 }
 
-void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder)
+// Writes the set into folder: whole into a work folder there, then in place
+// of the previous set. kept: what a disk failure while the set is written
+// leaves as it was (the previous set among it).
+void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder, const QString& kept)
 {
     if (!mediumReadable(folder))
         throw Failure{QStringLiteral("保存先のフォルダ「%1」が見つかりません。フォルダを確認してください。").arg(native(folder))};
@@ -684,18 +753,21 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder)
                           .arg((total + 1023) / 1024)
                           .arg(room / 1024)};
     const QStringList names = setFileNames(n);
-    for (int k = 1; k <= n; ++k) {
-        reach(run.checkpoint(), QStringLiteral("write ") + names[k - 1]);
-        writeVolumePart(archive, k, n, work.path(names[k - 1]), &pacer);
-    }
-    // The control file last: a set without it is not whole.
-    reach(run.checkpoint(), QStringLiteral("write ") + str(kVolumeControlName));
-    writeVolumeControl(work.path(str(kVolumeControlName)), n, &pacer);
-    syncPathToDisk(work.path(), &pacer);
+    onDisk(kept, [&] {
+        for (int k = 1; k <= n; ++k) {
+            reach(run.checkpoint(), QStringLiteral("write ") + names[k - 1]);
+            writeVolumePart(archive, k, n, work.path(names[k - 1]), &pacer);
+        }
+        // The control file last: a set without it is not whole.
+        reach(run.checkpoint(), QStringLiteral("write ") + str(kVolumeControlName));
+        writeVolumeControl(work.path(str(kVolumeControlName)), n, &pacer);
+        syncPathToDisk(work.path(), &pacer);
+    });
     pacer.finish();
 
     // The new set takes the previous one's place: a few renames, not stopped midway.
     ProgressPacer placing(run.steadyStage(stage), 1);
+    const bool hadSet = !findFileNoCase(folder, str(kVolumeControlName)).isEmpty();
     work.keep();
     try {
         putSetInPlace(work.path(), folder, &placing, run.checkpoint());
@@ -705,8 +777,21 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder)
         settleWorkFolder(work.path(), folder, nullptr);
         throw;
     }
+    // The new set is in place and the previous one gone, whether or not the
+    // disk confirms the folder's new entries.
+    std::optional<ArchiveError> unsynced;
+    try {
+        syncPathToDisk(folder, &placing);
+    } catch (const ArchiveError& e) {
+        unsynced = e;
+    }
     reach(run.checkpoint(), QStringLiteral("remove the work folder"));
     work.remove(&placing);
+    if (unsynced)
+        throw Failure{QStringLiteral("新しいバックアップをフォルダ「%1」に保存%2ましたが、ディスクに書き込まれたことを確認できませんでした。"
+                                     "ディスク（USB メモリなどの記録媒体）の状態や接続を確認してから、もう一度保存してください。")
+                          .arg(native(folder), hadSet ? QStringLiteral("して前回のバックアップと置き換え") : QStringLiteral("し"))
+                      + QStringLiteral("\r\n詳細: ") + (unsynced->systemError() != 0 ? qt_error_string(unsynced->systemError()) : unsynced->message())};
 }
 
 // The control file of the backup on the first medium (or in the folder), and
@@ -805,15 +890,15 @@ QString reasonForCopy(const DbError& e, const QString& copy, const QString& name
 QString explainedForCopy(const DbError& e, const QString& copy, const QString& name)
 {
     QString what;
+    const QString place = folderWords(knownFolderOf(e.faultFile().isEmpty() ? copy : e.faultFile()));
     switch (e.fault()) {
     case DbFault::Corrupt: what = QStringLiteral("ファイルが壊れています。"); break;
     case DbFault::MissingTable: what = QStringLiteral("ファイルに必要な表または項目がありません。"); break;
-    case DbFault::DiskError:
-        what = diskErrorText(e.sqliteCode(), folderWords(WorkFolder::outerFolder(copy)));
-        break;
+    case DbFault::DiskError: what = diskErrorText(e.sqliteCode(), place); break;
+    case DbFault::Full: what = place + QStringLiteral("のある") + dbFaultText(e.fault()); break;
     default: what = dbFaultText(e.fault()); break;
     }
-    const QString reason = reasonForCopy(e, copy, name);
+    const QString reason = e.systemError() != 0 ? qt_error_string(e.systemError()) : reasonForCopy(e, copy, name);
     return what.isEmpty() ? reason : what + QStringLiteral("\r\n詳細: ") + reason;
 }
 
@@ -867,13 +952,19 @@ void refuseOtherEncoding(const QString& copy, ReadIn how, DbKind kind, const QSt
 // when the operator agrees. Gives the file's name in the archive.
 QString DefrostKT(const Run& run, const QString& archive, const QString& currentName, const QString& restored)
 {
+    // The heading is for an archive that cannot be unpacked for a reason of
+    // its own (its data, its method, cut short); a file the system failed is
+    // what the disk did (onDisk).
     const QString error = QStringLiteral("[書庫解凍　エラー]\r\n");
+    const auto unpackable = [&](const ArchiveError& e) {
+        return e.systemError() != 0 ? fileStepFailed(e, {}) : Failure{error + e.message()};
+    };
     std::vector<LhaEntry> files;
     try {
         for (const LhaEntry& e : listLha(archive))
             if (!e.isFolder()) files.push_back(e);
     } catch (const ArchiveError& e) {
-        throw Failure{error + e.message()};
+        throw unpackable(e);
     }
     if (files.empty())
         throw Failure{error + QStringLiteral("書庫にファイルがありません。バックアップが壊れているか、別のファイルです。")};
@@ -893,7 +984,7 @@ QString DefrostKT(const Run& run, const QString& archive, const QString& current
         }
         r.extractTo(restored, run.stage(QStringLiteral("書庫ファイルを解凍中です･･･")));
     } catch (const ArchiveError& e) {
-        throw Failure{error + e.message()};
+        throw unpackable(e);
     }
     // A data file of this program, in its text encoding, of a version it reads, with all it needs, and whole.
     refuseOtherEncoding(restored, ReadIn::Restore, DbKind::Data, entry.name);
@@ -965,10 +1056,12 @@ void askToReplace(const Run& run, const QString& target, const QString& title, c
 // Puts the whole copy at copy in target's place: synced to the disk while
 // progress is served, then the renames, served through placing (a steady
 // stage: they are not stopped midway).
-void putCopyInPlace(const Run& run, const QString& copy, const QString& target, const ProgressFn& progress, ProgressPacer* placing)
+// kept: what a disk that fails the sync leaves as it was.
+void putCopyInPlace(const Run& run, const QString& copy, const QString& target, const ProgressFn& progress, ProgressPacer* placing,
+                    const QString& kept)
 {
     ProgressPacer pacer(progress, 1);
-    syncPathToDisk(copy, &pacer);
+    onDisk(kept, [&] { syncPathToDisk(copy, &pacer); });
     replaceFile(copy, target, placing, run.checkpoint());
 }
 
@@ -1000,7 +1093,8 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         askIfDamaged(run, found, source, kind, title);
         askToReplace(run, target, title, QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)));
         ProgressPacer placing(run.steadyStage(kCopying), 1);
-        putCopyInPlace(run, copy.path(), target, progress, &placing);
+        putCopyInPlace(run, copy.path(), target, progress, &placing,
+                       QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source)));
         copy.release();
         return Run::done(QStringLiteral("コピー完了"), native(target) + QStringLiteral(" にコピーしました。"));
     });
@@ -1025,14 +1119,18 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
         try {
             copied = copyAsOneMoment(source, copy, progress);
         } catch (const FileCopyError& e) {
-            throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n")
-                          + fileFailureText(e.action(), e.path(), e.reason())};
+            // A read of the source, or a write of the copy in the data folder, that the system failed.
+            const QString what = e.systemError() != 0 && e.systemError() != EEXIST
+                                     ? diskFailureText(e.systemError(), e.reading() ? FileStep::Read : FileStep::Write,
+                                                       folderWords(knownFolderOf(e.path())))
+                                           + QStringLiteral("\r\n詳細: ") + e.reason()
+                                     : fileFailureText(e.action(), e.path(), e.reason());
+            throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n") + what};
         }
         if (copied == MomentCopy::Stopped) throw Stop();
         if (copied == MomentCopy::Locked || copied == MomentCopy::InUse)
-            throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n") + dbFaultText(DbFault::Locked)
-                          + (copied == MomentCopy::Locked ? QStringLiteral("\r\n詳細: 他のプログラムが書き込みのためにファイルをロックしています。")
-                                                          : QStringLiteral("\r\n詳細: 読み込む間に、ファイルが書き換えられています。"))};
+            throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n")
+                          + inUseText(copied == MomentCopy::Locked)};
         refuseOtherEncoding(copy, ReadIn::Copy, kind, native(source));
         ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
         checking.report(0);
@@ -1051,7 +1149,7 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
                      QStringLiteral("「%1」を「%2」の内容で置き換えます。よろしいですか。").arg(native(target), native(source)));
         bringUpToDate(copy, kind, native(source));
         ProgressPacer placing(run.steadyStage(kCopying), 1);
-        putCopyInPlace(run, copy, target, progress, &placing);
+        putCopyInPlace(run, copy, target, progress, &placing, {});
         work.remove(&placing);
         return Run::done(QStringLiteral("読込完了"), native(target) + QStringLiteral(" に読込みしました。"));
     });
@@ -1078,9 +1176,11 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
         // packed; a damaged one is saved only when the operator says so.
         const QString archivePath = work.path(str(kVolumeArchiveName));
         const ProgressFn packing = run.stage(QStringLiteral("書庫ファイルを作成中です･･･"));
+        // Until the set is written, the data file and the previous set are as they were.
+        const QString kept = QStringLiteral("データファイル「%1」と前回のバックアップは変更されていません。").arg(native(dataFile));
         {
             CheckBeside check(copy, DbKind::Data);
-            CreateLzhFile(copy, data.fileName(), data.lastModified(), archivePath, packing);
+            onDisk(kept, [&] { CreateLzhFile(copy, data.fileName(), data.lastModified(), archivePath, packing); });
             ProgressPacer checking(run.stage(QStringLiteral("データファイルを検査中です･･･")), 1);
             Findings found;
             try {
@@ -1095,10 +1195,13 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
         ProgressPacer cleaning(packing, 1);
         removeServed(copy, &cleaning);
         QFile archive(archivePath);
-        if (!archive.open(QIODevice::ReadOnly)) throwFileFailure(QStringLiteral("開けません"), archive);
+        onDisk(kept, [&] {
+            if (!archive.open(QIODevice::ReadOnly)) throwFileFailure(FileStep::Open, archive);
+        });
         const int n = volumeCount(archive.size());
-        if (removable) writeToMedia(run, archive, n, folder);
-        else writeToFolder(run, archive, n, folder);
+        // On removable media a medium's previous backup goes before its part is written.
+        if (removable) writeToMedia(run, archive, n, folder, QStringLiteral("データファイル「%1」は変更されていません。").arg(native(dataFile)));
+        else writeToFolder(run, archive, n, folder, kept);
         archive.close();
         // The backup is made: a stop asked for now changes nothing.
         ProgressPacer closing(run.steadyStage(str(kBackupSaveDone)), 1);
@@ -1132,25 +1235,30 @@ BackupResult RestoreKT(const QString& dataFile, const QString& folder, bool remo
         WorkFolder work(data.absolutePath());
         const QString joinedPath = work.path(str(kVolumeArchiveName));
         {
+            // The parts are read where the backup is and joined in the data folder.
             QFile joined(joinedPath);
-            if (!joined.open(QIODevice::WriteOnly)) throwFileFailure(QStringLiteral("作成できません"), joined);
+            onDisk({}, [&] {
+                if (!joined.open(QIODevice::WriteOnly)) throwFileFailure(FileStep::Create, joined);
+            });
             for (int k = 1; k <= n; ++k) {
                 const QString part = findPart(run, removable, k, n, where);
                 ProgressPacer pacer(run.stage(removable ? QStringLiteral("%1/ %2 枚目のフロッピーディスクを読込中です･･･").arg(k).arg(n)
                                                         : QStringLiteral("バックアップファイルを読込中です･･･（%1/ %2）").arg(k).arg(n)),
                                     QFileInfo(part).size());
                 pacer.report(0);
-                appendVolumePart(part, k, n, joined, &pacer);
+                onDisk({}, [&] { appendVolumePart(part, k, n, joined, &pacer); });
                 pacer.finish();
             }
-            if (!joined.flush()) throwFileFailure(QStringLiteral("書き込めません"), joined);
+            onDisk({}, [&] {
+                if (!joined.flush()) throwFileFailure(FileStep::Write, joined);
+            });
         }
         const QString restored = work.path(QStringLiteral("restored.mdb"));
         const QString name = DefrostKT(run, joinedPath, data.fileName(), restored);
         bringUpToDate(restored, DbKind::Data, name);
         const QString replacing = QStringLiteral("データファイルを置き換え中です･･･");
         ProgressPacer pacer(run.stage(replacing), 1);
-        syncPathToDisk(restored, &pacer);
+        onDisk({}, [&] { syncPathToDisk(restored, &pacer); });
         // From here the restored file takes the current one's place: not stopped midway.
         ProgressPacer placing(run.steadyStage(replacing), 1);
         replaceFile(restored, dataFile, &placing, run.checkpoint());

@@ -9,7 +9,10 @@
 // with a BackupResult that carries the words for the operator.
 //
 // Save (FDDBuckUp): the data file is copied through SQLite's online backup
-// (never as a file while the book may be open), packed into the LHA archive
+// (never as a file while the book may be open), as one moment of it (a save
+// by another program waits for the copy; a data file another program holds
+// locked for writing past the busy timeout is refused as in use, as a
+// copy-in refuses it), packed into the LHA archive
 // "ozkdata.lzh" in a work folder beside the data file, and cut into parts of
 // one floppy disk each with the control file "ktctl" (lha_volumes.h). On
 // removable media every part goes on its own medium: the operator is asked
@@ -21,8 +24,10 @@
 // written whole into a work folder inside it (".ozkwork-…", the control file
 // last) and only then takes the place of the previous set, so that a save
 // stopped, failing or killed before that leaves the previous set as it was.
-// A data file that fails the check below is saved only when the operator
-// says so.
+// When the disk does not confirm the folder once the new set has taken the
+// previous one's place, the operator is told that the new set is there,
+// not confirmed on the disk. A data file that fails the check below is
+// saved only when the operator says so.
 //
 // Restore (RestoreKT): the parts are joined in the work folder, the archive is
 // unpacked there with its CRC checked, the file is checked (below) and
@@ -33,8 +38,10 @@
 //
 // Disk copy (SaveDataFileToHdd / ReadDataFileFromHdd): a whole database
 // file, the source checked to be a file of the kind, written through SQLite's
-// backup beside the target and put in its place only when whole; an existing
-// target is replaced only when the operator agrees. A file read in is copied
+// backup beside the target (one moment of the source, as a save's copy is;
+// a file with a rollback journal, so that nothing but the target is left
+// beside it) and put in its place only when whole; an existing target is
+// replaced only when the operator agrees. A file read in is copied
 // as it lies on disk, with the journal SQLite may have left beside it, into a
 // work folder beside the target (the source's folder is only read), so that
 // a save left unfinished there is rolled back as the program does when it
@@ -61,12 +68,18 @@
 // its copy beside the target, one moment of the data file, before it is put
 // in place.
 //
-// A disk error SQLite meets on the way (EIO from a read, a write or a sync)
-// is never taken for damage: the operator is told of a read or write error
-// of the disk that holds the folder the run was writing its copy in (the
-// data folder for a save and a file read in, the target's folder for a file
-// copied out), or of the file it was reading, and that the current file is
-// as it was.
+// A disk that fails a read, a write or a sync (EIO; SQLite words a read
+// error as damage) is never taken for damage: the program's VFS knows which
+// file the disk failed under (disk_watch.h), and the operator is told of a
+// read or write error of the disk in a folder the operator knows: the data
+// file's folder when the data file's disk failed, the target's folder for
+// the copy-out's copy, the data folder for the run's own copies there (a
+// save's, a restore's, a copy-in's); never a hidden work path, and that the
+// current file is as it was. The runs' own steps on files (packing, writing
+// the set's parts, joining them, the copy-in's copy, syncs) are told by the
+// system's error number the same way: a full disk, a disk or folder that may
+// not be written, a read or write error, with what is as it was (the data
+// file; the previous set until the new one takes its place).
 //
 // What a run cut short by a crash leaves (work folders ".ozkwork-…", the old
 // file put aside ".<name>.ozkold-…", an unfinished copy ".<name>.ozkcopy-…")

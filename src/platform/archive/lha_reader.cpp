@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <lhasa.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -28,6 +29,7 @@ struct BufferedFile {
     std::size_t at = 0;
     std::size_t end = 0;
     bool failed = false;
+    int error = 0;  // the system's error number of the read that failed
 };
 
 int streamRead(void* handle, void* out, size_t len)
@@ -39,6 +41,7 @@ int streamRead(void* handle, void* out, size_t len)
         if (b->at == b->end) {
             const qint64 n = b->file.read(b->buf.data(), static_cast<qint64>(b->buf.size()));
             if (n < 0) {
+                b->error = errno;
                 b->failed = true;
                 return done ? static_cast<int>(done) : -1;
             }
@@ -94,7 +97,7 @@ struct LhaReader::Impl {
 LhaReader::LhaReader(const QString& archivePath) : d_(std::make_unique<Impl>())
 {
     d_->in.file.setFileName(archivePath);
-    if (!d_->in.file.open(QIODevice::ReadOnly)) throwFileFailure(QStringLiteral("開けません"), d_->in.file);
+    if (!d_->in.file.open(QIODevice::ReadOnly)) throwFileFailure(FileStep::Open, d_->in.file);
     d_->stream = lha_input_stream_new(&kStreamType, &d_->in);
     if (d_->stream) d_->reader = lha_reader_new(d_->stream);
     if (!d_->reader) throw ArchiveError(QStringLiteral("書庫を読み込む準備ができません（メモリ不足）。"));
@@ -311,7 +314,7 @@ void LhaReader::unpack(Sink& sink, ProgressPacer* pacer)
         done += static_cast<qint64>(n);
         if (pacer) pacer->report(done);
     }
-    if (d_->in.failed) throwFileFailure(QStringLiteral("読み込めません"), d_->in.file);
+    if (d_->in.failed) throwFileFailure(FileStep::Read, d_->in.file, d_->in.error);
     if (done != entry_.size) throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("途中で終わっています")));
     if (sink.finish() != entry_.crc) throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("CRC が一致しません")));
     if (pacer) pacer->finish();
@@ -365,13 +368,13 @@ void LhaReader::unpackOwn(Sink& sink, ProgressPacer* pacer)
             Lh5Decoder decoder(source, static_cast<std::uint64_t>(entry_.size));
             for (std::string_view chunk = decoder.next(); !chunk.empty(); chunk = decoder.next()) put(chunk.data(), chunk.size());
         } catch (const Lh5DataError& e) {
-            if (in.failed) throwFileFailure(QStringLiteral("読み込めません"), in.file);
+            if (in.failed) throwFileFailure(FileStep::Read, in.file, in.error);
             throw ArchiveError(damaged(archive, entry_.name,
                                        ranDry || e.endedEarly() ? QStringLiteral("途中で終わっています")
                                                                 : QStringLiteral("圧縮データが正しくありません")));
         }
     }
-    if (in.failed) throwFileFailure(QStringLiteral("読み込めません"), in.file);
+    if (in.failed) throwFileFailure(FileStep::Read, in.file, in.error);
     if (done != entry_.size) throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("途中で終わっています")));
     if (sink.finish() != entry_.crc) throw ArchiveError(damaged(archive, entry_.name, QStringLiteral("CRC が一致しません")));
     if (pacer) pacer->finish();
@@ -380,7 +383,7 @@ void LhaReader::unpackOwn(Sink& sink, ProgressPacer* pacer)
 void LhaReader::extractTo(const QString& targetPath, const ProgressFn& progress)
 {
     QFile out(targetPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throwFileFailure(QStringLiteral("作成できません"), out);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throwFileFailure(FileStep::Create, out);
     ProgressPacer pacer(progress, entry_.size);
     try {
         pacer.report(0);
@@ -388,7 +391,7 @@ void LhaReader::extractTo(const QString& targetPath, const ProgressFn& progress)
             PipedFileSink sink(out, &pacer);
             unpack(sink, &pacer);
         }
-        if (!out.flush()) throwFileFailure(QStringLiteral("書き込めません"), out);
+        if (!out.flush()) throwFileFailure(FileStep::Write, out);
         out.close();
     } catch (...) {
         out.close();

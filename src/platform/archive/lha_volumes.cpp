@@ -55,9 +55,9 @@ void writeVolumePart(QFile& archive, int k, int n, const QString& targetPath, Pr
     const qint64 size = archive.size();
     const VolumePart part = volumePart(size, k, n);
     QFile out(targetPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throwFileFailure(QStringLiteral("作成できません"), out);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throwFileFailure(FileStep::Create, out);
     try {
-        if (!archive.seek(std::min(part.offset, size))) throwFileFailure(QStringLiteral("読み込めません"), archive);
+        if (!archive.seek(std::min(part.offset, size))) throwFileFailure(FileStep::Read, archive);
         std::vector<char> buf(kArchiveBlock);
         qint64 done = 0;
         const qint64 fromArchive = std::clamp<qint64>(size - part.offset, 0, part.length);
@@ -82,7 +82,7 @@ void writeVolumePart(QFile& archive, int k, int n, const QString& targetPath, Pr
 void writeVolumeControl(const QString& path, int n, ProgressPacer* pacer)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throwFileFailure(QStringLiteral("作成できません"), f);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throwFileFailure(FileStep::Create, f);
     const QByteArray text = volumeControlText(n);
     try {
         writeAll(f, text.constData(), text.size());
@@ -98,9 +98,9 @@ void writeVolumeControl(const QString& path, int n, ProgressPacer* pacer)
 int readVolumeControl(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throwFileFailure(QStringLiteral("開けません"), f);
+    if (!f.open(QIODevice::ReadOnly)) throwFileFailure(FileStep::Open, f);
     const QByteArray head = f.read(100);
-    if (head.isNull() && f.error() != QFileDevice::NoError) throwFileFailure(QStringLiteral("読み込めません"), f);
+    if (head.isNull() && f.error() != QFileDevice::NoError) throwFileFailure(FileStep::Read, f);
     const int n = parseVolumeControl(head);
     if (n <= 0)
         throw ArchiveError(QStringLiteral("「%1」にディスクの枚数が書かれていません。バックアップを取り直してください。")
@@ -111,7 +111,7 @@ int readVolumeControl(const QString& path)
 void appendVolumePart(const QString& partPath, int k, int n, QFile& joined, ProgressPacer* pacer)
 {
     QFile in(partPath);
-    if (!in.open(QIODevice::ReadOnly)) throwFileFailure(QStringLiteral("開けません"), in);
+    if (!in.open(QIODevice::ReadOnly)) throwFileFailure(FileStep::Open, in);
     const qint64 size = in.size();
     if (k < n && size < kVolumePartLength)
         throw ArchiveError(QStringLiteral("%1 枚目のファイル「%2」が短すぎます。ファイルが壊れているか、別のバックアップのものです。")

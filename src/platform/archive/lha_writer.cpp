@@ -83,7 +83,7 @@ QString lhaDecodeName(const QByteArray& raw, char osType)
 
 LhaWriter::LhaWriter(const QString& archivePath) : file_(archivePath)
 {
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Truncate)) throwFileFailure(QStringLiteral("作成できません"), file_);
+    if (!file_.open(QIODevice::ReadWrite | QIODevice::Truncate)) throwFileFailure(FileStep::Create, file_);
 }
 
 LhaWriter::~LhaWriter()
@@ -98,7 +98,7 @@ void LhaWriter::addFile(const QString& sourcePath, const QString& nameInArchive,
                         const ProgressFn& progress)
 {
     QFile src(sourcePath);
-    if (!src.open(QIODevice::ReadOnly)) throwFileFailure(QStringLiteral("開けません"), src);
+    if (!src.open(QIODevice::ReadOnly)) throwFileFailure(FileStep::Open, src);
     const qint64 size = src.size();
     if (size > 0xFFFFFFFFLL)
         throw ArchiveError(QStringLiteral("「%1」は 4GB 以上あるため書庫に保存できません。").arg(QFileInfo(sourcePath).fileName()));
@@ -142,8 +142,8 @@ void LhaWriter::addFile(const QString& sourcePath, const QString& nameInArchive,
     if (stored) {
         method = "-lh0-";
         crc = Crc16();
-        if (!src.seek(0)) throwFileFailure(QStringLiteral("読み込めません"), src);
-        if (!file_.seek(dataAt) || !file_.resize(dataAt)) throwFileFailure(QStringLiteral("書き込めません"), file_);
+        if (!src.seek(0)) throwFileFailure(FileStep::Read, src);
+        if (!file_.seek(dataAt) || !file_.resize(dataAt)) throwFileFailure(FileStep::Write, file_);
         qint64 done = 0;
         while (done < size) {
             const qint64 n = std::min<qint64>(kArchiveBlock, size - done);
@@ -158,9 +158,9 @@ void LhaWriter::addFile(const QString& sourcePath, const QString& nameInArchive,
     const qint64 end = file_.pos();
     const QByteArray header = level2Header(method, static_cast<quint32>(packed), static_cast<quint32>(size), time,
                                            crc.value(), name);
-    if (!file_.seek(headerAt)) throwFileFailure(QStringLiteral("書き込めません"), file_);
+    if (!file_.seek(headerAt)) throwFileFailure(FileStep::Write, file_);
     writeAll(file_, header.constData(), header.size());
-    if (!file_.seek(end)) throwFileFailure(QStringLiteral("書き込めません"), file_);
+    if (!file_.seek(end)) throwFileFailure(FileStep::Write, file_);
     lastMethod_ = method;
     pacer.finish();
 }

@@ -11,7 +11,11 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,15 +151,32 @@ void configureConnection(QSqlDatabase& db)
                                nullptr, nullptr);
 }
 
-// Refuses what is not an SQLite file, before SQLite sees it.
-void checkHeader(const QString& path)
+// Refuses what is not an SQLite file, before SQLite sees it. A disk that
+// fails the read is a read error of the file's disk, not a file of another
+// kind.
+void checkHeader(const QString& path, DbKind kind)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(DbFault::Unreadable, QStringLiteral("ファイルを開けません: ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") + f.errorString() + QStringLiteral(")"));
-    const QByteArray head = f.read(16);
-    if (head != QByteArray("SQLite format 3\0", 16))
-        throw DbError(DbFault::Corrupt, QStringLiteral("データベースファイルではありません: ") + QDir::toNativeSeparators(path));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DbError(DbFault::Unreadable, QStringLiteral("ファイルを開けません: ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
+                                               + qt_error_string(errno) + QStringLiteral(")"));
+    char head[16];
+    ssize_t n;
+    do n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    if (n < 0) {
+        DbError e = DbError::ofSqlite(SQLITE_IOERR_READ, qt_error_string(error) + QStringLiteral(": ") + QDir::toNativeSeparators(path));
+        e.setFaultFile(path, kind);
+        e.setSystemError(error);
+        throw e;
+    }
+    if (n != sizeof head || std::memcmp(head, "SQLite format 3\0", sizeof head) != 0) {
+        DbError e(DbFault::Corrupt, QStringLiteral("データベースファイルではありません: ") + QDir::toNativeSeparators(path));
+        e.setFaultFile(path, kind);
+        throw e;
+    }
 }
 
 // A failed statement's reason: the database's own words when it gave some.
@@ -177,11 +198,17 @@ int codeOf(const QSqlError& e)
 // SQLite's words for a result code ("database disk image is malformed").
 QString wordsOf(int code) { return QString::fromUtf8(sqlite3_errstr(code)); }
 
-// False when SQLite's check finds damage in the file attached to h as
-// schema: a check that cannot read the file for its damage counts, any
-// other failure (a lock, for one) tells nothing about the file.
-bool soundSchema(sqlite3* h, const QString& schema)
+// What SQLite's check tells of a file: damaged, or not known to be (sound, or
+// a check that the disk failed, which tells nothing of the file).
+enum class Soundness { Sound, Damaged, DiskFailed };
+
+// SQLite's check of the file attached to h as schema: a check that cannot
+// read the file for its damage finds it damaged, any other failure (a lock,
+// for one) tells nothing about the file, and neither does a check that the
+// disk failed a read of (its lines and its codes are not the file's).
+Soundness soundSchema(sqlite3* h, const QString& schema)
 {
+    const DiskWatch watch;
     const QByteArray sql = (QStringLiteral("PRAGMA ") + Db::ident(schema) + QStringLiteral(".integrity_check(1)")).toUtf8();
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr);
@@ -192,22 +219,46 @@ bool soundSchema(sqlite3* h, const QString& schema)
     else if (rc != SQLITE_DONE)
         sound = (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB;
     sqlite3_finalize(s);
-    return sound;
+    if (watch.failure()) return Soundness::DiskFailed;
+    return sound ? Soundness::Sound : Soundness::Damaged;
 }
 
 // The same for a file that no connection has open, read on a connection of
 // its own for reading only.
-bool soundFile(const QString& path)
+Soundness soundFile(const QString& path)
 {
+    installDiskWatch();
     sqlite3* h = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    bool sound = true;
+    Soundness sound = Soundness::Sound;
     if (sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(h, 3000);
         sound = soundSchema(h, QStringLiteral("main"));
     }
     sqlite3_close_v2(h);
     return sound;
+}
+
+// Whether the main file of the connection keeps a write-ahead log.
+bool keepsLog(sqlite3* h)
+{
+    sqlite3_stmt* s = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(h, "PRAGMA main.journal_mode", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        wal = sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal") == 0;
+    sqlite3_finalize(s);
+    return wal;
+}
+
+// Whether SQLite's full path of a file (symbolic links resolved) and a path
+// the program was given name one file.
+bool namesFile(const QString& sqlitePath, const QString& given)
+{
+    if (sqlitePath.isEmpty() || given.isEmpty()) return false;
+    const QFileInfo a(sqlitePath), b(given);
+    if (a.absoluteFilePath() == b.absoluteFilePath()) return true;
+    const QString canonical = a.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == b.canonicalFilePath();
 }
 
 }  // namespace
@@ -243,7 +294,9 @@ QString DbError::explained() const
     if (fault_ == DbFault::Corrupt && faultKind_ == DbKind::Work)
         what = workFileDamagedText(faultFile_);
     else if (fault_ == DbFault::DiskError)
-        what = diskErrorText(sqliteCode_, faultFile_.isEmpty() ? QString() : QStringLiteral("「%1」").arg(QDir::toNativeSeparators(faultFile_)));
+        what = diskErrorText(sqliteCode_, faultFile_.isEmpty() ? QString() : folderOfFile(faultFile_));
+    else if (fault_ == DbFault::Full && !faultFile_.isEmpty())
+        what = folderOfFile(faultFile_) + QStringLiteral("のある") + dbFaultText(fault_);
     else
         what = dbFaultText(fault_);
     if (what.isEmpty()) return reason_;
@@ -347,6 +400,11 @@ QString workFileDamagedText(const QString& path)
         + QStringLiteral("プログラムを終了して、もう一度起動してください。起動のときにワークファイルを作り直します。");
 }
 
+QString folderOfFile(const QString& path)
+{
+    return QStringLiteral("フォルダ「%1」").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+}
+
 DiskAccess diskAccessOf(int sqliteCode)
 {
     switch (sqliteCode) {
@@ -368,10 +426,12 @@ DiskAccess diskAccessOf(int sqliteCode)
     }
 }
 
-QString diskErrorText(int sqliteCode, const QString& place)
+QString diskErrorText(int sqliteCode, const QString& place) { return diskErrorText(diskAccessOf(sqliteCode), place); }
+
+QString diskErrorText(DiskAccess access, const QString& place)
 {
     QString error;
-    switch (diskAccessOf(sqliteCode)) {
+    switch (access) {
     case DiskAccess::Read: error = QStringLiteral("読み込みエラー"); break;
     case DiskAccess::Write: error = QStringLiteral("書き込みエラー"); break;
     case DiskAccess::ReadOrWrite: error = QStringLiteral("読み書きのエラー"); break;
@@ -395,14 +455,10 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bo
     } else {
         if (!fi.exists() || !fi.isFile())
             throw DbError(DbFault::Missing, kindLabel(kind) + QStringLiteral("が見つかりません: ") + QDir::toNativeSeparators(path));
-        try {
-            checkHeader(path);
-        } catch (DbError& e) {
-            if (e.fault() == DbFault::Corrupt) e.setFaultFile(path, kind);
-            throw;
-        }
+        checkHeader(path, kind);
     }
 
+    installDiskWatch();
     Db d;
     d.path_ = path;
     d.kind_ = kind;
@@ -412,7 +468,9 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bo
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
     if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     d.db_.setConnectOptions(options);
+    d.started_.restart();
     if (!d.db_.open()) {
+        if (const std::optional<DiskFailure> failed = d.started_.failure()) throw d.diskFailure(*failed);
         DbError e(d.db_.lastError());
         if (e.fault() == DbFault::DiskError) {
             // Opening reads the file's header and writes nothing; SQLite
@@ -452,7 +510,7 @@ Db Db::openImpl(const QString& path, DbKind kind, bool create, bool readOnly, bo
 
 Db::Db(Db&& o) noexcept
     : db_(std::move(o.db_)), name_(std::move(o.name_)), path_(std::move(o.path_)), kind_(o.kind_),
-      attached_(std::move(o.attached_)), depth_(o.depth_)
+      attached_(std::move(o.attached_)), depth_(o.depth_), started_(o.started_)
 {
     o.db_ = QSqlDatabase();
     o.name_.clear();
@@ -470,6 +528,7 @@ Db& Db::operator=(Db&& o) noexcept
         kind_ = o.kind_;
         attached_ = std::move(o.attached_);
         depth_ = o.depth_;
+        started_ = o.started_;
         o.db_ = QSqlDatabase();
         o.name_.clear();
         o.attached_.clear();
@@ -497,6 +556,7 @@ void Db::close()
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
 {
+    started_.restart();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw failure(q.lastError(), sql);
@@ -507,6 +567,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params)
 
 bool Db::next(QSqlQuery& q)
 {
+    started_.restart();
     if (q.next()) return true;
     // The driver gives no row both at the end and on a failed step; only
     // the failure leaves an error.
@@ -523,12 +584,43 @@ sqlite3* Db::handle()
 
 DbError Db::failure(int sqliteCode, const QString& reason, const QString& sql)
 {
-    return located(DbError::ofSqlite(sqliteCode, reason, sql));
+    return located(DbError::ofSqlite(sqliteCode, reason, sql), started_);
 }
-DbError Db::failure(const QSqlError& error, const QString& sql) { return located(DbError(error, sql)); }
-
-DbError Db::located(DbError e)
+DbError Db::failure(const QSqlError& error, const QString& sql) { return located(DbError(error, sql), started_); }
+DbError Db::failure(int sqliteCode, const QString& reason, const QString& sql, const DiskWatch& since)
 {
+    return located(DbError::ofSqlite(sqliteCode, reason, sql), since);
+}
+DbError Db::failure(const QSqlError& error, const QString& sql, const DiskWatch& since)
+{
+    return located(DbError(error, sql), since);
+}
+
+std::optional<Db::Attached> Db::fileNamed(const QString& path) const
+{
+    if (namesFile(path, path_)) return Attached{QStringLiteral("main"), path_, kind_};
+    for (const Attached& a : attached_)
+        if (namesFile(path, a.path)) return a;
+    if (attaching_ && namesFile(path, attaching_->path)) return attaching_;
+    return std::nullopt;
+}
+
+DbError Db::diskFailure(const DiskFailure& failed, const QString& sql) const
+{
+    QString reason = failed.systemWords();
+    if (!failed.file.isEmpty()) reason += QStringLiteral(": ") + QDir::toNativeSeparators(failed.file);
+    DbError e = DbError::ofSqlite(failed.sqliteCode(), reason, sql);
+    e.setSystemError(failed.error);
+    if (const std::optional<Attached> own = fileNamed(failed.databaseFile)) e.setFaultFile(own->path, own->kind);
+    else if (!failed.databaseFile.isEmpty()) e.setFaultFile(failed.databaseFile, kind_);
+    return e;
+}
+
+DbError Db::located(DbError e, const DiskWatch& since)
+{
+    // The disk failed under the statement: SQLite's code and words tell
+    // nothing more (a read error reaches the program as "malformed").
+    if (const std::optional<DiskFailure> failed = since.failure()) return diskFailure(*failed, e.sql());
     const bool disk = e.fault() == DbFault::DiskError;
     if ((e.fault() != DbFault::Corrupt && !disk) || !e.faultFile().isEmpty() || name_.isEmpty()) return e;
     std::vector<Attached> files{{QStringLiteral("main"), path_, kind_}};
@@ -544,7 +636,8 @@ DbError Db::located(DbError e)
     sqlite3* h = rawHandle(db_);
     if (!h) return e;
     // The work files are checked: the damage is in the first one that
-    // fails, or else in the one other file.
+    // fails, or else in the one other file. A check the disk fails tells
+    // neither.
     std::vector<const Attached*> others;
     for (const Attached& f : files) {
         if (f.kind != DbKind::Work) {
@@ -552,7 +645,9 @@ DbError Db::located(DbError e)
             continue;
         }
         const bool beingAttached = attaching_ && &f == &files.back();
-        if (!(beingAttached ? soundFile(f.path) : soundSchema(h, f.alias))) {
+        const Soundness found = beingAttached ? soundFile(f.path) : soundSchema(h, f.alias);
+        if (found == Soundness::DiskFailed) return e;
+        if (found == Soundness::Damaged) {
             e.setFaultFile(f.path, f.kind);
             return e;
         }
@@ -595,6 +690,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params)
 
 void Db::execScript(const QString& script)
 {
+    started_.restart();
     sqlite3* h = rawHandle(db_);
     if (!h) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
     char* err = nullptr;
@@ -711,48 +807,88 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
 {
     sqlite3* src = rawHandle(db_);
     if (!src) throw DbError(QStringLiteral("SQLite の接続を取得できません"));
+    installDiskWatch();
     const QString shown = QDir::toNativeSeparators(targetPath);
     if (QFileInfo::exists(targetPath)) throw DbError(QStringLiteral("ファイルは既に存在します: ") + shown);
+
+    // Each call below is watched from its start: a disk that failed under it
+    // is the failure, of the source or of the new file as the failed file says.
+    DiskWatch watch;
+    const auto diskFailed = [&]() -> std::optional<DbError> {
+        const std::optional<DiskFailure> failed = watch.failure();
+        if (!failed) return std::nullopt;
+        DbError e = diskFailure(*failed);
+        if (namesFile(failed->databaseFile, targetPath)) e.setFaultFile(targetPath, kind_);
+        return e;
+    };
+
+    // One moment of the source: a read transaction held across all the steps
+    // (SQLite's backup uses it instead of one of its own per step, so that a
+    // save by another program between two steps never makes it start again).
+    // A save under way meanwhile keeps it out for the busy timeout at most.
+    bool reading = false;
+    if (sqlite3_get_autocommit(src)) {
+        watch.restart();
+        const int rc = sqlite3_exec(src, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const int code = sqlite3_extended_errcode(src);
+            const QString reason = QString::fromUtf8(sqlite3_errmsg(src)) + QStringLiteral(": ") + QDir::toNativeSeparators(path_);
+            DbError e = failure(code, reason, QStringLiteral("BEGIN"), watch);
+            sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw e;
+        }
+        reading = true;
+    }
+    const bool sourceKeepsLog = keepsLog(src);
 
     sqlite3* dst = nullptr;
     const auto discard = [&] {
         if (dst) sqlite3_close_v2(dst);
         dst = nullptr;
-        QFile::remove(targetPath);
-        QFile::remove(targetPath + QStringLiteral("-journal"));
+        if (reading) sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
+        reading = false;
+        for (const char* beside : {"", "-journal", "-wal", "-shm"}) QFile::remove(targetPath + QLatin1String(beside));
     };
     // A failure of the new file: its disk is the one an error is told of.
     const auto ofTarget = [&](int code, const QString& reason) {
+        if (std::optional<DbError> disk = diskFailed()) return *disk;
         DbError e = DbError::ofSqlite(code, reason + QStringLiteral(": ") + shown);
         e.setFaultFile(targetPath, kind_);
         return e;
     };
     const QByteArray name = QFile::encodeName(targetPath);
+    watch.restart();
     int rc = sqlite3_open_v2(name.constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : wordsOf(rc);
         const int code = dst ? sqlite3_extended_errcode(dst) : rc;
+        const DbError e = ofTarget(code, reason);
         discard();
-        throw ofTarget(code, reason);
+        throw e;
     }
     // A new file that nobody else reads: no journal for its steps, and the
     // caller syncs it once it is whole (a copy cut short is removed). Its
     // header is read here, before the copy: the steps then read only the
     // source (the new file is read at the first step's lock, and a disk
     // that failed that read has failed this one first).
+    watch.restart();
     rc = sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
                       nullptr);
     sqlite3_backup* b = rc == SQLITE_OK ? sqlite3_backup_init(dst, "main", src, "main") : nullptr;
     if (!b) {
-        const int code = sqlite3_extended_errcode(dst);
-        const QString reason = QString::fromUtf8(sqlite3_errmsg(dst));
+        const DbError e = ofTarget(sqlite3_extended_errcode(dst), QString::fromUtf8(sqlite3_errmsg(dst)));
         discard();
-        throw ofTarget(code, reason);
+        throw e;
     }
     bool stopped = false;
+    std::optional<DbError> disk;
     for (;;) {
+        watch.restart();
         rc = sqlite3_backup_step(b, pagesPerStep);
-        if (rc != SQLITE_OK && rc != SQLITE_DONE) break;
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            disk = diskFailed();
+            break;
+        }
         const qint64 total = sqlite3_backup_pagecount(b);
         const qint64 done = total - sqlite3_backup_remaining(b);
         if (progress && !progress(done, total)) {
@@ -761,30 +897,53 @@ bool Db::backupTo(const QString& targetPath, const std::function<bool(qint64, qi
         }
         if (rc == SQLITE_DONE) break;
     }
+    watch.restart();
     const int finished = sqlite3_backup_finish(b);
+    if (!disk && finished != SQLITE_OK) disk = diskFailed();
     if (stopped) {
         discard();
         return false;
     }
+    if (disk) {
+        discard();
+        throw *disk;
+    }
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-        // The step's own code names the cause (a lock on the source, a full
-        // disk, …). A read that failed is the source's, a write the new file's.
-        // Damage is met in the source, which alone is read for its pages.
+        // The step's own code names the cause (a full disk, …). Damage is
+        // met in the source, which alone is read for its pages, and so is
+        // another program's lock (the new file is the copy's own).
         const int code = rc != SQLITE_DONE ? rc : finished;
         discard();
         const DbFault fault = dbFaultOfCode(code, wordsOf(code));
-        const bool ofSource = fault == DbFault::Corrupt || (fault == DbFault::DiskError && diskAccessOf(code) == DiskAccess::Read);
+        const bool ofSource = fault == DbFault::Corrupt || fault == DbFault::Locked;
         DbError e = DbError::ofSqlite(code, wordsOf(code) + QStringLiteral(": ") + (ofSource ? QDir::toNativeSeparators(path_) : shown));
-        if (ofSource) e.setFaultFile(path_, kind_);
-        else if (fault == DbFault::DiskError) e.setFaultFile(targetPath, kind_);
+        e.setFaultFile(ofSource ? path_ : targetPath, kind_);
         throw e;
     }
-    rc = sqlite3_close_v2(dst);
-    dst = nullptr;
-    if (rc != SQLITE_OK) {
-        discard();
-        throw ofTarget(rc, wordsOf(rc));
+    if (reading) sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
+    reading = false;
+    // The copy of a source that keeps a write-ahead log says so in its
+    // header, and would make a log and an index of it beside itself once
+    // opened: it becomes a file with a rollback journal (its first read
+    // opens the empty log, which the change of mode takes in and removes).
+    watch.restart();
+    if (sourceKeepsLog) {
+        rc = sqlite3_exec(dst, "SELECT count(*) FROM sqlite_schema; PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const DbError e = ofTarget(sqlite3_extended_errcode(dst), QString::fromUtf8(sqlite3_errmsg(dst)));
+            discard();
+            throw e;
+        }
     }
+    watch.restart();
+    rc = sqlite3_close_v2(dst);
+    if (rc != SQLITE_OK) {
+        const DbError e = ofTarget(rc, wordsOf(rc));
+        dst = nullptr;
+        discard();
+        throw e;
+    }
+    dst = nullptr;
     return true;
 }
 

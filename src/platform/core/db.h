@@ -12,6 +12,15 @@
 // Values always reach SQL as bound parameters. Statements that fail throw
 // DbError, and so does a row that cannot be read (Db::next). Writes are grouped with transaction(): the work happens whole or
 // not at all.
+//
+// A disk that fails a read, a write or a sync is known where it happens, not
+// guessed from SQLite's words (which call a read error "database disk image
+// is malformed"): every connection reads and writes through the program's
+// VFS (disk_watch.h), and a statement that fails after the disk failed it
+// throws a DbError of fault DiskError (Full for a full disk) that names the
+// database file whose disk failed (a journal or log counting as its file).
+#include "disk_watch.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -68,14 +77,20 @@ public:
     // For the operator: what happened and what to do, in Japanese, with the
     // raw reason on a last line "詳細: …". A damaged work file is named, and
     // the operator is told that starting the program again makes it anew; a
-    // disk error names the file whose disk failed when it is known.
+    // disk error, and a full disk, name the folder of the file whose disk
+    // failed when it is known ("フォルダ「…」のあるディスクで読み込みエラーが
+    // 発生しました。…"), with no word of damage or of a backup to restore.
     QString explained() const;
 
-    // The file a Corrupt or a DiskError fault was met in, when it could be
-    // told (empty otherwise), and its kind.
+    // The file a Corrupt, DiskError or Full fault was met in, when it could
+    // be told (empty otherwise), and its kind.
     const QString& faultFile() const { return faultFile_; }
     std::optional<DbKind> faultKind() const { return faultKind_; }
     void setFaultFile(const QString& path, DbKind kind);
+    // The system's error number of a disk failure (EIO, ENOSPC, …) when it
+    // is known, 0 otherwise.
+    int systemError() const { return systemError_; }
+    void setSystemError(int error) { systemError_ = error; }
 
 private:
     QString reason_;
@@ -84,6 +99,7 @@ private:
     int sqliteCode_ = 0;
     QString faultFile_;
     std::optional<DbKind> faultKind_;
+    int systemError_ = 0;
 };
 
 // The fault a database reason names ("database is locked", …), for a
@@ -100,6 +116,9 @@ QString dbFaultText(DbFault fault);
 // is made again when the program starts.
 QString workFileDamagedText(const QString& path);
 
+// The words for a place: "フォルダ「…」" for the folder of the file at path.
+QString folderOfFile(const QString& path);
+
 // What a disk error stopped, as SQLite's extended code tells it
 // (SQLITE_IOERR_READ, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC, …).
 enum class DiskAccess { Read, Write, ReadOrWrite };
@@ -110,6 +129,8 @@ DiskAccess diskAccessOf(int sqliteCode);
 // "「…」", "フォルダ「…」"; no place when empty), and to check that disk.
 // No word of damage: the file may well be whole.
 QString diskErrorText(int sqliteCode, const QString& place = {});
+// The same for a read or a write that failed.
+QString diskErrorText(DiskAccess access, const QString& place = {});
 
 class Db {
 public:
@@ -193,15 +214,28 @@ public:
     sqlite3* handle();
 
     // The DbError for a statement of this connection that failed with the
-    // database's result code and reason. A disk error names the connection's
-    // file when it has only one. When the fault is a damaged file, the file
-    // is named where it can be told: the connection's only file,
-    // the work file among its files (a file being attached counts among
-    // them) when that one fails its check, or the one file left when every
-    // work file among them passes it (a work file is small; the other files
-    // are not read through for this).
+    // database's result code and reason, the statement begun at the moment
+    // since marks (without it: where the last statement of this connection
+    // through exec, next or execScript began). When the disk failed a read,
+    // a write or a sync on this thread since then, that is the failure,
+    // whatever code and words SQLite gave (diskFailure). Otherwise, when the
+    // fault is a damaged file, the file is named where it can be told: the
+    // connection's only file, the work file among its files (a file being
+    // attached counts among them) when that one fails its check, or the one
+    // file left when every work file among them passes it (a work file is
+    // small; the other files are not read through for this; a check that
+    // the disk fails names none). A disk error SQLite gave without one
+    // recorded names the connection's file when it has only one.
     DbError failure(int sqliteCode, const QString& reason, const QString& sql = {});
     DbError failure(const QSqlError& error, const QString& sql = {});
+    DbError failure(int sqliteCode, const QString& reason, const QString& sql, const DiskWatch& since);
+    DbError failure(const QSqlError& error, const QString& sql, const DiskWatch& since);
+    // The DbError of a disk failure met by a statement of this connection:
+    // fault DiskError with SQLite's code of what failed (SQLITE_IOERR_READ,
+    // _WRITE or _FSYNC), or Full for a full disk; the database file it
+    // belongs to named as this connection was given it (faultFile); the
+    // reason names the file that failed and the system's words.
+    DbError diskFailure(const DiskFailure& failed, const QString& sql = {}) const;
 
     // A new database in memory holding what the schema steps of the kind up
     // to this file's own step (its user_version) make: what the file is
@@ -216,12 +250,19 @@ public:
     qint64 lastRowId();
 
     // Copies this database whole into a new file at targetPath through
-    // SQLite's online backup, a few pages at a time, so that the copy is
-    // consistent even while the book is open. progress(pages copied, pages in
-    // all) is called after every step; when it returns false the copy stops,
-    // the new file is removed and false comes back. Throws DbError when the
-    // target exists or the copy fails (the new file is removed then too).
-    // The copy is not synced to the disk: the caller does that when it needs to.
+    // SQLite's online backup, a few pages at a time, as one moment of it: a
+    // read transaction of this connection is held across all the steps (a
+    // program saving into the file meanwhile waits for the copy, as it waits
+    // for any reader), so that the copy never starts again. progress(pages
+    // copied, pages in all) is called after every step; when it returns false
+    // the copy stops, the new file is removed and false comes back. The copy
+    // is a file with a rollback journal, whatever journal mode the source
+    // keeps, and nothing is left beside it. Throws DbError when the target
+    // exists or the copy fails (the new file is removed then too): Locked
+    // naming this file when another program held it locked for writing past
+    // the busy timeout; a disk failure naming the file whose disk failed
+    // (this one or the copy). The copy is not synced to the disk: the caller
+    // does that when it needs to.
     bool backupTo(const QString& targetPath, const std::function<bool(qint64, qint64)>& progress = {},
                   int pagesPerStep = 64);
 
@@ -265,7 +306,7 @@ private:
     void close();
 
     // A DbError of a statement with the file of its fault named (failure()).
-    DbError located(DbError e);
+    DbError located(DbError e, const DiskWatch& since);
 
     struct Attached {
         QString alias;
@@ -278,9 +319,14 @@ private:
     QString path_;
     DbKind kind_ = DbKind::Data;
     std::vector<Attached> attached_;
+    // The connection's file that SQLite names path (its own full path of it).
+    std::optional<Attached> fileNamed(const QString& path) const;
+
     // The file attach() is attaching, while its statement runs.
     std::optional<Attached> attaching_;
     int depth_ = 0;
+    // Where the last statement through exec, next or execScript began.
+    DiskWatch started_;
 };
 
 // Attaches a file to a connection for the life of the scope: detached again

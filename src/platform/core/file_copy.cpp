@@ -12,16 +12,23 @@
 #include <thread>
 #include <unistd.h>
 
-FileCopyError::FileCopyError(const QString& action, const QString& path, const QString& reason)
-    : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), action_(action), path_(path), reason_(reason)
+FileCopyError::FileCopyError(const QString& action, const QString& path, const QString& reason, int systemError)
+    : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), action_(action), path_(path), reason_(reason),
+      systemError_(systemError)
 {
 }
+
+bool FileCopyError::reading() const { return action_ == QStringLiteral("開けません") || action_ == QStringLiteral("読み込めません"); }
 
 namespace {
 
 QByteArray onDiskName(const QString& path) { return QFile::encodeName(path); }
 
-[[noreturn]] void failCopy(const QString& action, const QFile& file) { throw FileCopyError(action, file.fileName(), file.errorString()); }
+// The failure of the call on file that just failed: errno as it left it.
+[[noreturn]] void failCopy(const QString& action, const QFile& file, int error = errno)
+{
+    throw FileCopyError(action, file.fileName(), error != 0 ? qt_error_string(error) : file.errorString(), error);
+}
 
 // ---- What tells that the source changed ----------------------------------
 // What tells a change is compared before and after the copy: the file's
@@ -212,7 +219,7 @@ void refuseTakenNames(const QString& copyPath)
     for (const QString& name : std::as_const(names)) {
         struct stat st {};
         if (::lstat(onDiskName(name).constData(), &st) == 0)
-            throw FileCopyError(QStringLiteral("作成できません"), name, qt_error_string(EEXIST));
+            throw FileCopyError(QStringLiteral("作成できません"), name, qt_error_string(EEXIST), EEXIST);
     }
 }
 

@@ -45,20 +45,26 @@ enum class MomentCopy {
 // names; a file that was there before is left as it was.
 class FileCopyError : public std::runtime_error {
 public:
-    FileCopyError(const QString& action, const QString& path, const QString& reason);
+    FileCopyError(const QString& action, const QString& path, const QString& reason, int systemError = 0);
     // What could not be done to the file, in the operator's words:
     // "開けません", "読み込めません", "作成できません" or "書き込めません".
     const QString& action() const { return action_; }
+    // Whether that was a read of the file (opening it or reading it), else a
+    // write (making it or writing it).
+    bool reading() const;
     // The file, as the copy was given its path (the source's or the copy's,
     // or one of them with "-journal" or "-wal").
     const QString& path() const { return path_; }
-    // The system's own words for what went wrong.
+    // The system's own words for what went wrong, and its error number
+    // (errno; 0 when it gave none).
     const QString& reason() const { return reason_; }
+    int systemError() const { return systemError_; }
 
 private:
     QString action_;
     QString path_;
     QString reason_;
+    int systemError_ = 0;
 };
 
 // Copies the database file at source, with the journal and the log beside

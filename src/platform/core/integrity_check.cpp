@@ -539,6 +539,9 @@ QStringList rowsOf(Db& db, const QString& sql)
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) rows << st.text();
     if (rc != SQLITE_INTERRUPT) st.check(rc);
+    // A page SQLite's check could not read is a line of its result ("unable
+    // to get the page"): a disk that failed is told as such, never as damage.
+    st.checkDisk();
     return rows;
 }
 

@@ -19,6 +19,8 @@ public:
 
 private:
     Db& db_;
+    // Where the statement was prepared, then where its last run began.
+    DiskWatch watch_;
     QSqlQuery q_;
     QString sql_;
 };

@@ -21,13 +21,20 @@ struct RawStatement {
     RawStatement(const RawStatement&) = delete;
     RawStatement& operator=(const RawStatement&) = delete;
 
-    // Throws the connection's DbError (Db::failure: the fault by SQLite's
-    // result code, the damaged file or the one whose disk failed named) for
-    // a result code that is a failure.
+    // Throws the connection's DbError (Db::failure: a disk failure met since
+    // the statement was made, or the fault by SQLite's result code, the
+    // damaged file named) for a result code that is a failure.
     void check(int rc) const
     {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw db.failure(rc, QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
+            throw db.failure(rc, QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql), watch);
+    }
+    // Throws the DbError of a disk failure met since the statement was made,
+    // also when the statement succeeded: SQLite's integrity and quick checks
+    // give a page they could not read as a line of their result.
+    void checkDisk() const
+    {
+        if (const std::optional<DiskFailure> failed = watch.failure()) throw db.diskFailure(*failed, QString::fromUtf8(sql));
     }
     void bind(const std::vector<std::optional<std::int64_t>>& params)
     {
@@ -51,6 +58,8 @@ struct RawStatement {
     }
 
     Db& db;
+    // Marked before the statement is prepared (and so before any read of it).
+    DiskWatch watch;
     sqlite3* h;
     QByteArray sql;
     sqlite3_stmt* s = nullptr;
