@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
@@ -22,6 +23,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cmath>
@@ -1040,6 +1042,37 @@ private slots:
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(int(pdfPages(file).size()), pagesInFile);
         }
+    }
+
+    // The system's words come in the operator's language: what to check
+    // follows the error itself (a full disk), never those words.
+    void fullDiskIsToldInTheOperatorsWords()
+    {
+        QTranslator japanese;
+        if (!japanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QSKIP("Qt's Japanese words are not installed (qt6-translations-l10n)");
+        QCoreApplication::installTranslator(&japanese);
+        Report r;
+        r.detail().setHeight(300);
+        r.detail().addField(QStringLiteral("page"), 0, 0, 3000, 270).pageNumber();
+        int blanks = 0;
+        r.onNoMoreData = [&] { return ++blanks < 2; };
+        r.run();
+        setReportPrintDialog([](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QStringLiteral("/dev/full"));
+            return true;
+        });
+        ScriptedMessages messages;
+        const bool printed = r.print(true);
+        setReportPrintDialog({});
+        QCoreApplication::removeTranslator(&japanese);
+        QVERIFY(!printed);
+        QCOMPARE(int(messages.shown.size()), 1);
+        const QString text = messages.shown[0].text;
+        QVERIFY2(text.contains(QStringLiteral("「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。"))
+                     && text.contains(QStringLiteral("詳細: デバイスに空き容量がありません")),
+                 qPrintable(text));
     }
 
     // A hook that fails ends the run with its exception; the layout object

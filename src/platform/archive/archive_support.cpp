@@ -64,8 +64,13 @@ QString fileFailureText(const QString& action, const QString& path, const QStrin
 
 QString fileFailureText(FileStep step, const QString& path, int error, const QString& outcome)
 {
+    return fileFailureText(fileStepWords(step), path, error, outcome);
+}
+
+QString fileFailureText(const QString& action, const QString& path, int error, const QString& outcome)
+{
     const QString advice = diskFull(error) ? kFullAdvice : writeProtected(error) ? kProtectedAdvice : notThere(error) ? kNotThereAdvice : kDiskAdvice;
-    return QStringLiteral("「%1」を%2。").arg(QDir::toNativeSeparators(path), fileStepWords(step)) + outcome + advice
+    return QStringLiteral("「%1」を%2。").arg(QDir::toNativeSeparators(path), action) + outcome + advice
            + QStringLiteral("\r\n詳細: ") + qt_error_string(error);
 }
 

@@ -66,6 +66,8 @@ QString fileFailureText(const QString& action, const QString& path, const QStrin
 // (EROFS, EACCES, EPERM), a file or folder that is not there, else the state
 // of the disk; "詳細: " the system's words.
 QString fileFailureText(FileStep step, const QString& path, int error, const QString& outcome = {});
+// The same with the words of what could not be done (action) given.
+QString fileFailureText(const QString& action, const QString& path, int error, const QString& outcome = {});
 // For a run that names the place itself (place: "フォルダ「…」", a folder the
 // operator knows): what the system's error of a step did there and what to
 // do, as above; a read or write error of a failing disk (EIO, …) is told as

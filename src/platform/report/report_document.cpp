@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,18 +157,17 @@ bool isWholePdf(const QString& path)
     return head == "xref" || (!head.isEmpty() && head.at(0) >= '0' && head.at(0) <= '9');
 }
 
-// The system's words for why a file takes no more bytes: one byte written at
-// its end (taken back again), else the free space of its disk; empty when
-// neither tells. A file the probe had to make is removed again; a device or
-// pipe is never waited for.
-QString writeRefusal(const QString& path)
+// The system's error number for why a file takes no more bytes: one byte
+// written at its end (taken back again), else ENOSPC when its disk has no
+// room left; 0 when neither tells. A file the probe had to make is removed
+// again; a device or pipe is never waited for.
+int writeRefusal(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const auto systemWords = [](int err) { return QString::fromLocal8Bit(std::strerror(err)); };
     struct stat before {};
     const bool existed = ::stat(name.constData(), &before) == 0;
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | (existed ? 0 : O_CREAT | O_EXCL), 0644);
-    if (fd < 0) return systemWords(errno);
+    if (fd < 0) return errno;
     const bool wrote = ::write(fd, "\n", 1) == 1;
     const int err = errno;
     if (!existed) {
@@ -179,10 +177,10 @@ QString writeRefusal(const QString& path)
         [[maybe_unused]] const int takenBack = ::ftruncate(fd, before.st_size);
     }
     ::close(fd);
-    if (!wrote) return systemWords(err);
+    if (!wrote) return err;
     const QStorageInfo disk(QFileInfo(path).absolutePath());
-    if (disk.isValid() && disk.isReady() && disk.bytesAvailable() == 0) return systemWords(ENOSPC);
-    return {};
+    if (disk.isValid() && disk.isReady() && disk.bytesAvailable() == 0) return ENOSPC;
+    return 0;
 }
 
 // What a PDF writer opened under the name chosen, looked at right after it
@@ -241,12 +239,14 @@ QString cutTargetKept(const QString& target)
 // of a link to a plain file, the operator is told that its target is cut.
 QString fileFault(const QString& path, const QString& action, const OpenedFile& opened = {})
 {
-    QString why = writeRefusal(path);
-    if (why.isEmpty()) why = QStringLiteral("ファイルが途中で終わっています");
+    const int refusal = writeRefusal(path);
     QString outcome;
     if (removeCutFile(path, opened)) outcome = kCutFileRemoved;
     else if (opened.kind == OpenedFile::Kind::Link) outcome = cutTargetKept(opened.target);
-    return fileFailureText(action, path, why, outcome);
+    // What to check follows the system's error number, never its words
+    // (they are in the operator's language).
+    if (refusal != 0) return fileFailureText(action, path, refusal, outcome);
+    return fileFailureText(action, path, QStringLiteral("ファイルが途中で終わっています"), outcome);
 }
 
 QString printerFault(const QPrinter& printer, const QString& what)
