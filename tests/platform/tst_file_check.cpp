@@ -395,8 +395,10 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
     // An index that needs another tool's collation or function is named as
     // not checked; the rest of its table, the program's own indexes of it
     // among them, is checked as always.
-    const QString needsCollation = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_uint」は、ほかのツールの照合順序「uint」が必要なため検査できません");
-    const QString needsFunction = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_myfn」は、ほかのツールの関数「myfn」が必要なため検査できません");
+    // On a table of the program's, it is in the way of every save into the table too.
+    const QString noSaving = QStringLiteral("。この索引がある間は、このプログラムから表「顧客マスタ」に保存できません（索引を作ったツールで削除してください）");
+    const QString needsCollation = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_uint」は、ほかのツールの照合順序「uint」が必要なため検査できません") + noSaving;
+    const QString needsFunction = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_myfn」は、ほかのツールの関数「myfn」が必要なため検査できません") + noSaving;
     const auto withIndexOfAnotherTool = [](const QString& sql, const Spoil& spoil) {
         return Spoil([=](const QString& dataFile) {
             spoil(dataFile);

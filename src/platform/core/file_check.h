@@ -66,7 +66,7 @@ struct FileFinding {
         Differs,    // it is in the file with another definition
         IndexRows,  // an index does not agree with its table's rows
         Damage,     // pages, records or constraints that SQLite finds broken
-        Unchecked,  // an index (or a table's constraint) that needs another tool's collation or function
+        Unchecked,  // a part that needs another tool's collation or function: not checked, or in the way of saving
     };
     Kind kind = Kind::Damage;
     // What kind of thing is wrong, the same for every finding of the kind:
@@ -99,13 +99,26 @@ FileFindings schemaFindings(Db& db, DbKind kind);
 // collations), by their names as sqlNameKey gives them. Throws DbError.
 std::set<QString> indexesAsStepsMakeThem(Db& db, DbKind kind);
 
+// The tables the schema steps up to the file's own step make, by their
+// names as sqlNameKey gives them. Throws DbError.
+std::set<QString> tablesAsStepsMakeThem(Db& db, DbKind kind);
+
+// How far a check running on another thread has come: done of total, in
+// units of its own (rows and pages read, about); total is 0 until the check
+// knows what it reads, and may grow when it must read more.
+struct CheckProgress {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+};
+
 // Whether the file at path, a database of the kind, is whole (see above);
-// at most about limit findings. When *stop becomes true, the passes end
-// early and what they found so far comes back (a caller that stops does not
-// use it). Throws DbError when the file cannot be opened as a file of the
-// kind.
+// at most about limit findings besides the parts not checked. When *stop
+// becomes true, the check ends within a moment in whatever it does and what
+// it found so far comes back (a caller that stops does not use it). Throws
+// DbError when the file cannot be opened as a file of the kind, or for a
+// disk that fails a read.
 FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit = 20,
-                               const std::atomic<bool>* stop = nullptr);
+                               const std::atomic<bool>* stop = nullptr, CheckProgress* progress = nullptr);
 
 // The text encoding the header of the database file at path names: "UTF-8",
 // "UTF-16le" or "UTF-16be"; empty when the file has no database header to
