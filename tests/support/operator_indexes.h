@@ -10,6 +10,7 @@
 #include "spoiled_index.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
@@ -31,10 +32,19 @@ inline void anotherToolsFunction(sqlite3_context* ctx, int, sqlite3_value** argv
     sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
 }
 
+// The function "regexp(pattern, text)" behind REGEXP, as the sqlite3 shell defines it.
+inline void anotherToolsRegexp(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QRegularExpression pattern(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+    sqlite3_result_int(ctx, pattern.match(text).hasMatch() ? 1 : 0);
+}
+
 // Runs sql on the file at path through a plain SQLite connection, as another
 // tool does: double-quoted texts are taken as texts where no column has the
 // name (SQLite's old default, which the program's own connections refuse),
-// and the tool's own collation "uint" and function "myfn" are defined.
+// and the tool's own collation "uint" and functions "myfn" and "regexp" are
+// defined.
 inline void runAsAnotherTool(const QString& path, const QString& sql)
 {
     sqlite3* h = nullptr;
@@ -44,6 +54,7 @@ inline void runAsAnotherTool(const QString& path, const QString& sql)
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     sqlite3_create_collation_v2(h, "uint", SQLITE_UTF8, nullptr, anotherToolsCollation, nullptr);
     sqlite3_create_function_v2(h, "myfn", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "regexp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsRegexp, nullptr, nullptr, nullptr);
     char* error = nullptr;
     const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const QString words = QString::fromUtf8(error ? error : "");
@@ -135,6 +146,42 @@ inline void addIndexOfAnotherToolsFunction(const QString& dataFile)
         CREATE TABLE "番号" (a TEXT, b TEXT);
         CREATE INDEX "番号_f" ON "番号" (myfn(a)) WHERE myfn(b) > 1;
         INSERT INTO "番号" VALUES ('a10', 'xx'), ('a9', 'x'), ('a100', 'xyz');)"));
+}
+
+// A table of the operator's own keyed WITHOUT ROWID by its last column
+// first, with a NOT NULL column stored after the key: SQLite 3.40's checks
+// find a NULL in that column in every row where none is ("NULL value in
+// table.数量"). rows rows.
+inline void addTableOfFalseNulls(const QString& dataFile, const QString& table, int rows)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE %1 ("倉庫" TEXT, "数量" INTEGER NOT NULL, "商品" INTEGER, PRIMARY KEY ("商品", "倉庫")) WITHOUT ROWID;
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < %2)
+        INSERT INTO %1 SELECT '本店', "i" * 10, "i" FROM "n";)")
+                                   .arg(Db::ident(table))
+                                   .arg(rows));
+}
+
+// A NULL written behind SQLite's back into a NOT NULL column: the column's
+// definition (as the table's statement writes it) loses its NOT NULL while
+// script runs, then has it again.
+inline void writeNullBehindNotNull(const QString& dataFile, const QString& table, const QString& definition, const QString& script)
+{
+    const QString made = schemaStatement(dataFile, DbKind::Data, table);
+    QVERIFY2(made.contains(definition), qPrintable(made));
+    rewriteSchemaStatement(dataFile, DbKind::Data, table, QString(made).replace(definition, QString(definition).remove(QStringLiteral(" NOT NULL"))));
+    {
+        Db db = Db::openAsIs(dataFile, DbKind::Data);
+        db.execScript(script);
+    }
+    rewriteSchemaStatement(dataFile, DbKind::Data, table, made);
+}
+
+// A product whose 非課税 is NULL, where the table takes none.
+inline void writeNullProductFlag(const QString& dataFile)
+{
+    writeNullBehindNotNull(dataFile, QStringLiteral("商品マスタ"), QStringLiteral(R"("非課税" INTEGER NOT NULL DEFAULT 0)"),
+                           QStringLiteral(R"(INSERT INTO "商品マスタ" ("code", "名称", "非課税") VALUES (880001, '課税不明', NULL))"));
 }
 
 // What a copy-in, a backup and a restore make of a data file with each of

@@ -531,7 +531,8 @@ public:
         }
         const QString c = Db::ident(column);
         QString condition;
-        if (kind == QLatin1String("NULL")) condition = c + QStringLiteral(" IS NULL");
+        // typeof(): SQLite takes "C IS NULL" of a NOT NULL column for false unread.
+        if (kind == QLatin1String("NULL")) condition = QStringLiteral("typeof(%1) = 'null'").arg(c);
         else if (kind == QLatin1String("NUMERIC")) condition = QStringLiteral("typeof(%1) IN ('integer', 'real')").arg(c);
         else if (kind == QLatin1String("TEXT")) condition = QStringLiteral("typeof(%1) = 'text' AND ozk_numeric_text(%1)").arg(c);
         else {
