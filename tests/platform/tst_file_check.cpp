@@ -400,7 +400,7 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
     // not checked; the rest of its table, the program's own indexes of it
     // among them, is checked as always.
     // On a table of the program's, it is in the way of every save into the table too.
-    const QString noSaving = QStringLiteral("。この索引がある間は、このプログラムから表「顧客マスタ」に保存できません（索引を作ったツールで削除してください）");
+    const QString noSaving = QStringLiteral("。この索引がある間は、このプログラムから表「顧客マスタ」に保存できず、読み込めないこともあります（索引を作ったツールで削除してください）");
     const QString needsCollation = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_uint」は、ほかのツールの照合順序「uint」が必要なため検査できません") + noSaving;
     const QString needsFunction = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_myfn」は、ほかのツールの関数「myfn」が必要なため検査できません") + noSaving;
     const auto withIndexOfAnotherTool = [](const QString& sql, const Spoil& spoil) {
@@ -514,7 +514,7 @@ void TestFileCheck::noLimitOfSQLitesHidesAFinding_data()
     QTest::newRow("an index of another tool's function beside the program's index stale at its last row")
         << both(lastCustomerRenamed, asAnotherTool(QStringLiteral(R"(CREATE INDEX "顧客マスタ_myfn" ON "顧客マスタ" (myfn("名称"));)")))
         << QStringList{names, QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_myfn」は、ほかのツールの関数「myfn」が必要なため検査できません。"
-                                             "この索引がある間は、このプログラムから表「顧客マスタ」に保存できません（索引を作ったツールで削除してください）")};
+                                             "この索引がある間は、このプログラムから表「顧客マスタ」に保存できず、読み込めないこともあります（索引を作ったツールで削除してください）")};
     // A table of 150 rows with an index of an expression whose last row
     // changed behind it, then an index of another tool's collation.
     const auto staleBesideCollation = [](const QString& table) {
@@ -577,8 +577,8 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
         CREATE TABLE "鍵" ("k" TEXT COLLATE uint PRIMARY KEY, "v") WITHOUT ROWID;
         CREATE INDEX "鍵_v" ON "鍵" ("v");
         INSERT INTO "鍵" VALUES ('b', 1), ('a', 2), ('c', 3);)"))
-        << QStringList{QStringLiteral("表「鍵」の索引「鍵_v」は、ほかのツールの照合順序「uint」が必要なため検査できません"),
-                       QStringLiteral("表「鍵」の主キー（k）は、ほかのツールの照合順序「uint」が必要なため検査できません")};
+        << QStringList{QStringLiteral("表「鍵」の主キー（k）は、ほかのツールの照合順序「uint」が必要なため検査できません"),
+                       QStringLiteral("表「鍵」の索引「鍵_v」は、ほかのツールの照合順序「uint」が必要なため検査できません")};
     QTest::newRow("a UNIQUE constraint by another tool's collation") << asAnotherTool(QStringLiteral(R"(
         CREATE TABLE "符号" ("a" TEXT, UNIQUE ("a" COLLATE uint));
         INSERT INTO "符号" VALUES ('b'), ('a');)")) << notChecked(QStringLiteral("表「符号」の一意の制約（a）"), QStringLiteral("照合順序「uint」"));

@@ -184,9 +184,10 @@ inline void writeNullProductFlag(const QString& dataFile)
                            QStringLiteral(R"(INSERT INTO "商品マスタ" ("code", "名称", "非課税") VALUES (880001, '課税不明', NULL))"));
 }
 
-// What a copy-in, a backup and a restore make of a data file with each of
-// these indexes, as rows of a data-driven test: "add" adds the index,
-// "named" is what a refusal names (empty: the file is sound and taken).
+// What a copy-in, a backup, a restore and a copy-out make of a data file
+// with each of these indexes and tables, as rows of a data-driven test:
+// "add" adds them, "named" is what a refusal names (empty: the file is sound
+// and taken).
 // Add: std::function<void(const QString&)>, declared a meta type by the test.
 template <class Add>
 inline void addOperatorIndexRows()
@@ -197,6 +198,30 @@ inline void addOperatorIndexRows()
     QTest::newRow("a partial index on ranges of its key joined by OR") << Add(addIndexOnRangesJoinedByOr) << QString();
     QTest::newRow("an index of 130 columns") << Add(addIndexOf130Columns) << QString();
     QTest::newRow("a WITHOUT ROWID table keyed in another order than its columns") << Add(addTableKeyedInAnotherOrder) << QString();
+    // SQLite 3.40's checks find NULL values in these where there are none.
+    QTest::newRow("a WITHOUT ROWID table keyed by its id after its NOT NULL name") << Add([](const QString& dataFile) {
+        runAsAnotherTool(dataFile, QStringLiteral(R"(
+            CREATE TABLE "担当" ("名前" TEXT NOT NULL, "id" INTEGER PRIMARY KEY) WITHOUT ROWID;
+            INSERT INTO "担当" VALUES ('山田', 1), ('佐藤', 2);)"));
+    }) << QString();
+    QTest::newRow("a WITHOUT ROWID table keyed by its last column first, a NOT NULL column after")
+        << Add([](const QString& dataFile) { addTableOfFalseNulls(dataFile, QStringLiteral("在庫"), 30); }) << QString();
     QTest::newRow("a partial index holding entries its condition leaves out")
         << Add(narrowIndexBehindItsEntries) << QStringLiteral("索引「顧客マスタ_コード順」が表「顧客マスタ」の行と一致しません");
+    // Damage behind lines of SQLite's checks that tell nothing: NULL values
+    // that are not there, lines about an index that cannot be checked.
+    for (const char* table : {"外在庫", "在庫", "a"})
+        QTest::addRow("a NULL in a product beside 30 rows of NULL values that are not there in %s", table)
+            << Add([table](const QString& dataFile) {
+                   addTableOfFalseNulls(dataFile, QString::fromUtf8(table), 30);
+                   writeNullProductFlag(dataFile);
+               })
+            << QStringLiteral("NULL value in 商品マスタ.非課税");
+    QTest::newRow("an index of another tool's function beside the program's index stale at its last row")
+        << Add([](const QString& dataFile) {
+               changeRowsBehindIndex(dataFile, DbKind::Data, QStringLiteral("顧客マスタ_名称"),
+                                     QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '改名' WHERE "code" = (SELECT max("code") FROM "顧客マスタ"))"));
+               runAsAnotherTool(dataFile, QStringLiteral(R"(CREATE INDEX "顧客マスタ_myfn" ON "顧客マスタ" (myfn("名称"));)"));
+           })
+        << QStringLiteral("索引「顧客マスタ_名称」が表「顧客マスタ」の行と一致しません");
 }

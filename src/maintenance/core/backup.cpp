@@ -440,6 +440,13 @@ QStringList screenful(const QStringList& words)
     return shown;
 }
 
+// Words as sentences: each ends with "。".
+QStringList sentences(QStringList words)
+{
+    for (QString& w : words) w += QStringLiteral("。");
+    return words;
+}
+
 // What keeps a file from serving as a file of the kind, found by checkFile.
 struct Findings {
     // What is missing or made otherwise than the schema steps up to the
@@ -600,7 +607,7 @@ void askIfUnchecked(const Run& run, const Findings& found, const QString& named,
                            QStringLiteral("%1には、ほかのツールの照合順序や関数を使う部分があり、%2では検査できません。\r\n%3\r\n"
                                           "ほかの部分は検査して、異常はありませんでした。\r\n"
                                           "これらの部分はそのままにして続けてよろしいですか。")
-                               .arg(named, kProduct, screenful(unchecked).join(QStringLiteral("。\r\n")) + QStringLiteral("。")),
+                               .arg(named, kProduct, screenful(sentences(unchecked)).join(QStringLiteral("\r\n"))),
                            0, 0, QString());
     run.ask(q);
 }

@@ -109,8 +109,9 @@ struct LackedDefinition {
 LackedDefinition lackedDefinitionOf(const QString& reason);
 // The Japanese sentences for a statement that failed for want of another
 // tool's collation or function (DbFault::OtherTool), naming it: an index or
-// a trigger another tool made needs it, the program cannot save while that
-// stays, and it is removed with the tool that made it. Nothing was saved.
+// a trigger another tool made needs it, the program cannot do this while
+// that stays (a save, or a read SQLite does through such an index), and it
+// is removed with the tool that made it. The file is unchanged.
 QString otherToolText(const LackedDefinition& lacked);
 // The same for a damaged work file at path: it holds scratch rows only and
 // is made again when the program starts.

@@ -667,7 +667,10 @@ QString partWords(const OtherToolPart& p)
                         ? QStringLiteral("表「%1」の%2は、%3を使います").arg(p.table, part, needWords(p.needs))
                         : QStringLiteral("表「%1」の%2は、%3が必要なため検査できません").arg(p.table, part, needWords(p.needs));
     if (p.blocksSaving)
-        words += QStringLiteral("。この%1がある間は、このプログラムから表「%2」に保存できません（%1を作ったツールで削除してください）").arg(what, p.table);
+        words += p.kind == OtherToolPart::Kind::Trigger
+                     ? QStringLiteral("。このトリガーがある間は、このプログラムから表「%1」に保存できません（トリガーを作ったツールで削除してください）").arg(p.table)
+                     : QStringLiteral("。この%1がある間は、このプログラムから表「%2」に保存できず、読み込めないこともあります（%1を作ったツールで削除してください）")
+                           .arg(what, p.table);
     return words;
 }
 

@@ -44,22 +44,30 @@ qsizetype pastGroup(const QList<SqlToken>& tokens, qsizetype open)
     return tokens.size();
 }
 
-// Names a statement calls as functions or names as collations, each once
-// (as SQLite compares names), as written.
-struct CalledNames {
-    QStringList functions;
-    QStringList collations;
-
-    static void addOnce(QStringList& list, const QString& name)
+// Names, each once as SQLite compares names, as first written.
+class NameSet {
+public:
+    void add(const QString& name)
     {
-        for (const QString& n : list)
-            if (sqlNameKey(n) == sqlNameKey(name)) return;
-        list << name;
+        if (keys_.insert(sqlNameKey(name)).second) names_ << name;
     }
+    bool has(const QString& name) const { return keys_.count(sqlNameKey(name)) > 0; }
+    const QStringList& names() const { return names_; }
+
+private:
+    QStringList names_;
+    std::set<QString> keys_;
+};
+
+// Names a statement calls as functions or names as collations.
+struct CalledNames {
+    NameSet functions;
+    NameSet collations;
+
     void add(const CalledNames& other)
     {
-        for (const QString& f : other.functions) addOnce(functions, f);
-        for (const QString& c : other.collations) addOnce(collations, c);
+        for (const QString& f : other.functions.names()) functions.add(f);
+        for (const QString& c : other.collations.names()) collations.add(c);
     }
 };
 
@@ -91,12 +99,12 @@ void readCalls(const QList<SqlToken>& tokens, qsizetype from, qsizetype to, Call
         if (t.type != SqlToken::Type::Name || typeName[static_cast<size_t>(i)]) continue;
         const bool beforeOpen = i + 1 < to && opens(tokens[i + 1]);
         if (bareWord(t, "collate") && i + 1 < to && tokens[i + 1].type == SqlToken::Type::Name) {
-            CalledNames::addOnce(calls.collations, tokens[i + 1].text);
+            calls.collations.add(tokens[i + 1].text);
             ++i;
             continue;
         }
         if (bareWordAmong(t, {"regexp", "match"})) {
-            CalledNames::addOnce(calls.functions, t.text);
+            calls.functions.add(t.text);
             continue;
         }
         if (!beforeOpen) continue;
@@ -108,7 +116,7 @@ void readCalls(const QList<SqlToken>& tokens, qsizetype from, qsizetype to, Call
         }
         const qsizetype after = pastGroup(tokens, i + 1);
         if (after < to && bareWord(tokens[after], "as")) continue;
-        CalledNames::addOnce(calls.functions, t.text);
+        calls.functions.add(t.text);
     }
 }
 
@@ -203,13 +211,13 @@ bool holds(const QStringList& list, const QString& name)
 }
 
 // The names among called that are lacking.
-OtherToolNames lackingAmong(const CalledNames& called, const OtherToolNames& lacking)
+OtherToolNames lackingAmong(const CalledNames& called, const CalledNames& lacking)
 {
     OtherToolNames names;
-    for (const QString& c : called.collations)
-        if (holds(lacking.collations, c) && !holds(names.collations, c)) names.collations << c;
-    for (const QString& f : called.functions)
-        if (holds(lacking.functions, f) && !holds(names.functions, f)) names.functions << f;
+    for (const QString& c : called.collations.names())
+        if (lacking.collations.has(c)) names.collations << c;
+    for (const QString& f : called.functions.names())
+        if (lacking.functions.has(f)) names.functions << f;
     return names;
 }
 
@@ -292,7 +300,7 @@ OtherTools otherToolsOf(Db& db, const std::set<QString>& programTables)
             called.add(t.calls);
             for (const auto& [name, column] : t.columns) {
                 called.add(column.generated);
-                if (!column.collation.isEmpty()) CalledNames::addOnce(called.collations, column.collation);
+                if (!column.collation.isEmpty()) called.collations.add(column.collation);
             }
             declared.emplace(sqlNameKey(o.name), std::move(t));
             tableNames.emplace(sqlNameKey(o.name), o.name);
@@ -319,8 +327,8 @@ OtherTools otherToolsOf(Db& db, const std::set<QString>& programTables)
             const QString collation = x.value(3).toString();
             if (x.value(4).toBool() && !column.isEmpty()) i.keyColumns << column;
             if (!collation.isEmpty()) {
-                CalledNames::addOnce(i.collations, collation);
-                CalledNames::addOnce(called.collations, collation);
+                if (!holds(i.collations, collation)) i.collations << collation;
+                called.collations.add(collation);
             }
         }
     }
@@ -328,34 +336,38 @@ OtherTools otherToolsOf(Db& db, const std::set<QString>& programTables)
     // Those the connection lacks get their stand-ins; SQLite's checks, prepared
     // with them, confirm that none is missed (a name that was is looked for again).
     OtherTools found;
+    CalledNames lacking;
     {
-        QStringList functions = namesOf(db, QStringLiteral("SELECT name FROM pragma_function_list"));
-        functions << namesOf(db, QStringLiteral("SELECT name FROM pragma_module_list"));
-        const QStringList collations = namesOf(db, QStringLiteral("SELECT name FROM pragma_collation_list"));
-        for (const QString& f : called.functions)
-            if (!holds(functions, f)) found.lacking.functions << f;
-        for (const QString& c : called.collations)
-            if (!holds(collations, c)) found.lacking.collations << c;
+        NameSet known;
+        for (const QString& f : namesOf(db, QStringLiteral("SELECT name FROM pragma_function_list"))) known.add(f);
+        for (const QString& m : namesOf(db, QStringLiteral("SELECT name FROM pragma_module_list"))) known.add(m);
+        NameSet collations;
+        for (const QString& c : namesOf(db, QStringLiteral("SELECT name FROM pragma_collation_list"))) collations.add(c);
+        for (const QString& f : called.functions.names())
+            if (!known.has(f)) lacking.functions.add(f);
+        for (const QString& c : called.collations.names())
+            if (!collations.has(c)) lacking.collations.add(c);
     }
     sqlite3* h = db.handle();
-    registerStandIns(h, found.lacking);
+    registerStandIns(h, {lacking.collations.names(), lacking.functions.names()});
     OtherToolNames missed;
     for (const char* check : {"PRAGMA quick_check", "PRAGMA integrity_check"}) {
         LackedDefinition lacked;
         while (lackedBy(h, check, lacked)) {
-            QStringList& list = lacked.collation ? found.lacking.collations : found.lacking.functions;
-            if (holds(list, lacked.name)) {
+            NameSet& names = lacked.collation ? lacking.collations : lacking.functions;
+            if (names.has(lacked.name)) {
                 // Its stand-in was refused (a function's name past 255 bytes): the check cannot be prepared.
                 if (std::strcmp(check, "PRAGMA quick_check") == 0) found.quickCheckNeeds = lacked.name;
                 break;
             }
-            list << lacked.name;
+            names.add(lacked.name);
             (lacked.collation ? missed.collations : missed.functions) << lacked.name;
             OtherToolNames one;
             (lacked.collation ? one.collations : one.functions) << lacked.name;
             registerStandIns(h, one);
         }
     }
+    found.lacking = {lacking.collations.names(), lacking.functions.names()};
     if (found.lacking.empty()) return found;
 
     // What needs them. A name the reading of the statements missed is taken
@@ -392,22 +404,25 @@ OtherTools otherToolsOf(Db& db, const std::set<QString>& programTables)
         const auto columnNeeds = [&](const QString& column) {
             const auto c = t.columns.find(sqlNameKey(column));
             return c == t.columns.end() || !computed.count(sqlNameKey(column)) ? OtherToolNames()
-                                                                               : lackingAmong(c->second.generated, found.lacking);
+                                                                               : lackingAmong(c->second.generated, lacking);
         };
-        for (const ListedIndex& i : indexes[key]) {
+        // In the order they were made (SQLite lists the last made first).
+        const std::vector<ListedIndex>& listed = indexes[key];
+        for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
+            const ListedIndex& i = *it;
             OtherToolNames needs;
             for (const QString& c : i.collations)
-                if (holds(found.lacking.collations, c)) needs.collations << c;
+                if (lacking.collations.has(c)) needs.collations << c;
             for (const QString& column : i.keyColumns) join(needs, columnNeeds(column));
             if (i.origin == QLatin1String("c")) {
                 const auto calls = callsOf.find(sqlNameKey(i.name));
-                if (calls != callsOf.end()) join(needs, lackingAmong(calls->second, found.lacking));
+                if (calls != callsOf.end()) join(needs, lackingAmong(calls->second, lacking));
                 // The columns its expressions and condition read.
                 for (const QString& name : namesIn[sqlNameKey(i.name)]) {
                     const auto c = t.columns.find(name);
                     if (c == t.columns.end()) continue;
                     join(needs, columnNeeds(name));
-                    if (holds(found.lacking.collations, c->second.collation) && !holds(needs.collations, c->second.collation))
+                    if (lacking.collations.has(c->second.collation) && !holds(needs.collations, c->second.collation))
                         needs.collations << c->second.collation;
                 }
                 join(needs, missedIn(i.name));
@@ -440,7 +455,7 @@ OtherTools otherToolsOf(Db& db, const std::set<QString>& programTables)
     // A trigger on a table of the program's is prepared with every write into the table.
     for (const SchemaObject& o : objects) {
         if (o.type != QLatin1String("trigger") || !programTables.count(sqlNameKey(o.table))) continue;
-        OtherToolNames needs = lackingAmong(callsOf[sqlNameKey(o.name)], found.lacking);
+        OtherToolNames needs = lackingAmong(callsOf[sqlNameKey(o.name)], lacking);
         join(needs, missedIn(o.name));
         if (needs.empty()) continue;
         OtherToolPart p;
