@@ -887,7 +887,7 @@ void runPasses(const QString& path, DbKind kind, const Plan& plan, const std::ve
                 passes[i].second(db, context);
                 context.unitsPerStep = 0;
                 context.atFirstReport = 0;
-                if (context.inPass < passes[i].first) context.count(passes[i].first - context.inPass);
+                if (!context.stopped() && context.inPass < passes[i].first) context.count(passes[i].first - context.inPass);
                 context.flush();
             }
             context.flush();
