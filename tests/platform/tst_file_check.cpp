@@ -131,20 +131,43 @@ void insertRows(Db& db, QRandomGenerator& r, const QString& table, const QString
 // Tables, a view and a trigger an operator may add with another tool, none
 // of which spoils the book: a WITHOUT ROWID table whose primary key takes its
 // columns in one of several orders (the first two in another order than the
-// table declares them, where SQLite 3.40's quick check finds NULL values that
-// are not there), with an index of its own, rows of every kind, a trigger
-// that writes a table of its own, and a view. Their names begin with 外.
+// table declares them, where SQLite 3.40's checks find NULL values that are
+// not there in its NOT NULL column, when it has one), with an index of its
+// own, rows of every kind, a trigger that writes a table of its own, and a
+// view, their names beginning with 外; and a table whose name SQLite reads as
+// a number, with an index of its own.
 void addOperatorTables(Db& db, QRandomGenerator& r)
 {
     static const char* const keys[] = {R"("商品", "倉庫")", R"("数量", "商品", "倉庫")", R"("倉庫", "商品")", R"("倉庫")"};
     db.execScript(QStringLiteral(R"(
-        CREATE TABLE "外在庫" ("倉庫" TEXT, "数量" INTEGER, "商品" INTEGER, PRIMARY KEY (%1)) WITHOUT ROWID;
+        CREATE TABLE "外在庫" ("倉庫" TEXT, "数量" INTEGER%1, "商品" INTEGER, PRIMARY KEY (%2)) WITHOUT ROWID;
         CREATE INDEX "外在庫_数量" ON "外在庫" ("数量" DESC);
         CREATE TABLE "外履歴" ("商品" INTEGER, "数量" INTEGER);
         CREATE TRIGGER "外在庫_履歴" AFTER INSERT ON "外在庫" BEGIN INSERT INTO "外履歴" VALUES (new."商品", new."数量"); END;
-        CREATE VIEW "外在庫一覧" AS SELECT "商品", sum("数量") AS "数量" FROM "外在庫" GROUP BY "商品";)")
-                      .arg(QString::fromUtf8(keys[r.bounded(4)])));
+        CREATE VIEW "外在庫一覧" AS SELECT "商品", sum("数量") AS "数量" FROM "外在庫" GROUP BY "商品";
+        CREATE TABLE "1月" ("日付" TEXT, "金額" INTEGER);
+        CREATE INDEX "1月_金額" ON "1月" ("金額", "日付");)")
+                      .arg(r.bounded(2) ? QStringLiteral(" NOT NULL") : QString(), QString::fromUtf8(keys[r.bounded(4)])));
     insertRows(db, r, QStringLiteral("外在庫"), {QStringLiteral("倉庫"), QStringLiteral("数量"), QStringLiteral("商品")}, 40);
+    insertRows(db, r, QStringLiteral("1月"), {QStringLiteral("日付"), QStringLiteral("金額")}, 30);
+}
+
+// Indexes another tool may add with its own collation or function, after
+// the rows they index were written: none on a third of the books, one of
+// the collation uint on the customers (a table of the program's) on
+// another, one of a function and one of REGEXP on the operator's own table
+// on the last.
+void addIndexesOfAnotherTool(const QString& path, QRandomGenerator& r)
+{
+    switch (r.bounded(3)) {
+    case 1: runAsAnotherTool(path, QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("名称" COLLATE uint, "code");)")); break;
+    case 2:
+        runAsAnotherTool(path, QStringLiteral(R"(
+            CREATE INDEX "外履歴_myfn" ON "外履歴" (myfn("商品"));
+            CREATE INDEX "外履歴_正規" ON "外履歴" ("数量") WHERE "商品" REGEXP '1';)"));
+        break;
+    default: break;
+    }
 }
 
 // A new data file of rows of every kind in the tables the program indexes,
@@ -216,25 +239,35 @@ void spoilBehindAnIndex(const QString& path, QRandomGenerator& r)
     changeRowsBehindIndex(path, DbKind::Data, index, sql);
 }
 
-// The indexes SQLite's full check names, or its other lines as they are.
+// The indexes SQLite's full check names, with the other tool's collation
+// and functions, or its other lines as they are; but for the NULL values it
+// finds where the table, read directly, holds none.
 std::set<QString> namedBySQLite(const QString& path)
 {
     static const QRegularExpression indexLine(QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|non-unique entry in) index (.+)$"));
+    static const QRegularExpression nullLine(QStringLiteral("^NULL value in ([^.]+)\\.(.+)$"));
+    Db db = Db::openReadOnly(path, DbKind::Data);
     std::set<QString> named;
-    for (const QString& line : integrityOf(path).split(u'|')) {
-        if (line == QLatin1String("ok")) continue;
+    for (const QString& line : integrityAsAnotherTool(path)) {
+        if (line == QLatin1String("ok") || line.startsWith(QLatin1String("*** in database"))) continue;
+        if (const QRegularExpressionMatch n = nullLine.match(line); n.hasMatch()) {
+            const QString held = QStringLiteral("SELECT count(*) FROM %1 WHERE typeof(%2) = 'null'").arg(Db::ident(n.captured(1)), Db::ident(n.captured(2)));
+            if (db.scalar(held).toLongLong() == 0) continue;
+        }
         const QRegularExpressionMatch m = indexLine.match(line);
         named.insert(m.hasMatch() ? m.captured(1) : line);
     }
     return named;
 }
 
-// The indexes the passes name, or the words of their other findings.
+// The indexes the passes name, or the words of their other findings; the
+// parts they could not check left out.
 std::set<QString> namedByThePasses(const QString& path)
 {
     static const QRegularExpression indexWords(QStringLiteral("索引「([^」]+)」"));
     std::set<QString> named;
     for (const FileFinding& f : integrityFindings(path, DbKind::Data, CheckReading::OwnFile, 100)) {
+        if (f.kind == FileFinding::Kind::Unchecked) continue;
         const QRegularExpressionMatch m = indexWords.match(f.words);
         named.insert(f.kind == FileFinding::Kind::IndexRows && m.hasMatch() ? m.captured(1) : f.words);
     }
@@ -442,8 +475,11 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows()
 
 // Books of rows of every storage class, with tables of an operator's own, a
 // third whole and the others with one to three rows changed behind the
-// program's indexes, from a fixed seed: the passes name the same indexes as
-// SQLite's full check, on every book.
+// program's indexes (and the index of the table whose name SQLite reads as a
+// number), then indexes of another tool's collation or function added, from
+// a fixed seed: the passes name the same indexes as SQLite's full check (run
+// with the other tool's definitions, its NULL values that are not there left
+// aside), on every book.
 void TestFileCheck::passesAgreeWithSQLitesCheckOnGeneratedBooks()
 {
     QRandomGenerator r(20261215);
@@ -453,6 +489,7 @@ void TestFileCheck::passesAgreeWithSQLitesCheckOnGeneratedBooks()
         const QString path = dir.filePath(QStringLiteral("book%1.mdb").arg(book));
         makeGeneratedBook(path, r);
         for (int k = book % 3 == 0 ? 0 : r.bounded(1, 4); k > 0; --k) spoilBehindAnIndex(path, r);
+        addIndexesOfAnotherTool(path, r);
         const std::set<QString> sqlite = namedBySQLite(path);
         spoiled += sqlite.empty() ? 0 : 1;
         const std::set<QString> passes = namedByThePasses(path);

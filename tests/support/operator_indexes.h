@@ -63,6 +63,28 @@ inline void runAsAnotherTool(const QString& path, const QString& sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(words));
 }
 
+// The lines of SQLite's full integrity check of the file at path on a plain
+// connection of another tool, with the tool's own collation and functions
+// ("ok" alone when whole).
+inline QStringList integrityAsAnotherTool(const QString& path)
+{
+    sqlite3* h = nullptr;
+    QStringList lines;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_create_collation_v2(h, "uint", SQLITE_UTF8, nullptr, anotherToolsCollation, nullptr);
+        sqlite3_create_function_v2(h, "myfn", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(h, "regexp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsRegexp, nullptr, nullptr, nullptr);
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA integrity_check(2147483647)", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).split(QLatin1Char('\n'));
+        else lines << QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(h);
+    return lines;
+}
+
 // A partial index whose condition compares with a double-quoted text.
 inline void addIndexWithDoubleQuotedText(const QString& dataFile)
 {

@@ -20,6 +20,7 @@
 #include <future>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -946,187 +947,249 @@ QString unpreparableWords(const QString& what, const LackedDefinition& lacked)
         .arg(what, (lacked.collation ? QStringLiteral("照合順序「%1」") : QStringLiteral("関数「%1」")).arg(shownName(lacked.name)));
 }
 
+using Passes = std::vector<std::pair<qint64, Pass>>;
+
+// One check of a file (integrityFindings), step by step.
+class FileCheck {
+public:
+    FileCheck(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop, CheckProgress* progress)
+        : path_(path), kind_(kind), reading_(reading), limit_(limit), stop_(stop), progress_(progress ? progress : &ownProgress_)
+    {
+    }
+
+    bool stopped() const { return stop_ && stop_->load(); }
+
+    // Reads what the check reads (planOf); false when it was stopped meanwhile.
+    bool plan()
+    {
+        try {
+            Db db = Db::openReadOnly(path_, kind_);
+            plan_ = planOf(db, kind_, stop_);
+        } catch (const PlanStopped&) {
+            return false;
+        }
+        plan_.mapped = reading_ == CheckReading::OwnFile;
+        found_ = std::make_unique<Collector>(limit_, plan_);
+        for (const OtherToolPart& p : plan_.other.parts) found_->part(p);
+        for (const QString& table : plan_.byWholeCheck) wholeCheck_.insert(sqlNameKey(table));
+        return true;
+    }
+
+    // The first passes side by side: SQLite's quick check, its check of each
+    // table whose indexes the passes do not read, and the passes over the
+    // tables and indexes they read, the longest first (so that they do not
+    // end last on one thread). A table whose pass fails for any reason but
+    // damage found or a disk error (a statement that will not prepare or
+    // run) is handed to SQLite's check of the table.
+    void runFirstPasses()
+    {
+        Passes passes;
+        std::vector<std::optional<size_t>> tableOfPass;
+        if (plan_.other.quickCheckNeeds.isEmpty()) {
+            passes.push_back(quickCheck());
+        } else {
+            found_->notCheckable(unpreparableWords(QStringLiteral("ファイルのページとレコード"), {false, plan_.other.quickCheckNeeds}));
+        }
+        for (const QString& table : plan_.byTable) passes.push_back(sqliteTableCheck(table));
+        tableOfPass.resize(passes.size());
+        for (size_t k = 0; k < plan_.tables.size(); ++k) {
+            passes.push_back(entriesOfRows(k));
+            tableOfPass.push_back(k);
+            for (size_t i : plan_.tables[k].indexes) {
+                passes.push_back(entriesOfIndex(k, i));
+                tableOfPass.push_back(k);
+            }
+        }
+        std::vector<size_t> order(passes.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return passes[a].first > passes[b].first; });
+        Passes ordered;
+        for (size_t i : order)
+            ordered.emplace_back(passes[i].first, [this, table = tableOfPass[i], pass = passes[i].second](Db& db, PassContext& context) {
+                try {
+                    pass(db, context);
+                } catch (const DbError& e) {
+                    // A disk that fails a read ends the check: it says nothing of the file.
+                    if (e.fault() == DbFault::DiskError || context.stopped()) throw;
+                    if (e.fault() == DbFault::Corrupt) {
+                        // A page a pass cannot read: the quick check names it too.
+                        found_->damage(e.reason());
+                    } else if (table) {
+                        const std::lock_guard<std::mutex> lock(keeping_);
+                        handedOver_.insert(*table);
+                    } else {
+                        throw;
+                    }
+                }
+            });
+        run(ordered);
+    }
+
+    // SQLite's check of each table whose passes could not run (one whose
+    // name SQLite reads as a number goes to the check of the whole file).
+    void checkHandedOverTables()
+    {
+        Passes checks;
+        for (size_t k : handedOver_) {
+            const QString& table = plan_.tables[k].name;
+            if (readAsNumber(table)) wholeCheck_.insert(sqlNameKey(table));
+            else checks.push_back(sqliteTableCheck(table));
+        }
+        run(checks);
+    }
+
+    // SQLite's check of the whole file for the tables no check of a table
+    // can check whole, their lines taken and every other left aside: it has
+    // no practical limit of lines.
+    void checkTablesInTheWholeFile()
+    {
+        if (wholeCheck_.empty() || found_->enough()) return;
+        qint64 units = plan_.pages, steps = 0;
+        for (const auto& [key, size] : plan_.sizes) {
+            units += size.fullUnits();
+            steps += size.fullSteps();
+        }
+        run({{units, [this, steps, units](Db& db, PassContext& context) {
+                  context.atFirstReport = plan_.pages;
+                  context.unitsPerStep = steps > 0 ? double(units - plan_.pages) / double(steps) : 0;
+                  try {
+                      runSqliteCheck(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(kNoLimit), plan_, *found_, values_, &wholeCheck_);
+                  } catch (const DbError& e) {
+                      if (e.fault() != DbFault::OtherTool) throw;
+                      for (const QString& key : wholeCheck_)
+                          found_->notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(plan_.tableByKey[key]), lackedDefinitionOf(e.reason())));
+                  }
+              }}});
+    }
+
+    // The entries each index of the passes should hold, from its table's
+    // rows, against those it holds, in order and unique where it is UNIQUE.
+    void compareIndexesWithTheirRows()
+    {
+        for (size_t k = 0; k < plan_.tables.size(); ++k) {
+            if (handedOver_.count(k)) continue;
+            for (size_t i : plan_.tables[k].indexes) {
+                const IndexPlan& p = plan_.indexes[i];
+                if (p.disorder > 0) found_->disordered(p.name);
+                else if (!p.fromTable.isEmpty() && !p.fromIndex.isEmpty() && p.fromTable != p.fromIndex) found_->disagrees(p.name);
+                if (p.duplicates > 0) found_->duplicated(p.name);
+            }
+        }
+        progress_->done = progress_->total.load();
+    }
+
+    FileFindings findings() { return found_ ? found_->take() : FileFindings(); }
+
+private:
+    // Runs passes side by side, their units added to the check's total.
+    void run(const Passes& passes)
+    {
+        if (passes.empty()) return;
+        for (const auto& p : passes) progress_->total += p.first;
+        runPasses(path_, kind_, plan_, passes, stop_, &progress_->done);
+    }
+
+    // SQLite's quick check: every page (one step of its program), then every
+    // row of every table.
+    std::pair<qint64, Pass> quickCheck()
+    {
+        qint64 rows = 0, steps = 0;
+        for (const auto& [key, size] : plan_.sizes) {
+            rows += size.rows;
+            steps += size.quickSteps();
+        }
+        return {plan_.pages + rows, [this, rows, steps](Db& db, PassContext& context) {
+                    context.atFirstReport = plan_.pages;
+                    context.unitsPerStep = steps > 0 ? double(rows) / double(steps) : 0;
+                    runSqliteCheck(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kNoLimit), plan_, *found_, values_, nullptr);
+                }};
+    }
+
+    // SQLite's check of one table with all its indexes. Its limit of lines
+    // cannot be raised: a check that reached it with lines left out is done
+    // again by the check of the whole file.
+    std::pair<qint64, Pass> sqliteTableCheck(const QString& table)
+    {
+        return {plan_.sizes[sqlNameKey(table)].fullUnits(), [this, table](Db& db, PassContext& context) {
+                    const TableSize& s = plan_.sizes[sqlNameKey(table)];
+                    context.unitsPerStep = s.fullSteps() > 0 ? double(s.fullUnits()) / double(s.fullSteps()) : 0;
+                    SqliteCheckRun checked;
+                    try {
+                        checked = runSqliteCheck(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(Db::ident(table)), plan_, *found_, values_, nullptr);
+                    } catch (const DbError& e) {
+                        if (e.fault() != DbFault::OtherTool) throw;
+                        found_->notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(table), lackedDefinitionOf(e.reason())));
+                        return;
+                    }
+                    if (checked.lines >= kTableCheckLines && checked.leftOut && !found_->enough()) {
+                        const std::lock_guard<std::mutex> lock(keeping_);
+                        wholeCheck_.insert(sqlNameKey(table));
+                    }
+                }};
+    }
+
+    // One pass over a table's rows: the count and the sum of the hashes of
+    // the entries each of its indexes should hold.
+    std::pair<qint64, Pass> entriesOfRows(size_t k)
+    {
+        const TablePlan& t = plan_.tables[k];
+        return {t.size * qint64(t.indexes.size()), [this, k](Db& db, PassContext&) {
+                    const TablePlan& t = plan_.tables[k];
+                    QStringList sums;
+                    for (size_t i : t.indexes) {
+                        const IndexPlan& p = plan_.indexes[i];
+                        sums << QStringLiteral("ozk_entries(%1, %2)").arg(p.keys, t.rowid)
+                                    + (p.where.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE %1)").arg(p.where));
+                    }
+                    const QStringList rows =
+                        rowsOf(db, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED").arg(sums.join(QStringLiteral(" || '/' || ")), Db::ident(t.name)));
+                    const QStringList each = rows.value(0).split(QLatin1Char('/'));
+                    for (size_t j = 0; j < t.indexes.size(); ++j) plan_.indexes[t.indexes[j]].fromTable = each.value(qsizetype(j));
+                }};
+    }
+
+    // One walk over an index in its order: the same count and sum of the
+    // entries it holds, those out of order, and the duplicates of a UNIQUE one.
+    std::pair<qint64, Pass> entriesOfIndex(size_t k, size_t i)
+    {
+        return {plan_.tables[k].size, [this, k, i](Db& db, PassContext&) {
+                    const TablePlan& t = plan_.tables[k];
+                    IndexPlan& p = plan_.indexes[i];
+                    const QString sql = QStringLiteral("SELECT ozk_index_walk('%1', %2, %3) FROM %4 INDEXED BY %5")
+                                            .arg(p.flags, p.keys, t.rowid, Db::ident(t.name), Db::ident(p.name))
+                                        + (p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where);
+                    const QStringList r = rowsOf(db, sql).value(0).split(QLatin1Char(' '));
+                    p.fromIndex = r.mid(0, 2).join(QLatin1Char(' '));
+                    p.disorder = r.value(2).toLongLong();
+                    p.duplicates = r.value(3).toLongLong();
+                }};
+    }
+
+    QString path_;
+    DbKind kind_;
+    CheckReading reading_;
+    int limit_;
+    const std::atomic<bool>* stop_;
+    CheckProgress ownProgress_;
+    CheckProgress* progress_;
+    Plan plan_;
+    std::unique_ptr<Collector> found_;
+    ColumnValues values_;
+    std::mutex keeping_;
+    std::set<size_t> handedOver_;  // tables of the passes (plan_.tables) handed to SQLite's check
+    std::set<QString> wholeCheck_;  // tables SQLite's check of the whole file checks (name keys)
+};
+
 }  // namespace
 
 FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop,
                                CheckProgress* progress)
 {
-    const auto stopped = [stop] { return stop && stop->load(); };
-    std::atomic<qint64> ownDone{0};
-    std::atomic<qint64>* done = progress ? &progress->done : &ownDone;
-    Plan plan;
-    try {
-        Db db = Db::openReadOnly(path, kind);
-        plan = planOf(db, kind, stop);
-    } catch (const PlanStopped&) {
-        return {};
-    }
-    plan.mapped = reading == CheckReading::OwnFile;
-
-    Collector found(limit, plan);
-    ColumnValues values;
-    for (const OtherToolPart& p : plan.other.parts) found.part(p);
-    std::set<QString> wholeCheck;  // tables SQLite's check of the whole file checks (name keys)
-    for (const QString& table : plan.byWholeCheck) wholeCheck.insert(sqlNameKey(table));
-    std::mutex keeping;
-
-    // SQLite's check of one table with all its indexes. Its limit of lines
-    // cannot be raised: a check that reached it with lines left out is done
-    // again by the check of the whole file.
-    const auto byTable = [&](const QString& table) {
-        const TableSize& size = plan.sizes[sqlNameKey(table)];
-        return std::make_pair(size.fullUnits(), Pass([&, table](Db& db, PassContext& context) {
-                                  const TableSize& s = plan.sizes[sqlNameKey(table)];
-                                  context.unitsPerStep = s.fullSteps() > 0 ? double(s.fullUnits()) / double(s.fullSteps()) : 0;
-                                  SqliteCheckRun run;
-                                  try {
-                                      run = runSqliteCheck(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(Db::ident(table)), plan, found, values,
-                                                           nullptr);
-                                  } catch (const DbError& e) {
-                                      if (e.fault() != DbFault::OtherTool) throw;
-                                      found.notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(table), lackedDefinitionOf(e.reason())));
-                                      return;
-                                  }
-                                  if (run.lines >= kTableCheckLines && run.leftOut && !found.enough()) {
-                                      const std::lock_guard<std::mutex> lock(keeping);
-                                      wholeCheck.insert(sqlNameKey(table));
-                                  }
-                              }));
-    };
-
-    qint64 total = 0;
-    std::vector<std::pair<qint64, Pass>> passes;
-    // SQLite's quick check: every page, then every row of every table.
-    if (!plan.other.quickCheckNeeds.isEmpty()) {
-        found.notCheckable(unpreparableWords(QStringLiteral("ファイルのページとレコード"), {false, plan.other.quickCheckNeeds}));
-    } else {
-        qint64 rows = 0, steps = 0;
-        for (const auto& [key, size] : plan.sizes) {
-            rows += size.rows;
-            steps += size.quickSteps();
-        }
-        passes.emplace_back(plan.pages + rows, [&, rows, steps](Db& db, PassContext& context) {
-            context.atFirstReport = plan.pages;
-            context.unitsPerStep = steps > 0 ? double(rows) / double(steps) : 0;
-            runSqliteCheck(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kNoLimit), plan, found, values, nullptr);
-        });
-    }
-    for (const QString& table : plan.byTable) passes.push_back(byTable(table));
-    // The passes of the tables whose indexes they read, with the table each reads.
-    std::vector<std::optional<size_t>> tableOfPass(passes.size());
-    for (size_t k = 0; k < plan.tables.size(); ++k) {
-        const TablePlan& t = plan.tables[k];
-        passes.emplace_back(t.size * qint64(t.indexes.size()), [&, k](Db& db, PassContext&) {
-            const TablePlan& t = plan.tables[k];
-            QStringList sums;
-            for (size_t i : t.indexes) {
-                const IndexPlan& p = plan.indexes[i];
-                sums << QStringLiteral("ozk_entries(%1, %2)").arg(p.keys, t.rowid)
-                            + (p.where.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE %1)").arg(p.where));
-            }
-            const QStringList rows = rowsOf(db, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED").arg(sums.join(QStringLiteral(" || '/' || ")), Db::ident(t.name)));
-            const QStringList each = rows.value(0).split(QLatin1Char('/'));
-            for (size_t j = 0; j < t.indexes.size(); ++j) plan.indexes[t.indexes[j]].fromTable = each.value(qsizetype(j));
-        });
-        tableOfPass.push_back(k);
-        for (size_t i : t.indexes) {
-            passes.emplace_back(t.size, [&, k, i](Db& db, PassContext&) {
-                const TablePlan& t = plan.tables[k];
-                IndexPlan& p = plan.indexes[i];
-                const QString sql = QStringLiteral("SELECT ozk_index_walk('%1', %2, %3) FROM %4 INDEXED BY %5")
-                                        .arg(p.flags, p.keys, t.rowid, Db::ident(t.name), Db::ident(p.name))
-                                    + (p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where);
-                const QStringList r = rowsOf(db, sql).value(0).split(QLatin1Char(' '));
-                p.fromIndex = r.mid(0, 2).join(QLatin1Char(' '));
-                p.disorder = r.value(2).toLongLong();
-                p.duplicates = r.value(3).toLongLong();
-            });
-            tableOfPass.push_back(k);
-        }
-    }
-    for (const auto& p : passes) total += p.first;
-    if (progress) progress->total = total;
-
-    // The longest first, so that they do not end last on one thread. A table
-    // whose pass fails for any reason but damage found or a disk error (a
-    // statement that will not prepare or run) is handed to SQLite's check of
-    // the table.
-    std::vector<size_t> order(passes.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return passes[a].first > passes[b].first; });
-    std::set<size_t> handedOver;
-    std::vector<std::pair<qint64, Pass>> ordered;
-    for (size_t i : order)
-        ordered.emplace_back(passes[i].first, [&, table = tableOfPass[i], pass = passes[i].second](Db& db, PassContext& context) {
-            try {
-                pass(db, context);
-            } catch (const DbError& e) {
-                // A disk that fails a read ends the check: it says nothing of the file.
-                if (e.fault() == DbFault::DiskError || context.stopped()) throw;
-                if (e.fault() == DbFault::Corrupt) {
-                    // A page a pass cannot read: the quick check names it too.
-                    found.damage(e.reason());
-                } else if (table) {
-                    const std::lock_guard<std::mutex> lock(keeping);
-                    handedOver.insert(*table);
-                } else {
-                    throw;
-                }
-            }
-        });
-    runPasses(path, kind, plan, ordered, stop, done);
-    if (stopped()) return found.take();
-
-    if (!handedOver.empty()) {
-        std::vector<std::pair<qint64, Pass>> checks;
-        for (size_t k : handedOver) {
-            const QString& table = plan.tables[k].name;
-            if (readAsNumber(table)) {
-                wholeCheck.insert(sqlNameKey(table));
-                continue;
-            }
-            checks.push_back(byTable(table));
-            if (progress) progress->total += checks.back().first;
-        }
-        runPasses(path, kind, plan, checks, stop, done);
-        if (stopped()) return found.take();
-    }
-
-    // SQLite's check of the whole file, for the tables no check of a table
-    // can check whole, their lines taken and every other left aside: it has
-    // no practical limit of lines.
-    if (!wholeCheck.empty() && !found.enough()) {
-        qint64 units = plan.pages, steps = 0;
-        for (const auto& [key, size] : plan.sizes) {
-            units += size.fullUnits();
-            steps += size.fullSteps();
-        }
-        if (progress) progress->total += units;
-        runPasses(path, kind, plan,
-                  {{units, [&, steps, units](Db& db, PassContext& context) {
-                        context.atFirstReport = plan.pages;
-                        context.unitsPerStep = steps > 0 ? double(units - plan.pages) / double(steps) : 0;
-                        try {
-                            runSqliteCheck(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(kNoLimit), plan, found, values, &wholeCheck);
-                        } catch (const DbError& e) {
-                            if (e.fault() != DbFault::OtherTool) throw;
-                            for (const QString& key : wholeCheck)
-                                found.notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(plan.tableByKey[key]), lackedDefinitionOf(e.reason())));
-                        }
-                    }}},
-                  stop, done);
-        if (stopped()) return found.take();
-    }
-
-    for (size_t k = 0; k < plan.tables.size(); ++k) {
-        if (handedOver.count(k)) continue;
-        for (size_t i : plan.tables[k].indexes) {
-            const IndexPlan& p = plan.indexes[i];
-            if (p.disorder > 0) found.disordered(p.name);
-            else if (!p.fromTable.isEmpty() && !p.fromIndex.isEmpty() && p.fromTable != p.fromIndex) found.disagrees(p.name);
-            if (p.duplicates > 0) found.duplicated(p.name);
-        }
-    }
-    if (progress) progress->done = progress->total.load();
-    return found.take();
+    FileCheck check(path, kind, reading, limit, stop, progress);
+    if (!check.plan()) return {};
+    check.runFirstPasses();
+    if (!check.stopped()) check.checkHandedOverTables();
+    if (!check.stopped()) check.checkTablesInTheWholeFile();
+    if (!check.stopped()) check.compareIndexesWithTheirRows();
+    return check.findings();
 }
