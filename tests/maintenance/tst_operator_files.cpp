@@ -137,7 +137,8 @@ void TestOperatorFiles::filesOfTheOperatorsOwnGoThroughEveryRun()
         QVERIFY(saving.asked.empty());
     } else {
         QCOMPARE(saving.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
-        QVERIFY2(saving.asked[0].text.contains(named), qPrintable(saving.asked[0].text));
+        QVERIFY2(saving.asked[0].text.contains(named) && !saving.asked[0].text.contains(QStringLiteral("異常はありませんでした")),
+                 qPrintable(saving.asked[0].text));
     }
 
     // The restore of that backup over a book changed since.
@@ -169,7 +170,8 @@ void TestOperatorFiles::filesOfTheOperatorsOwnGoThroughEveryRun()
     } else {
         QCOMPARE(r.status, BackupStatus::Cancelled);
         QCOMPARE(copying.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
-        QVERIFY2(copying.asked[0].text.contains(named), qPrintable(copying.asked[0].text));
+        QVERIFY2(copying.asked[0].text.contains(named) && !copying.asked[0].text.contains(QStringLiteral("異常はありませんでした")),
+                 qPrintable(copying.asked[0].text));
         QVERIFY(!QFileInfo::exists(target));
     }
 }

@@ -604,10 +604,10 @@ void askIfUnchecked(const Run& run, const Findings& found, const QString& named,
     const QStringList unchecked = found.unchecked();
     if (unchecked.isEmpty()) return;
     BackupAsk q = question(BackupQuestion::UncheckedIndex, title,
-                           QStringLiteral("%1には、ほかのツールの照合順序や関数を使う部分があり、%2では検査できません。\r\n%3\r\n"
-                                          "ほかの部分は検査して、異常はありませんでした。\r\n"
+                           QStringLiteral("%1には、ほかのツールの照合順序や関数を使う部分があります。\r\n%2\r\n"
+                                          "ほかの部分は%3で検査して、異常はありませんでした。\r\n"
                                           "これらの部分はそのままにして続けてよろしいですか。")
-                               .arg(named, kProduct, screenful(sentences(unchecked)).join(QStringLiteral("\r\n"))),
+                               .arg(named, screenful(sentences(unchecked)).join(QStringLiteral("\r\n")), kProduct),
                            0, 0, QString());
     run.ask(q);
 }
