@@ -964,9 +964,17 @@ public:
     {
         try {
             Db db = Db::openReadOnly(path_, kind_);
+            // A stop ends a statement of the plan too (counting a large WITHOUT ROWID table's rows).
+            if (stop_)
+                sqlite3_progress_handler(
+                    db.handle(), kStepsPerReport, [](void* stop) { return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; },
+                    const_cast<std::atomic<bool>*>(stop_));
             plan_ = planOf(db, kind_, stop_);
         } catch (const PlanStopped&) {
             return false;
+        } catch (const DbError&) {
+            if (stopped()) return false;
+            throw;
         }
         plan_.mapped = reading_ == CheckReading::OwnFile;
         found_ = std::make_unique<Collector>(limit_, plan_);
