@@ -261,7 +261,7 @@ std::set<QString> namedBySQLite(const QString& path)
 }
 
 // The indexes the passes name, or the words of their other findings; the
-// parts they could not check left out.
+// what they could not check left out.
 std::set<QString> namedByThePasses(const QString& path)
 {
     static const QRegularExpression indexWords(QStringLiteral("索引「([^」]+)」"));
@@ -607,8 +607,8 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
                                QStringLiteral(R"(UPDATE "在庫" SET "数量" = NULL WHERE "商品" = 299)"));
     }) << QStringList{QStringLiteral("NULL value in 在庫.数量")};
 
-    const auto notChecked = [](const QString& part, const QString& needs) {
-        return QStringList{QStringLiteral("%1は、ほかのツールの%2が必要なため検査できません").arg(part, needs)};
+    const auto notChecked = [](const QString& what, const QString& needs) {
+        return QStringList{QStringLiteral("%1は、ほかのツールの%2が必要なため検査できません").arg(what, needs)};
     };
     QTest::newRow("a table keyed WITHOUT ROWID by another tool's collation") << asAnotherTool(QStringLiteral(R"(
         CREATE TABLE "鍵" ("k" TEXT COLLATE uint PRIMARY KEY, "v") WITHOUT ROWID;

@@ -453,12 +453,12 @@ struct Findings {
     // file's own step make it, then what SQLite's full check finds.
     FileFindings found;
 
-    // Something is wrong with the file: more than parts that could not be checked.
+    // Something is wrong with the file: more than what could not be checked.
     bool damaged() const
     {
         return std::any_of(found.begin(), found.end(), [](const FileFinding& f) { return f.kind != FileFinding::Kind::Unchecked; });
     }
-    // The parts that need another tool's collation or function.
+    // What needs another tool's collation or function, in words.
     QStringList unchecked() const
     {
         QStringList words;
@@ -595,7 +595,7 @@ Failure checkFailed(const DbError& e, const QString& folder, DbKind kind, const 
     return Failure{refusal + QStringLiteral("\r\n") + e.explained()};
 }
 
-// A file with parts the program cannot check, or a table it cannot save
+// A file with indexes, keys or columns the program cannot check, or a table it cannot save
 // into (they need a collation or a function of another tool), goes on only
 // when the operator says so: the question names them, at most a screenful.
 // named: the file as the operator knows it ("データファイル「…」").

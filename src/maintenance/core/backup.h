@@ -52,7 +52,7 @@
 // constraints), index and trigger that the schema steps up to its own step
 // make, as they make them, and whole by SQLite's full integrity check (every
 // page sound, every index agreeing with its table's rows). A refusal names
-// what is wrong. A file with parts the program cannot check (they need a
+// what is wrong. A file with indexes, keys or columns the program cannot check (they need a
 // collation or a function of another tool), or an index or trigger in the
 // way of saving into a table of the program's, goes on, in every run, only
 // when the operator agrees to the question that names them (a screenful,
@@ -112,7 +112,7 @@ enum class BackupQuestion {
     OtherDataFile,      // the archive holds another data file than the current one
     ReplaceFile,        // the disk copy's target exists
     DamagedFile,        // the file to be saved or copied out fails the check
-    UncheckedIndex,     // the file has parts that need another tool's collation or function
+    UncheckedIndex,     // the file has indexes (keys, columns, triggers) that need another tool's collation or function
 };
 
 struct BackupAsk {

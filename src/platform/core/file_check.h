@@ -48,24 +48,24 @@
 //
 // Every line of SQLite's checks means one thing (classifyCheckLine in
 // integrity_check.cpp): a page SQLite could not read for the disk's error
-// ends the check (DbFault::DiskError); a line about a part that needs another
+// ends the check (DbFault::DiskError); a line about anything that needs another
 // tool's name (below) is left aside; a NULL value or a value of another type
 // than its column takes stands only when the table, read directly, holds
 // one (SQLite 3.40 finds NULL values where there are none in a NOT NULL
 // column of a WITHOUT ROWID table stored after the column its checks read
 // first); anything else is damage.
 //
-// A part that needs a collation or a function another tool defines (the
+// Whatever needs a collation or a function another tool defines (the
 // sqlite3 shell's "uint", "decimal()" or REGEXP, an extension of the
 // operator's) cannot be checked by this program: an index, a table's primary
 // key or UNIQUE constraint, a NOT NULL generated column computed when read.
 // The names are found in about one pass over the schema (other_tools.h), the
 // checks run with a stand-in of each, so that everything else is checked as
-// always, and each part is named as the operator wrote it in a finding of
+// always, and each is named as the operator wrote it in a finding of
 // its own (Unchecked) instead of what SQLite says of it. On a table of the
 // program's, such an index or a trigger of another tool's function is named
 // too (Unchecked), with the words that the program cannot save into the
-// table while it stays. The caller decides whether a file with such parts
+// table while it stays. The caller decides whether a file with such things
 // goes on.
 //
 // The check tells how far it has come (CheckProgress) and ends within a
@@ -88,7 +88,7 @@ struct FileFinding {
         Differs,    // it is in the file with another definition
         IndexRows,  // an index does not agree with its table's rows
         Damage,     // pages, records or constraints that SQLite finds broken
-        Unchecked,  // a part that needs another tool's collation or function: not checked, or in the way of saving
+        Unchecked,  // something that needs another tool's collation or function: not checked, or in the way of saving
     };
     Kind kind = Kind::Damage;
     // What kind of thing is wrong, the same for every finding of the kind:
@@ -134,7 +134,7 @@ struct CheckProgress {
 };
 
 // Whether the file at path, a database of the kind, is whole (see above);
-// at most about limit findings besides the parts not checked. When *stop
+// at most about limit findings besides what was not checked. When *stop
 // becomes true, the check ends within a moment in whatever it does and what
 // it found so far comes back (a caller that stops does not use it). Throws
 // DbError when the file cannot be opened as a file of the kind, or for a

@@ -408,10 +408,10 @@ Plan planOf(Db& db, DbKind kind, const std::atomic<bool>* stop)
     Plan plan;
     const std::set<QString> known = indexesAsStepsMakeThem(db, kind);
     plan.other = otherToolsOf(db, tablesAsStepsMakeThem(db, kind));
-    for (const OtherToolPart& p : plan.other.parts) {
+    for (const OtherToolUse& p : plan.other.uses) {
         if (!p.index.isEmpty()) plan.uncheckedIndexes.insert(sqlNameKey(p.index));
-        if (p.kind == OtherToolPart::Kind::PrimaryKey) plan.uncheckedKeys.insert(sqlNameKey(p.table));
-        if (p.kind == OtherToolPart::Kind::Column) plan.uncheckedColumns.insert(columnKey(p.table, p.name));
+        if (p.kind == OtherToolUse::Kind::PrimaryKey) plan.uncheckedKeys.insert(sqlNameKey(p.table));
+        if (p.kind == OtherToolUse::Kind::Column) plan.uncheckedColumns.insert(columnKey(p.table, p.name));
     }
     stopped();
     const bool utf8 = db.scalar(QStringLiteral("PRAGMA encoding")).toString().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
@@ -501,7 +501,7 @@ enum class LineMeaning {
     Sound,       // "ok"
     DiskError,   // SQLite could not read a page for an error of the disk
     FalseValue,  // a NULL or a value of another type than the column takes where the table, read directly, holds none
-    NotChecked,  // about a part that needs another tool's collation or function (the check ran with a stand-in of it)
+    NotChecked,  // about something that needs another tool's collation or function (the check ran with a stand-in of it)
     OtherTable,  // about a table the check at hand is not for
     Damage,      // anything else: damage found
 };
@@ -570,7 +570,7 @@ void numericText(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 // What a line of SQLite's check means (the one place that tells): a page
-// SQLite could not read for the disk's error; what it says of a part that
+// SQLite could not read for the disk's error; what it says of anything that
 // needs another tool's collation or function; a NULL or a value of a wrong
 // type that the table, read directly, does not hold; a line about a table
 // outside `concerned` (when given); else damage. Reads the column a line
@@ -650,25 +650,25 @@ QString needWords(const OtherToolNames& needs)
     return QStringLiteral("ほかのツールの") + words.join(u'、');
 }
 
-// A part that needs another tool's collation or function, in words for the
+// What needs another tool's collation or function, in words for the
 // operator: the table, and the index, key, constraint, column or trigger as
 // the operator wrote it; on a table of the program's, that the program
 // cannot save into the table while it stays.
-QString partWords(const OtherToolPart& p)
+QString partWords(const OtherToolUse& p)
 {
-    QString part, what;
+    QString named, what;
     switch (p.kind) {
-    case OtherToolPart::Kind::Index: part = QStringLiteral("索引「%1」").arg(p.name), what = QStringLiteral("索引"); break;
-    case OtherToolPart::Kind::PrimaryKey: part = QStringLiteral("主キー（%1）").arg(p.name), what = QStringLiteral("主キー"); break;
-    case OtherToolPart::Kind::Unique: part = QStringLiteral("一意の制約（%1）").arg(p.name), what = QStringLiteral("一意の制約"); break;
-    case OtherToolPart::Kind::Column: part = QStringLiteral("項目「%1」").arg(p.name), what = QStringLiteral("項目"); break;
-    case OtherToolPart::Kind::Trigger: part = QStringLiteral("トリガー「%1」").arg(p.name), what = QStringLiteral("トリガー"); break;
+    case OtherToolUse::Kind::Index: named = QStringLiteral("索引「%1」").arg(p.name), what = QStringLiteral("索引"); break;
+    case OtherToolUse::Kind::PrimaryKey: named = QStringLiteral("主キー（%1）").arg(p.name), what = QStringLiteral("主キー"); break;
+    case OtherToolUse::Kind::Unique: named = QStringLiteral("一意の制約（%1）").arg(p.name), what = QStringLiteral("一意の制約"); break;
+    case OtherToolUse::Kind::Column: named = QStringLiteral("項目「%1」").arg(p.name), what = QStringLiteral("項目"); break;
+    case OtherToolUse::Kind::Trigger: named = QStringLiteral("トリガー「%1」").arg(p.name), what = QStringLiteral("トリガー"); break;
     }
-    QString words = p.kind == OtherToolPart::Kind::Trigger
-                        ? QStringLiteral("表「%1」の%2は、%3を使います").arg(p.table, part, needWords(p.needs))
-                        : QStringLiteral("表「%1」の%2は、%3が必要なため検査できません").arg(p.table, part, needWords(p.needs));
+    QString words = p.kind == OtherToolUse::Kind::Trigger
+                        ? QStringLiteral("表「%1」の%2は、%3を使います").arg(p.table, named, needWords(p.needs))
+                        : QStringLiteral("表「%1」の%2は、%3が必要なため検査できません").arg(p.table, named, needWords(p.needs));
     if (p.blocksSaving)
-        words += p.kind == OtherToolPart::Kind::Trigger
+        words += p.kind == OtherToolUse::Kind::Trigger
                      ? QStringLiteral("。このトリガーがある間は、このプログラムから表「%1」に保存できません（トリガーを作ったツールで削除してください）").arg(p.table)
                      : QStringLiteral("。この%1がある間は、このプログラムから表「%2」に保存できず、読み込めないこともあります（%1を作ったツールで削除してください）")
                            .arg(what, p.table);
@@ -706,10 +706,10 @@ public:
         else disagrees(l.index);
     }
     // What was not checked, or is in the way of saving.
-    void part(const OtherToolPart& p)
+    void usesOtherTool(const OtherToolUse& p)
     {
         add({FileFinding::Kind::Unchecked,
-             p.kind == OtherToolPart::Kind::Trigger ? QStringLiteral("ほかのツールの関数を使うトリガーがあります") : QStringLiteral("検査できない部分があります"),
+             p.kind == OtherToolUse::Kind::Trigger ? QStringLiteral("ほかのツールの関数を使うトリガーがあります") : QStringLiteral("検査できない部分があります"),
              partWords(p)});
     }
     // A table, or the whole file, that SQLite's check could not be prepared for.
@@ -907,7 +907,7 @@ void runPasses(const QString& path, DbKind kind, const Plan& plan, const std::ve
 }
 
 // The lines of one of SQLite's checks, as far as it ran: how many it counted
-// against its limit, and whether any was left out (a false value, a part not
+// against its limit, and whether any was left out (a false value, something not
 // checked) so that a limit it reached may have hidden others.
 struct SqliteCheckRun {
     int lines = 0;
@@ -978,7 +978,7 @@ public:
         }
         plan_.mapped = reading_ == CheckReading::OwnFile;
         found_ = std::make_unique<Collector>(limit_, plan_);
-        for (const OtherToolPart& p : plan_.other.parts) found_->part(p);
+        for (const OtherToolUse& p : plan_.other.uses) found_->usesOtherTool(p);
         for (const QString& table : plan_.byWholeCheck) wholeCheck_.insert(sqlNameKey(table));
         return true;
     }

@@ -428,28 +428,28 @@ OtherTools otherToolsOf(Db& db, const std::set<QString>& programTables)
                 join(needs, missedIn(i.name));
             }
             if (needs.empty()) continue;
-            OtherToolPart p;
-            p.kind = i.origin == QLatin1String("pk") ? OtherToolPart::Kind::PrimaryKey
-                     : i.origin == QLatin1String("u") ? OtherToolPart::Kind::Unique
-                                                      : OtherToolPart::Kind::Index;
+            OtherToolUse p;
+            p.kind = i.origin == QLatin1String("pk") ? OtherToolUse::Kind::PrimaryKey
+                     : i.origin == QLatin1String("u") ? OtherToolUse::Kind::Unique
+                                                      : OtherToolUse::Kind::Index;
             p.table = table;
-            p.name = p.kind == OtherToolPart::Kind::Index ? i.name : i.keyColumns.join(QStringLiteral("、"));
+            p.name = p.kind == OtherToolUse::Kind::Index ? i.name : i.keyColumns.join(QStringLiteral("、"));
             p.index = i.name;
             p.needs = needs;
             p.blocksSaving = programs;
-            found.parts.push_back(p);
+            found.uses.push_back(p);
         }
         // A NOT NULL generated column computed when read: SQLite's checks compute it with the stand-ins.
         for (const QString& column : computedNotNull) {
             const OtherToolNames needs = columnNeeds(column);
             if (needs.empty()) continue;
-            OtherToolPart p;
-            p.kind = OtherToolPart::Kind::Column;
+            OtherToolUse p;
+            p.kind = OtherToolUse::Kind::Column;
             p.table = table;
             p.name = column;
             p.needs = needs;
             p.blocksSaving = programs;
-            found.parts.push_back(p);
+            found.uses.push_back(p);
         }
     }
     // A trigger on a table of the program's is prepared with every write into the table.
@@ -458,13 +458,13 @@ OtherTools otherToolsOf(Db& db, const std::set<QString>& programTables)
         OtherToolNames needs = lackingAmong(callsOf[sqlNameKey(o.name)], lacking);
         join(needs, missedIn(o.name));
         if (needs.empty()) continue;
-        OtherToolPart p;
-        p.kind = OtherToolPart::Kind::Trigger;
+        OtherToolUse p;
+        p.kind = OtherToolUse::Kind::Trigger;
         p.table = o.table;
         p.name = o.name;
         p.needs = needs;
         p.blocksSaving = true;
-        found.parts.push_back(p);
+        found.uses.push_back(p);
     }
     return found;
 }

@@ -2,9 +2,10 @@
 // The collations and functions that the schema of a database file needs and
 // only another tool defines (the sqlite3 shell's collation "uint" and its
 // function "regexp()" behind REGEXP, an extension of the operator's), and the
-// parts of the file that need them: for the file check (file_check.h), which
-// gives its connections a stand-in of each name and names those parts as not
-// checked, and tells where the program cannot save while they stay.
+// indexes, keys and columns of the file that need them: for the file check
+// (file_check.h), which gives its connections a stand-in of each name, names
+// those as not checked, and tells where the program cannot save while they
+// stay.
 //
 // Found in about one pass over the schema: the names each statement calls or
 // collates by are read with the tokenizer (a column's type such as
@@ -31,8 +32,9 @@ struct OtherToolNames {
     bool empty() const { return collations.isEmpty() && functions.isEmpty(); }
 };
 
-// One part of the file that needs another tool's collation or function.
-struct OtherToolPart {
+// One index, key, column or trigger of the file that needs another tool's
+// collation or function.
+struct OtherToolUse {
     enum class Kind {
         Index,       // an index made by CREATE INDEX: its entries cannot be checked
         PrimaryKey,  // a table's primary key: the order of a WITHOUT ROWID table's rows, or its index
@@ -57,7 +59,7 @@ struct OtherToolPart {
 struct OtherTools {
     // Given a stand-in on every connection of the check.
     OtherToolNames lacking;
-    std::vector<OtherToolPart> parts;
+    std::vector<OtherToolUse> uses;
     // A name SQLite's quick check needs that no stand-in can be given for
     // (SQLite refuses to define a function of a name past 255 bytes): the
     // quick check cannot be prepared. Empty when it can.
