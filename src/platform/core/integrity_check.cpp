@@ -1065,7 +1065,7 @@ public:
                   } catch (const DbError& e) {
                       if (e.fault() != DbFault::OtherTool) throw;
                       for (const QString& key : wholeCheck_)
-                          found_->notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(plan_.tableByKey[key]), lackedDefinitionOf(e.reason())));
+                          found_->notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(plan_.tableByKey.at(key)), lackedDefinitionOf(e.reason())));
                   }
               }}});
     }
@@ -1118,8 +1118,9 @@ private:
     // again by the check of the whole file.
     std::pair<qint64, Pass> sqliteTableCheck(const QString& table)
     {
-        return {plan_.sizes[sqlNameKey(table)].fullUnits(), [this, table](Db& db, PassContext& context) {
-                    const TableSize& s = plan_.sizes[sqlNameKey(table)];
+        // Read while passes run beside: every table of the plan has its size.
+        return {plan_.sizes.at(sqlNameKey(table)).fullUnits(), [this, table](Db& db, PassContext& context) {
+                    const TableSize& s = plan_.sizes.at(sqlNameKey(table));
                     context.unitsPerStep = s.fullSteps() > 0 ? double(s.fullUnits()) / double(s.fullSteps()) : 0;
                     SqliteCheckRun checked;
                     try {
