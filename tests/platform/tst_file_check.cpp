@@ -645,6 +645,14 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
         rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("長名_f"),
                                QStringLiteral(R"(CREATE INDEX "長名_f" ON "長名" (%1("a")))").arg(longName));
     }) << notChecked(QStringLiteral("表「長名」の索引「長名_f」"), QStringLiteral("関数「%1…（300文字）」").arg(QString(40, u'f')));
+    QTest::newRow("a NOT NULL generated column of a function whose name is past 255 characters") << Spoil([longName](const QString& dataFile) {
+        runAsAnotherTool(dataFile, QStringLiteral(R"(
+            CREATE TABLE "長名" ("a" TEXT, "n" INTEGER GENERATED ALWAYS AS (myfn("a")) VIRTUAL NOT NULL);
+            INSERT INTO "長名" ("a") VALUES ('a'), ('bb');)"));
+        rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("長名"),
+                               QStringLiteral(R"(CREATE TABLE "長名" ("a" TEXT, "n" INTEGER GENERATED ALWAYS AS (%1("a")) VIRTUAL NOT NULL))").arg(longName));
+    }) << QStringList{QStringLiteral("表「長名」の項目「n」は、ほかのツールの関数「%1…（300文字）」が必要なため検査できません").arg(QString(40, u'f')),
+                      QStringLiteral("ファイルのページとレコードは、検査にほかのツールの関数「%1…（300文字）」が必要なため検査できません").arg(QString(40, u'f'))};
     QTest::newRow("a trigger of another tool's function on a program table")
         << asAnotherTool(QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_外" AFTER INSERT ON "顧客マスタ" BEGIN SELECT myfn(new."名称"); END;)"))
         << QStringList{QStringLiteral("表「顧客マスタ」のトリガー「顧客マスタ_外」は、ほかのツールの関数「myfn」を使います。"
