@@ -595,10 +595,10 @@ Failure checkFailed(const DbError& e, const QString& folder, DbKind kind, const 
     return Failure{refusal + QStringLiteral("\r\n") + e.explained()};
 }
 
-// A file with indexes, keys or columns the program cannot check, or a table it cannot save
-// into (they need a collation or a function of another tool), goes on only
-// when the operator says so: the question names them, at most a screenful.
-// named: the file as the operator knows it ("データファイル「…」").
+// A file with indexes, keys or columns the program cannot check, or a table
+// it cannot save into (they need a collation or a function of another tool),
+// goes on only when the operator says so: the question names them, at most
+// a screenful. named: the file as the operator knows it ("データファイル「…」").
 void askIfUnchecked(const Run& run, const Findings& found, const QString& named, const QString& title)
 {
     const QStringList unchecked = found.unchecked();
