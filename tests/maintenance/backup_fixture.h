@@ -43,10 +43,12 @@ inline void fillText(const QString& dataFile, int rows, int first = 1)
     });
 }
 
+// The customers of a data file, counted from the table itself (an index
+// another tool made may need what the program lacks).
 inline int customerCount(const QString& dataFile)
 {
     Db db = Db::open(dataFile, DbKind::Data);
-    return db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客マスタ")")).toInt();
+    return db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "顧客マスタ" NOT INDEXED)")).toInt();
 }
 
 // Writes 21 garbage bytes over the start of the page in the middle of a

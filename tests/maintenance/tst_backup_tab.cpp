@@ -20,6 +20,8 @@
 #include "twips.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProcess>
 #include <QFrame>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <deque>
+#include <set>
 
 namespace {
 
@@ -146,6 +149,16 @@ void shot(QWidget* w, const QString& name)
     w->window()->grab().save(QDir(dir).filePath(name));
 }
 
+// The same of the whole screen, the run's message box over the tab (on a
+// display: offscreen there is no screen to grab).
+void screenShot(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("OZK_SHOTS");
+    if (dir.isEmpty() || !QGuiApplication::primaryScreen()) return;
+    QCoreApplication::processEvents();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name));
+}
+
 // The tab on a window of its own, as the maintenance screen's tab page holds it.
 struct TabWindow {
     QWidget window;
@@ -186,6 +199,7 @@ private slots:
     void damagedBookIsToldAndTheOperatorChooses();
     void stopDuringASaveKeepsThePreviousBackup();
     void eachPartGoesOnItsOwnRemovableMedium();
+    void barMovesWithTheCheckAndAQuestionSaysWhatItWaitsFor();
 };
 
 void TestBackupTab::initTestCase()
@@ -689,6 +703,50 @@ void TestBackupTab::eachPartGoesOnItsOwnRemovableMedium()
     }
     QCOMPARE(customerCount(G.gDataFile), saved);
     QCOMPARE(w.replaced, 1);
+}
+
+// The copy of a damaged book of 200,000 customers to another disk: while
+// the copy is checked the bar climbs through the check (never only 0, then
+// all of it); while the question waits, the line beneath it says what the
+// run waits for, with neither the bar nor 中止.
+void TestBackupTab::barMovesWithTheCheckAndAQuestionSaysWhatItWaitsFor()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 200000);
+    writeGarbageInTheMiddle(G.gDataFile);
+    const QString disk = madeFolder(fx.dir.filePath(QStringLiteral("other disk")));
+    TabWindow w;
+    auto* bar = child<QProgressBar>(w.tab, "progressBar");
+    auto* message = child<QLabel>(w.tab, "FddMsg");
+    auto* stop = child(w.tab, "cmdStop");
+    std::set<int> checked;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!bar->isVisible() || !message->text().contains(QStringLiteral("検査中"))) return;
+        if (checked.insert(bar->value()).second && bar->value() > 400 && bar->value() < 600) shot(&w.window, QStringLiteral("BackupTab-check.png"));
+    });
+    timer.start(2);
+    QString waiting;
+    bool barShown = true, stopShown = true;
+    ModalScript s;
+    s.choose(disk + QStringLiteral("/") + G.gCurrentDbName);
+    s.then([&](QWidget* box) {
+        screenShot(QStringLiteral("BackupTab-question.png"));
+        waiting = message->isVisible() ? message->text() : QString();
+        barShown = bar->isVisible();
+        stopShown = stop->isVisible();
+        QTest::mouseClick(qobject_cast<QMessageBox*>(box)->button(QMessageBox::No), Qt::LeftButton);
+    });
+    click(w.tab, "Command9");
+    click(w.tab, "cmdSaveUsing");
+    QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+    timer.stop();
+    QCOMPARE(waiting, QStringLiteral("検査が終わりました。続けるかどうかの返事を待っています。"));
+    QVERIFY(!barShown);
+    QVERIFY(!stopShown);
+    const auto between = std::count_if(checked.begin(), checked.end(), [bar](int v) { return v > bar->minimum() && v < bar->maximum(); });
+    QVERIFY2(between >= 3, qPrintable(QString::number(between)));
+    QCOMPARE(filesIn(disk), QStringList());
 }
 
 QTEST_MAIN(TestBackupTab)

@@ -8,10 +8,12 @@
 // another tool's collation or function, is named and asked about by every
 // run, and No leaves every file as it was.
 #include "backup_fixture.h"
+#include "customer_table.h"
 #include "operator_indexes.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <unistd.h>
@@ -51,27 +53,61 @@ QString changedByAnotherTool(const DataFolderFixture& fx, const Spoil& add)
     return source;
 }
 
+// Changes the book without writing a customer (an operator's index or
+// trigger on the customers may be in the way of that): a code row added.
+void changeTheBook(const QString& dataFile, int code)
+{
+    Db db = Db::open(dataFile, DbKind::Data);
+    db.exec(QStringLiteral(R"(INSERT INTO "コードマスタ" ("kcode", "code", "sname") VALUES ('99', ?, '変更'))"), {QString::number(code)});
+}
+
+// Whether SQLite's own check of the file finds nothing but NULL values
+// that its tables, read directly, do not hold (SQLite 3.40 finds those in
+// some WITHOUT ROWID tables).
+bool soundButForNullsNotThere(const QString& dataFile)
+{
+    static const QRegularExpression nullLine(QStringLiteral("^NULL value in ([^.]+)\\.(.+)$"));
+    Db db = Db::openReadOnly(dataFile, DbKind::Data);
+    for (const QString& line : integrityOf(dataFile).split(u'|')) {
+        if (line == QLatin1String("ok")) continue;
+        const QRegularExpressionMatch m = nullLine.match(line);
+        if (!m.hasMatch()) return false;
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE typeof(%2) = 'null'").arg(Db::ident(m.captured(1)), Db::ident(m.captured(2))))
+                .toLongLong()
+            > 0)
+            return false;
+    }
+    return true;
+}
+
+// The indexes of a file that is a trap for a check that looks for other
+// tools' names one at a time.
+constexpr int kManyIndexes = 1000;
+
 }  // namespace
 
 class TestOperatorFiles : public QObject {
     Q_OBJECT
 
 private slots:
-    void indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore_data() { addOperatorIndexRows<Spoil>(); }
-    void indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore();
+    void filesOfTheOperatorsOwnGoThroughEveryRun_data() { addOperatorIndexRows<Spoil>(); }
+    void filesOfTheOperatorsOwnGoThroughEveryRun();
     void indexNeedingAnotherToolIsAskedAboutByEveryRun_data();
     void indexNeedingAnotherToolIsAskedAboutByEveryRun();
+    void saveKeptFromByAnotherToolsPartIsToldInJapanese_data();
+    void saveKeptFromByAnotherToolsPartIsToldInJapanese();
+    void fileOfAThousandCollationsIsAskedAboutInAScreenful();
     void fileInUtf16IsNeverReadIn();
     void fileCutShortWhileCopiedOutIsTold();
 };
 
-void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore()
+void TestOperatorFiles::filesOfTheOperatorsOwnGoThroughEveryRun()
 {
     QFETCH(Spoil, add);
     QFETCH(QString, named);
     DataFolderFixture fx;
     const QString source = changedByAnotherTool(fx, add);
-    QCOMPARE(integrityOf(source) == QLatin1String("ok"), named.isEmpty());
+    QCOMPARE(soundButForNullsNotThere(source), named.isEmpty());
     fillText(G.gDataFile, 10, 500000);
     const QByteArray before = bytesOf(G.gDataFile);
 
@@ -101,17 +137,18 @@ void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore(
         QVERIFY(saving.asked.empty());
     } else {
         QCOMPARE(saving.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
-        QVERIFY2(saving.asked[0].text.contains(named), qPrintable(saving.asked[0].text));
+        QVERIFY2(saving.asked[0].text.contains(named) && !saving.asked[0].text.contains(QStringLiteral("異常はありませんでした")),
+                 qPrintable(saving.asked[0].text));
     }
 
     // The restore of that backup over a book changed since.
-    fillText(G.gDataFile, 10, 600000);
+    changeTheBook(G.gDataFile, 1);
     const QByteArray changed = bytesOf(G.gDataFile);
     ScriptedOperator restoring;
     r = RestoreKT(G.gDataFile, folder, false, restoring.callbacks());
     if (named.isEmpty()) {
         QVERIFY2(r.done() && r.message.contains(QString::fromUtf16(kBackupReadDone)), qPrintable(r.message));
-        QCOMPARE(integrityOf(G.gDataFile), QStringLiteral("ok"));
+        QVERIFY(soundButForNullsNotThere(G.gDataFile));
         QCOMPARE(customerCount(G.gDataFile), customerCount(source));
     } else {
         QCOMPARE(r.status, BackupStatus::Failed);
@@ -119,6 +156,24 @@ void TestOperatorFiles::indexesOfTheOperatorsOwnGoThroughCopyInBackupAndRestore(
         QCOMPARE(bytesOf(G.gDataFile), changed);
     }
     QVERIFY(restoring.asked.empty());
+
+    // The copy-out of the book: a sound one without a question, the spoiled
+    // one only after the question that names the fault.
+    const QString target = fx.dir.filePath(QStringLiteral("持ち出し.mdb"));
+    ScriptedOperator copying;
+    copying.answer = [](BackupAsk&) { return false; };
+    r = SaveDataFileToHdd(G.gDataFile, DbKind::Data, target, copying.callbacks());
+    if (named.isEmpty()) {
+        QVERIFY2(r.done(), qPrintable(r.message));
+        QVERIFY(copying.asked.empty());
+        QCOMPARE(customerCount(target), customerCount(G.gDataFile));
+    } else {
+        QCOMPARE(r.status, BackupStatus::Cancelled);
+        QCOMPARE(copying.kinds(), QList<BackupQuestion>{BackupQuestion::DamagedFile});
+        QVERIFY2(copying.asked[0].text.contains(named) && !copying.asked[0].text.contains(QStringLiteral("異常はありませんでした")),
+                 qPrintable(copying.asked[0].text));
+        QVERIFY(!QFileInfo::exists(target));
+    }
 }
 
 void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun_data()
@@ -129,6 +184,47 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun_data()
         << Spoil(addIndexOfAnotherToolsCollation) << QStringLiteral("表「番号」の索引「番号_u」は、ほかのツールの照合順序「uint」が必要なため検査できません");
     QTest::newRow("a function of another tool")
         << Spoil(addIndexOfAnotherToolsFunction) << QStringLiteral("表「番号」の索引「番号_f」は、ほかのツールの関数「myfn」が必要なため検査できません");
+    const auto byAnotherTool = [](const QString& sql) { return Spoil([sql](const QString& dataFile) { runAsAnotherTool(dataFile, sql); }); };
+    QTest::newRow("a table keyed WITHOUT ROWID by the collation uint") << byAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "鍵" ("k" TEXT COLLATE uint PRIMARY KEY, "v") WITHOUT ROWID;
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 300) INSERT INTO "鍵" SELECT 'k' || "i", "i" FROM "n";)"))
+        << QStringLiteral("表「鍵」の主キー（k）は、ほかのツールの照合順序「uint」が必要なため検査できません");
+    QTest::newRow("a partial index whose condition takes the collation uint") << byAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "札" ("a" TEXT, "b" TEXT);
+        INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
+        CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE uint;)"))
+        << QStringLiteral("表「札」の索引「札_条件」は、ほかのツールの照合順序「uint」が必要なため検査できません");
+    QTest::newRow("the sqlite3 shell's partial index by REGEXP") << byAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "札" ("a" TEXT, "b" TEXT);
+        INSERT INTO "札" VALUES ('1', 'xa'), ('2', 'ya'), ('3', 'xb');
+        CREATE INDEX "札_正規" ON "札" ("a") WHERE "b" REGEXP '^x';)"))
+        << QStringLiteral("表「札」の索引「札_正規」は、ほかのツールの関数「REGEXP」が必要なため検査できません");
+    QTest::newRow("an index of a generated column of a function of another tool") << byAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "長さ" ("a" TEXT, "n" INTEGER GENERATED ALWAYS AS (myfn("a")) VIRTUAL);
+        INSERT INTO "長さ" ("a") VALUES ('a'), ('bbb'), ('cc');
+        CREATE INDEX "長さ_n" ON "長さ" ("n");)"))
+        << QStringLiteral("表「長さ」の索引「長さ_n」は、ほかのツールの関数「myfn」が必要なため検査できません");
+    QTest::newRow("a NOT NULL generated column of a function of another tool") << byAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "長さ" ("a" TEXT, "n" INTEGER GENERATED ALWAYS AS (myfn("a")) VIRTUAL NOT NULL);
+        INSERT INTO "長さ" ("a") VALUES ('a'), ('bbb');)"))
+        << QStringLiteral("表「長さ」の項目「n」は、ほかのツールの関数「myfn」が必要なため検査できません");
+    QTest::newRow("an index of a function whose name is past 255 characters") << Spoil([](const QString& dataFile) {
+        runAsAnotherTool(dataFile, QStringLiteral(R"(
+            CREATE TABLE "長名" ("a" TEXT); INSERT INTO "長名" VALUES ('a'), ('bb');
+            CREATE INDEX "長名_f" ON "長名" (myfn("a"));)"));
+        // No tool can make such a function: the statement is written past SQLite.
+        rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("長名_f"),
+                               QStringLiteral(R"(CREATE INDEX "長名_f" ON "長名" (%1("a")))").arg(QString(300, u'f')));
+    }) << QStringLiteral("表「長名」の索引「長名_f」は、ほかのツールの関数「%1…（300文字）」が必要なため検査できません").arg(QString(40, u'f'));
+    // On a table of the program's: the program cannot save into it while it stays.
+    QTest::newRow("an index of the collation uint on the customers")
+        << byAnotherTool(QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("名称" COLLATE uint);)"))
+        << QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_uint」は、ほかのツールの照合順序「uint」が必要なため検査できません。"
+                          "この索引がある間は、このプログラムから表「顧客マスタ」に保存できず、読み込めないこともあります（索引を作ったツールで削除してください）");
+    QTest::newRow("a trigger of a function of another tool on the customers")
+        << byAnotherTool(QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_外" AFTER UPDATE ON "顧客マスタ" BEGIN SELECT myfn(new."名称"); END;)"))
+        << QStringLiteral("表「顧客マスタ」のトリガー「顧客マスタ_外」は、ほかのツールの関数「myfn」を使います。"
+                          "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）");
 }
 
 void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
@@ -143,7 +239,9 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
     const auto askedOnce = [&](const ScriptedOperator& op, QList<BackupQuestion> kinds) {
         QCOMPARE(op.kinds(), kinds);
         const QString& text = op.asked[0].text;
-        QVERIFY2(text.contains(named) && !text.contains(QStringLiteral("no such")) && !text.contains(QStringLiteral("unknown")), qPrintable(text));
+        QVERIFY2(text.contains(named) && !text.contains(QStringLiteral("no such")) && !text.contains(QStringLiteral("unknown"))
+                     && !text.contains(QStringLiteral("sqlite_autoindex")) && !text.contains(QStringLiteral("壊れ")),
+                 qPrintable(text));
     };
 
     // Copy-in.
@@ -176,7 +274,7 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
     askedOnce(saving, {BackupQuestion::UncheckedIndex});
 
     // The restore of that backup over a book changed since.
-    fillText(G.gDataFile, 10, 600000);
+    changeTheBook(G.gDataFile, 2);
     const QByteArray changed = bytesOf(G.gDataFile);
     ScriptedOperator notRestoring;
     notRestoring.answer = no;
@@ -203,6 +301,76 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
     QVERIFY2(r.done(), qPrintable(r.message));
     askedOnce(copying, {BackupQuestion::UncheckedIndex});
     QCOMPARE(customerCount(target), customerCount(G.gDataFile));
+}
+
+// An index or a trigger another tool made on the customers, with its own
+// collation or function, keeps every save of a customer from being
+// prepared: the save fails whole, told in Japanese with the name it needs.
+void TestOperatorFiles::saveKeptFromByAnotherToolsPartIsToldInJapanese_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("an index of the collation uint")
+        << QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("名称" COLLATE uint);)") << QStringLiteral("照合順序「uint」");
+    QTest::newRow("an index of a function of another tool")
+        << QStringLiteral(R"(CREATE INDEX "顧客マスタ_myfn" ON "顧客マスタ" (myfn("名称"));)") << QStringLiteral("関数「myfn」");
+    QTest::newRow("a trigger of a function of another tool")
+        << QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_外" AFTER INSERT ON "顧客マスタ" BEGIN SELECT myfn(new."名称"); END;)")
+        << QStringLiteral("関数「myfn」");
+}
+
+void TestOperatorFiles::saveKeptFromByAnotherToolsPartIsToldInJapanese()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, named);
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 10);
+    runAsAnotherTool(G.gDataFile, sql);
+    const int customers = customerCount(G.gDataFile);
+    const QByteArray before = bytesOf(G.gDataFile);
+    Db db = Db::open(G.gDataFile, DbKind::Data);
+    CustomerRecord c;
+    c.code = 900001;
+    c.名称 = QStringLiteral("新しい顧客");
+    try {
+        SaveCustomer(db, G, c, true);
+        QFAIL("the customer was saved");
+    } catch (const DbError& e) {
+        QCOMPARE(e.fault(), DbFault::OtherTool);
+        const QString told = e.explained();
+        QVERIFY2(told.startsWith(QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた索引またはトリガーがあり、ほかのツールの%1を使います。").arg(named))
+                     && told.contains(QStringLiteral("作ったツールで削除してください")),
+                 qPrintable(told));
+    }
+    QCOMPARE(customerCount(G.gDataFile), customers);
+    QCOMPARE(bytesOf(G.gDataFile), before);
+}
+
+// A file whose table of the operator's has 1,000 indexes, each of another
+// collation that only another tool defined: every run asks one question
+// that names a screenful of them and says how many more there are.
+void TestOperatorFiles::fileOfAThousandCollationsIsAskedAboutInAScreenful()
+{
+    DataFolderFixture fx;
+    const QString source = changedByAnotherTool(fx, [](const QString& dataFile) {
+        QStringList made{QStringLiteral(R"(CREATE TABLE "多数" ("a" TEXT); INSERT INTO "多数" VALUES ('a'), ('B'), ('c');)")};
+        for (int i = 1; i <= kManyIndexes; ++i)
+            made << QStringLiteral(R"(CREATE INDEX "多数_%1" ON "多数" ("a" COLLATE NOCASE);)").arg(i);
+        runAsAnotherTool(dataFile, made.join(QLatin1Char('\n')));
+        // Each index made again of a collation of its own, as a tool that defines them would write it.
+        Db db = Db::openAsIs(dataFile, DbKind::Data);
+        db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        db.exec(QStringLiteral("UPDATE sqlite_schema SET sql = replace(sql, 'COLLATE NOCASE', 'COLLATE c' || substr(name, 4)) WHERE tbl_name = '多数'"));
+    });
+    ScriptedOperator declining;
+    declining.answer = [](BackupAsk&) { return false; };
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, declining.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(declining.kinds(), QList<BackupQuestion>{BackupQuestion::UncheckedIndex});
+    const QStringList lines = declining.asked[0].text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.filter(QStringLiteral("が必要なため検査できません")).size(), 10);
+    QVERIFY2(lines.contains(QStringLiteral("（ほか %1 件）").arg(kManyIndexes - 10)), qPrintable(declining.asked[0].text));
+    QVERIFY2(lines.contains(QStringLiteral("表「多数」の索引「多数_1」は、ほかのツールの照合順序「c1」が必要なため検査できません。")), qPrintable(declining.asked[0].text));
 }
 
 void TestOperatorFiles::fileInUtf16IsNeverReadIn()

@@ -131,20 +131,43 @@ void insertRows(Db& db, QRandomGenerator& r, const QString& table, const QString
 // Tables, a view and a trigger an operator may add with another tool, none
 // of which spoils the book: a WITHOUT ROWID table whose primary key takes its
 // columns in one of several orders (the first two in another order than the
-// table declares them, where SQLite 3.40's quick check finds NULL values that
-// are not there), with an index of its own, rows of every kind, a trigger
-// that writes a table of its own, and a view. Their names begin with 外.
+// table declares them, where SQLite 3.40's checks find NULL values that are
+// not there in its NOT NULL column, when it has one), with an index of its
+// own, rows of every kind, a trigger that writes a table of its own, and a
+// view, their names beginning with 外; and a table whose name SQLite reads as
+// a number, with an index of its own.
 void addOperatorTables(Db& db, QRandomGenerator& r)
 {
     static const char* const keys[] = {R"("商品", "倉庫")", R"("数量", "商品", "倉庫")", R"("倉庫", "商品")", R"("倉庫")"};
     db.execScript(QStringLiteral(R"(
-        CREATE TABLE "外在庫" ("倉庫" TEXT, "数量" INTEGER, "商品" INTEGER, PRIMARY KEY (%1)) WITHOUT ROWID;
+        CREATE TABLE "外在庫" ("倉庫" TEXT, "数量" INTEGER%1, "商品" INTEGER, PRIMARY KEY (%2)) WITHOUT ROWID;
         CREATE INDEX "外在庫_数量" ON "外在庫" ("数量" DESC);
         CREATE TABLE "外履歴" ("商品" INTEGER, "数量" INTEGER);
         CREATE TRIGGER "外在庫_履歴" AFTER INSERT ON "外在庫" BEGIN INSERT INTO "外履歴" VALUES (new."商品", new."数量"); END;
-        CREATE VIEW "外在庫一覧" AS SELECT "商品", sum("数量") AS "数量" FROM "外在庫" GROUP BY "商品";)")
-                      .arg(QString::fromUtf8(keys[r.bounded(4)])));
+        CREATE VIEW "外在庫一覧" AS SELECT "商品", sum("数量") AS "数量" FROM "外在庫" GROUP BY "商品";
+        CREATE TABLE "1月" ("日付" TEXT, "金額" INTEGER);
+        CREATE INDEX "1月_金額" ON "1月" ("金額", "日付");)")
+                      .arg(r.bounded(2) ? QStringLiteral(" NOT NULL") : QString(), QString::fromUtf8(keys[r.bounded(4)])));
     insertRows(db, r, QStringLiteral("外在庫"), {QStringLiteral("倉庫"), QStringLiteral("数量"), QStringLiteral("商品")}, 40);
+    insertRows(db, r, QStringLiteral("1月"), {QStringLiteral("日付"), QStringLiteral("金額")}, 30);
+}
+
+// Indexes another tool may add with its own collation or function, after
+// the rows they index were written: none on a third of the books, one of
+// the collation uint on the customers (a table of the program's) on
+// another, one of a function and one of REGEXP on the operator's own table
+// on the last.
+void addIndexesOfAnotherTool(const QString& path, QRandomGenerator& r)
+{
+    switch (r.bounded(3)) {
+    case 1: runAsAnotherTool(path, QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("名称" COLLATE uint, "code");)")); break;
+    case 2:
+        runAsAnotherTool(path, QStringLiteral(R"(
+            CREATE INDEX "外履歴_myfn" ON "外履歴" (myfn("商品"));
+            CREATE INDEX "外履歴_正規" ON "外履歴" ("数量") WHERE "商品" REGEXP '1';)"));
+        break;
+    default: break;
+    }
 }
 
 // A new data file of rows of every kind in the tables the program indexes,
@@ -216,25 +239,35 @@ void spoilBehindAnIndex(const QString& path, QRandomGenerator& r)
     changeRowsBehindIndex(path, DbKind::Data, index, sql);
 }
 
-// The indexes SQLite's full check names, or its other lines as they are.
+// The indexes SQLite's full check names, with the other tool's collation
+// and functions, or its other lines as they are; but for the NULL values it
+// finds where the table, read directly, holds none.
 std::set<QString> namedBySQLite(const QString& path)
 {
     static const QRegularExpression indexLine(QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|non-unique entry in) index (.+)$"));
+    static const QRegularExpression nullLine(QStringLiteral("^NULL value in ([^.]+)\\.(.+)$"));
+    Db db = Db::openReadOnly(path, DbKind::Data);
     std::set<QString> named;
-    for (const QString& line : integrityOf(path).split(u'|')) {
-        if (line == QLatin1String("ok")) continue;
+    for (const QString& line : integrityAsAnotherTool(path)) {
+        if (line == QLatin1String("ok") || line.startsWith(QLatin1String("*** in database"))) continue;
+        if (const QRegularExpressionMatch n = nullLine.match(line); n.hasMatch()) {
+            const QString held = QStringLiteral("SELECT count(*) FROM %1 WHERE typeof(%2) = 'null'").arg(Db::ident(n.captured(1)), Db::ident(n.captured(2)));
+            if (db.scalar(held).toLongLong() == 0) continue;
+        }
         const QRegularExpressionMatch m = indexLine.match(line);
         named.insert(m.hasMatch() ? m.captured(1) : line);
     }
     return named;
 }
 
-// The indexes the passes name, or the words of their other findings.
+// The indexes the passes name, or the words of their other findings; the
+// what they could not check left out.
 std::set<QString> namedByThePasses(const QString& path)
 {
     static const QRegularExpression indexWords(QStringLiteral("索引「([^」]+)」"));
     std::set<QString> named;
     for (const FileFinding& f : integrityFindings(path, DbKind::Data, CheckReading::OwnFile, 100)) {
+        if (f.kind == FileFinding::Kind::Unchecked) continue;
         const QRegularExpressionMatch m = indexWords.match(f.words);
         named.insert(f.kind == FileFinding::Kind::IndexRows && m.hasMatch() ? m.captured(1) : f.words);
     }
@@ -254,6 +287,10 @@ private slots:
     void indexesAreCheckedAgainstTheirRows_data();
     void indexesAreCheckedAgainstTheirRows();
     void passesAgreeWithSQLitesCheckOnGeneratedBooks();
+    void noLimitOfSQLitesHidesAFinding_data();
+    void noLimitOfSQLitesHidesAFinding();
+    void whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data();
+    void whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs();
 };
 
 void TestFileCheck::definitionsAreComparedAsSQLiteReadsThem_data()
@@ -395,8 +432,10 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows_data()
     // An index that needs another tool's collation or function is named as
     // not checked; the rest of its table, the program's own indexes of it
     // among them, is checked as always.
-    const QString needsCollation = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_uint」は、ほかのツールの照合順序「uint」が必要なため検査できません");
-    const QString needsFunction = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_myfn」は、ほかのツールの関数「myfn」が必要なため検査できません");
+    // On a table of the program's, it is in the way of every save into the table too.
+    const QString noSaving = QStringLiteral("。この索引がある間は、このプログラムから表「顧客マスタ」に保存できず、読み込めないこともあります（索引を作ったツールで削除してください）");
+    const QString needsCollation = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_uint」は、ほかのツールの照合順序「uint」が必要なため検査できません") + noSaving;
+    const QString needsFunction = QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_myfn」は、ほかのツールの関数「myfn」が必要なため検査できません") + noSaving;
     const auto withIndexOfAnotherTool = [](const QString& sql, const Spoil& spoil) {
         return Spoil([=](const QString& dataFile) {
             spoil(dataFile);
@@ -436,8 +475,11 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows()
 
 // Books of rows of every storage class, with tables of an operator's own, a
 // third whole and the others with one to three rows changed behind the
-// program's indexes, from a fixed seed: the passes name the same indexes as
-// SQLite's full check, on every book.
+// program's indexes (and the index of the table whose name SQLite reads as a
+// number), then indexes of another tool's collation or function added, from
+// a fixed seed: the passes name the same indexes as SQLite's full check (run
+// with the other tool's definitions, its NULL values that are not there left
+// aside), on every book.
 void TestFileCheck::passesAgreeWithSQLitesCheckOnGeneratedBooks()
 {
     QRandomGenerator r(20261215);
@@ -447,6 +489,7 @@ void TestFileCheck::passesAgreeWithSQLitesCheckOnGeneratedBooks()
         const QString path = dir.filePath(QStringLiteral("book%1.mdb").arg(book));
         makeGeneratedBook(path, r);
         for (int k = book % 3 == 0 ? 0 : r.bounded(1, 4); k > 0; --k) spoilBehindAnIndex(path, r);
+        addIndexesOfAnotherTool(path, r);
         const std::set<QString> sqlite = namedBySQLite(path);
         spoiled += sqlite.empty() ? 0 : 1;
         const std::set<QString> passes = namedByThePasses(path);
@@ -457,6 +500,188 @@ void TestFileCheck::passesAgreeWithSQLitesCheckOnGeneratedBooks()
     }
     // Most changes leave their index wrong (some change a row to what it was).
     QVERIFY2(spoiled >= 20, qPrintable(QString::number(spoiled)));
+}
+
+// Runs sql as another tool does (operator_indexes.h).
+Spoil asAnotherTool(const QString& sql)
+{
+    return [sql](const QString& dataFile) { runAsAnotherTool(dataFile, sql); };
+}
+
+Spoil both(const Spoil& first, const Spoil& second)
+{
+    return [=](const QString& dataFile) {
+        first(dataFile);
+        second(dataFile);
+    };
+}
+
+// The check compared with what it must find, reading its copy through a
+// memory map and through SQLite's reads.
+void compareFindings(const Spoil& spoil, const QStringList& expected)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("OzkData1.mdb"));
+    makeBook(path);
+    spoil(path);
+    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFile)), expected);
+    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFileElsewhere)), expected);
+}
+
+// Lines SQLite gives about what is not damage (NULL values that are not
+// there, what the stand-ins of other tools' names say) fill its limits of
+// lines: each finding behind them is found all the same.
+void TestFileCheck::noLimitOfSQLitesHidesAFinding_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QStringList>("found");
+
+    // The quick check's NULL values that are not there come first when
+    // SQLite's order of tables takes the operator's table first.
+    for (const char* table : {"外在庫", "在庫", "棚卸", "a", "zz", "倉庫別在庫"})
+        QTest::addRow("a NULL in a product beside 30 rows of NULL values that are not there in %s", table)
+            << both([table](const QString& dataFile) { addTableOfFalseNulls(dataFile, QString::fromUtf8(table), 30); }, writeNullProductFlag)
+            << QStringList{QStringLiteral("NULL value in 商品マスタ.非課税")};
+
+    // SQLite's check of the table stops after 100 lines about the index it
+    // cannot check (its stand-in orders otherwise) before the last row.
+    const QString names = QStringLiteral("索引「顧客マスタ_名称」が表「顧客マスタ」の行と一致しません");
+    const Spoil lastCustomerRenamed = behindIndex(QStringLiteral("顧客マスタ_名称"),
+                                                  QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '改名' WHERE "code" = (SELECT max("code") FROM "顧客マスタ"))"));
+    QTest::newRow("an index of another tool's function beside the program's index stale at its last row")
+        << both(lastCustomerRenamed, asAnotherTool(QStringLiteral(R"(CREATE INDEX "顧客マスタ_myfn" ON "顧客マスタ" (myfn("名称"));)")))
+        << QStringList{names, QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_myfn」は、ほかのツールの関数「myfn」が必要なため検査できません。"
+                                             "この索引がある間は、このプログラムから表「顧客マスタ」に保存できず、読み込めないこともあります（索引を作ったツールで削除してください）")};
+    // A table of 150 rows with an index of an expression whose last row
+    // changed behind it, then an index of another tool's collation.
+    const auto staleBesideCollation = [](const QString& table) {
+        return Spoil([table](const QString& dataFile) {
+            const QString t = Db::ident(table);
+            script(QStringLiteral(R"(
+                CREATE TABLE %1 ("a" TEXT);
+                WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 150) INSERT INTO %1 SELECT 'a' || "i" FROM "n";
+                CREATE INDEX %2 ON %1 (lower("a"));)")
+                       .arg(t, Db::ident(table + QStringLiteral("_小文字"))))(dataFile);
+            changeRowsBehindIndex(dataFile, DbKind::Data, table + QStringLiteral("_小文字"), QStringLiteral(R"(UPDATE %1 SET "a" = 'Z' WHERE rowid = 150)").arg(t));
+            runAsAnotherTool(dataFile, QStringLiteral(R"(CREATE INDEX %1 ON %2 ("a" COLLATE uint);)").arg(Db::ident(table + QStringLiteral("_u")), t));
+        });
+    };
+    const auto staleAndNotChecked = [](const QString& table) {
+        return QStringList{QStringLiteral("索引「%1_小文字」が表「%1」の行と一致しません").arg(table),
+                           QStringLiteral("表「%1」の索引「%1_u」は、ほかのツールの照合順序「uint」が必要なため検査できません").arg(table)};
+    };
+    QTest::newRow("an index of the operator's stale at the last row behind 100 lines of an index of another tool's collation")
+        << staleBesideCollation(QStringLiteral("番号")) << staleAndNotChecked(QStringLiteral("番号"));
+    // SQLite reads a table's name that begins with digits as the number of
+    // lines its check gives, and checks the whole file with it.
+    for (const char* table : {"1月", "2024年度売上", "-1期"})
+        QTest::addRow("a table named %s, its index stale beside an index of another tool's collation", table)
+            << staleBesideCollation(QString::fromUtf8(table)) << staleAndNotChecked(QString::fromUtf8(table));
+}
+
+void TestFileCheck::noLimitOfSQLitesHidesAFinding()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(QStringList, found);
+    compareFindings(spoil, found);
+}
+
+// SQLite 3.40 finds NULL values in a WITHOUT ROWID table where none are: a
+// file with nothing else is sound, and a real one is found. What needs
+// another tool's collation or function, wherever it stands, is named as not
+// checked, as the operator wrote it; names that are no calls (a column's
+// type, a table's name before its columns) are never taken for any.
+void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("a table keyed by its id after its NOT NULL name") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "担当" ("名前" TEXT NOT NULL, "id" INTEGER PRIMARY KEY) WITHOUT ROWID;
+        INSERT INTO "担当" VALUES ('山田', 1), ('佐藤', 2);)")) << QStringList();
+    QTest::newRow("a table keyed by its last column first, a NOT NULL column after")
+        << Spoil([](const QString& dataFile) { addTableOfFalseNulls(dataFile, QStringLiteral("在庫"), 300); }) << QStringList();
+    QTest::newRow("the same with a NULL in the NOT NULL column") << Spoil([](const QString& dataFile) {
+        addTableOfFalseNulls(dataFile, QStringLiteral("在庫"), 300);
+        writeNullBehindNotNull(dataFile, QStringLiteral("在庫"), QStringLiteral(R"("数量" INTEGER NOT NULL)"),
+                               QStringLiteral(R"(UPDATE "在庫" SET "数量" = NULL WHERE "商品" = 299)"));
+    }) << QStringList{QStringLiteral("NULL value in 在庫.数量")};
+
+    const auto notChecked = [](const QString& what, const QString& needs) {
+        return QStringList{QStringLiteral("%1は、ほかのツールの%2が必要なため検査できません").arg(what, needs)};
+    };
+    QTest::newRow("a table keyed WITHOUT ROWID by another tool's collation") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "鍵" ("k" TEXT COLLATE uint PRIMARY KEY, "v") WITHOUT ROWID;
+        CREATE INDEX "鍵_v" ON "鍵" ("v");
+        INSERT INTO "鍵" VALUES ('b', 1), ('a', 2), ('c', 3);)"))
+        << QStringList{QStringLiteral("表「鍵」の主キー（k）は、ほかのツールの照合順序「uint」が必要なため検査できません"),
+                       QStringLiteral("表「鍵」の索引「鍵_v」は、ほかのツールの照合順序「uint」が必要なため検査できません")};
+    QTest::newRow("a UNIQUE constraint by another tool's collation") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "符号" ("a" TEXT, UNIQUE ("a" COLLATE uint));
+        INSERT INTO "符号" VALUES ('b'), ('a');)")) << notChecked(QStringLiteral("表「符号」の一意の制約（a）"), QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a partial index whose condition takes another tool's collation") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "札" ("a" TEXT, "b" TEXT);
+        INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
+        CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE uint;)"))
+        << notChecked(QStringLiteral("表「札」の索引「札_条件」"), QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a partial index by REGEXP, as the sqlite3 shell makes one") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "札" ("a" TEXT, "b" TEXT);
+        INSERT INTO "札" VALUES ('1', 'xa'), ('2', 'ya'), ('3', 'xb');
+        CREATE INDEX "札_正規" ON "札" ("a") WHERE "b" REGEXP '^x';)"))
+        << notChecked(QStringLiteral("表「札」の索引「札_正規」"), QStringLiteral("関数「REGEXP」"));
+    QTest::newRow("an index of a generated column of another tool's function") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "長さ" ("a" TEXT, "n" INTEGER GENERATED ALWAYS AS (myfn("a")) VIRTUAL);
+        INSERT INTO "長さ" ("a") VALUES ('a'), ('bbb'), ('cc');
+        CREATE INDEX "長さ_n" ON "長さ" ("n");)")) << notChecked(QStringLiteral("表「長さ」の索引「長さ_n」"), QStringLiteral("関数「myfn」"));
+    QTest::newRow("a NOT NULL generated column of another tool's function") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "長さ" ("a" TEXT, "n" INTEGER GENERATED ALWAYS AS (myfn("a")) VIRTUAL NOT NULL);
+        INSERT INTO "長さ" ("a") VALUES ('a'), ('bbb');)")) << notChecked(QStringLiteral("表「長さ」の項目「n」"), QStringLiteral("関数「myfn」"));
+    const QString longName = QString(300, u'f');
+    QTest::newRow("an index of a function whose name is past 255 characters") << Spoil([longName](const QString& dataFile) {
+        runAsAnotherTool(dataFile, QStringLiteral(R"(
+            CREATE TABLE "長名" ("a" TEXT); INSERT INTO "長名" VALUES ('a'), ('bb');
+            CREATE INDEX "長名_f" ON "長名" (myfn("a"));)"));
+        // No tool can make such a function: the statement is written past SQLite.
+        rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("長名_f"),
+                               QStringLiteral(R"(CREATE INDEX "長名_f" ON "長名" (%1("a")))").arg(longName));
+    }) << notChecked(QStringLiteral("表「長名」の索引「長名_f」"), QStringLiteral("関数「%1…（300文字）」").arg(QString(40, u'f')));
+    QTest::newRow("a NOT NULL generated column of a function whose name is past 255 characters") << Spoil([longName](const QString& dataFile) {
+        runAsAnotherTool(dataFile, QStringLiteral(R"(
+            CREATE TABLE "長名" ("a" TEXT, "n" INTEGER GENERATED ALWAYS AS (myfn("a")) VIRTUAL NOT NULL);
+            INSERT INTO "長名" ("a") VALUES ('a'), ('bb');)"));
+        rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("長名"),
+                               QStringLiteral(R"(CREATE TABLE "長名" ("a" TEXT, "n" INTEGER GENERATED ALWAYS AS (%1("a")) VIRTUAL NOT NULL))").arg(longName));
+    }) << QStringList{QStringLiteral("表「長名」の項目「n」は、ほかのツールの関数「%1…（300文字）」が必要なため検査できません").arg(QString(40, u'f')),
+                      QStringLiteral("ファイルのページとレコードは、検査にほかのツールの関数「%1…（300文字）」が必要なため検査できません").arg(QString(40, u'f'))};
+    QTest::newRow("a trigger of another tool's function on a program table")
+        << asAnotherTool(QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_外" AFTER INSERT ON "顧客マスタ" BEGIN SELECT myfn(new."名称"); END;)"))
+        << QStringList{QStringLiteral("表「顧客マスタ」のトリガー「顧客マスタ_外」は、ほかのツールの関数「myfn」を使います。"
+                                      "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）")};
+    QTest::newRow("a trigger of another tool's function on the operator's own table") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "記録" ("a" TEXT);
+        CREATE TRIGGER "記録_外" AFTER INSERT ON "記録" BEGIN SELECT myfn(new."a"); END;)")) << QStringList();
+    // Names before "(" that are no calls, in a file that needs another tool's collation elsewhere.
+    QTest::newRow("a column's type, a cast's type, a table's and a common table expression's name are no calls")
+        << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "価格" ("額" NUMERIC(10,2) NOT NULL, "名" VARCHAR(20), "符" CHAR(3) COLLATE NOCASE);
+        INSERT INTO "価格" VALUES (1.5, 'a', 'x'), (2, 'b', 'y');
+        CREATE INDEX "価格_文字" ON "価格" (CAST("額" AS VARCHAR(10)), "符");
+        CREATE TABLE "価格記録"("額" DECIMAL(10, 2));
+        CREATE TRIGGER "価格_記録" AFTER INSERT ON "価格" BEGIN
+          INSERT INTO "価格記録"("額") WITH "c"("x") AS (SELECT new."額") SELECT "x" FROM "c";
+        END;
+        CREATE TRIGGER "顧客マスタ_記録" AFTER INSERT ON "顧客マスタ" BEGIN
+          INSERT INTO "価格記録"("額") SELECT CAST(new."code" AS NUMERIC(10, 2));
+        END;
+        CREATE TABLE "番号" ("a" TEXT); CREATE INDEX "番号_u" ON "番号" ("a" COLLATE uint);)"))
+        << notChecked(QStringLiteral("表「番号」の索引「番号_u」"), QStringLiteral("照合順序「uint」"));
+}
+
+void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(QStringList, found);
+    compareFindings(spoil, found);
 }
 
 QTEST_GUILESS_MAIN(TestFileCheck)

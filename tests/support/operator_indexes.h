@@ -10,6 +10,7 @@
 #include "spoiled_index.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
@@ -31,10 +32,19 @@ inline void anotherToolsFunction(sqlite3_context* ctx, int, sqlite3_value** argv
     sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
 }
 
+// The function "regexp(pattern, text)" behind REGEXP, as the sqlite3 shell defines it.
+inline void anotherToolsRegexp(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QRegularExpression pattern(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+    sqlite3_result_int(ctx, pattern.match(text).hasMatch() ? 1 : 0);
+}
+
 // Runs sql on the file at path through a plain SQLite connection, as another
 // tool does: double-quoted texts are taken as texts where no column has the
 // name (SQLite's old default, which the program's own connections refuse),
-// and the tool's own collation "uint" and function "myfn" are defined.
+// and the tool's own collation "uint" and functions "myfn" and "regexp" are
+// defined.
 inline void runAsAnotherTool(const QString& path, const QString& sql)
 {
     sqlite3* h = nullptr;
@@ -44,12 +54,35 @@ inline void runAsAnotherTool(const QString& path, const QString& sql)
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     sqlite3_create_collation_v2(h, "uint", SQLITE_UTF8, nullptr, anotherToolsCollation, nullptr);
     sqlite3_create_function_v2(h, "myfn", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "regexp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsRegexp, nullptr, nullptr, nullptr);
     char* error = nullptr;
     const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const QString words = QString::fromUtf8(error ? error : "");
     sqlite3_free(error);
     sqlite3_close(h);
     QVERIFY2(rc == SQLITE_OK, qPrintable(words));
+}
+
+// The lines of SQLite's full integrity check of the file at path on a plain
+// connection of another tool, with the tool's own collation and functions
+// ("ok" alone when whole).
+inline QStringList integrityAsAnotherTool(const QString& path)
+{
+    sqlite3* h = nullptr;
+    QStringList lines;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_create_collation_v2(h, "uint", SQLITE_UTF8, nullptr, anotherToolsCollation, nullptr);
+        sqlite3_create_function_v2(h, "myfn", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(h, "regexp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsRegexp, nullptr, nullptr, nullptr);
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA integrity_check(2147483647)", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).split(QLatin1Char('\n'));
+        else lines << QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(h);
+    return lines;
 }
 
 // A partial index whose condition compares with a double-quoted text.
@@ -137,9 +170,46 @@ inline void addIndexOfAnotherToolsFunction(const QString& dataFile)
         INSERT INTO "番号" VALUES ('a10', 'xx'), ('a9', 'x'), ('a100', 'xyz');)"));
 }
 
-// What a copy-in, a backup and a restore make of a data file with each of
-// these indexes, as rows of a data-driven test: "add" adds the index,
-// "named" is what a refusal names (empty: the file is sound and taken).
+// A table of the operator's own keyed WITHOUT ROWID by its last column
+// first, with a NOT NULL column stored after the key: SQLite 3.40's checks
+// find a NULL in that column in every row where none is ("NULL value in
+// table.数量"). rows rows.
+inline void addTableOfFalseNulls(const QString& dataFile, const QString& table, int rows)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE %1 ("倉庫" TEXT, "数量" INTEGER NOT NULL, "商品" INTEGER, PRIMARY KEY ("商品", "倉庫")) WITHOUT ROWID;
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < %2)
+        INSERT INTO %1 SELECT '本店', "i" * 10, "i" FROM "n";)")
+                                   .arg(Db::ident(table))
+                                   .arg(rows));
+}
+
+// A NULL written behind SQLite's back into a NOT NULL column: the column's
+// definition (as the table's statement writes it) loses its NOT NULL while
+// script runs, then has it again.
+inline void writeNullBehindNotNull(const QString& dataFile, const QString& table, const QString& definition, const QString& script)
+{
+    const QString made = schemaStatement(dataFile, DbKind::Data, table);
+    QVERIFY2(made.contains(definition), qPrintable(made));
+    rewriteSchemaStatement(dataFile, DbKind::Data, table, QString(made).replace(definition, QString(definition).remove(QStringLiteral(" NOT NULL"))));
+    {
+        Db db = Db::openAsIs(dataFile, DbKind::Data);
+        db.execScript(script);
+    }
+    rewriteSchemaStatement(dataFile, DbKind::Data, table, made);
+}
+
+// A product whose 非課税 is NULL, where the table takes none.
+inline void writeNullProductFlag(const QString& dataFile)
+{
+    writeNullBehindNotNull(dataFile, QStringLiteral("商品マスタ"), QStringLiteral(R"("非課税" INTEGER NOT NULL DEFAULT 0)"),
+                           QStringLiteral(R"(INSERT INTO "商品マスタ" ("code", "名称", "非課税") VALUES (880001, '課税不明', NULL))"));
+}
+
+// What a copy-in, a backup, a restore and a copy-out make of a data file
+// with each of these indexes and tables, as rows of a data-driven test:
+// "add" adds them, "named" is what a refusal names (empty: the file is sound
+// and taken).
 // Add: std::function<void(const QString&)>, declared a meta type by the test.
 template <class Add>
 inline void addOperatorIndexRows()
@@ -150,6 +220,30 @@ inline void addOperatorIndexRows()
     QTest::newRow("a partial index on ranges of its key joined by OR") << Add(addIndexOnRangesJoinedByOr) << QString();
     QTest::newRow("an index of 130 columns") << Add(addIndexOf130Columns) << QString();
     QTest::newRow("a WITHOUT ROWID table keyed in another order than its columns") << Add(addTableKeyedInAnotherOrder) << QString();
+    // SQLite 3.40's checks find NULL values in these where there are none.
+    QTest::newRow("a WITHOUT ROWID table keyed by its id after its NOT NULL name") << Add([](const QString& dataFile) {
+        runAsAnotherTool(dataFile, QStringLiteral(R"(
+            CREATE TABLE "担当" ("名前" TEXT NOT NULL, "id" INTEGER PRIMARY KEY) WITHOUT ROWID;
+            INSERT INTO "担当" VALUES ('山田', 1), ('佐藤', 2);)"));
+    }) << QString();
+    QTest::newRow("a WITHOUT ROWID table keyed by its last column first, a NOT NULL column after")
+        << Add([](const QString& dataFile) { addTableOfFalseNulls(dataFile, QStringLiteral("在庫"), 30); }) << QString();
     QTest::newRow("a partial index holding entries its condition leaves out")
         << Add(narrowIndexBehindItsEntries) << QStringLiteral("索引「顧客マスタ_コード順」が表「顧客マスタ」の行と一致しません");
+    // Damage behind lines of SQLite's checks that tell nothing: NULL values
+    // that are not there, lines about an index that cannot be checked.
+    for (const char* table : {"外在庫", "在庫", "a"})
+        QTest::addRow("a NULL in a product beside 30 rows of NULL values that are not there in %s", table)
+            << Add([table](const QString& dataFile) {
+                   addTableOfFalseNulls(dataFile, QString::fromUtf8(table), 30);
+                   writeNullProductFlag(dataFile);
+               })
+            << QStringLiteral("NULL value in 商品マスタ.非課税");
+    QTest::newRow("an index of another tool's function beside the program's index stale at its last row")
+        << Add([](const QString& dataFile) {
+               changeRowsBehindIndex(dataFile, DbKind::Data, QStringLiteral("顧客マスタ_名称"),
+                                     QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '改名' WHERE "code" = (SELECT max("code") FROM "顧客マスタ"))"));
+               runAsAnotherTool(dataFile, QStringLiteral(R"(CREATE INDEX "顧客マスタ_myfn" ON "顧客マスタ" (myfn("名称"));)"));
+           })
+        << QStringLiteral("索引「顧客マスタ_名称」が表「顧客マスタ」の行と一致しません");
 }

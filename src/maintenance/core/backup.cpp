@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -430,18 +431,36 @@ QString kindWords(DbKind kind)
                                 : QStringLiteral("データファイル");
 }
 
+// The findings a message shows at most, a screenful; it says how many more there are.
+constexpr qsizetype kShownFindings = 10;
+
+// Words of findings, one per line, at most a screenful, then how many more.
+QStringList screenful(const QStringList& words)
+{
+    QStringList shown = words.mid(0, kShownFindings);
+    if (words.size() > kShownFindings) shown << QStringLiteral("（ほか %1 件）").arg(words.size() - kShownFindings);
+    return shown;
+}
+
+// Words as sentences: each ends with "。".
+QStringList sentences(QStringList words)
+{
+    for (QString& w : words) w += QStringLiteral("。");
+    return words;
+}
+
 // What keeps a file from serving as a file of the kind, found by checkFile.
 struct Findings {
     // What is missing or made otherwise than the schema steps up to the
     // file's own step make it, then what SQLite's full check finds.
     FileFindings found;
 
-    // Something is wrong with the file: more than indexes that could not be checked.
+    // Something is wrong with the file: more than what could not be checked.
     bool damaged() const
     {
         return std::any_of(found.begin(), found.end(), [](const FileFinding& f) { return f.kind != FileFinding::Kind::Unchecked; });
     }
-    // Indexes that need another tool's collation or function, not checked.
+    // What needs another tool's collation or function, in words.
     QStringList unchecked() const
     {
         QStringList words;
@@ -458,12 +477,12 @@ struct Findings {
             if (f.kind != FileFinding::Kind::Unchecked && !kinds.contains(f.summary)) kinds << f.summary;
         return kinds.join(QStringLiteral("、"));
     }
-    // Each thing found, named: "詳細: 索引「…」の定義が異なります / …".
+    // Each thing found, named, at most a screenful: "詳細: 索引「…」の定義が異なります / …".
     QString details() const
     {
         QStringList words;
         for (const FileFinding& f : found) words << f.words;
-        return QStringLiteral("詳細: ") + words.join(QStringLiteral(" / "));
+        return QStringLiteral("詳細: ") + screenful(words).join(QStringLiteral(" / "));
     }
 };
 
@@ -474,8 +493,8 @@ struct Findings {
 // file; DbError when it cannot be opened as a file of the kind), then its definitions against the
 // schema steps up to its own step, then its being whole (the passes that
 // find what SQLite's full check finds, side by side). When *stop becomes
-// true the check ends early (its findings are then not to be used).
-Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, const std::atomic<bool>* stop = nullptr)
+// true the check ends within a moment (its findings are then not to be used).
+Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, const std::atomic<bool>* stop, CheckProgress* progress)
 {
     Findings found;
     std::optional<Db> db(Db::openAsIs(path, kind));
@@ -483,7 +502,7 @@ Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, c
         found.found = schemaFindings(*db, kind);
         db.reset();
         if (!found.found.isEmpty()) return found;
-        found.found = integrityFindings(path, kind, reading, 20, stop);
+        found.found = integrityFindings(path, kind, reading, 20, stop, progress);
     } catch (const DbError& e) {
         // A damaged file may stop the check itself ("database disk image is malformed").
         if (e.fault() != DbFault::Corrupt) throw;
@@ -492,21 +511,13 @@ Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, c
     return found;
 }
 
-// The same beside the caller while the progress is served.
-Findings checkFile(const QString& path, DbKind kind, CheckReading reading, ProgressPacer* pacer)
-{
-    Findings found;
-    serveWhile([&] { found = checkFileHere(path, kind, reading); }, pacer);
-    return found;
-}
-
 // The check of an own copy on a thread of its own, while the caller does
 // other work with the same file (reads only): result() waits for it. A check
 // not waited for is stopped and waited for when this goes.
 class CheckBeside {
 public:
-    CheckBeside(const QString& path, DbKind kind)
-        : running_(std::async(std::launch::async, [this, path, kind] { return checkFileHere(path, kind, CheckReading::OwnFile, &stop_); }))
+    CheckBeside(const QString& path, DbKind kind, CheckReading reading = CheckReading::OwnFile)
+        : running_(std::async(std::launch::async, [this, path, kind, reading] { return checkFileHere(path, kind, reading, &stop_, &progress_); }))
     {
     }
     ~CheckBeside()
@@ -517,18 +528,53 @@ public:
     CheckBeside(const CheckBeside&) = delete;
     CheckBeside& operator=(const CheckBeside&) = delete;
 
-    // The findings, while the progress is served; DbError as checkFile.
+    // The findings, while the check's progress goes to pacer (as a share of
+    // its total). A stop the pacer answers ends the check within a moment,
+    // the event loop served meanwhile, and the run (WorkCancelled); DbError
+    // as checkFileHere.
     Findings result(ProgressPacer* pacer)
     {
-        Findings found;
-        serveWhile([&] { found = running_.get(); }, pacer);
+        qint64 shown = 0;
+        while (running_.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            if (!pacer) continue;
+            try {
+                const qint64 total = progress_.total.load();
+                // Short of the end until the check ends: the estimate of its work may fall short.
+                if (total > 0) shown = std::max(shown, std::min(progress_.done.load(), total) * (pacer->total() - 1) / total);
+                pacer->report(shown);
+            } catch (const WorkCancelled&) {
+                // The operator stopped the run: the check ends at once, and the screen is still served until it has.
+                stop_ = true;
+            }
+        }
+        if (stop_) {
+            try {
+                running_.get();
+            } catch (const DbError&) {
+                // A check stopped midway may fail at what it was doing: it is not used.
+            }
+            throw WorkCancelled();
+        }
+        Findings found = running_.get();
+        if (pacer) pacer->finish();
         return found;
     }
 
 private:
     std::atomic<bool> stop_{false};
+    CheckProgress progress_;
     std::future<Findings> running_;
 };
+
+// The check of an own copy (CheckBeside) while the caller waits.
+Findings checkFile(const QString& path, DbKind kind, CheckReading reading, ProgressPacer* pacer)
+{
+    CheckBeside check(path, kind, reading);
+    return check.result(pacer);
+}
+
+// The check's progress as a share of a thousand.
+constexpr qint64 kCheckShares = 1000;
 
 // A folder as the messages name it: "フォルダ「…」".
 QString folderWords(const QString& folder) { return QStringLiteral("フォルダ「%1」").arg(native(folder)); }
@@ -606,18 +652,19 @@ Failure checkFailed(const DbError& e, const QString& folder, DbKind kind, const 
     return Failure{refusal + QStringLiteral("\r\n") + e.explained()};
 }
 
-// A file with indexes the program cannot check (they need a collation or a
-// function of another tool) goes on only when the operator says so. named:
-// the file as the operator knows it ("データファイル「…」").
+// A file with indexes, keys or columns the program cannot check, or a table
+// it cannot save into (they need a collation or a function of another tool),
+// goes on only when the operator says so: the question names them, at most
+// a screenful. named: the file as the operator knows it ("データファイル「…」").
 void askIfUnchecked(const Run& run, const Findings& found, const QString& named, const QString& title)
 {
     const QStringList unchecked = found.unchecked();
     if (unchecked.isEmpty()) return;
     BackupAsk q = question(BackupQuestion::UncheckedIndex, title,
-                           QStringLiteral("%1には、%2で検査できない索引があります。\r\n%3。\r\n"
-                                          "ほかの部分は検査して、異常はありませんでした。\r\n"
-                                          "検査できない索引はそのままにして続けてよろしいですか。")
-                               .arg(named, kProduct, unchecked.join(QStringLiteral("。\r\n"))),
+                           QStringLiteral("%1には、ほかのツールの照合順序や関数を使う部分があります。\r\n%2\r\n"
+                                          "ほかの部分は%3で検査して、異常はありませんでした。\r\n"
+                                          "これらの部分はそのままにして続けてよろしいですか。")
+                               .arg(named, screenful(sentences(unchecked)).join(QStringLiteral("\r\n")), kProduct),
                            0, 0, QString());
     run.ask(q);
 }
@@ -988,7 +1035,7 @@ QString DefrostKT(const Run& run, const QString& archive, const QString& current
     }
     // A data file of this program, in its text encoding, of a version it reads, with all it needs, and whole.
     refuseOtherEncoding(restored, ReadIn::Restore, DbKind::Data, entry.name);
-    ProgressPacer pacer(run.stage(QStringLiteral("データファイルを検査中です･･･")), 1);
+    ProgressPacer pacer(run.stage(QStringLiteral("データファイルを検査中です･･･")), kCheckShares);
     pacer.report(0);
     Findings found;
     try {
@@ -1081,7 +1128,7 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         copyDatabase(source, kind, copy.path(), folder, progress, refusal);
         // The copy, one moment of the source, is what is checked: a damaged
         // one goes out only when the operator says so.
-        ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
+        ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), kCheckShares);
         checking.report(0);
         Findings found;
         try {
@@ -1132,7 +1179,7 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
             throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n")
                           + inUseText(copied == MomentCopy::Locked)};
         refuseOtherEncoding(copy, ReadIn::Copy, kind, native(source));
-        ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), 1);
+        ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), kCheckShares);
         checking.report(0);
         Findings found;
         try {
@@ -1181,7 +1228,7 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
         {
             CheckBeside check(copy, DbKind::Data);
             onDisk(kept, [&] { CreateLzhFile(copy, data.fileName(), data.lastModified(), archivePath, packing); });
-            ProgressPacer checking(run.stage(QStringLiteral("データファイルを検査中です･･･")), 1);
+            ProgressPacer checking(run.stage(QStringLiteral("データファイルを検査中です･･･")), kCheckShares);
             Findings found;
             try {
                 found = check.result(&checking);

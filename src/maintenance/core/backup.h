@@ -59,9 +59,12 @@
 // constraints), index and trigger that the schema steps up to its own step
 // make, as they make them, and whole by SQLite's full integrity check (every
 // page sound, every index agreeing with its table's rows). A refusal names
-// what is wrong. A file with indexes the program cannot check (they need a
-// collation or a function of another tool) goes on, in every run, only when
-// the operator agrees to the question that names them. What is checked is
+// what is wrong. A file with indexes, keys or columns the program cannot check (they need a
+// collation or a function of another tool), or an index or trigger in the
+// way of saving into a table of the program's, goes on, in every run, only
+// when the operator agrees to the question that names them (a screenful,
+// and how many more). The check's progress moves the bar, and a stop ends
+// the check within a moment and the run with nothing changed. What is checked is
 // always the run's own copy, by passes side by side: a file restored or read
 // in before it is put in place; a save checks its copy of the data file
 // while it packs it, and asks before it writes anything; a copy-out checks
@@ -122,7 +125,7 @@ enum class BackupQuestion {
     OtherDataFile,      // the archive holds another data file than the current one
     ReplaceFile,        // the disk copy's target exists
     DamagedFile,        // the file to be saved or copied out fails the check
-    UncheckedIndex,     // the file has indexes that need another tool's collation or function
+    UncheckedIndex,     // the file has indexes (keys, columns, triggers) that need another tool's collation or function
 };
 
 struct BackupAsk {

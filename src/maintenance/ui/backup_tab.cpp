@@ -69,6 +69,21 @@ bool isInput(QEvent::Type t)
     }
 }
 
+// What a run waits for while its question is shown, for the line beneath it.
+QString waitingFor(BackupQuestion kind)
+{
+    switch (kind) {
+    case BackupQuestion::DamagedFile:
+    case BackupQuestion::UncheckedIndex:
+        return QStringLiteral("検査が終わりました。続けるかどうかの返事を待っています。");
+    case BackupQuestion::OtherDataFile:
+    case BackupQuestion::ReplaceFile:
+        return QStringLiteral("置き換えてよいかどうかの返事を待っています。");
+    default:  // the questions about a medium
+        return QStringLiteral("フロッピーディスクの準備ができるのを待っています。");
+    }
+}
+
 PictureButton* button(const QString& name, const QString& caption, const QString& picture, QWidget* parent, const QRect& r)
 {
     auto* b = new PictureButton(caption, picture, parent);
@@ -297,7 +312,11 @@ BackupResult BackupTab::runWork(const std::function<BackupResult(const BackupCal
             box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
             box.setDefaultButton(QMessageBox::Ok);
         }
-        FddMsg->hide();
+        // Beneath the box, what the run waits for; no bar and no 中止 (the box answers for them).
+        FddMsg->setText(waitingFor(q.kind));
+        FddMsg->show();
+        progress_->hide();
+        cmdStop->hide();
         const int answer = box.exec();
         if (answer != QMessageBox::Ok && answer != QMessageBox::Yes) return false;
         // The next medium may be mounted at another place than the last one.

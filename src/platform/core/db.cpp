@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -297,6 +298,8 @@ QString DbError::explained() const
         what = diskErrorText(sqliteCode_, faultFile_.isEmpty() ? QString() : folderOfFile(faultFile_));
     else if (fault_ == DbFault::Full && !faultFile_.isEmpty())
         what = folderOfFile(faultFile_) + QStringLiteral("のある") + dbFaultText(fault_);
+    else if (fault_ == DbFault::OtherTool)
+        what = otherToolText(lackedDefinitionOf(reason_));
     else
         what = dbFaultText(fault_);
     if (what.isEmpty()) return reason_;
@@ -323,6 +326,8 @@ DbFault dbFaultOf(const QString& reason)
         return DbFault::Unreadable;
     if (r.contains(QLatin1String("no such table")) || r.contains(QLatin1String("no such column")))
         return DbFault::MissingTable;
+    if (!lackedDefinitionOf(reason).name.isEmpty())
+        return DbFault::OtherTool;
     // SQLite's SUM beyond 64 bits, and the balance check of OZK_BALANCE.
     if (r.contains(QLatin1String("integer overflow")) || reason.contains(QStringView(MoneyLimits::kBeyondWords)))
         return DbFault::OutOfRange;
@@ -356,8 +361,9 @@ DbFault dbFaultOfCode(int code, const QString& reason)
     }
     // A code of many faults: its wording tells the ones the operator can act on.
     const DbFault worded = dbFaultOf(reason);
-    return worded == DbFault::Duplicate || worded == DbFault::MissingTable || worded == DbFault::OutOfRange ? worded
-                                                                                                          : DbFault::Other;
+    return worded == DbFault::Duplicate || worded == DbFault::MissingTable || worded == DbFault::OutOfRange || worded == DbFault::OtherTool
+               ? worded
+               : DbFault::Other;
 }
 
 QString dbFaultText(DbFault fault)
@@ -386,11 +392,37 @@ QString dbFaultText(DbFault fault)
         return QStringLiteral("金額または合計が、このプログラムで正確に計算できる範囲を超えます。金額を確認してください。");
     case DbFault::DiskError:
         return diskErrorText(SQLITE_IOERR);
+    case DbFault::OtherTool:
+        return otherToolText({});
     case DbFault::Newer:  // the reason says it in Japanese, naming the file
     case DbFault::Other:
         break;
     }
     return {};
+}
+
+LackedDefinition lackedDefinitionOf(const QString& reason)
+{
+    // SQLite's own wordings (resolve.c, expr.c, callback.c).
+    static const QRegularExpression lacked(
+        QStringLiteral("(?:^|: )(?:no such collation sequence: (.+)|no such function: (.+)|unknown function: (.+)\\(\\))$"));
+    const QRegularExpressionMatch m = lacked.match(reason);
+    LackedDefinition d;
+    if (!m.hasMatch()) return d;
+    d.collation = m.capturedLength(1) > 0;
+    d.name = m.captured(m.lastCapturedIndex());
+    return d;
+}
+
+QString otherToolText(const LackedDefinition& lacked)
+{
+    const QString what = lacked.name.isEmpty() ? QStringLiteral("照合順序または関数")
+                         : lacked.collation   ? QStringLiteral("照合順序「%1」").arg(lacked.name)
+                                              : QStringLiteral("関数「%1」").arg(lacked.name);
+    return QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた索引またはトリガーがあり、ほかのツールの%1を使います。"
+                          "このプログラムには%1がないため、この操作はできません（ファイルは変更されていません）。"
+                          "その索引またはトリガーを、作ったツールで削除してください。")
+        .arg(what);
 }
 
 QString workFileDamagedText(const QString& path)

@@ -25,29 +25,51 @@
 // always a copy of the run's own, which nobody else writes meanwhile (a file
 // restored or read in, the backup's or the copy-out's copy of the data file:
 // what is checked is what is written), and the check runs as passes side by
-// side on their own connections: the quick check; one pass over each
-// table that counts and sums a 64-bit hash of every entry each of its indexes
-// should hold (a partial index only for the rows its WHERE takes); one pass
-// over each index in its order that counts and sums the same hashes of the
-// entries it holds and finds entries out of order and, in a UNIQUE index, two
-// with the same values (two different sets of entries give the same count and
-// sum once in 2^64). The passes read only the indexes the schema steps make,
-// as they make them, whose shapes they are built for and tested on. A table
-// that carries any other index (an older program's or the operator's own, of
-// whatever shape SQLite takes), of a kind the passes do not read (a WITHOUT
-// ROWID table, a file not in UTF-8), or whose pass fails for any reason but
-// damage found (a statement that will not prepare or run) is checked with all
-// its indexes by SQLite's full check of that table: a gap between the passes
-// and SQLite may cost time, never refuse a sound file. So is a table the quick
-// check finds fault with by name ("NULL value in 在庫.倉庫"): the line stands
-// only when SQLite's full check of the table finds it unsound too.
+// side on their own connections: the quick check, with no practical limit of
+// lines (the check stops reading them once it has enough findings); one pass
+// over each table that counts and sums a 64-bit hash of every entry each of
+// its indexes should hold (a partial index only for the rows its WHERE
+// takes); one pass over each index in its order that counts and sums the
+// same hashes of the entries it holds and finds entries out of order and, in
+// a UNIQUE index, two with the same values (two different sets of entries
+// give the same count and sum once in 2^64). The passes read only the indexes
+// the schema steps make, as they make them, whose shapes they are built for
+// and tested on. A table that carries any other index (an older program's or
+// the operator's own, of whatever shape SQLite takes), of a kind the passes
+// do not read (a WITHOUT ROWID table, a file not in UTF-8), or whose pass
+// fails for any reason but damage found (a statement that will not prepare
+// or run) is checked with all its indexes by SQLite's full check of that
+// table: a gap between the passes and SQLite may cost time, never refuse a
+// sound file. That check gives at most 100 lines: one that reaches them with
+// a line left aside (below) is done again by SQLite's check of the whole
+// file with no practical limit, its lines about other tables left aside, and
+// so is at once a table whose name SQLite would read as a number of lines
+// ("1月"). No limit hides a finding.
 //
-// An index that needs a collation or a function another tool defines (the
-// sqlite3 shell's "uint" or "decimal()", an extension of the operator's)
-// cannot be checked by this program: the checks run with a stand-in of each
-// such name, so that everything else is checked as always, and the index is
-// named in a finding of its own (Unchecked) instead of what SQLite says of it.
-// The caller decides whether a file with such an index goes on.
+// Every line of SQLite's checks means one thing (classifyCheckLine in
+// integrity_check.cpp): a page SQLite could not read for the disk's error
+// ends the check (DbFault::DiskError); a line about anything that needs another
+// tool's name (below) is left aside; a NULL value or a value of another type
+// than its column takes stands only when the table, read directly, holds
+// one (SQLite 3.40 finds NULL values where there are none in a NOT NULL
+// column of a WITHOUT ROWID table stored after the column its checks read
+// first); anything else is damage.
+//
+// Whatever needs a collation or a function another tool defines (the
+// sqlite3 shell's "uint", "decimal()" or REGEXP, an extension of the
+// operator's) cannot be checked by this program: an index, a table's primary
+// key or UNIQUE constraint, a NOT NULL generated column computed when read.
+// The names are found in about one pass over the schema (other_tools.h), the
+// checks run with a stand-in of each, so that everything else is checked as
+// always, and each is named as the operator wrote it in a finding of
+// its own (Unchecked) instead of what SQLite says of it. On a table of the
+// program's, such an index or a trigger of another tool's function is named
+// too (Unchecked), with the words that the program cannot save into the
+// table while it stays. The caller decides whether a file with such things
+// goes on.
+//
+// The check tells how far it has come (CheckProgress) and ends within a
+// moment when it is stopped, whatever it is doing.
 //
 // The text encoding: the program reads its files with others attached, which
 // SQLite allows only for files of one text encoding, UTF-8 for the program's
@@ -66,7 +88,7 @@ struct FileFinding {
         Differs,    // it is in the file with another definition
         IndexRows,  // an index does not agree with its table's rows
         Damage,     // pages, records or constraints that SQLite finds broken
-        Unchecked,  // an index (or a table's constraint) that needs another tool's collation or function
+        Unchecked,  // something that needs another tool's collation or function: not checked, or in the way of saving
     };
     Kind kind = Kind::Damage;
     // What kind of thing is wrong, the same for every finding of the kind:
@@ -99,13 +121,26 @@ FileFindings schemaFindings(Db& db, DbKind kind);
 // collations), by their names as sqlNameKey gives them. Throws DbError.
 std::set<QString> indexesAsStepsMakeThem(Db& db, DbKind kind);
 
+// The tables the schema steps up to the file's own step make, by their
+// names as sqlNameKey gives them. Throws DbError.
+std::set<QString> tablesAsStepsMakeThem(Db& db, DbKind kind);
+
+// How far a check running on another thread has come: done of total, in
+// units of its own (rows and pages read, about); total is 0 until the check
+// knows what it reads, and may grow when it must read more.
+struct CheckProgress {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+};
+
 // Whether the file at path, a database of the kind, is whole (see above);
-// at most about limit findings. When *stop becomes true, the passes end
-// early and what they found so far comes back (a caller that stops does not
-// use it). Throws DbError when the file cannot be opened as a file of the
-// kind.
+// at most about limit findings besides what was not checked. When *stop
+// becomes true, the check ends within a moment in whatever it does and what
+// it found so far comes back (a caller that stops does not use it). Throws
+// DbError when the file cannot be opened as a file of the kind, or for a
+// disk that fails a read.
 FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit = 20,
-                               const std::atomic<bool>* stop = nullptr);
+                               const std::atomic<bool>* stop = nullptr, CheckProgress* progress = nullptr);
 
 // The text encoding the header of the database file at path names: "UTF-8",
 // "UTF-16le" or "UTF-16be"; empty when the file has no database header to

@@ -2,6 +2,7 @@
 // rows, in passes side by side (file_check.h).
 #include "file_check.h"
 #include "db.h"
+#include "other_tools.h"
 #include "raw_statement.h"
 #include "sql_tokens.h"
 
@@ -10,6 +11,8 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -17,6 +20,7 @@
 #include <future>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -26,6 +30,44 @@
 #include <vector>
 
 namespace {
+
+// ---- How far the passes have come, and their stop -------------------------
+
+// What one connection of the check tells while it runs: the units of work it
+// did (rows and entries its functions took, steps of SQLite's own checks
+// turned into the rows they stand for) go to the check's count in batches,
+// and whether to stop. It outlives the connection (SQLite calls into it).
+struct PassContext {
+    const std::atomic<bool>* stop = nullptr;
+    std::atomic<qint64>* done = nullptr;
+    qint64 pending = 0;
+    // While one of SQLite's checks runs: the units one step of its program
+    // stands for, the fraction not yet counted, and units counted at its
+    // first report (its check of every page, which runs as one step).
+    double unitsPerStep = 0;
+    double fraction = 0;
+    qint64 atFirstReport = 0;
+    // The units this connection counted in its current pass.
+    qint64 inPass = 0;
+
+    void count(qint64 units)
+    {
+        pending += units;
+        inPass += units;
+        if (pending >= 4096) flush();
+    }
+    void flush()
+    {
+        if (done && pending) done->fetch_add(pending);
+        pending = 0;
+    }
+    bool stopped() const { return stop && stop->load(); }
+};
+
+void countOne(sqlite3_context* ctx)
+{
+    if (auto* c = static_cast<PassContext*>(sqlite3_user_data(ctx))) c->count(1);
+}
 
 // ---- The entries of an index, hashed and compared as SQLite orders them ----
 
@@ -167,6 +209,7 @@ void indexWalkStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!slot) return sqlite3_result_error_nomem(ctx);
     if (!*slot) *slot = new IndexWalk;
     IndexWalk& w = **slot;
+    countOne(ctx);
     const std::string_view flags(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), static_cast<size_t>(sqlite3_value_bytes(argv[0])));
     const int values = argc - 1;  // the keys and the rowid
     ++w.count;
@@ -217,6 +260,7 @@ void entriesStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* e = static_cast<Entries*>(sqlite3_aggregate_context(ctx, sizeof(Entries)));
     if (!e) return sqlite3_result_error_nomem(ctx);
+    countOne(ctx);
     ++e->count;
     e->sum += entryHash(argc, argv);
 }
@@ -228,100 +272,7 @@ void entriesFinal(sqlite3_context* ctx)
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 
-// ---- Collations and functions of other tools -------------------------------
-
-// What the file's indexes or tables need that the program's connections do
-// not define: a collation or a function that another tool (the sqlite3 shell,
-// an extension of the operator's) registers on its own connections. SQLite
-// cannot check an index that needs one: its check stops at once with "no such
-// collation sequence: uint" or "unknown function: decimal()". The check's
-// connections get a stand-in of each (BINARY order for a collation, NULL for a
-// function), so that SQLite's checks run over everything else; what they say
-// of an index that needs one is not taken, and that index is named as not
-// checked instead (FileFinding::Kind::Unchecked).
-struct Unknown {
-    QStringList collations;  // as SQLite named them
-    QStringList functions;
-    bool empty() const { return collations.isEmpty() && functions.isEmpty(); }
-};
-
-int standInCollation(void*, int n1, const void* s1, int n2, const void* s2)
-{
-    const int c = std::memcmp(s1, s2, static_cast<size_t>(std::min(n1, n2)));
-    return c != 0 ? c : n1 - n2;
-}
-
-void standInFunction(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
-
-void registerStandIns(sqlite3* h, const Unknown& unknown)
-{
-    for (const QString& c : unknown.collations)
-        sqlite3_create_collation_v2(h, c.toUtf8().constData(), SQLITE_UTF8, nullptr, standInCollation, nullptr);
-    for (const QString& f : unknown.functions)
-        sqlite3_create_function_v2(h, f.toUtf8().constData(), -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, standInFunction,
-                                   nullptr, nullptr, nullptr);
-}
-
-// The collations and functions SQLite's full check of the file open in db
-// needs and the connection lacks, each given its stand-in on db. SQLite names
-// the first one it misses when it prepares the check; the check is prepared
-// again until it needs no other. A failure of another kind is left for the
-// check itself to meet and tell.
-Unknown unknownNames(Db& db)
-{
-    static const QRegularExpression collation(QStringLiteral("^no such collation sequence: (.+)$"));
-    static const QRegularExpression function(QStringLiteral("^(?:unknown function: (.+)\\(\\)|no such function: (.+))$"));
-    Unknown unknown;
-    sqlite3* h = db.handle();
-    for (;;) {
-        sqlite3_stmt* s = nullptr;
-        const int rc = sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &s, nullptr);
-        sqlite3_finalize(s);
-        if (rc == SQLITE_OK) break;
-        const QString words = QString::fromUtf8(sqlite3_errmsg(h));
-        Unknown one;
-        if (const QRegularExpressionMatch m = collation.match(words); m.hasMatch()) one.collations << m.captured(1);
-        else if (const QRegularExpressionMatch f = function.match(words); f.hasMatch()) one.functions << f.captured(f.lastCapturedIndex());
-        else break;
-        // A name met again has its stand-in already: the check fails for another reason.
-        const QString name = one.collations.value(0, one.functions.value(0));
-        if (unknown.collations.contains(name, Qt::CaseInsensitive) || unknown.functions.contains(name, Qt::CaseInsensitive)) break;
-        registerStandIns(h, one);
-        unknown.collations << one.collations;
-        unknown.functions << one.functions;
-    }
-    return unknown;
-}
-
-// The functions among unknown that an index's statement calls (a name
-// followed by "("), past the name of the table it indexes.
-QStringList unknownCalls(const QString& sql, const Unknown& unknown)
-{
-    QStringList calls;
-    const QList<SqlToken> tokens = sqlTokens(sql);
-    bool pastTable = false;
-    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens[i].type != SqlToken::Type::Name || tokens[i + 1].text != QLatin1String("(")) continue;
-        if (!pastTable) {
-            pastTable = true;
-            continue;
-        }
-        for (const QString& f : unknown.functions)
-            if (sqlNameKey(f) == sqlNameKey(tokens[i].text) && !calls.contains(f)) calls << f;
-    }
-    return calls;
-}
-
-// An index of the file that needs what the program lacks, and which
-// therefore is not checked. (A CHECK constraint, which may call a function
-// too, is not checked on the read-only connections of the check at all.)
-struct Unchecked {
-    QString table;
-    QString index;
-    QStringList needs;  // "照合順序「uint」", "関数「decimal」"
-};
-
-// ---- What the passes read --------------------------------------------------
+// ---- What the check reads --------------------------------------------------
 
 struct IndexPlan {
     QString name;
@@ -335,24 +286,63 @@ struct IndexPlan {
     qint64 duplicates = 0;
 };
 
+// A table whose indexes the passes read.
 struct TablePlan {
     QString name;
     QString rowid;  // the name that reads the rowid
     std::vector<size_t> indexes;
-    qint64 size = 0;  // the highest rowid: how long its passes take, roughly
+    qint64 size = 0;  // its rows, about: how long its passes take
+};
+
+// What SQLite's checks do for one table of the file, for the progress of
+// those that run as one statement: its rows (about), the columns its row
+// loop tests (NOT NULL or of a type), and per index the columns it holds.
+struct TableSize {
+    qint64 rows = 0;
+    int testedColumns = 0;
+    std::vector<int> indexColumns;
+
+    // Steps of SQLite's program per row: the quick check's, and its check
+    // of the table with the indexes.
+    qint64 quickSteps() const { return rows * (4 + 2 * qint64(testedColumns)); }
+    qint64 fullSteps() const
+    {
+        qint64 perRow = 4 + 2 * qint64(testedColumns);
+        for (int k : indexColumns) perRow += k + 8;
+        return rows * perRow;
+    }
+    qint64 fullUnits() const { return rows * (1 + qint64(indexColumns.size())); }
 };
 
 struct Plan {
     std::vector<TablePlan> tables;
     std::vector<IndexPlan> indexes;
-    QStringList byTable;  // tables whose indexes SQLite's full check of the table checks
-    std::map<QString, QString> tableOf;  // every index of the file by name key: its table
-    QStringList tableNames;  // every table of the file
-    Unknown unknown;
-    std::vector<Unchecked> unchecked;
-    std::set<QString> uncheckedIndexes;  // by name key
+    // Tables whose indexes SQLite's check of the table checks.
+    QStringList byTable;
+    // Tables SQLite's check of the whole file checks, its lines about others
+    // left aside: SQLite reads a table's name that begins with digits as the
+    // number of lines to give, and checks the whole file with it.
+    QStringList byWholeCheck;
+    std::map<QString, QString> tableOf;      // every index of the file by name key: its table
+    std::map<QString, QString> tableByKey;   // every table of the file by name key
+    std::map<QString, TableSize> sizes;      // by table name key
+    qint64 pages = 0;
+    OtherTools other;
+    std::set<QString> uncheckedIndexes;          // by name key
+    std::set<QString> uncheckedKeys;             // tables (name key) whose primary key order is not checked
+    std::set<QString> uncheckedColumns;          // "table key/column key"
     bool mapped = false;  // the passes read the file through a memory map
 };
+
+QString columnKey(const QString& table, const QString& column) { return sqlNameKey(table) + QLatin1Char('/') + sqlNameKey(column); }
+
+// Whether SQLite's integrity_check(T) reads T as the number of lines to give
+// (sqlite3GetInt32: a sign, then a digit): such a table is never handed to it.
+bool readAsNumber(const QString& table)
+{
+    const qsizetype at = table.startsWith(u'+') || table.startsWith(u'-') ? 1 : 0;
+    return at < table.size() && table[at] >= u'0' && table[at] <= u'9';
+}
 
 // The condition of a partial index's statement, its tokens as written
 // (comments left out).
@@ -400,17 +390,32 @@ bool planIndex(Db& db, const QString& name, const QString& sql, bool unique, boo
     return true;
 }
 
-// What the passes read of the file open in db, of the kind: the indexes that
-// the schema steps make, as they make them, whose shapes the passes are built
-// for and tested on. A table that carries any other index (an older
-// program's, the operator's own) is checked whole by SQLite's check of the
-// table: a difference between the passes and SQLite there may never refuse a
-// sound file.
-Plan planOf(Db& db, DbKind kind)
+// The check was stopped while it planned.
+struct PlanStopped {};
+
+// What the check reads of the file open in db, of the kind. The passes read
+// the indexes that the schema steps make, as they make them, whose shapes
+// they are built for and tested on; an index that needs another tool's
+// collation or function is read by nobody (its table's other indexes are).
+// A table that carries any other index (an older program's, the operator's
+// own) is checked whole by SQLite's check of the table: a difference between
+// the passes and SQLite there may never refuse a sound file.
+Plan planOf(Db& db, DbKind kind, const std::atomic<bool>* stop)
 {
+    const auto stopped = [stop] {
+        if (stop && stop->load()) throw PlanStopped();
+    };
     Plan plan;
     const std::set<QString> known = indexesAsStepsMakeThem(db, kind);
+    plan.other = otherToolsOf(db, tablesAsStepsMakeThem(db, kind));
+    for (const OtherToolUse& p : plan.other.uses) {
+        if (!p.index.isEmpty()) plan.uncheckedIndexes.insert(sqlNameKey(p.index));
+        if (p.kind == OtherToolUse::Kind::PrimaryKey) plan.uncheckedKeys.insert(sqlNameKey(p.table));
+        if (p.kind == OtherToolUse::Kind::Column) plan.uncheckedColumns.insert(columnKey(p.table, p.name));
+    }
+    stopped();
     const bool utf8 = db.scalar(QStringLiteral("PRAGMA encoding")).toString().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    plan.pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
     std::vector<std::pair<QString, QString>> tables;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"));
@@ -421,46 +426,36 @@ Plan planOf(Db& db, DbKind kind)
         QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index'"));
         while (db.next(q)) indexSql.emplace(q.value(0).toString(), q.value(1).toString());
     }
-    plan.unknown = unknownNames(db);
-    const auto needWords = [](const QStringList& collations, const QStringList& functions) {
-        QStringList needs;
-        for (const QString& c : collations) needs << QStringLiteral("照合順序「%1」").arg(c);
-        for (const QString& f : functions) needs << QStringLiteral("関数「%1」").arg(f);
-        return needs;
-    };
     for (const auto& [table, sql] : tables) {
-        plan.tableNames << table;
+        stopped();
+        plan.tableByKey.emplace(sqlNameKey(table), table);
         if (canonicalSql(sql).startsWith(QLatin1String("\"create\" \"virtual\""))) continue;
         struct Listed {
             QString name;
             bool unique;
             bool partial;
+            int columns;
         };
         std::vector<Listed> listed;
-        QSqlQuery l = db.exec(QStringLiteral(R"(SELECT name, "unique", partial FROM pragma_index_list(?))"), {table});
-        while (db.next(l)) listed.push_back({l.value(0).toString(), l.value(1).toInt() != 0, l.value(2).toInt() != 0});
-        if (listed.empty()) continue;
+        QSqlQuery l = db.exec(
+            QStringLiteral(R"(SELECT l.name, l."unique", l.partial, (SELECT count(*) FROM pragma_index_xinfo(l.name)) FROM pragma_index_list(?) AS l)"),
+            {table});
+        while (db.next(l)) listed.push_back({l.value(0).toString(), l.value(1).toInt() != 0, l.value(2).toInt() != 0, l.value(3).toInt()});
+        TableSize& size = plan.sizes[sqlNameKey(table)];
         for (const Listed& i : listed) {
             plan.tableOf.emplace(sqlNameKey(i.name), table);
-            if (plan.unknown.empty()) continue;
-            QStringList collations;
-            QSqlQuery x = db.exec(QStringLiteral("SELECT DISTINCT coll FROM pragma_index_xinfo(?) WHERE coll IS NOT NULL"), {i.name});
-            while (db.next(x))
-                for (const QString& c : plan.unknown.collations)
-                    if (sqlNameKey(c) == sqlNameKey(x.value(0).toString())) collations << c;
-            const auto s = indexSql.find(i.name);
-            const QStringList calls = s == indexSql.end() ? QStringList() : unknownCalls(s->second, plan.unknown);
-            if (collations.isEmpty() && calls.isEmpty()) continue;
-            plan.unchecked.push_back({table, i.name, needWords(collations, calls)});
-            plan.uncheckedIndexes.insert(sqlNameKey(i.name));
+            size.indexColumns.push_back(i.columns);
         }
 
         // The rowid by a name no column takes; a WITHOUT ROWID table has none.
         TablePlan t;
         t.name = table;
         QStringList columns;
-        QSqlQuery c = db.exec(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {table});
-        while (db.next(c)) columns << sqlNameKey(c.value(0).toString());
+        QSqlQuery c = db.exec(QStringLiteral(R"(SELECT name, "notnull" OR type <> '' FROM pragma_table_xinfo(?))"), {table});
+        while (db.next(c)) {
+            columns << sqlNameKey(c.value(0).toString());
+            size.testedColumns += c.value(1).toBool() ? 1 : 0;
+        }
         for (const char* alias : {"rowid", "_rowid_", "oid"}) {
             if (columns.contains(QLatin1String(alias))) continue;
             try {
@@ -471,10 +466,15 @@ Plan planOf(Db& db, DbKind kind)
             }
             break;
         }
+        size.rows = t.rowid.isEmpty() ? db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(Db::ident(table))).toLongLong() : t.size;
+        if (listed.empty()) continue;
+
         std::vector<IndexPlan> planned;
         bool whole = utf8 && !t.rowid.isEmpty();
         for (const Listed& i : listed) {
-            whole = whole && known.count(sqlNameKey(i.name)) > 0;
+            if (!whole) break;
+            if (plan.uncheckedIndexes.count(sqlNameKey(i.name))) continue;
+            whole = known.count(sqlNameKey(i.name)) > 0;
             if (!whole) break;
             IndexPlan p;
             const auto s = indexSql.find(i.name);
@@ -482,94 +482,198 @@ Plan planOf(Db& db, DbKind kind)
             planned.push_back(p);
         }
         if (!whole) {
-            plan.byTable << table;
+            (readAsNumber(table) ? plan.byWholeCheck : plan.byTable) << table;
             continue;
         }
         for (IndexPlan& p : planned) {
             t.indexes.push_back(plan.indexes.size());
             plan.indexes.push_back(std::move(p));
         }
-        plan.tables.push_back(t);
+        if (!t.indexes.empty()) plan.tables.push_back(t);
     }
     return plan;
 }
 
-// ---- Running the passes ----------------------------------------------------
+// ---- The lines of SQLite's checks ------------------------------------------
 
-// The most passes that run at once: beyond four, more threads made the
-// check of a large book no faster (they meet on the memory and the disk).
-constexpr int kMostThreads = 4;
+// What one line of SQLite's integrity or quick check tells of the file.
+enum class LineMeaning {
+    Sound,       // "ok"
+    DiskError,   // SQLite could not read a page for an error of the disk
+    FalseValue,  // a NULL or a value of another type than the column takes where the table, read directly, holds none
+    NotChecked,  // about something that needs another tool's collation or function (the check ran with a stand-in of it)
+    OtherTable,  // about a table the check at hand is not for
+    Damage,      // anything else: damage found
+};
 
-// Reads the file through a memory map: its pages are taken where the system
-// keeps them, not copied into each connection's cache. Only for a copy of the
-// run's own on the data file's disk (CheckReading::OwnFile): a read error of
-// the disk under a map ends the process with a signal instead of failing the
-// read, which may never be the end of a run.
-void readMapped(Db& db, const QString& path)
-{
-    db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size() + (1 << 20)));
-}
+struct CheckLine {
+    LineMeaning meaning = LineMeaning::Damage;
+    QString table;   // the table it is about, when it names one or an index of one
+    QString index;   // an index line's index
+    bool duplicate = false;  // "non-unique entry in index …"
+    int diskCode = 0;        // SQLite's result code for a DiskError
+};
 
-// A connection of a pass, with the functions of the passes, the stand-ins of
-// what other tools define and, when there is a stop flag, a stop when it
-// becomes true.
-Db passConnection(const QString& path, DbKind kind, const Plan& plan, const std::atomic<bool>* stop)
-{
-    Db db = Db::openReadOnly(path, kind);
-    if (plan.mapped) readMapped(db, path);
-    db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
-    sqlite3* h = db.handle();
-    registerStandIns(h, plan.unknown);
-    if (stop)
-        sqlite3_progress_handler(
-            h, 100000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
-            const_cast<std::atomic<bool>*>(stop));
-    sqlite3_create_function_v2(h, "ozk_index_walk", -1, SQLITE_UTF8, nullptr, nullptr, indexWalkStep, indexWalkFinal, nullptr);
-    sqlite3_create_function_v2(h, "ozk_entries", -1, SQLITE_UTF8, nullptr, nullptr, entriesStep, entriesFinal, nullptr);
-    return db;
-}
-
-// The rows of one statement's first column as texts; stops quietly when the
-// statement is interrupted. Throws the connection's DbError, whose fault is
-// that of SQLite's result code (Corrupt for a damaged page).
-QStringList rowsOf(Db& db, const QString& sql)
-{
-    RawStatement st(db, sql);
-    QStringList rows;
-    int rc;
-    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) rows << st.text();
-    if (rc != SQLITE_INTERRUPT) st.check(rc);
-    // A page SQLite's check could not read is a line of its result ("unable
-    // to get the page"): a disk that failed is told as such, never as damage.
-    st.checkDisk();
-    return rows;
-}
-
-using Pass = std::function<void(Db&)>;
-
-// Runs the passes on up to one thread each, every thread with its connection.
-void runPasses(const QString& path, DbKind kind, const Plan& plan, const std::vector<Pass>& passes, const std::atomic<bool>* stop)
-{
-    std::atomic<size_t> next{0};
-    const int threads = std::min({QThread::idealThreadCount(), kMostThreads, static_cast<int>(passes.size())});
-    std::vector<std::future<void>> running;
-    for (int t = 0; t < threads; ++t)
-        running.push_back(std::async(std::launch::async, [&] {
-            Db db = passConnection(path, kind, plan, stop);
-            for (size_t i = next++; i < passes.size() && !(stop && stop->load()); i = next++) passes[i](db);
-        }));
-    std::exception_ptr failed;
-    for (std::future<void>& r : running) {
-        try {
-            r.get();
-        } catch (...) {
-            if (!failed) failed = std::current_exception();
+// Whether a column really holds what a line of SQLite's check says of it,
+// read directly from the table (NOT INDEXED), once per line's kind, table and
+// column. SQLite 3.40's checks test a column of a WITHOUT ROWID table stored
+// after the one they read first as the type of its default, NULL when it has
+// none: "NULL value in T.C" for every row where no row holds NULL.
+class ColumnValues {
+public:
+    // kind: "NULL", "NUMERIC", "TEXT" or "non-INTEGER" and the like.
+    bool holds(Db& db, const QString& kind, const QString& table, const QString& column)
+    {
+        const QString key = kind + QLatin1Char('|') + columnKey(table, column);
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            const auto it = known_.find(key);
+            if (it != known_.end()) return it->second;
         }
+        const QString c = Db::ident(column);
+        QString condition;
+        // typeof(): SQLite takes "C IS NULL" of a NOT NULL column for false unread.
+        if (kind == QLatin1String("NULL")) condition = QStringLiteral("typeof(%1) = 'null'").arg(c);
+        else if (kind == QLatin1String("NUMERIC")) condition = QStringLiteral("typeof(%1) IN ('integer', 'real')").arg(c);
+        else if (kind == QLatin1String("TEXT")) condition = QStringLiteral("typeof(%1) = 'text' AND ozk_numeric_text(%1)").arg(c);
+        else {
+            // A STRICT table's column: the types its declared type takes.
+            static const std::map<QString, QString> takes = {{QStringLiteral("non-INT"), QStringLiteral("'integer'")},
+                                                             {QStringLiteral("non-INTEGER"), QStringLiteral("'integer'")},
+                                                             {QStringLiteral("non-REAL"), QStringLiteral("'integer', 'real'")},
+                                                             {QStringLiteral("non-TEXT"), QStringLiteral("'text'")},
+                                                             {QStringLiteral("non-BLOB"), QStringLiteral("'blob'")}};
+            const auto t = takes.find(kind);
+            if (t == takes.end()) return true;
+            condition = QStringLiteral("typeof(%1) NOT IN ('null', %2)").arg(c, t->second);
+        }
+        RawStatement st(db, QStringLiteral("SELECT 1 FROM %1 NOT INDEXED WHERE %2 LIMIT 1").arg(Db::ident(table), condition));
+        const int rc = sqlite3_step(st.s);
+        st.check(rc);
+        const bool held = rc == SQLITE_ROW;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        known_[key] = held;
+        return held;
     }
-    if (failed) std::rethrow_exception(failed);
+
+private:
+    std::mutex mutex_;
+    std::map<QString, bool> known_;
+};
+
+// ozk_numeric_text(x): whether the text x is one SQLite's NUMERIC affinity
+// turns into a number (what "TEXT value in T.C" says of a row).
+void numericText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const bool text = sqlite3_value_type(argv[0]) == SQLITE_TEXT;
+    sqlite3_result_int(ctx, text && sqlite3_value_numeric_type(argv[0]) != SQLITE_TEXT ? 1 : 0);
+}
+
+// What a line of SQLite's check means (the one place that tells): a page
+// SQLite could not read for the disk's error; what it says of anything that
+// needs another tool's collation or function; a NULL or a value of a wrong
+// type that the table, read directly, does not hold; a line about a table
+// outside `concerned` (when given); else damage. Reads the column a line
+// names on db when it must.
+CheckLine classifyCheckLine(const QString& line, const Plan& plan, ColumnValues& values, Db& db, const std::set<QString>* concerned)
+{
+    static const QRegularExpression indexLine(QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|(non-unique entry in)) index (.+)$"));
+    static const QRegularExpression columnLine(QStringLiteral("^(NULL|NUMERIC|TEXT|non-[A-Z]+) value in (.+)$"));
+    static const QRegularExpression keyOrder(QStringLiteral("^row not in PRIMARY KEY order for (.+)$"));
+    static const QRegularExpression constraint(QStringLiteral("^CHECK constraint failed in (.+)$"));
+    static const QRegularExpression pageError(QStringLiteral("error code[= ](\\d+)"));
+    CheckLine l;
+    if (line == QLatin1String("ok")) {
+        l.meaning = LineMeaning::Sound;
+        return l;
+    }
+    QString column, kind;
+    if (const QRegularExpressionMatch m = indexLine.match(line); m.hasMatch()) {
+        l.index = m.captured(2);
+        l.duplicate = m.capturedLength(1) > 0;
+        const auto t = plan.tableOf.find(sqlNameKey(l.index));
+        if (t != plan.tableOf.end()) l.table = t->second;
+    } else if (const QRegularExpressionMatch c = columnLine.match(line); c.hasMatch()) {
+        // "T.C": the longest table of the file the words begin with.
+        kind = c.captured(1);
+        const QString named = c.captured(2);
+        for (const auto& [key, table] : plan.tableByKey)
+            if (named.startsWith(table + QLatin1Char('.')) && table.size() > l.table.size()) l.table = table;
+        if (!l.table.isEmpty()) column = named.mid(l.table.size() + 1);
+    } else if (const QRegularExpressionMatch k = keyOrder.match(line); k.hasMatch()) {
+        l.table = k.captured(1);
+    } else if (const QRegularExpressionMatch x = constraint.match(line); x.hasMatch()) {
+        l.table = x.captured(1);
+    } else if (const QRegularExpressionMatch p = pageError.match(line); p.hasMatch() && (p.captured(1).toInt() & 0xff) == SQLITE_IOERR) {
+        l.meaning = LineMeaning::DiskError;
+        l.diskCode = p.captured(1).toInt();
+        return l;
+    }
+    if (concerned && !concerned->count(sqlNameKey(l.table))) {
+        l.meaning = LineMeaning::OtherTable;
+    } else if (!l.index.isEmpty() && plan.uncheckedIndexes.count(sqlNameKey(l.index))) {
+        l.meaning = LineMeaning::NotChecked;
+    } else if (keyOrder.match(line).hasMatch() && plan.uncheckedKeys.count(sqlNameKey(l.table))) {
+        l.meaning = LineMeaning::NotChecked;
+    } else if (!column.isEmpty() && plan.uncheckedColumns.count(columnKey(l.table, column))) {
+        l.meaning = LineMeaning::NotChecked;
+    } else if (!column.isEmpty()) {
+        bool held = true;
+        try {
+            held = values.holds(db, kind, l.table, column);
+        } catch (const DbError& e) {
+            // A disk that fails a read ends the check; a table that cannot be
+            // read directly leaves the line standing (its damage is found too).
+            if (e.fault() == DbFault::DiskError) throw;
+        }
+        l.meaning = held ? LineMeaning::Damage : LineMeaning::FalseValue;
+    }
+    return l;
+}
+
+// The lines of one row of SQLite's check: its check of the pages comes as
+// one row of lines under a heading ("*** in database main ***").
+QStringList linesOfRow(const QString& row)
+{
+    QStringList lines = row.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty() && lines.front().startsWith(QLatin1String("*** in database "))) lines.removeFirst();
+    return lines;
 }
 
 // ---- Findings --------------------------------------------------------------
+
+QString needWords(const OtherToolNames& needs)
+{
+    QStringList words;
+    for (const QString& c : needs.collations) words << QStringLiteral("照合順序「%1」").arg(shownName(c));
+    for (const QString& f : needs.functions) words << QStringLiteral("関数「%1」").arg(shownName(f));
+    return QStringLiteral("ほかのツールの") + words.join(u'、');
+}
+
+// What needs another tool's collation or function, in words for the
+// operator: the table, and the index, key, constraint, column or trigger as
+// the operator wrote it; on a table of the program's, that the program
+// cannot save into the table while it stays.
+QString partWords(const OtherToolUse& p)
+{
+    QString named, what;
+    switch (p.kind) {
+    case OtherToolUse::Kind::Index: named = QStringLiteral("索引「%1」").arg(p.name), what = QStringLiteral("索引"); break;
+    case OtherToolUse::Kind::PrimaryKey: named = QStringLiteral("主キー（%1）").arg(p.name), what = QStringLiteral("主キー"); break;
+    case OtherToolUse::Kind::Unique: named = QStringLiteral("一意の制約（%1）").arg(p.name), what = QStringLiteral("一意の制約"); break;
+    case OtherToolUse::Kind::Column: named = QStringLiteral("項目「%1」").arg(p.name), what = QStringLiteral("項目"); break;
+    case OtherToolUse::Kind::Trigger: named = QStringLiteral("トリガー「%1」").arg(p.name), what = QStringLiteral("トリガー"); break;
+    }
+    QString words = p.kind == OtherToolUse::Kind::Trigger
+                        ? QStringLiteral("表「%1」の%2は、%3を使います").arg(p.table, named, needWords(p.needs))
+                        : QStringLiteral("表「%1」の%2は、%3が必要なため検査できません").arg(p.table, named, needWords(p.needs));
+    if (p.blocksSaving)
+        words += p.kind == OtherToolUse::Kind::Trigger
+                     ? QStringLiteral("。このトリガーがある間は、このプログラムから表「%1」に保存できません（トリガーを作ったツールで削除してください）").arg(p.table)
+                     : QStringLiteral("。この%1がある間は、このプログラムから表「%2」に保存できず、読み込めないこともあります（%1を作ったツールで削除してください）")
+                           .arg(what, p.table);
+    return words;
+}
 
 class Collector {
 public:
@@ -594,31 +698,29 @@ public:
         add({FileFinding::Kind::IndexRows, QStringLiteral("一意の索引に同じ値の行があります"),
              QStringLiteral("一意の索引「%1」に同じ値の行が複数あります（表「%2」）").arg(index, tableOf(index))});
     }
-    // A line of SQLite's integrity check. What it says of an index that
-    // needs another tool's collation or function is not taken: the check ran
-    // with a stand-in of it. False when the line is taken as a finding.
-    bool checked(const QString& line)
+    // A line of SQLite's check found to be damage (classifyCheckLine).
+    void found(const CheckLine& l, const QString& line)
     {
-        static const QRegularExpression indexLine(QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|(non-unique entry in)) index (.+)$"));
-        if (line == QLatin1String("ok")) return true;
-        const QRegularExpressionMatch m = indexLine.match(line);
-        if (!m.hasMatch()) {
-            damage(line);
-            return false;
-        }
-        if (plan_.uncheckedIndexes.count(sqlNameKey(m.captured(2)))) return true;
-        if (m.capturedLength(1) > 0) duplicated(m.captured(2));
-        else disagrees(m.captured(2));
-        return false;
+        if (l.index.isEmpty()) damage(line);
+        else if (l.duplicate) duplicated(l.index);
+        else disagrees(l.index);
     }
-    // The indexes and tables not checked, named with what they need.
-    void unchecked(const Unchecked& u)
+    // What was not checked, or is in the way of saving.
+    void usesOtherTool(const OtherToolUse& p)
     {
-        const QString words = QStringLiteral("表「%1」の索引「%2」は、ほかのツールの%3が必要なため検査できません").arg(u.table, u.index, u.needs.join(u'、'));
-        add({FileFinding::Kind::Unchecked, QStringLiteral("検査できない索引があります"), words});
+        add({FileFinding::Kind::Unchecked,
+             p.kind == OtherToolUse::Kind::Trigger ? QStringLiteral("ほかのツールの関数を使うトリガーがあります") : QStringLiteral("検査できない部分があります"),
+             partWords(p)});
     }
+    // A table, or the whole file, that SQLite's check could not be prepared for.
+    void notCheckable(const QString& words) { add({FileFinding::Kind::Unchecked, QStringLiteral("検査できない部分があります"), words}); }
+
+    // Enough has been found for the caller: `limit` findings besides what was not checked.
+    bool enough() const { return faults_.load() >= limit_; }
+
     FileFindings take()
     {
+        const std::lock_guard<std::mutex> lock(mutex_);
         // Damage first, what was not checked last.
         const auto rank = [](const FileFinding& f) { return f.kind == FileFinding::Kind::Damage ? 0 : f.kind == FileFinding::Kind::Unchecked ? 2 : 1; };
         std::stable_sort(found_.begin(), found_.end(), [&](const FileFinding& a, const FileFinding& b) { return rank(a) < rank(b); });
@@ -632,10 +734,12 @@ public:
 private:
     void add(const FileFinding& f)
     {
+        const bool fault = f.kind != FileFinding::Kind::Unchecked;
+        if (fault && enough()) return;
         const std::lock_guard<std::mutex> lock(mutex_);
-        for (const FileFinding& g : found_)
-            if (g.words == f.words) return;
+        if (!words_.insert(f.words).second) return;
         found_ << f;
+        if (fault) ++faults_;
     }
     QString tableOf(const QString& index) const
     {
@@ -647,156 +751,463 @@ private:
     const Plan& plan_;
     std::mutex mutex_;
     FileFindings found_;
+    std::set<QString> words_;
+    std::atomic<int> faults_{0};
 };
 
-// The table a line of SQLite's quick check is about ("NULL value in 在庫.倉庫",
-// "CHECK constraint failed in 在庫"), when it names one of the file's tables;
-// empty otherwise (a page, the free list).
-QString tableNamedBy(const QString& line, const QStringList& tables)
+// ---- Running the passes ----------------------------------------------------
+
+// The most passes that run at once: beyond four, more threads made the
+// check of a large book no faster (they meet on the memory and the disk).
+constexpr int kMostThreads = 4;
+// Steps of SQLite's program between two reports of a connection (its progress handler).
+constexpr int kStepsPerReport = 1000;
+// SQLite's checks with no practical limit of lines: the check stops reading
+// them once it has enough.
+const QString kNoLimit = QStringLiteral("2147483647");
+// The lines SQLite's check of one table gives at most (SQLITE_INTEGRITY_CHECK_ERROR_MAX).
+constexpr int kTableCheckLines = 100;
+
+// Reads the file through a memory map: its pages are taken where the system
+// keeps them, not copied into each connection's cache. Only for a copy of the
+// run's own on the data file's disk (CheckReading::OwnFile): a read error of
+// the disk under a map ends the process with a signal instead of failing the
+// read, which may never be the end of a run.
+void readMapped(Db& db, const QString& path)
 {
-    QString named;
-    for (const QString& t : tables) {
-        const bool names = line.startsWith(QStringLiteral("NULL value in ") + t + QLatin1Char('.'))
-                           || line == QStringLiteral("CHECK constraint failed in ") + t;
-        if (names && t.size() > named.size()) named = t;
-    }
-    return named;
+    db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size() + (1 << 20)));
 }
+
+int reportProgress(void* context)
+{
+    auto* c = static_cast<PassContext*>(context);
+    if (c->atFirstReport > 0) {
+        c->count(c->atFirstReport);
+        c->atFirstReport = 0;
+    }
+    if (c->unitsPerStep > 0) {
+        c->fraction += kStepsPerReport * c->unitsPerStep;
+        const auto whole = static_cast<qint64>(c->fraction);
+        c->fraction -= double(whole);
+        if (whole > 0) c->count(whole);
+    }
+    return c->stopped() ? 1 : 0;
+}
+
+// A connection of a pass, with the functions of the passes, the stand-ins of
+// what other tools define, and the reports of context.
+Db passConnection(const QString& path, DbKind kind, const Plan& plan, PassContext* context)
+{
+    Db db = Db::openReadOnly(path, kind);
+    if (plan.mapped) readMapped(db, path);
+    db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
+    sqlite3* h = db.handle();
+    registerStandIns(h, plan.other.lacking);
+    sqlite3_progress_handler(h, kStepsPerReport, reportProgress, context);
+    sqlite3_create_function_v2(h, "ozk_index_walk", -1, SQLITE_UTF8, context, nullptr, indexWalkStep, indexWalkFinal, nullptr);
+    sqlite3_create_function_v2(h, "ozk_entries", -1, SQLITE_UTF8, context, nullptr, entriesStep, entriesFinal, nullptr);
+    sqlite3_create_function_v2(h, "ozk_numeric_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numericText, nullptr, nullptr, nullptr);
+    return db;
+}
+
+// Steps through the rows of one statement, handing each row's first column
+// to each until it answers false; stops quietly when the statement is
+// interrupted. Throws the connection's DbError, whose fault is that of
+// SQLite's result code (Corrupt for a damaged page), and the disk failure
+// that the disk met meanwhile, whatever the rows said: a page SQLite's check
+// could not read is a line of its result ("Main freelist: failed to get page
+// 55"), told as the disk's read error, never as damage.
+void rowsOf(Db& db, const QString& sql, const std::function<bool(const QString&)>& each)
+{
+    RawStatement st(db, sql);
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
+        if (!each(st.text())) break;
+    if (rc == SQLITE_INTERRUPT) return;
+    if (rc != SQLITE_ROW) st.check(rc);
+    st.checkDisk();
+}
+
+// The same, the rows as texts.
+QStringList rowsOf(Db& db, const QString& sql)
+{
+    QStringList rows;
+    rowsOf(db, sql, [&rows](const QString& row) {
+        rows << row;
+        return true;
+    });
+    return rows;
+}
+
+using Pass = std::function<void(Db&, PassContext&)>;
+
+// The connections that run passes now, for a stop to interrupt: SQLite's
+// check of the pages runs as one step, which only an interrupt ends early.
+class Interrupts {
+public:
+    void add(sqlite3* h)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        handles_.push_back(h);
+    }
+    void remove(sqlite3* h)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        handles_.erase(std::remove(handles_.begin(), handles_.end(), h), handles_.end());
+    }
+    void interruptAll()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (sqlite3* h : handles_) sqlite3_interrupt(h);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<sqlite3*> handles_;
+};
+
+// Runs the passes on up to one thread each, every thread with its connection;
+// a stop interrupts them within a moment. Each pass is counted up to its
+// units when it ends (its count is about).
+void runPasses(const QString& path, DbKind kind, const Plan& plan, const std::vector<std::pair<qint64, Pass>>& passes,
+               const std::atomic<bool>* stop, std::atomic<qint64>* done)
+{
+    std::atomic<size_t> next{0};
+    Interrupts running;
+    const int threads = std::min({QThread::idealThreadCount(), kMostThreads, static_cast<int>(passes.size())});
+    std::vector<std::future<void>> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.push_back(std::async(std::launch::async, [&] {
+            PassContext context;
+            context.stop = stop;
+            context.done = done;
+            Db db = passConnection(path, kind, plan, &context);
+            running.add(db.handle());
+            struct Leave {
+                Interrupts& running;
+                sqlite3* h;
+                ~Leave() { running.remove(h); }
+            } leave{running, db.handle()};
+            for (size_t i = next++; i < passes.size() && !context.stopped(); i = next++) {
+                context.inPass = 0;
+                passes[i].second(db, context);
+                context.unitsPerStep = 0;
+                context.atFirstReport = 0;
+                if (!context.stopped() && context.inPass < passes[i].first) context.count(passes[i].first - context.inPass);
+                context.flush();
+            }
+            context.flush();
+        }));
+    std::exception_ptr failed;
+    for (std::future<void>& w : workers) {
+        while (w.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            if (stop && stop->load()) running.interruptAll();
+        try {
+            w.get();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    }
+    if (failed && !(stop && stop->load())) std::rethrow_exception(failed);
+}
+
+// The lines of one of SQLite's checks, as far as it ran: how many it counted
+// against its limit, and whether any was left out (a false value, something not
+// checked) so that a limit it reached may have hidden others.
+struct SqliteCheckRun {
+    int lines = 0;
+    bool leftOut = false;
+};
+
+// Runs one of SQLite's checks on db and takes its lines as findings, until
+// enough are kept. concerned: the tables whose lines are taken (all when null).
+SqliteCheckRun runSqliteCheck(Db& db, const QString& sql, const Plan& plan, Collector& found, ColumnValues& values,
+                              const std::set<QString>* concerned)
+{
+    SqliteCheckRun run;
+    QString diskLine;
+    rowsOf(db, sql, [&](const QString& row) {
+        for (const QString& line : linesOfRow(row)) {
+            const CheckLine l = classifyCheckLine(line, plan, values, db, concerned);
+            if (l.meaning != LineMeaning::Sound) ++run.lines;
+            switch (l.meaning) {
+            case LineMeaning::Sound:
+            case LineMeaning::OtherTable: break;
+            case LineMeaning::DiskError: diskLine = line; return false;  // the disk's own failure follows from rowsOf
+            case LineMeaning::FalseValue:
+            case LineMeaning::NotChecked: run.leftOut = true; break;
+            case LineMeaning::Damage: found.found(l, line); break;
+            }
+        }
+        return !found.enough();
+    });
+    // A page SQLite could not read for the disk, where no failure was recorded
+    // with its file: still the disk's read error.
+    if (!diskLine.isEmpty()) throw db.failure(SQLITE_IOERR_READ, diskLine);
+    return run;
+}
+
+// What the operator is told of a table, or of the file, that SQLite's check
+// cannot be prepared for: it needs a collation or a function that no
+// stand-in can be given for.
+QString unpreparableWords(const QString& what, const LackedDefinition& lacked)
+{
+    return QStringLiteral("%1は、検査にほかのツールの%2が必要なため検査できません")
+        .arg(what, (lacked.collation ? QStringLiteral("照合順序「%1」") : QStringLiteral("関数「%1」")).arg(shownName(lacked.name)));
+}
+
+using Passes = std::vector<std::pair<qint64, Pass>>;
+
+// One check of a file (integrityFindings), step by step.
+class FileCheck {
+public:
+    FileCheck(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop, CheckProgress* progress)
+        : path_(path), kind_(kind), reading_(reading), limit_(limit), stop_(stop), progress_(progress ? progress : &ownProgress_)
+    {
+    }
+
+    bool stopped() const { return stop_ && stop_->load(); }
+
+    // Reads what the check reads (planOf); false when it was stopped meanwhile.
+    bool plan()
+    {
+        try {
+            Db db = Db::openReadOnly(path_, kind_);
+            // A stop ends a statement of the plan too (counting a large WITHOUT ROWID table's rows).
+            if (stop_)
+                sqlite3_progress_handler(
+                    db.handle(), kStepsPerReport, [](void* stop) { return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; },
+                    const_cast<std::atomic<bool>*>(stop_));
+            plan_ = planOf(db, kind_, stop_);
+        } catch (const PlanStopped&) {
+            return false;
+        } catch (const DbError&) {
+            if (stopped()) return false;
+            throw;
+        }
+        plan_.mapped = reading_ == CheckReading::OwnFile;
+        found_ = std::make_unique<Collector>(limit_, plan_);
+        for (const OtherToolUse& p : plan_.other.uses) found_->usesOtherTool(p);
+        for (const QString& table : plan_.byWholeCheck) wholeCheck_.insert(sqlNameKey(table));
+        return true;
+    }
+
+    // The first passes side by side: SQLite's quick check, its check of each
+    // table whose indexes the passes do not read, and the passes over the
+    // tables and indexes they read, the longest first (so that they do not
+    // end last on one thread). A table whose pass fails for any reason but
+    // damage found or a disk error (a statement that will not prepare or
+    // run) is handed to SQLite's check of the table.
+    void runFirstPasses()
+    {
+        Passes passes;
+        std::vector<std::optional<size_t>> tableOfPass;
+        if (plan_.other.quickCheckNeeds.isEmpty()) {
+            passes.push_back(quickCheck());
+        } else {
+            found_->notCheckable(unpreparableWords(QStringLiteral("ファイルのページとレコード"), {false, plan_.other.quickCheckNeeds}));
+        }
+        for (const QString& table : plan_.byTable) passes.push_back(sqliteTableCheck(table));
+        tableOfPass.resize(passes.size());
+        for (size_t k = 0; k < plan_.tables.size(); ++k) {
+            passes.push_back(entriesOfRows(k));
+            tableOfPass.push_back(k);
+            for (size_t i : plan_.tables[k].indexes) {
+                passes.push_back(entriesOfIndex(k, i));
+                tableOfPass.push_back(k);
+            }
+        }
+        std::vector<size_t> order(passes.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return passes[a].first > passes[b].first; });
+        Passes ordered;
+        for (size_t i : order)
+            ordered.emplace_back(passes[i].first, [this, table = tableOfPass[i], pass = passes[i].second](Db& db, PassContext& context) {
+                try {
+                    pass(db, context);
+                } catch (const DbError& e) {
+                    // A disk that fails a read ends the check: it says nothing of the file.
+                    if (e.fault() == DbFault::DiskError || context.stopped()) throw;
+                    if (e.fault() == DbFault::Corrupt) {
+                        // A page a pass cannot read: the quick check names it too.
+                        found_->damage(e.reason());
+                    } else if (table) {
+                        const std::lock_guard<std::mutex> lock(keeping_);
+                        handedOver_.insert(*table);
+                    } else {
+                        throw;
+                    }
+                }
+            });
+        run(ordered);
+    }
+
+    // SQLite's check of each table whose passes could not run (one whose
+    // name SQLite reads as a number goes to the check of the whole file).
+    void checkHandedOverTables()
+    {
+        Passes checks;
+        for (size_t k : handedOver_) {
+            const QString& table = plan_.tables[k].name;
+            if (readAsNumber(table)) wholeCheck_.insert(sqlNameKey(table));
+            else checks.push_back(sqliteTableCheck(table));
+        }
+        run(checks);
+    }
+
+    // SQLite's check of the whole file for the tables no check of a table
+    // can check whole, their lines taken and every other left aside: it has
+    // no practical limit of lines.
+    void checkTablesInTheWholeFile()
+    {
+        if (wholeCheck_.empty() || found_->enough()) return;
+        qint64 units = plan_.pages, steps = 0;
+        for (const auto& [key, size] : plan_.sizes) {
+            units += size.fullUnits();
+            steps += size.fullSteps();
+        }
+        run({{units, [this, steps, units](Db& db, PassContext& context) {
+                  context.atFirstReport = plan_.pages;
+                  context.unitsPerStep = steps > 0 ? double(units - plan_.pages) / double(steps) : 0;
+                  try {
+                      runSqliteCheck(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(kNoLimit), plan_, *found_, values_, &wholeCheck_);
+                  } catch (const DbError& e) {
+                      if (e.fault() != DbFault::OtherTool) throw;
+                      for (const QString& key : wholeCheck_)
+                          found_->notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(plan_.tableByKey.at(key)), lackedDefinitionOf(e.reason())));
+                  }
+              }}});
+    }
+
+    // The entries each index of the passes should hold, from its table's
+    // rows, against those it holds, in order and unique where it is UNIQUE.
+    void compareIndexesWithTheirRows()
+    {
+        for (size_t k = 0; k < plan_.tables.size(); ++k) {
+            if (handedOver_.count(k)) continue;
+            for (size_t i : plan_.tables[k].indexes) {
+                const IndexPlan& p = plan_.indexes[i];
+                if (p.disorder > 0) found_->disordered(p.name);
+                else if (!p.fromTable.isEmpty() && !p.fromIndex.isEmpty() && p.fromTable != p.fromIndex) found_->disagrees(p.name);
+                if (p.duplicates > 0) found_->duplicated(p.name);
+            }
+        }
+        progress_->done = progress_->total.load();
+    }
+
+    FileFindings findings() { return found_ ? found_->take() : FileFindings(); }
+
+private:
+    // Runs passes side by side, their units added to the check's total.
+    void run(const Passes& passes)
+    {
+        if (passes.empty()) return;
+        for (const auto& p : passes) progress_->total += p.first;
+        runPasses(path_, kind_, plan_, passes, stop_, &progress_->done);
+    }
+
+    // SQLite's quick check: every page (one step of its program), then every
+    // row of every table.
+    std::pair<qint64, Pass> quickCheck()
+    {
+        qint64 rows = 0, steps = 0;
+        for (const auto& [key, size] : plan_.sizes) {
+            rows += size.rows;
+            steps += size.quickSteps();
+        }
+        return {plan_.pages + rows, [this, rows, steps](Db& db, PassContext& context) {
+                    context.atFirstReport = plan_.pages;
+                    context.unitsPerStep = steps > 0 ? double(rows) / double(steps) : 0;
+                    runSqliteCheck(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kNoLimit), plan_, *found_, values_, nullptr);
+                }};
+    }
+
+    // SQLite's check of one table with all its indexes. Its limit of lines
+    // cannot be raised: a check that reached it with lines left out is done
+    // again by the check of the whole file.
+    std::pair<qint64, Pass> sqliteTableCheck(const QString& table)
+    {
+        // Read while passes run beside: every table of the plan has its size.
+        return {plan_.sizes.at(sqlNameKey(table)).fullUnits(), [this, table](Db& db, PassContext& context) {
+                    const TableSize& s = plan_.sizes.at(sqlNameKey(table));
+                    context.unitsPerStep = s.fullSteps() > 0 ? double(s.fullUnits()) / double(s.fullSteps()) : 0;
+                    SqliteCheckRun checked;
+                    try {
+                        checked = runSqliteCheck(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(Db::ident(table)), plan_, *found_, values_, nullptr);
+                    } catch (const DbError& e) {
+                        if (e.fault() != DbFault::OtherTool) throw;
+                        found_->notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(table), lackedDefinitionOf(e.reason())));
+                        return;
+                    }
+                    if (checked.lines >= kTableCheckLines && checked.leftOut && !found_->enough()) {
+                        const std::lock_guard<std::mutex> lock(keeping_);
+                        wholeCheck_.insert(sqlNameKey(table));
+                    }
+                }};
+    }
+
+    // One pass over a table's rows: the count and the sum of the hashes of
+    // the entries each of its indexes should hold.
+    std::pair<qint64, Pass> entriesOfRows(size_t k)
+    {
+        const TablePlan& t = plan_.tables[k];
+        return {t.size * qint64(t.indexes.size()), [this, k](Db& db, PassContext&) {
+                    const TablePlan& t = plan_.tables[k];
+                    QStringList sums;
+                    for (size_t i : t.indexes) {
+                        const IndexPlan& p = plan_.indexes[i];
+                        sums << QStringLiteral("ozk_entries(%1, %2)").arg(p.keys, t.rowid)
+                                    + (p.where.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE %1)").arg(p.where));
+                    }
+                    const QStringList rows =
+                        rowsOf(db, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED").arg(sums.join(QStringLiteral(" || '/' || ")), Db::ident(t.name)));
+                    const QStringList each = rows.value(0).split(QLatin1Char('/'));
+                    for (size_t j = 0; j < t.indexes.size(); ++j) plan_.indexes[t.indexes[j]].fromTable = each.value(qsizetype(j));
+                }};
+    }
+
+    // One walk over an index in its order: the same count and sum of the
+    // entries it holds, those out of order, and the duplicates of a UNIQUE one.
+    std::pair<qint64, Pass> entriesOfIndex(size_t k, size_t i)
+    {
+        return {plan_.tables[k].size, [this, k, i](Db& db, PassContext&) {
+                    const TablePlan& t = plan_.tables[k];
+                    IndexPlan& p = plan_.indexes[i];
+                    const QString sql = QStringLiteral("SELECT ozk_index_walk('%1', %2, %3) FROM %4 INDEXED BY %5")
+                                            .arg(p.flags, p.keys, t.rowid, Db::ident(t.name), Db::ident(p.name))
+                                        + (p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where);
+                    const QStringList r = rowsOf(db, sql).value(0).split(QLatin1Char(' '));
+                    p.fromIndex = r.mid(0, 2).join(QLatin1Char(' '));
+                    p.disorder = r.value(2).toLongLong();
+                    p.duplicates = r.value(3).toLongLong();
+                }};
+    }
+
+    QString path_;
+    DbKind kind_;
+    CheckReading reading_;
+    int limit_;
+    const std::atomic<bool>* stop_;
+    CheckProgress ownProgress_;
+    CheckProgress* progress_;
+    Plan plan_;
+    std::unique_ptr<Collector> found_;
+    ColumnValues values_;
+    std::mutex keeping_;
+    std::set<size_t> handedOver_;  // tables of the passes (plan_.tables) handed to SQLite's check
+    std::set<QString> wholeCheck_;  // tables SQLite's check of the whole file checks (name keys)
+};
 
 }  // namespace
 
-FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop)
+FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop,
+                               CheckProgress* progress)
 {
-    Plan plan;
-    {
-        Db db = Db::openReadOnly(path, kind);
-        plan = planOf(db, kind);
-        plan.mapped = reading == CheckReading::OwnFile;
-    }
-
-    Collector found(limit, plan);
-    // SQLite's full check of one table with all its indexes; whether it found
-    // the table sound is kept for the quick check's lines about the table.
-    std::mutex keeping;
-    std::map<QString, bool> soundByTable;
-    const auto byTable = [&](const QString& table) {
-        return [&found, &keeping, &soundByTable, table](Db& db) {
-            bool sound = true;
-            for (const QString& line : rowsOf(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(Db::ident(table))))
-                sound = found.checked(line) && sound;
-            const std::lock_guard<std::mutex> lock(keeping);
-            soundByTable[table] = sound;
-        };
-    };
-    // The quick check's lines, taken when the pass is done (one pass writes them).
-    QStringList quickLines;
-    // Each pass with how long it takes, roughly, and the table whose indexes
-    // it reads (none for SQLite's own checks).
-    struct Planned {
-        qint64 size;
-        std::optional<size_t> table;
-        Pass pass;
-    };
-    std::vector<Planned> passes;
-    const qint64 everything = std::numeric_limits<qint64>::max();
-    passes.push_back({everything, std::nullopt, [&](Db& db) {
-                          for (const QString& line : rowsOf(db, QStringLiteral("PRAGMA quick_check(%1)").arg(limit)))
-                              if (line != QLatin1String("ok")) quickLines << line;
-                      }});
-    for (const QString& table : plan.byTable) passes.push_back({everything, std::nullopt, byTable(table)});
-    for (size_t k = 0; k < plan.tables.size(); ++k) {
-        const TablePlan& t = plan.tables[k];
-        passes.push_back({t.size, k, [&, k](Db& db) {
-                              const TablePlan& t = plan.tables[k];
-                              QStringList sums;
-                              for (size_t i : t.indexes) {
-                                  const IndexPlan& p = plan.indexes[i];
-                                  sums << QStringLiteral("ozk_entries(%1, %2)").arg(p.keys, t.rowid)
-                                              + (p.where.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE %1)").arg(p.where));
-                              }
-                              const QStringList rows = rowsOf(db, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
-                                                                      .arg(sums.join(QStringLiteral(" || '/' || ")), Db::ident(t.name)));
-                              const QStringList each = rows.value(0).split(QLatin1Char('/'));
-                              for (size_t j = 0; j < t.indexes.size(); ++j)
-                                  plan.indexes[t.indexes[j]].fromTable = each.value(qsizetype(j));
-                          }});
-        for (size_t i : t.indexes)
-            passes.push_back({t.size, k, [&, k, i](Db& db) {
-                                  const TablePlan& t = plan.tables[k];
-                                  IndexPlan& p = plan.indexes[i];
-                                  const QString sql = QStringLiteral("SELECT ozk_index_walk('%1', %2, %3) FROM %4 INDEXED BY %5")
-                                                          .arg(p.flags, p.keys, t.rowid, Db::ident(t.name), Db::ident(p.name))
-                                                      + (p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where);
-                                  const QStringList r = rowsOf(db, sql).value(0).split(QLatin1Char(' '));
-                                  p.fromIndex = r.mid(0, 2).join(QLatin1Char(' '));
-                                  p.disorder = r.value(2).toLongLong();
-                                  p.duplicates = r.value(3).toLongLong();
-                              }});
-    }
-    // The longest first, so that they do not end last on one thread.
-    std::stable_sort(passes.begin(), passes.end(), [](const Planned& a, const Planned& b) { return a.size > b.size; });
-
-    // A table whose pass fails for any reason but damage found or a disk error
-    // (a statement that will not prepare or run) is handed to SQLite's check
-    // of the table.
-    std::mutex handing;
-    std::set<size_t> handedOver;
-    std::vector<Pass> ordered;
-    for (Planned& p : passes)
-        ordered.push_back([&, table = p.table, pass = std::move(p.pass)](Db& db) {
-            try {
-                pass(db);
-            } catch (const DbError& e) {
-                // A disk that fails a read ends the check: it says nothing of the file.
-                if (e.fault() == DbFault::DiskError) throw;
-                if (e.fault() == DbFault::Corrupt) {
-                    // A page a pass cannot read: the quick check names it too.
-                    found.damage(e.reason());
-                } else if (table) {
-                    const std::lock_guard<std::mutex> lock(handing);
-                    handedOver.insert(*table);
-                } else {
-                    throw;
-                }
-            }
-        });
-    runPasses(path, kind, plan, ordered, stop);
-    if (!handedOver.empty() && !(stop && stop->load())) {
-        std::vector<Pass> checks;
-        for (size_t k : handedOver) checks.push_back(byTable(plan.tables[k].name));
-        runPasses(path, kind, plan, checks, stop);
-    }
-    if (stop && stop->load()) return found.take();
-
-    // A line of the quick check about a table stands when SQLite's full
-    // check of that table finds it unsound too: the quick check of SQLite
-    // 3.40 finds NULL values in a WITHOUT ROWID table whose primary key takes
-    // its columns in another order than the table declares them, where there
-    // are none.
-    std::map<QString, QStringList> aboutTable;
-    for (const QString& line : quickLines) {
-        const QString table = tableNamedBy(line, plan.tableNames);
-        if (table.isEmpty()) found.damage(line);
-        else aboutTable[table] << line;
-    }
-    std::vector<Pass> confirming;
-    for (const auto& [table, lines] : aboutTable)
-        if (!soundByTable.count(table)) confirming.push_back(byTable(table));
-    if (!confirming.empty()) runPasses(path, kind, plan, confirming, stop);
-    if (stop && stop->load()) return found.take();
-    for (const auto& [table, lines] : aboutTable)
-        if (!soundByTable[table])
-            for (const QString& line : lines) found.damage(line);
-
-    for (size_t k = 0; k < plan.tables.size(); ++k) {
-        if (handedOver.count(k)) continue;
-        for (size_t i : plan.tables[k].indexes) {
-            const IndexPlan& p = plan.indexes[i];
-            if (p.disorder > 0) found.disordered(p.name);
-            else if (!p.fromTable.isEmpty() && !p.fromIndex.isEmpty() && p.fromTable != p.fromIndex) found.disagrees(p.name);
-            if (p.duplicates > 0) found.duplicated(p.name);
-        }
-    }
-    for (const Unchecked& u : plan.unchecked) found.unchecked(u);
-    return found.take();
+    FileCheck check(path, kind, reading, limit, stop, progress);
+    if (!check.plan()) return {};
+    check.runFirstPasses();
+    if (!check.stopped()) check.checkHandedOverTables();
+    if (!check.stopped()) check.checkTablesInTheWholeFile();
+    if (!check.stopped()) check.compareIndexesWithTheirRows();
+    return check.findings();
 }

@@ -300,6 +300,14 @@ std::set<QString> indexesAsStepsMakeThem(Db& db, DbKind kind)
     return found;
 }
 
+std::set<QString> tablesAsStepsMakeThem(Db& db, DbKind kind)
+{
+    std::set<QString> tables;
+    for (const Definition& d : stepsMake(db, kind).schema)
+        if (d.type == QLatin1String("table")) tables.insert(sqlNameKey(d.name));
+    return tables;
+}
+
 QString fileEncoding(const QString& path)
 {
     QFile f(path);

@@ -99,6 +99,7 @@ QList<SqlToken> sqlTokens(const QString& sql)
             i = quoted(s, i, u'\'', t.text);
         } else if (c == u'"' || c == u'`' || c == u'[') {
             t.type = SqlToken::Type::Name;
+            t.quoted = true;
             i = quoted(s, i, c == u'[' ? QChar(u']') : c, t.text);
         } else if ((c == u'x' || c == u'X') && i + 1 < s.size() && s[i + 1] == u'\'') {
             t.type = SqlToken::Type::Blob;

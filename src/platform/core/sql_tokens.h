@@ -13,6 +13,8 @@ struct SqlToken {
         Operator,  // punctuation and operators
     };
     Type type = Type::Operator;
+    // A name written in quotes: never a keyword.
+    bool quoted = false;
     // A name without its quotes; a text without its quotes, doubled quotes
     // made single; anything else as written.
     QString text;
