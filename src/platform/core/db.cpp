@@ -420,7 +420,7 @@ QString otherToolText(const LackedDefinition& lacked)
                          : lacked.collation   ? QStringLiteral("照合順序「%1」").arg(lacked.name)
                                               : QStringLiteral("関数「%1」").arg(lacked.name);
     return QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた索引またはトリガーがあり、ほかのツールの%1を使います。"
-                          "このプログラムには%1がないため、この操作はできません（ファイルは変更されていません）。"
+                          "このプログラムには%1がないため、この操作はできません。"
                           "その索引またはトリガーを、作ったツールで削除してください。")
         .arg(what);
 }
