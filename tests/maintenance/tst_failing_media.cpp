@@ -22,17 +22,6 @@ Q_DECLARE_METATYPE(FaultOf)
 
 namespace {
 
-// The shared paths of a data folder at dir (made as on a first start).
-void useDataFolder(const QString& dir)
-{
-    prepareDataFolder(dir);
-    G.gDataDir = dir;
-    G.gMainFile = dir + QStringLiteral("OzkMain.mdb");
-    G.gWorkFile = dir + QStringLiteral("OzkWork.mdb");
-    G.gOrgDataFile = dir + QStringLiteral("OzkOrgData.mdb");
-    G.gDataFile = G.gCopyDataFile = G.gHintDataFile = dir + QStringLiteral("OzkData1.mdb");
-}
-
 qint64 pageSizeOf(const QString& file)
 {
     Db db = Db::openReadOnly(file, DbKind::Data);
@@ -142,7 +131,7 @@ void TestFailingMedia::diskErrorIsToldWhereItHappened()
     const FailingMedia media(fx.dir.filePath(QStringLiteral("media")));
     if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
     const QString local = madeFolder(fx.dir.filePath(QStringLiteral("local")));
-    if (dataOnMedia) useDataFolder(media.folder() + QStringLiteral("/data/"));
+    if (dataOnMedia) fx.useDataFolder(media.folder() + QStringLiteral("/data/"));
     const QString other = dataOnMedia ? local : media.folder();
     // A book with a free list: deleted customers leave their pages free.
     fillText(G.gDataFile, 3000);
@@ -190,7 +179,7 @@ void TestFailingMedia::dailyWorkTellsAReadErrorOfTheDataFolder()
     DataFolderFixture fx;
     const FailingMedia media(fx.dir.filePath(QStringLiteral("media")));
     if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
-    useDataFolder(media.folder() + QStringLiteral("/data/"));
+    fx.useDataFolder(media.folder() + QStringLiteral("/data/"));
     fillText(G.gDataFile, 3000);
     Db db = Db::open(G.gDataFile, DbKind::Data);
     media.fail(QStringLiteral("read /data/OzkData1.mdb %1 always").arg(customerPageOf(G.gDataFile)));

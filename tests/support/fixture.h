@@ -14,7 +14,17 @@ public:
     DataFolderFixture()
     {
         resetSharedState();
-        dataDir = dir.path() + QStringLiteral("/data/");
+        useDataFolder(dir.path() + QStringLiteral("/data/"));
+        G.gCurrentDbName = QStringLiteral("OzkData1.mdb");
+        G.g自社情報Loaded = true;  // the company values a test sets stand as loaded
+    }
+    ~DataFolderFixture() { resetSharedState(); }
+
+    // Makes a data folder at folder (as on a first start) the one the shared
+    // paths point into.
+    void useDataFolder(const QString& folder)
+    {
+        dataDir = folder;
         prepareDataFolder(dataDir);
         G.gDataDir = dataDir;
         G.gMainFile = dataDir + QStringLiteral("OzkMain.mdb");
@@ -22,10 +32,7 @@ public:
         G.gOrgDataFile = dataDir + QStringLiteral("OzkOrgData.mdb");
         G.gDataFile = G.gCopyDataFile = G.gHintDataFile = dataDir + QStringLiteral("OzkData1.mdb");
         G.gYubinFile = dataDir + QStringLiteral("yubin.mdb");
-        G.gCurrentDbName = QStringLiteral("OzkData1.mdb");
-        G.g自社情報Loaded = true;  // the company values a test sets stand as loaded
     }
-    ~DataFolderFixture() { resetSharedState(); }
 
     Db data() { return Db::open(G.gDataFile, DbKind::Data); }
     Db work() { return Db::open(G.gWorkFile, DbKind::Work); }
