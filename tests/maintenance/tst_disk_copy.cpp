@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -165,6 +164,16 @@ void makeSharedFile(const QString& source, bool wal)
         db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET "名称" = '保存0')"));
     });
 }
+
+// The other program, told to end and waited for (killed past a while) on
+// every way out of a test.
+struct SavingProgram : QProcess {
+    ~SavingProgram() override
+    {
+        closeWriteChannel();
+        if (!waitForFinished(5000)) kill();
+    }
+};
 
 // Starts the other program on source and waits until it saves.
 void startSaving(QProcess& writer, const QString& source, const QString& mode)
@@ -705,11 +714,7 @@ void TestDiskCopy::fileSavedByAnotherProgramIsReadInAsOneSaveOrRefusedAsInUse()
     if (QTest::currentTestFailed()) return;
     const QStringList dataFolder = filesIn(fx.dataDir);
 
-    QProcess writer;
-    const auto ending = qScopeGuard([&] {
-        writer.closeWriteChannel();
-        if (!writer.waitForFinished(5000)) writer.kill();
-    });
+    SavingProgram writer;
     startSaving(writer, source, saves);
     if (QTest::currentTestFailed()) return;
     QElapsedTimer clock;
@@ -786,11 +791,7 @@ void TestDiskCopy::saveUnderWayInAnotherProgram()
     const QByteArray before = bytesOf(G.gDataFile);
     const QStringList dataFolder = filesIn(fx.dataDir);
 
-    QProcess writer;
-    const auto ending = qScopeGuard([&] {
-        writer.closeWriteChannel();
-        if (!writer.waitForFinished(5000)) writer.kill();
-    });
+    SavingProgram writer;
     startSaving(writer, source, save);
     if (QTest::currentTestFailed()) return;
     // The save under way has begun its journal, or written into the log.
@@ -854,11 +855,7 @@ void TestDiskCopy::copyOutAndBackupOfAFileSavedIntoMeanwhileAreOneSave()
     const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("バックアップ")));
     const QString target = madeFolder(fx.dir.filePath(QStringLiteral("USB"))) + QStringLiteral("/OzkData1.mdb");
 
-    QProcess writer;
-    const auto ending = qScopeGuard([&] {
-        writer.closeWriteChannel();
-        if (!writer.waitForFinished(5000)) writer.kill();
-    });
+    SavingProgram writer;
     startSaving(writer, source, QStringLiteral("short"));
     if (QTest::currentTestFailed()) return;
     int taken = 0, refused = 0;
@@ -910,11 +907,7 @@ void TestDiskCopy::backupOfAFileHeldLockedIsRefusedAsLocked()
     makeSharedFile(source, false);
     if (QTest::currentTestFailed()) return;
     const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("バックアップ")));
-    QProcess writer;
-    const auto ending = qScopeGuard([&] {
-        writer.closeWriteChannel();
-        if (!writer.waitForFinished(5000)) writer.kill();
-    });
+    SavingProgram writer;
     startSaving(writer, source, QStringLiteral("held-spilled"));
     if (QTest::currentTestFailed()) return;
     const QStringList sourceFolder = filesIn(QFileInfo(source).absolutePath());
