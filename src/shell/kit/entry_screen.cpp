@@ -6,6 +6,7 @@
 #include "left_box.h"
 #include "line_grid.h"
 #include "lookups.h"
+#include "messages.h"
 #include "navigation.h"
 #include "picture_button.h"
 #include "twips.h"
@@ -76,6 +77,7 @@ void EntryScreen::makeCustomer(TextBox* codeBox, ComboBox* nameBox, int nameChar
         clearCustomer();
         recalcTotals();
     };
+    hooks.unread = [this] { block_->customerUnread(); };
     hooks.typedNameIsCurrent = typedNameIsCurrent;
     customer_.emplace(codeBox, nameBox, nameChars, std::move(hooks));
 }
@@ -245,7 +247,27 @@ bool EntryScreen::escapeKey(std::initializer_list<const DateBox*> calendars)
 
 void EntryScreen::loadCustomer(CustomerCode code)
 {
-    if (customer_->load(code)) dirty_ = true;
+    if (customer_->load(code) == CustomerLookup::Loaded) dirty_ = true;
+}
+
+bool EntryScreen::customerReadForSave(const QString& saving)
+{
+    if (!block_->unread()) return true;
+    switch (customer_->readAgain(saving)) {
+    case CustomerLookup::NotStored:
+        // A new customer: the block is what the operator gave.
+        return true;
+    case CustomerLookup::Loaded:
+        // The block changed under the operator's eyes: it is checked first.
+        ShowMsg読込直し(QStringLiteral("顧客マスタ"), saving);
+        focusBox(cmb顧客名);
+        return false;
+    case CustomerLookup::ReadFailed:
+        // Told, with the document kept.
+        focusBox(cmb顧客名);
+        return false;
+    }
+    return false;
 }
 
 void EntryScreen::lookUpCustomer(bool byKana)

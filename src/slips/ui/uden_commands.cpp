@@ -157,6 +157,10 @@ std::optional<売上伝票> SalesSlipScreen::checkedSlip()
 {
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return std::nullopt;
+    if (!customerReadForSave(QStringLiteral("売上伝票"))) {
+        hideSavePanel();
+        return std::nullopt;
+    }
     std::optional<売上伝票> slip = gatherSlip();
     if (!slip) {
         hideSavePanel();

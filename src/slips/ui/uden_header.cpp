@@ -11,6 +11,7 @@
 #include "code_helpers.h"
 #include "counters.h"
 #include "customer.h"
+#include "customer_table.h"
 #include "customers.h"
 #include "inputs.h"
 #include "shared_state.h"
@@ -164,6 +165,7 @@ void SalesSlipScreen::placePostal(const QString& code, const QString& address)
     // What a lookup brings in holds to the boxes' limits as typing does.
     txt郵便番号->setText(code.left(txt郵便番号->maxChars()));
     txt住所1->setText(address.left(txt住所1->maxChars()));
+    block_->typedByOperator(CustomerField::郵便番号 | CustomerField::住所1);
     dirty_ = true;
 }
 
@@ -219,6 +221,7 @@ void SalesSlipScreen::showSlip(const 売上伝票& s)
     RunWrite(QStringLiteral("売上伝票の明細"), [&] { Write伝票明細(s.明細); });
     Grid明細->refresh();
     showTotals(s);
+    block_->shownFromDocument();
     if (s.顧客コード) customer_->hold(*s.顧客コード, s.顧客名);
 }
 
