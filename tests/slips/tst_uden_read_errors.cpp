@@ -68,6 +68,8 @@ private slots:
     void unreadCustomerIsNeverSavedOver_data();
     void unreadCustomerIsNeverSavedOver();
     void registrationKeepsWhatTheScreenDidNotGive();
+    void lineReadErrorKeepsTheOperatorsPlace_data();
+    void lineReadErrorKeepsTheOperatorsPlace();
 
 private:
     std::unique_ptr<Driver> d;
@@ -196,6 +198,53 @@ void TestUdenReadErrors::registrationKeepsWhatTheScreenDidNotGive()
     QCOMPARE(customerRow(d->fx->data(), 1).section('|', 0, 7),
              QString("code=1|名称=山田商店|ふりがな=やまだ|郵便番号=100-0001|住所1=本店|住所2=|電話番号=|敬称=御中"));
     QCOMPARE(d->fx->data().scalar(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = 1)").toInt(), 20);
+}
+
+void TestUdenReadErrors::lineReadErrorKeepsTheOperatorsPlace_data()
+{
+    QTest::addColumn<ReadFault>("fault");
+    QTest::newRow("disk") << ReadFault::Disk;
+    QTest::newRow("lock") << ReadFault::Lock;
+}
+
+// A product name taken in a line while the products cannot be read: told
+// once, and the focus is back in the line, where the operator's next keys
+// go on with the slip.
+void TestUdenReadErrors::lineReadErrorKeepsTheOperatorsPlace()
+{
+    QFETCH(ReadFault, fault);
+    FailingReads reads(*d->fx, fault);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    Load自社情報();
+    d->product(1, "りんご", "個", 100);
+    d->product(2, "みかん", "個", 50);
+    KeyedMessageBoxes boxes;
+    SalesSlipScreen* s = d->open();
+    const QString number = s->numberBox()->text();
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "2");
+    QVERIFY2(reads.failTable("商品マスタ"), qPrintable(reads.whyNot()));
+    d->cell(1, k商品名, "みかん", true);
+    QVERIFY(reactivate(s));
+    QVERIFY2(boxes.seen.size() == 1, qPrintable(texts(boxes).join("\n---\n")));
+    QVERIFY2(boxes.seen[0].text.startsWith("商品マスタ を読み込めませんでした。") && boxes.seen[0].text.contains(reads.reason()),
+             qPrintable(boxes.seen[0].text));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->grid()));
+    QCOMPARE(s->grid()->row(), 1);
+    reads.heal();
+
+    // The next keys: the quantity, then the price the product could not bring.
+    QCOMPARE(s->grid()->col(), int(k数量));
+    type("3");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type("50");
+    key(Qt::Key_Return);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(s->numberBox()->text(), number);
+    QCOMPARE(d->cellText(0, k商品名), QString("りんご"));
+    QCOMPARE(d->cellText(1, k商品名), QString("みかん"));
+    QCOMPARE(d->cellText(1, k金額), QString("150"));
 }
 
 QTEST_MAIN(TestUdenReadErrors)

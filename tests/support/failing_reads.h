@@ -15,6 +15,9 @@
 #include "failing_media.h"
 #include "fixture.h"
 #include "other_program_lock.h"
+#include "screen.h"
+
+#include <QCoreApplication>
 
 #include <QMetaType>
 #include <memory>
@@ -32,7 +35,14 @@ public:
         media_ = std::make_unique<FailingMedia>(fx.dir.filePath(QStringLiteral("media")));
         if (media_->mounted()) fx.useDataFolder(media_->folder() + QStringLiteral("/data/"));
     }
-    ~FailingReads() { heal(); }
+    // The screens are closed first: the media are unmounted once no file
+    // on them is open.
+    ~FailingReads()
+    {
+        heal();
+        ScreenRegistry::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     FailingReads(const FailingReads&) = delete;
     FailingReads& operator=(const FailingReads&) = delete;
 
