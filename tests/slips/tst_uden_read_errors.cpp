@@ -68,6 +68,8 @@ private slots:
     void unreadCustomerIsNeverSavedOver_data();
     void unreadCustomerIsNeverSavedOver();
     void registrationKeepsWhatTheScreenDidNotGive();
+    void openingTellsAFailureOnce_data();
+    void openingTellsAFailureOnce();
     void lineReadErrorKeepsTheOperatorsPlace_data();
     void lineReadErrorKeepsTheOperatorsPlace();
 
@@ -198,6 +200,44 @@ void TestUdenReadErrors::registrationKeepsWhatTheScreenDidNotGive()
     QCOMPARE(customerRow(d->fx->data(), 1).section('|', 0, 7),
              QString("code=1|名称=山田商店|ふりがな=やまだ|郵便番号=100-0001|住所1=本店|住所2=|電話番号=|敬称=御中"));
     QCOMPARE(d->fx->data().scalar(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = 1)").toInt(), 20);
+}
+
+void TestUdenReadErrors::openingTellsAFailureOnce_data()
+{
+    QTest::addColumn<ReadFault>("fault");
+    QTest::addColumn<bool>("wholeFile");  // every read of the file fails, else one read of the customers
+    QTest::addColumn<QString>("named");
+    const QString all = "顧客マスタ、担当、敬称、商品マスタ、単位、売伝番号";
+    QTest::newRow("disk, one read of the customers") << ReadFault::Disk << false << "顧客マスタ";
+    QTest::newRow("disk, the file's first page") << ReadFault::Disk << true << all;
+    QTest::newRow("lock") << ReadFault::Lock << true << all;
+}
+
+// What the screen reads as it opens (its lists and the next number) is told
+// in one box that names what could not be read: the lists that could be
+// read are shown, and so is the number when it could be read.
+void TestUdenReadErrors::openingTellsAFailureOnce()
+{
+    QFETCH(ReadFault, fault);
+    QFETCH(bool, wholeFile);
+    QFETCH(QString, named);
+    FailingReads reads(*d->fx, fault);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    Load自社情報();
+    d->customer(1, "山田商店");
+    d->codeName("担当", "01", "鈴木");
+    KeyedMessageBoxes boxes;
+    if (wholeFile) QVERIFY2(reads.failFile(), qPrintable(reads.whyNot()));
+    else reads.failTableOnce("顧客マスタ");
+    SalesSlipScreen* s = d->open();
+    reads.heal();
+    QVERIFY(reactivate(s));
+    QVERIFY2(boxes.seen.size() == 1, qPrintable(texts(boxes).join("\n---\n")));
+    const QString told = boxes.seen[0].text;
+    QVERIFY2(told.startsWith(named + " を読み込めませんでした。\n理由: ") && told.contains(reads.reason()), qPrintable(told));
+    QCOMPARE(s->numberBox()->text(), wholeFile ? QString() : QString("1"));
+    QCOMPARE(s->combo("cmb担当")->items().contains("鈴木"), !wholeFile);
+    QCOMPARE(s->combo("cmb顧客名")->items().contains("山田商店"), false);
 }
 
 void TestUdenReadErrors::lineReadErrorKeepsTheOperatorsPlace_data()

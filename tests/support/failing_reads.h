@@ -62,6 +62,19 @@ public:
         media_->fail(QStringLiteral("read /data/OzkData1.mdb %1 always").arg(pageOf(table)));
         return true;
     }
+    // From now on every read of the data file's first page (Disk), which
+    // every opening of it reads, or of the whole file (Lock), fails.
+    bool failFile()
+    {
+        if (fault_ == ReadFault::Lock) return failTable(QString());
+        media_->fail(QStringLiteral("read /data/OzkData1.mdb 0 always"));
+        return true;
+    }
+    // The next read of a page of the table fails, once (Disk only).
+    void failTableOnce(const QString& table)
+    {
+        media_->fail(QStringLiteral("read /data/OzkData1.mdb %1 once").arg(pageOf(table)));
+    }
     // The disk reads again; the other program lets go of the file.
     void heal()
     {

@@ -11,6 +11,7 @@
 #include "picture_button.h"
 #include "twips.h"
 #include "shared_state.h"
+#include "write_guard.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -218,6 +219,8 @@ std::vector<FunctionKey> EntryScreen::withEntryKeys(std::vector<FunctionKey> own
 
 void EntryScreen::showNextNumber(const QString& number)
 {
+    // The lists read again: what could not be read is told once.
+    ReadStep clearing;
     clearDocument();
     txt伝票番号->setText(number);
     heldNumber_ = number;
@@ -226,6 +229,8 @@ void EntryScreen::showNextNumber(const QString& number)
 
 void EntryScreen::clearToNew()
 {
+    // The lists and the number: what could not be read is told once.
+    ReadStep clearing;
     clearDocument();
     setNewNumber();
     txt伝票番号->setFocus();

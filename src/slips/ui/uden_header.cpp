@@ -14,6 +14,7 @@
 #include "customer_table.h"
 #include "customers.h"
 #include "inputs.h"
+#include "messages.h"
 #include "shared_state.h"
 #include "uden_tables.h"
 #include "write_guard.h"
@@ -103,15 +104,28 @@ void SalesSlipScreen::setNewNumber()
     heldNumber_ = txt伝票番号->text();
 }
 
+bool SalesSlipScreen::mayReplaceSlip()
+{
+    return !dirty_ || ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString());
+}
+
 void SalesSlipScreen::numberKey()
 {
-    if (txt伝票番号->text().trimmed().isEmpty()) setNewNumber();
-    else Read売上伝票();
+    if (txt伝票番号->text().trimmed().isEmpty()) {
+        setNewNumber();
+    } else if (!mayReplaceSlip()) {
+        // Kept: a command on another number than the slip's reads it first (numberIsHeld).
+        txt伝票番号->setFocus();
+        return;
+    } else {
+        Read売上伝票();
+    }
     txt日付->setFocus();
 }
 
 void SalesSlipScreen::stepTo(qlonglong number)
 {
+    if (!mayReplaceSlip()) return;
     txt伝票番号->setText(QString::number(number));
     Read売上伝票();
     txt日付->setFocus();
