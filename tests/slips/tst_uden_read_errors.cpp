@@ -39,20 +39,21 @@ QStringList texts(const KeyedMessageBoxes& boxes)
 // without; every field of both filled.
 void twoCustomers(Driver& d)
 {
-    d.customer(3, "顧客3商店", {{"ふりがな", "こきゃく"}, {"締日", 20}, {"住所1", "東京都千代田区3"}, {"住所2", "三番館"},
-                               {"郵便番号", "100-0003"}, {"電話番号", "03-0000-0003"}, {"敬称", "様"},
-                               {"税区分", "内税"}, {"税端数", "四捨五入"}, {"税処理", "請求書"}});
+    const QVariantMap third{{"ふりがな", "こきゃく"}, {"締日", 20}, {"住所1", "東京都千代田区3"}, {"住所2", "三番館"},
+                            {"郵便番号", "100-0003"}, {"電話番号", "03-0000-0003"}, {"敬称", "様"},
+                            {"税区分", "内税"}, {"税端数", "四捨五入"}, {"税処理", "請求書"}};
+    d.customer(3, "顧客3商店", third);
     d.customer(99, "新規商会", {{"ふりがな", "しんきしょうかい"}, {"締日", 15}, {"住所1", "大阪市北区"}, {"住所2", "九十九ビル"},
                               {"郵便番号", "530-0099"}, {"電話番号", "06-0000-0099"}, {"敬称", "御中"},
                               {"税区分", "外税"}, {"税端数", "切り上げ"}, {"税処理", "伝票"}});
     d.product(1, "りんご", "個", 100);
     Db db = d.fx->data();
     auto earlier = slipfx::slip(9, "2024/05/01", "顧客3商店", {slipfx::item("りんご", 1, 100)}, "内税", "請求書", 20);
-    earlier.顧客コード = 3;
-    earlier.customerHeld = true;
-    earlier.registers = CustomerField::締日;  // the rest of its block stays as stored
     QCOMPARE(Entry売上伝票(db, G, earlier), SlipRefusal::None);
     db.exec(R"(UPDATE "自社情報" SET "売上伝票番号MAX" = 9)");
+    // The customer's record completed since.
+    for (auto it = third.begin(); it != third.end(); ++it)
+        db.exec(QString(R"(UPDATE "顧客マスタ" SET %1 = ? WHERE "code" = 3)").arg(Db::ident(it.key())), {it.value()});
 }
 
 }  // namespace
