@@ -126,5 +126,5 @@ void CustomerBlock::gather(Doc& d) const
         if (b_.closingDay)
             if (const auto k = b_.closingDay->value()) d.締日 = static_cast<int>(k->wholePart());
     }
-    d.registers = registers();
+    if constexpr (requires { d.registers; }) d.registers = registers();
 }
