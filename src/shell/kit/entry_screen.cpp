@@ -258,6 +258,8 @@ void EntryScreen::loadCustomer(CustomerCode code)
 bool EntryScreen::customerReadForSave(const QString& saving)
 {
     if (!block_->unread()) return true;
+    // The box that follows is over the screen, not over the save panel.
+    hideSavePanel();
     switch (customer_->readAgain(saving)) {
     case CustomerLookup::NotStored:
         // A new customer: the block is what the operator gave.
