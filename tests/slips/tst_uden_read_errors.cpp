@@ -35,7 +35,7 @@ QStringList texts(const KeyedMessageBoxes& boxes)
     return t;
 }
 
-// The customers of the issue: 顧客3商店 with ledger rows (slip 9), 新規商会
+// Two customers: 顧客3商店 with ledger rows (slip 9), 新規商会
 // without; every field of both filled.
 void twoCustomers(Driver& d)
 {
