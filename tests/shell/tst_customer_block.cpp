@@ -15,6 +15,7 @@ namespace {
 struct SlipLike {
     QString ふりがな, 郵便番号, 住所1, 住所2, 電話番号, 敬称, クイック読込, 税区分, 税端数, 税処理;
     std::optional<int> 締日;
+    unsigned registers = ~0u;
 };
 struct EstimateLike {
     QString ふりがな, 郵便番号, 住所1, 住所2, 電話番号, 敬称, クイック読込, 税区分, 税端数;
@@ -137,6 +138,46 @@ private slots:
         QCOMPARE(estimate.税端数, QStringLiteral("四捨五入"));
     }
 
+    // What the block read and what the operator typed decide what a
+    // registration may write over the stored customer: read and not empty,
+    // or typed (emptied too). After a failed read a customer read again
+    // fills what was not typed since.
+    void whereTheValuesCameFrom()
+    {
+        namespace F = CustomerField;
+        BlockForm f(true);
+        f.resize(340, 130);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const unsigned shown = F::ふりがな | F::電話番号 | F::郵便番号 | F::住所1 | F::敬称 | F::税区分 | F::税端数 | F::税処理
+                               | F::クイック読込 | F::締日;
+        f.block->show(customer(), G);
+        QCOMPARE(f.block->registers(), shown);
+        f.b.phone->setFocus();
+        f.b.phone->selectAll();
+        key(Qt::Key_Delete);
+        SlipLike slip;
+        slip.registers = 0;
+        f.block->gather(slip);
+        QCOMPARE(slip.電話番号, QString());
+        QCOMPARE(slip.registers, shown);  // the phone emptied by the operator
+
+        f.block->clear();
+        QCOMPARE(f.block->registers(), 0u);
+        QVERIFY(!f.block->unread());
+
+        f.block->customerUnread();
+        QVERIFY(f.block->unread());
+        f.b.address2->setFocus();
+        type("annex");
+        QCOMPARE(f.block->registers(), unsigned(F::住所2));
+        f.block->show(customer(), G);
+        QVERIFY(!f.block->unread());
+        QCOMPARE(f.b.address2->text(), QStringLiteral("annex"));
+        QCOMPARE(f.b.kana->text(), QStringLiteral("やまだ"));
+        QCOMPARE(f.block->registers(), shown | F::住所2);
+    }
+
     void postalCodeFillsAnEmptyAddress()
     {
         fx->makePostal();
@@ -148,6 +189,7 @@ private slots:
         type("1000001");
         key(Qt::Key_Tab);
         QCOMPARE(f.b.address1->text(), QStringLiteral("東京都千代田区千代田"));
+        QCOMPARE(f.block->registers(), unsigned(CustomerField::郵便番号 | CustomerField::住所1));  // the operator's
 
         // An address already there stays.
         f.b.address1->setText(QStringLiteral("本店"));

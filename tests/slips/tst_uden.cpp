@@ -115,6 +115,8 @@ private slots:
     void valuesBeyondLimitsRefused();
     void anotherNumberIsReadNotOverwritten();
     void failedReadIsNotSavedOver();
+    void typedSlipGivesWayOnlyWhenAsked_data();
+    void typedSlipGivesWayOnlyWhenAsked();
     void steppingThroughSlips();
     void enterInEmptyNumberTakesNextNumber();
     void handedOverSlipIsRead();
@@ -703,6 +705,68 @@ void TestUden::failedReadIsNotSavedOver()
     const QStringList rows = ledgerRows(d->fx->data(), 1);
     QCOMPARE(rows.filter("|りんご|").size(), 1);
     QCOMPARE(rows.filter("|みかん|").size(), 0);
+}
+
+// What replaces the slip on the screen by another, with the keys and the
+// buttons the operator reaches it with.
+enum class SlipStep { EnterOnAnotherNumber, EnterOnItsNumber, Before, Next };
+Q_DECLARE_METATYPE(SlipStep)
+
+void TestUden::typedSlipGivesWayOnlyWhenAsked_data()
+{
+    QTest::addColumn<SlipStep>("step");
+    QTest::addColumn<QString>("after");  // the customer shown once the slip gave way
+    QTest::newRow("Enter on another number") << SlipStep::EnterOnAnotherNumber << "山田商店";
+    QTest::newRow("Enter on its own number") << SlipStep::EnterOnItsNumber << "";
+    QTest::newRow("前伝票") << SlipStep::Before << "青木";
+    QTest::newRow("次伝票") << SlipStep::Next << "";
+}
+
+// A typed slip not yet saved gives way to another slip only after the usual
+// question, answered in the real box: Enter (No, preselected) keeps it as
+// typed, はい lets it go.
+void TestUden::typedSlipGivesWayOnlyWhenAsked()
+{
+    QFETCH(SlipStep, step);
+    QFETCH(QString, after);
+    stored(1, "山田商店", "りんご", 1, 100);
+    stored(2, "青木", "みかん", 2, 50);
+    KeyedMessageBoxes boxes;
+    SalesSlipScreen* s = d->open();
+    QCOMPARE(s->numberBox()->text(), QString("3"));
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("新しい店");
+    d->cell(0, k商品名, "ぶどう", true);
+    d->cell(0, k数量, "4");
+    auto act = [&] {
+        switch (step) {
+        case SlipStep::EnterOnAnotherNumber:
+        case SlipStep::EnterOnItsNumber:
+            d->focus(s->numberBox());
+            s->numberBox()->selectAll();
+            type(step == SlipStep::EnterOnItsNumber ? "3" : "1");
+            key(Qt::Key_Return);
+            break;
+        case SlipStep::Before: d->press("cmdMonBef"); break;
+        case SlipStep::Next: d->press("cmdMonNext"); break;
+        }
+        QVERIFY(reactivate(s));
+    };
+
+    act();
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].text, QString("画面をクリアします。よろしいですか"));
+    QCOMPARE(boxes.seen[0].preselected, noCaption());
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("新しい店"));
+    QCOMPARE(d->cellText(0, k商品名), QString("ぶどう"));
+    QCOMPARE(d->cellText(0, k数量), QString("4"));
+
+    boxes.queue(Qt::Key_Y);
+    act();
+    QCOMPARE(boxes.seen.size(), size_t(2));
+    QCOMPARE(s->combo("cmb顧客名")->text(), after);
+    QVERIFY(d->cellText(0, k商品名) != "ぶどう");
+    QCOMPARE(ledgerRows(d->fx->data(), 3), QStringList());
 }
 
 void TestUden::steppingThroughSlips()

@@ -24,6 +24,10 @@ public:
         const QString under = folder + QStringLiteral(".under");
         QDir().mkpath(under);
         QDir().mkpath(folder);
+#ifndef OZK_FAILING_MEDIA_FS
+        why_ = QStringLiteral("the failing file system was not built (fuse3)");
+        return;
+#else
         if (!QFile::exists(QStringLiteral("/dev/fuse")) || QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty()) {
             why_ = QStringLiteral("FUSE is not available here (/dev/fuse, fusermount3)");
             return;
@@ -40,6 +44,7 @@ public:
             fs_.kill();
             fs_.waitForFinished(5000);
         }
+#endif
     }
     ~FailingMedia()
     {

@@ -153,7 +153,7 @@ EstimateRefusal AutoEntry顧客マスタin見積書(Db& db, const CompanySetting
         return e.顧客コード ? EstimateRefusal::LongCustomerCode : EstimateRefusal::None;
     }
     const CustomerRecord c = CustomerOfDocument(e);
-    const CustomerRegistration r = RegisterCustomer(db, company, c, EstimateCustomerFields(), e.顧客コード, e.customerHeld);
+    const CustomerRegistration r = RegisterCustomer(db, company, c, EstimateCustomerFields(), e.顧客コード, e.customerHeld, e.registers);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return EstimateRefusal::NoCustomerCodeLeft;
     e.顧客コード = r.code;
     return r.outcome == CustomerRegistrationOutcome::LongCode ? EstimateRefusal::LongCustomerCode : EstimateRefusal::None;

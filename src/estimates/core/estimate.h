@@ -149,7 +149,7 @@ unsigned EstimateCustomerFields();
 // The customer: with registration on (g自社顧客登録), the customer of the
 // name (the one whose code the estimate carries when several share the
 // name, else the lowest code) gets the estimate's customer block
-// (EstimateCustomerFields), or a new customer is added under the highest
+// (EstimateCustomerFields, those of them among its registers), or a new customer is added under the highest
 // code plus one; the estimate's 顧客コード becomes that customer's. A
 // customer the estimate holds (customerHeld) and that is still stored is
 // the estimate's whatever its name: it gets the block but keeps its stored

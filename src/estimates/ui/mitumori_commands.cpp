@@ -8,6 +8,7 @@
 #include "bound_grid.h"
 #include "busy_panel.h"
 #include "button_row.h"
+#include "customer_table.h"
 #include "estimate_report.h"
 #include "estimate_handover.h"
 #include "estimate_work.h"
@@ -110,6 +111,7 @@ void EstimateScreen::saveChoice(int index)
     if (index != kCancel && !numberIsHeld()) return;
     switch (index) {
     case kSavePrint: {
+        if (!customerReadForSave(QStringLiteral("見積書"))) return hideSavePanel();
         std::optional<見積書> e = gatherEstimate();
         if (!e) return hideSavePanel();
         // Everything the save would refuse is refused before the printout.
@@ -130,6 +132,7 @@ void EstimateScreen::saveChoice(int index)
         print(false);
         return;
     case kSaveOnly: {
+        if (!customerReadForSave(QStringLiteral("見積書"))) return hideSavePanel();
         std::optional<見積書> e = gatherEstimate();
         if (!e) return hideSavePanel();
         const EstimateCheck check = 見積書EntryCheck(*e, G);
@@ -280,8 +283,12 @@ void EstimateScreen::openList()
 
 void EstimateScreen::lookUpPostal()
 {
-    if (PickPostalInto(txt郵便番号, txt住所1)) txt住所1->setFocus();
-    else txt郵便番号->setFocus();
+    if (PickPostalInto(txt郵便番号, txt住所1)) {
+        block_->typedByOperator(CustomerField::郵便番号 | CustomerField::住所1);
+        txt住所1->setFocus();
+    } else {
+        txt郵便番号->setFocus();
+    }
 }
 
 // --- Keys ---------------------------------------------------------------------------

@@ -74,6 +74,7 @@ void EstimateScreen::Clear見積書(bool full)
         Grid明細->refresh();
     }
     lines_->forgetGoBack();
+    block_->shownEmpty();
     customer_->forget();
     dirty_ = false;
 }
@@ -260,6 +261,7 @@ void EstimateScreen::showEstimate(const 見積書& e)
     RunWrite(QStringLiteral("見積書の明細"), [&] { Write見積明細(bookOf(G), e.明細); });
     Grid明細->refresh();
     showTotals(e);
+    block_->shownFromDocument();
     if (e.顧客コード) customer_->hold(*e.顧客コード, e.顧客名);
 }
 

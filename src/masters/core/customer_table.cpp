@@ -176,7 +176,7 @@ std::optional<CustomerCode> FindDocumentCustomer(Db& db, const QString& name, st
 }
 
 CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, unsigned fields,
-                                      std::optional<CustomerCode> preferred, bool held)
+                                      std::optional<CustomerCode> preferred, bool held, unsigned overStored)
 {
     return db.transaction([&]() -> CustomerRegistration {
         struct Column {
@@ -197,15 +197,21 @@ CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, co
             {CustomerField::締日, u"締日", optInt(c.締日)},
             {CustomerField::敬称, u"敬称", dbStr(c.敬称)},
         };
-        QStringList names{QStringLiteral(R"("名称")")};
-        QVariantList values{dbStr(c.名称)};
-        for (const Column& col : all) {
-            if (!(fields & col.field)) continue;
-            names << Db::ident(QString::fromUtf16(col.name));
-            values << col.value;
-        }
+        QStringList names;
+        QVariantList values;
+        // The name, then the columns of the fields given.
+        auto columns = [&](unsigned given) {
+            names = {QStringLiteral(R"("名称")")};
+            values = {dbStr(c.名称)};
+            for (const Column& col : all) {
+                if (!(given & col.field)) continue;
+                names << Db::ident(QString::fromUtf16(col.name));
+                values << col.value;
+            }
+        };
 
         if (const auto found = FindDocumentCustomer(db, c.名称, preferred, held)) {
+            columns(fields & overStored);
             // The customer the document holds keeps the name it has now.
             if (held && found == preferred) {
                 names.removeFirst();
@@ -218,13 +224,14 @@ CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, co
             if (!sets.isEmpty())
                 db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET %1 WHERE "code" = ?)").arg(sets.join(QStringLiteral(", "))),
                         values);
-            if (before && (fields & CustomerField::締日)) followClosingDay(db, company, *found, *before);
+            if (before && (fields & overStored & CustomerField::締日)) followClosingDay(db, company, *found, *before);
             return {CustomerRegistrationOutcome::Updated, *found};
         }
         if (const auto longCode = FindLongCodeCustomerByName(db, c.名称))
             return {CustomerRegistrationOutcome::LongCode, *longCode};
         const auto code = GetNew顧客コード(db);
         if (!code) return {CustomerRegistrationOutcome::NoCodeLeft, 0};
+        columns(fields);
         names.prepend(QStringLiteral(R"("code")"));
         values.prepend(*code);
         QStringList marks;

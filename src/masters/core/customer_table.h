@@ -153,9 +153,12 @@ struct CustomerRegistration {
 // (FindLongCodeCustomerByName) is that customer's, not a new one, and a
 // document cannot take its code: nothing is written (LongCode, the
 // operator is told LongCustomerCodeMessage, code_helpers.h). A change of
-// the closing day is handled as in SaveCustomer.
+// the closing day is handled as in SaveCustomer. A customer found gets only
+// those fields that are also in overStored (a document's registers: what
+// its screen read or its operator gave); a new one gets all of `fields`.
 CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, unsigned fields,
-                                      std::optional<CustomerCode> preferred = std::nullopt, bool held = false);
+                                      std::optional<CustomerCode> preferred = std::nullopt, bool held = false,
+                                      unsigned overStored = ~0u);
 
 // The same on the book's data file, one transaction each.
 std::optional<CustomerRecord> ReadCustomer(const Book& book, CustomerCode code);

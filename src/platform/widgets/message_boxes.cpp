@@ -2,8 +2,10 @@
 
 #include "form_layout.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 QString yesCaption() { return QStringLiteral("はい(&Y)"); }
@@ -62,7 +64,25 @@ MsgAnswer execMessageBox(const MsgRequest& r)
         box.setEscapeButton(ok);
     }
 
+    // The focus goes back where it was when the box came up: to the widget,
+    // or, when it went meanwhile, to the nearest of its parents that takes
+    // the focus. A cell's editor closes as the box takes the focus: its grid
+    // takes the focus back.
+    QWidget* was = QApplication::focusWidget();
+    for (QWidget* w = was ? was->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractItemView*>(w)) {
+            was = w;
+            break;
+        }
+    }
+    QList<QPointer<QWidget>> focusPath;
+    for (QWidget* w = was; w; w = w->parentWidget()) focusPath << w;
     box.exec();
+    for (const QPointer<QWidget>& w : focusPath) {
+        if (!w || w->focusPolicy() == Qt::NoFocus || !w->isVisible() || !w->isEnabled()) continue;
+        w->setFocus(Qt::OtherFocusReason);
+        break;
+    }
 
     const QAbstractButton* clicked = box.clickedButton();
     if (ok) return MsgAnswer::Ok;

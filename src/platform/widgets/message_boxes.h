@@ -8,7 +8,10 @@
 // "はい(&Y)" and "いいえ(&N)"; the preselected button follows the request's
 // defaultYes, so Enter answers it, and Esc or closing the box answers No.
 // Y and N answer at once, as on the old desktop. An OK box answers Ok to
-// Enter, Esc and closing alike.
+// Enter, Esc and closing alike. Once the box is answered the focus is where
+// it was when the box came up (on a grid whose cell was being edited: the
+// grid's, the editor having closed), so that the operator's next keys go on
+// where they went.
 #include "message_seam.h"
 
 class QMessageBox;

@@ -3,6 +3,7 @@
 #include "db.h"
 #include "messages.h"
 #include "shared_state.h"
+#include "write_guard.h"
 
 #include <optional>
 
@@ -83,14 +84,13 @@ QVariant Exec採番(const Book& book, const CompanySettings& company, const QStr
                   const QVariant& value)
 {
     if (op == QStringLiteral("Get")) {
-        try {
+        // A failed read offers no number: the screen's number box stays empty.
+        QVariant number = QStringLiteral("");
+        RunRead(kind, [&] {
             Db db = book.openData();
-            return Exec採番(db, company, kind, op, value);
-        } catch (const DbError& e) {
-            // No number is offered: the screen's number box stays empty.
-            ShowMsg読込失敗(kind, e);
-            return QStringLiteral("");
-        }
+            number = Exec採番(db, company, kind, op, value);
+        });
+        return number;
     }
     Db db = book.openData();
     return Exec採番(db, company, kind, op, value);

@@ -51,6 +51,13 @@ struct EntryCustomer {
     QString 電話番号;                          // txt電話番号
     QString 敬称;                              // cmb敬称
     QString クイック読込;                      // cmbQC ("する" / "しない")
+    // The fields of the block (CustomerField bits, customer_table.h) that
+    // registering the document's customer may write over a customer already
+    // stored: all of them, unless the screen knows better. A screen leaves
+    // out what it did not read and the operator did not give, and an empty
+    // value the operator did not empty (customer_block.h): they stay as
+    // stored.
+    unsigned registers = ~0u;
 };
 
 // The number columns of a line.

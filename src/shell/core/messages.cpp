@@ -200,13 +200,26 @@ bool AskNo(const QString& title, const QString& text)
 
 void ShowMsg書込失敗(const QString& what, const DbError& e) { ShowMsg書込失敗(what, e.explained()); }
 
-void ShowMsg読込失敗(const QString& what, const DbError& e)
+void ShowMsg読込失敗(const QString& what, const DbError& e, const QString& after) { ShowMsg読込失敗(what, e.explained(), after); }
+
+void ShowMsg読込失敗(const QString& what, const QString& reason, const QString& after)
 {
     MsgRequest r;
     r.title = QStringLiteral("読込みエラー");
-    r.text = what + QStringLiteral(" を読み込めませんでした。") + QStringLiteral("\r\n") + QStringLiteral("理由: ")
-        + e.explained();
+    r.text = what + QStringLiteral(" を読み込めませんでした。") + QStringLiteral("\r\n") + QStringLiteral("理由: ") + reason;
+    if (!after.isEmpty()) r.text += QStringLiteral("\r\n") + after;
     r.icon = MsgIcon::Exclamation;
+    r.buttons = MsgButtons::Ok;
+    showMessage(r);
+}
+
+void ShowMsg読込直し(const QString& what, const QString& saving)
+{
+    MsgRequest r;
+    r.title = QStringLiteral("登録の確認");
+    r.text = what + QStringLiteral(" を読み込み直して、画面に表示しました。") + QStringLiteral("\r\n") + saving
+        + QStringLiteral(" はまだ登録していません。内容を確かめてから、もう一度登録してください。");
+    r.icon = MsgIcon::Information;
     r.buttons = MsgButtons::Ok;
     showMessage(r);
 }

@@ -49,8 +49,15 @@ void ShowMsg書込失敗(const QString& what, const QString& reason);
 void ShowMsg書込失敗(const QString& what, const DbError& e);
 // A read from the database failed: what names what could not be read
 // ("商品マスタ"). The operator is told what happened and what to do; the
-// caller writes nothing on the strength of that read.
-void ShowMsg読込失敗(const QString& what, const DbError& e);
+// caller writes nothing on the strength of that read. `after`, when given,
+// says on a line of its own what follows for the operator.
+void ShowMsg読込失敗(const QString& what, const DbError& e, const QString& after = QString());
+// The same with the reason in the words DbError::explained gives.
+void ShowMsg読込失敗(const QString& what, const QString& reason, const QString& after = QString());
+// A save of `saving` ("売上伝票") stopped before it wrote anything: what it
+// needed (`what`, "顧客マスタ") could not be read before, and has now been
+// read again and shown on the screen for the operator to check first.
+void ShowMsg読込直し(const QString& what, const QString& saving);
 
 // A run of several printouts of what ("請求書"), printed as one job, did
 // not print them all: notPrinted of total were not printed (those after the

@@ -5,6 +5,8 @@
 #include "db.h"
 #include "messages.h"
 
+#include <vector>
+
 template <class F>
 bool RunWrite(const QString& what, F&& f)
 {
@@ -17,17 +19,56 @@ bool RunWrite(const QString& what, F&& f)
     }
 }
 
+// The reads a screen makes as one step (its lists and its number as it
+// opens), while the step lasts: a read that fails is told once, when the step
+// ends, in one box naming everything of the step that could not be read (a
+// box for each reason, should the reasons differ). Once a read found the file
+// held by another program, the reads after it in the step are not tried
+// (each would wait for that program again) and are named with it. Steps nest:
+// the outer one tells what the inner ones met.
+class ReadStep {
+public:
+    ReadStep();
+    // Tells what could not be read (not while an exception leaves the step).
+    ~ReadStep();
+    ReadStep(const ReadStep&) = delete;
+    ReadStep& operator=(const ReadStep&) = delete;
+
+    // The step the reads of the screen belong to now; none outside a step.
+    static ReadStep* current();
+    // Whether the read of what is not tried (it is noted as not read).
+    bool skips(const QString& what);
+    // The read of what failed.
+    void failed(const QString& what, const DbError& e);
+
+private:
+    struct Failure {
+        QString what;
+        QString reason;
+    };
+    std::vector<Failure> failures_;
+    // The reason of the read that found the file held by another program.
+    QString inUse_;
+    ReadStep* outer_ = nullptr;
+    int exceptions_ = 0;
+};
+
 // Runs an operation that reads what a screen shows or edits. When it fails the
-// operator is told what could not be read and why, and false comes back: the
-// caller must not go on to write anything based on that read.
+// operator is told what could not be read and why (and `after`, what follows
+// for the operator, on a line of its own), or the step it belongs to notes it
+// (ReadStep), and false comes back: the caller must not go on to write
+// anything based on that read.
 template <class F>
-bool RunRead(const QString& what, F&& f)
+bool RunRead(const QString& what, F&& f, const QString& after = QString())
 {
+    ReadStep* step = ReadStep::current();
+    if (step && step->skips(what)) return false;
     try {
         f();
         return true;
     } catch (const DbError& e) {
-        ShowMsg読込失敗(what, e);
+        if (step) step->failed(what, e);
+        else ShowMsg読込失敗(what, e, after);
         return false;
     }
 }

@@ -6,6 +6,9 @@
 #include "shared_state.h"
 #include "write_guard.h"
 
+#include <utility>
+#include <vector>
+
 QStringList CustomerBlock::taxKinds() { return {税区分::外税.toString(), 税区分::内税.toString(), 税区分::非課税.toString()}; }
 QStringList CustomerBlock::taxRoundings()
 {
@@ -28,24 +31,68 @@ void CodeListBoxLeft(ComboBox* box, const QString& kind, int maxChars, const std
     });
 }
 
+namespace {
+
+namespace F = CustomerField;
+
+// The text boxes of a block with their fields.
+std::vector<std::pair<TextBox*, unsigned>> textBoxesOf(const CustomerBoxes& b)
+{
+    return {{b.kana, F::ふりがな}, {b.phone, F::電話番号}, {b.postalCode, F::郵便番号}, {b.address1, F::住所1}, {b.address2, F::住所2}};
+}
+
+// The choice boxes of a block with their fields (the tax place where the block has it).
+std::vector<std::pair<ComboBox*, unsigned>> choiceBoxesOf(const CustomerBoxes& b)
+{
+    std::vector<std::pair<ComboBox*, unsigned>> boxes{
+        {b.honorific, F::敬称}, {b.taxKind, F::税区分}, {b.taxRounding, F::税端数}, {b.quickList, F::クイック読込}};
+    if (b.taxPlace) boxes.emplace_back(b.taxPlace, F::税処理);
+    return boxes;
+}
+
+constexpr unsigned kTaxFields = F::税区分 | F::税端数 | F::税処理;
+
+}  // namespace
+
+CustomerBlock::CustomerBlock(const CustomerBoxes& boxes) : b_(boxes)
+{
+    for (const auto& [box, field] : textBoxesOf(b_))
+        QObject::connect(box, &QLineEdit::textEdited, box, [this, field = field] { typed_ |= field; });
+    for (const auto& [box, field] : choiceBoxesOf(b_))
+        QObject::connect(box, &ComboBox::textChangedByOperator, box, [this, field = field] { typed_ |= field; });
+    if (b_.closingDay)
+        QObject::connect(b_.closingDay, &NumberBox::valueChanged, b_.closingDay, [this] { typed_ |= F::締日; });
+}
+
 void CustomerBlock::show(const CustomerRecord& c, const CompanySettings& company)
 {
+    // After a failed read, what the operator typed since is the document's.
+    const unsigned kept = unread_ ? typed_ : 0;
+    auto put = [&](TextBox* box, unsigned field, const QString& v) {
+        if (!(kept & field)) box->setText(v);
+    };
+    auto choose = [&](ComboBox* box, unsigned field, const QString& v) {
+        if (box && !(kept & field)) box->setText(v, false);
+    };
     auto orCompany = [](const QString& v, const QString& companys) { return v.isEmpty() ? companys : v; };
-    b_.kana->setText(c.ふりがな);
-    b_.address1->setText(c.住所1);
-    b_.address2->setText(c.住所2);
-    b_.phone->setText(c.電話番号);
-    b_.postalCode->setText(c.郵便番号);
-    b_.honorific->setText(c.敬称, false);
-    b_.taxKind->setText(orCompany(c.税区分, company.g自社税区分), false);
-    b_.taxRounding->setText(orCompany(c.税端数, company.g自社税端数), false);
-    if (b_.taxPlace) b_.taxPlace->setText(orCompany(c.税処理, company.g自社税処理), false);
+    put(b_.kana, F::ふりがな, c.ふりがな);
+    put(b_.address1, F::住所1, c.住所1);
+    put(b_.address2, F::住所2, c.住所2);
+    put(b_.phone, F::電話番号, c.電話番号);
+    put(b_.postalCode, F::郵便番号, c.郵便番号);
+    choose(b_.honorific, F::敬称, c.敬称);
+    choose(b_.taxKind, F::税区分, orCompany(c.税区分, company.g自社税区分));
+    choose(b_.taxRounding, F::税端数, orCompany(c.税端数, company.g自社税端数));
+    choose(b_.taxPlace, F::税処理, orCompany(c.税処理, company.g自社税処理));
     // The customer's own quick-list setting, which a save writes back.
-    b_.quickList->setText(c.クイック読込.isNull() ? company.g自社クイック読込 : c.クイック読込, false);
-    if (b_.closingDay) {
+    choose(b_.quickList, F::クイック読込, c.クイック読込.isNull() ? company.g自社クイック読込 : c.クイック読込);
+    if (b_.closingDay && !(kept & F::締日)) {
         if (c.締日 && *c.締日 != 0) b_.closingDay->setValue(Currency::fromInt(*c.締日));
         else b_.closingDay->setValue(std::nullopt);
     }
+    read_ = fields() & ~kept;
+    typed_ = kept;
+    unread_ = false;
 }
 
 void CustomerBlock::clear()
@@ -54,10 +101,56 @@ void CustomerBlock::clear()
     for (ComboBox* c : {b_.honorific, b_.taxKind, b_.taxRounding, b_.taxPlace})
         if (c) c->setText(QString(), false);
     if (b_.closingDay) b_.closingDay->setValue(std::nullopt);
+    shownEmpty();
 }
+
+void CustomerBlock::shownFromDocument()
+{
+    read_ = fields();
+    typed_ = 0;
+    unread_ = false;
+}
+
+void CustomerBlock::shownEmpty()
+{
+    read_ = 0;
+    typed_ = 0;
+    unread_ = false;
+}
+
+void CustomerBlock::customerUnread()
+{
+    read_ = 0;
+    unread_ = true;
+}
+
+unsigned CustomerBlock::fields() const
+{
+    unsigned all = 0;
+    for (const auto& [box, field] : textBoxesOf(b_)) all |= field;
+    for (const auto& [box, field] : choiceBoxesOf(b_)) all |= field;
+    if (b_.closingDay) all |= F::締日;
+    return all;
+}
+
+unsigned CustomerBlock::filled() const
+{
+    unsigned filled = 0;
+    for (const auto& [box, field] : textBoxesOf(b_))
+        if (!box->text().isEmpty()) filled |= field;
+    for (const auto& [box, field] : choiceBoxesOf(b_))
+        if (!box->text().isEmpty()) filled |= field;
+    if (b_.closingDay && b_.closingDay->value()) filled |= F::締日;
+    return filled;
+}
+
+unsigned CustomerBlock::registers() const { return typed_ | (read_ & filled()); }
 
 void CustomerBlock::resetTax(const CompanySettings& company)
 {
+    // The company's settings: neither read for the customer nor typed.
+    read_ &= ~kTaxFields;
+    typed_ &= ~kTaxFields;
     b_.taxKind->setItems(taxKinds());
     b_.taxKind->setText(company.g自社税区分, false);
     b_.taxRounding->setItems(taxRoundings());
@@ -72,5 +165,8 @@ void CustomerBlock::postalCodeLeft()
 {
     const QString zip = b_.postalCode->text();
     if (zip.isEmpty() || !b_.address1->text().isEmpty()) return;
-    if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, zip)) b_.address1->setText(*address);
+    if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, zip)) {
+        b_.address1->setText(*address);
+        typed_ |= F::住所1;
+    }
 }

@@ -7,6 +7,15 @@
 // gathered from the boxes. The code and name boxes are the picker's
 // (customer_picker.h); the screen keeps its own boxes (staff, payment,
 // rank, ...).
+//
+// The block knows where each of its values came from: read (with the
+// customer, or with a stored document the screen showed), typed or chosen
+// by the operator since, or neither (cleared, a setting of the company's,
+// what stayed from a customer before). When the customer of the name could
+// not be read (unread()), what the block shows is not that customer's: a
+// save reads it again first. A document gathered from the block carries the
+// fields its registration may write over the stored customer (registers):
+// those read or typed, an empty one only when the operator emptied it.
 #include "currency.h"
 #include "inputs.h"
 
@@ -41,7 +50,8 @@ void CodeListBoxLeft(ComboBox* box, const QString& kind, int maxChars, const std
 
 class CustomerBlock {
 public:
-    explicit CustomerBlock(const CustomerBoxes& boxes) : b_(boxes) {}
+    // Watches the boxes for what the operator types or chooses in them.
+    explicit CustomerBlock(const CustomerBoxes& boxes);
 
     const CustomerBoxes& boxes() const { return b_; }
 
@@ -52,10 +62,29 @@ public:
     static QStringList quickListChoices();
 
     // A stored customer into the boxes: a tax setting the customer leaves
-    // empty is the company's, as is a quick-list setting it never had.
+    // empty is the company's, as is a quick-list setting it never had. After
+    // a read of the customer that failed (unread()), what the operator typed
+    // since stays and the rest is filled.
     void show(const CustomerRecord& c, const CompanySettings& company);
     // Empties the texts, the honorific, the tax boxes and the closing day.
     void clear();
+
+    // --- Where the values came from ---
+    // The screen put a stored document's customer block into the boxes.
+    void shownFromDocument();
+    // The screen cleared the boxes or set them to the company's settings.
+    void shownEmpty();
+    // The operator gave these fields (CustomerField bits) by other means than
+    // typing into their boxes (a lookup, a fill from the postal code).
+    void typedByOperator(unsigned fields) { typed_ |= fields; }
+    // The customer of the name could not be read (told to the operator):
+    // nothing the block shows was read for it.
+    void customerUnread();
+    bool unread() const { return unread_; }
+    // The fields (CustomerField bits, customer_table.h) a registration of
+    // the block may write over a stored customer: typed, or read and not
+    // empty.
+    unsigned registers() const;
     // The tax boxes' choices again, set to the company's settings.
     void resetTax(const CompanySettings& company);
     // Leaving the postal code box: an empty address takes the address of
@@ -67,7 +96,15 @@ public:
     void gather(Doc& d) const;
 
 private:
+    // The fields whose boxes the block has (CustomerField bits).
+    unsigned fields() const;
+    // The fields whose boxes are not empty.
+    unsigned filled() const;
+
     CustomerBoxes b_;
+    unsigned read_ = 0;
+    unsigned typed_ = 0;
+    bool unread_ = false;
 };
 
 template <class Doc>
@@ -89,4 +126,5 @@ void CustomerBlock::gather(Doc& d) const
         if (b_.closingDay)
             if (const auto k = b_.closingDay->value()) d.締日 = static_cast<int>(k->wholePart());
     }
+    if constexpr (requires { d.registers; }) d.registers = registers();
 }

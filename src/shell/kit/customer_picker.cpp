@@ -36,29 +36,46 @@ void CustomerPicker::nameLeft()
     // The customer loaded by a pick (or with the document) stays while its name does.
     if (held_ && held_->second == name && codeBox_->text() == QString::number(held_->first)) return;
     if (hooks_.typedNameIsCurrent) G.g顧客名称 = name;
+    lookUpName(name, QString());
+}
+
+CustomerLookup CustomerPicker::readAgain(const QString& saving)
+{
+    return lookUpName(nameBox_->text(), saving + QStringLiteral(" は登録していません。入力した内容は画面に残っています。"));
+}
+
+CustomerLookup CustomerPicker::lookUpName(const QString& name, const QString& after)
+{
     std::optional<CustomerRecord> found;
     std::optional<CustomerCode> longCode;
     const bool read = RunRead(QStringLiteral("顧客マスタ"), [&] {
         Db data = Db::open(G.gDataFile, DbKind::Data);
         if (const auto code = FindCustomerByName(data, name)) found = ReadCustomer(data, *code);
         else longCode = FindLongCodeCustomerByName(data, name);
-    });
+    }, after);
     if (!read || !found) {
         // A name that only a customer of a longer code has is that customer:
         // refused as a pick of it is.
         if (longCode) refuseLongCode(*longCode, name);
-        // The code follows the name: a name of no customer carries none.
+        // The code follows the name: a name of no customer carries none, and
+        // one whose customer could not be read none known.
         codeBox_->clear();
         held_.reset();
-        return;
+        if (read) return CustomerLookup::NotStored;
+        unreadName_ = name;
+        if (hooks_.unread) hooks_.unread();
+        return CustomerLookup::ReadFailed;
     }
     loaded(*found);
+    return CustomerLookup::Loaded;
 }
 
 void CustomerPicker::listPicked(int index)
 {
     const QVariant code = nameBox_->itemData(index);
     if (!code.isValid()) return;
+    // The entry of the name just typed, whose customer could not be read: told already.
+    if (unreadName_ == nameBox_->itemText(index)) return;
     // A document's screen takes codes up to 最大コード: a longer one is told and not loaded.
     if (isTypedCode(code.toLongLong())) load(code.toLongLong());
     else refuseLongCode(code.toLongLong(), nameBox_->itemText(index));
@@ -73,16 +90,16 @@ void CustomerPicker::refuseLongCode(CustomerCode code, const QString& name)
     told_ = name;
 }
 
-bool CustomerPicker::load(CustomerCode code)
+CustomerLookup CustomerPicker::load(CustomerCode code)
 {
     std::optional<CustomerRecord> found;
-    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(bookOf(G), code); })) return false;
-    if (!found) return false;  // deleted meanwhile: nothing changes
+    if (!RunRead(QStringLiteral("顧客マスタ"), [&] { found = ReadCustomer(bookOf(G), code); })) return CustomerLookup::ReadFailed;
+    if (!found) return CustomerLookup::NotStored;  // deleted meanwhile: nothing changes
     // A pick from the name list already shows the name (and the entry picked
     // among entries of the same name).
     if (nameBox_->text() != found->名称) nameBox_->setText(found->名称, false);
     loaded(*found);
-    return true;
+    return CustomerLookup::Loaded;
 }
 
 void CustomerPicker::loaded(const CustomerRecord& c)
@@ -99,7 +116,7 @@ bool CustomerPicker::lookUp(bool byKana)
     // the pick is loaded here.
     bool loaded = false;
     if (const auto code = byKana ? PickCustomerByKana() : PickCustomer())
-        if (const auto fits = DocumentCustomerCode(*code)) loaded = load(*fits);
+        if (const auto fits = DocumentCustomerCode(*code)) loaded = load(*fits) == CustomerLookup::Loaded;
     nameBox_->setFocus();
     return loaded;
 }

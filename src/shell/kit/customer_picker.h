@@ -13,7 +13,10 @@
 // of a code past 最大コード is never loaded: picked, or its name typed
 // when no customer of a shorter code has it, it is refused with the
 // message of DocumentCustomerCode (code_helpers.h) and the code box is
-// emptied. A read that fails is told to the operator and loads nothing.
+// emptied. A read that fails is told to the operator and loads nothing; it
+// is never taken for a name of no customer: the picker tells the screen
+// (the `unread` hook, CustomerLookup::ReadFailed), whose block then holds
+// nothing read for the name.
 #include "customer_table.h"
 
 #include <QString>
@@ -31,6 +34,11 @@ class TextBox;
 // nothing when it is empty or not a whole number of 32 bits.
 std::optional<std::int32_t> boxNumber(const QString& text);
 
+// What a lookup of the picker came to: the customer loaded; no stored
+// customer of the name or code (or one a document cannot take, of a code
+// past 最大コード); or a read that failed, told to the operator.
+enum class CustomerLookup { Loaded, NotStored, ReadFailed };
+
 class CustomerPicker {
 public:
     struct Hooks {
@@ -39,6 +47,10 @@ public:
         std::function<void(const CustomerRecord&)> loaded;
         // The name box was left empty: the screen clears its block.
         std::function<void()> emptied;
+        // The customer of a typed name could not be read (told to the
+        // operator; the code box is emptied): what the block shows is not
+        // that customer's.
+        std::function<void()> unread = nullptr;
         // A typed name becomes the current customer's name (G.g顧客名称)
         // before it is looked up.
         bool typedNameIsCurrent = false;
@@ -54,15 +66,24 @@ public:
 
     // The name box was entered (not given the focus back by its drop-down
     // list or another window).
-    void nameEntered() { told_.reset(); }
+    void nameEntered()
+    {
+        told_.reset();
+        unreadName_.reset();
+    }
     // The name box was left.
     void nameLeft();
+    // The customer of the name in the box looked up again, before a save of
+    // the document (`saving`, "売上伝票") whose customer could not be read.
+    // A read that fails again is told in one box that also says the document
+    // was not saved and stays on the screen.
+    CustomerLookup readAgain(const QString& saving);
     // An entry of the name list was picked (connected here): its customer
     // is loaded.
     void listPicked(int index);
-    // Loads the customer of the code into the name box and the block; false
-    // when it could not be read or is no longer stored (nothing changes).
-    bool load(CustomerCode code);
+    // Loads the customer of the code into the name box and the block;
+    // nothing changes when it could not be read or is no longer stored.
+    CustomerLookup load(CustomerCode code);
     // 顧客 (or 顧客50 by kana): the customer picked is loaded; the focus on
     // the name box. True when a customer was loaded.
     bool lookUp(bool byKana);
@@ -84,6 +105,9 @@ public:
     bool holds(std::optional<CustomerCode> code, const QString& name) const;
 
 private:
+    // Looks up the customer of the name (as nameLeft does once the box's
+    // own checks passed); `after`: what a failure tells besides.
+    CustomerLookup lookUpName(const QString& name, const QString& after);
     void loaded(const CustomerRecord& c);
     // Tells that the customer of the name (a code past 最大コード) cannot be
     // the document's (DocumentCustomerCode), unless that was told since the
@@ -98,4 +122,8 @@ private:
     // The name whose customer was refused (a code past 最大コード) since the
     // name box was last entered: its refusal is told once.
     std::optional<QString> told_;
+    // The name whose customer could not be read since the name box was last
+    // entered: leaving the box also picks the list's entry of a name typed
+    // in full, which is not read again (the failure is told once).
+    std::optional<QString> unreadName_;
 };

@@ -6,10 +6,12 @@
 #include "left_box.h"
 #include "line_grid.h"
 #include "lookups.h"
+#include "messages.h"
 #include "navigation.h"
 #include "picture_button.h"
 #include "twips.h"
 #include "shared_state.h"
+#include "write_guard.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -76,6 +78,7 @@ void EntryScreen::makeCustomer(TextBox* codeBox, ComboBox* nameBox, int nameChar
         clearCustomer();
         recalcTotals();
     };
+    hooks.unread = [this] { block_->customerUnread(); };
     hooks.typedNameIsCurrent = typedNameIsCurrent;
     customer_.emplace(codeBox, nameBox, nameChars, std::move(hooks));
 }
@@ -216,6 +219,8 @@ std::vector<FunctionKey> EntryScreen::withEntryKeys(std::vector<FunctionKey> own
 
 void EntryScreen::showNextNumber(const QString& number)
 {
+    // The lists read again: what could not be read is told once.
+    ReadStep clearing;
     clearDocument();
     txt伝票番号->setText(number);
     heldNumber_ = number;
@@ -224,6 +229,8 @@ void EntryScreen::showNextNumber(const QString& number)
 
 void EntryScreen::clearToNew()
 {
+    // The lists and the number: what could not be read is told once.
+    ReadStep clearing;
     clearDocument();
     setNewNumber();
     txt伝票番号->setFocus();
@@ -245,7 +252,29 @@ bool EntryScreen::escapeKey(std::initializer_list<const DateBox*> calendars)
 
 void EntryScreen::loadCustomer(CustomerCode code)
 {
-    if (customer_->load(code)) dirty_ = true;
+    if (customer_->load(code) == CustomerLookup::Loaded) dirty_ = true;
+}
+
+bool EntryScreen::customerReadForSave(const QString& saving)
+{
+    if (!block_->unread()) return true;
+    // The box that follows is over the screen, not over the save panel.
+    hideSavePanel();
+    switch (customer_->readAgain(saving)) {
+    case CustomerLookup::NotStored:
+        // A new customer: the block is what the operator gave.
+        return true;
+    case CustomerLookup::Loaded:
+        // The block changed under the operator's eyes: it is checked first.
+        ShowMsg読込直し(QStringLiteral("顧客マスタ"), saving);
+        focusBox(cmb顧客名);
+        return false;
+    case CustomerLookup::ReadFailed:
+        // Told, with the document kept.
+        focusBox(cmb顧客名);
+        return false;
+    }
+    return false;
 }
 
 void EntryScreen::lookUpCustomer(bool byKana)

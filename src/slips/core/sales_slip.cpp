@@ -164,7 +164,8 @@ SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std
 {
     if (company.g自社顧客登録 && !closingDayChangeConfirmed) {
         const auto existing = FindDocumentCustomer(db, slip.顧客名, slip.顧客コード, slip.customerHeld);
-        if (existing && ClosingDayChangeTouchesLedger(db, *existing, slip.締日))
+        // A closing day the registration leaves as stored changes nothing.
+        if (existing && (slip.registers & CustomerField::締日) && ClosingDayChangeTouchesLedger(db, *existing, slip.締日))
             return SlipRefusal::ClosingDayChangeUnconfirmed;
     }
     if (const SlipRefusal r = AutoEntry顧客マスタ(db, company, slip); r != SlipRefusal::None) return r;
@@ -282,7 +283,8 @@ SlipRefusal AutoEntry顧客マスタ(Db& db, const CompanySettings& company, 売
         return SlipRefusal::None;
     }
     const CustomerRecord c = CustomerOfDocument(slip);
-    const CustomerRegistration r = RegisterCustomer(db, company, c, CustomerField::売上伝票, slip.顧客コード, slip.customerHeld);
+    const CustomerRegistration r = RegisterCustomer(db, company, c, CustomerField::売上伝票, slip.顧客コード, slip.customerHeld,
+                                                    slip.registers);
     if (r.outcome == CustomerRegistrationOutcome::NoCodeLeft) return SlipRefusal::NoCustomerCodeLeft;
     slip.顧客コード = r.code;
     return r.outcome == CustomerRegistrationOutcome::LongCode ? SlipRefusal::LongCustomerCode : SlipRefusal::None;

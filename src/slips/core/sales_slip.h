@@ -134,8 +134,9 @@ SlipField PrintCheck(const 売上伝票& slip);
 // product_table.h).
 // The customer: with registration on, the customer of the slip's name (the
 // one whose code the slip carries when several share the name, else the
-// first) is overwritten with the slip's customer block, or a new customer is
-// added under the highest code plus one. A customer the slip holds
+// first) is overwritten with the slip's customer block (the fields of its
+// registers: what the screen read or the operator gave), or a new customer
+// is added under the highest code plus one. A customer the slip holds
 // (customerHeld) and that is still stored is the slip's whatever its name:
 // it gets the block but keeps its stored name. With registration off the
 // customer is found the same way and nothing is written. The slip's
@@ -169,7 +170,8 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number);
 // after the registration (outside 1 to 30: the month's end); each period
 // touched is computed once over its own bounds.
 // When the registration would change the billing periods of a customer who
-// has ledger rows and closingDayChangeConfirmed is false, nothing is written
+// has ledger rows (its 締日 among the slip's registers) and
+// closingDayChangeConfirmed is false, nothing is written
 // and ClosingDayChangeUnconfirmed comes back; called again with true, the
 // save also computes every period-tax row of that customer again under the
 // new closing day. A line, a sum or the payment beyond its limit

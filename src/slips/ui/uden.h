@@ -85,6 +85,12 @@ private:
     void AddCmd顧客名();
     void Read担当();
     void Read敬称();
+    // Whether the slip on the screen may give way to another (read or
+    // cleared): nothing was typed since it was cleared or read, or the
+    // operator answers Yes to the usual question (No preselected).
+    bool mayReplaceSlip();
+    // Enter or Down in the number box: an empty box takes the next free
+    // number, another text is read (after mayReplaceSlip).
     void numberKey();
     void closingDayChanged();
     void dateChanged();

@@ -17,6 +17,7 @@
 #include "shared_state.h"
 #include "slip_print.h"
 #include "twips.h"
+#include "write_guard.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -100,6 +101,8 @@ void SalesSlipScreen::onLoad()
     setWindowTitle(screenCaption(QStringLiteral("売上伝票  ")));
     // A slip handed over by another screen is read at the activation.
     if (G.gOpen売伝番号.isEmpty() && !G.g見積転記Flag) {
+        // The lists and the number: what could not be read is told once.
+        ReadStep opening;
         Clear売上伝票(true);
         setNewNumber();
     }
@@ -107,6 +110,7 @@ void SalesSlipScreen::onLoad()
 
 void SalesSlipScreen::onActivate()
 {
+    ReadStep reading;
     // An estimate transfer first; a slip handed over too is read over it.
     if (G.g見積転記Flag) Read見積転記();
     if (!G.gOpen売伝番号.isEmpty()) {
@@ -157,6 +161,10 @@ std::optional<売上伝票> SalesSlipScreen::checkedSlip()
 {
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return std::nullopt;
+    if (!customerReadForSave(QStringLiteral("売上伝票"))) {
+        hideSavePanel();
+        return std::nullopt;
+    }
     std::optional<売上伝票> slip = gatherSlip();
     if (!slip) {
         hideSavePanel();

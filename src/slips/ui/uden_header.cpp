@@ -11,8 +11,10 @@
 #include "code_helpers.h"
 #include "counters.h"
 #include "customer.h"
+#include "customer_table.h"
 #include "customers.h"
 #include "inputs.h"
+#include "messages.h"
 #include "shared_state.h"
 #include "uden_tables.h"
 #include "write_guard.h"
@@ -102,15 +104,28 @@ void SalesSlipScreen::setNewNumber()
     heldNumber_ = txt伝票番号->text();
 }
 
+bool SalesSlipScreen::mayReplaceSlip()
+{
+    return !dirty_ || ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString());
+}
+
 void SalesSlipScreen::numberKey()
 {
-    if (txt伝票番号->text().trimmed().isEmpty()) setNewNumber();
-    else Read売上伝票();
+    if (txt伝票番号->text().trimmed().isEmpty()) {
+        setNewNumber();
+    } else if (!mayReplaceSlip()) {
+        // Kept: a command on another number than the slip's reads it first (numberIsHeld).
+        txt伝票番号->setFocus();
+        return;
+    } else {
+        Read売上伝票();
+    }
     txt日付->setFocus();
 }
 
 void SalesSlipScreen::stepTo(qlonglong number)
 {
+    if (!mayReplaceSlip()) return;
     txt伝票番号->setText(QString::number(number));
     Read売上伝票();
     txt日付->setFocus();
@@ -164,6 +179,7 @@ void SalesSlipScreen::placePostal(const QString& code, const QString& address)
     // What a lookup brings in holds to the boxes' limits as typing does.
     txt郵便番号->setText(code.left(txt郵便番号->maxChars()));
     txt住所1->setText(address.left(txt住所1->maxChars()));
+    block_->typedByOperator(CustomerField::郵便番号 | CustomerField::住所1);
     dirty_ = true;
 }
 
@@ -219,6 +235,7 @@ void SalesSlipScreen::showSlip(const 売上伝票& s)
     RunWrite(QStringLiteral("売上伝票の明細"), [&] { Write伝票明細(s.明細); });
     Grid明細->refresh();
     showTotals(s);
+    block_->shownFromDocument();
     if (s.顧客コード) customer_->hold(*s.顧客コード, s.顧客名);
 }
 

@@ -50,6 +50,7 @@ void SalesSlipScreen::Read見積転記()
     cmb税処理->setText(s.税処理, false);
     cmbQC->setText(s.クイック読込, false);
     txt締日->setValue(s.締日 ? std::optional<Currency>(Currency::fromInt(*s.締日)) : std::nullopt);
+    block_->shownFromDocument();
     // The customer the block came from stays while its name does.
     if (s.顧客コード) customer_->hold(*s.顧客コード, s.顧客名);
     recalcTotals();
