@@ -2,10 +2,13 @@
 // WITHOUT ROWID, in two layouts of the same rows: its key declared first
 // (SQLite 3.40's checks read every column of it and find nothing), and its
 // three NOT NULL columns declared before the key (SQLite 3.40's checks read
-// those as NULL in every row: three million lines that tell nothing).
+// those as NULL in every row: three million lines that tell nothing); for
+// the copy-in also the second with an index of its own beside the key.
 //   BM_OperatorTableCopyIn  the whole copy-in of a copy of the book on
 //                           another folder (copied, checked, synced and put
-//                           in the book's place);
+//                           in the book's place), and the longest time
+//                           the check's bar stood at one share of a
+//                           thousand;
 //   BM_OperatorTableCheck   the checks alone on that copy: 0 SQLite's quick
 //                           check, 1 SQLite's full integrity check, 2 the
 //                           check of an own copy (the passes through a
@@ -46,8 +49,14 @@ const char* const kLayouts[] = {
          PRIMARY KEY ("商品")) WITHOUT ROWID;
        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < %1)
        INSERT INTO "外在庫" SELECT '商品' || "i", "i" * 10, '倉庫' || ("i" % 100), "i" FROM "n";)",
+    // The same with an index of its own beside the key, which SQLite's check of the table reads.
+    R"(CREATE TABLE "外在庫" ("名称" TEXT NOT NULL, "数量" INTEGER NOT NULL, "倉庫" TEXT NOT NULL, "商品" INTEGER,
+         PRIMARY KEY ("商品")) WITHOUT ROWID;
+       WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < %1)
+       INSERT INTO "外在庫" SELECT '商品' || "i", "i" * 10, '倉庫' || ("i" % 100), "i" FROM "n";
+       CREATE INDEX "外在庫_倉庫" ON "外在庫" ("倉庫");)",
 };
-const char* const kLayoutNames[] = {"key first", "key last"};
+const char* const kLayoutNames[] = {"key first", "key last", "key last, an index beside"};
 
 struct Book {
     QTemporaryDir dir;
@@ -102,10 +111,22 @@ void BM_OperatorTableCopyIn(benchmark::State& state)
 {
     const int layout = int(state.range(0));
     Book& b = book(layout);
-    BackupCallbacks cb;
-    cb.ask = [](BackupAsk&) { return true; };
     for (auto _ : state) {
         QElapsedTimer t;
+        // The longest the check's bar stood at one share (of a thousand).
+        qint64 share = -1, since = 0, longest = 0;
+        BackupCallbacks cb;
+        cb.ask = [](BackupAsk&) { return true; };
+        cb.progress = [&](const BackupProgress& p) {
+            if (!p.stage.contains(QStringLiteral("検査中")) || p.total <= 0) return true;
+            const qint64 now = t.nsecsElapsed(), at = p.done * 1000 / p.total;
+            if (at != share) {
+                if (share >= 0) longest = std::max(longest, now - since);
+                share = at;
+                since = now;
+            }
+            return true;
+        };
         t.start();
         const BackupResult r = ReadDataFileFromHdd(b.source, DbKind::Data, b.dataFile, cb);
         if (!r.done()) {
@@ -113,9 +134,11 @@ void BM_OperatorTableCopyIn(benchmark::State& state)
             return;
         }
         note("copy-in", layout, t.nsecsElapsed() / 1e9);
+        note("copy-in, the longest stand of the bar", layout, longest / 1e9);
+        state.counters["bar_stands_s"] = longest / 1e9;
     }
 }
-BENCHMARK(BM_OperatorTableCopyIn)->ArgName("layout")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OperatorTableCopyIn)->ArgName("layout")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_OperatorTableCheck(benchmark::State& state)
 {

@@ -1274,6 +1274,7 @@ public:
         found_ = std::make_unique<Collector>(limit_, plan_);
         for (const OtherToolUse& p : plan_.other.uses) found_->usesOtherTool(p);
         for (const QString& table : plan_.byWholeCheck) wholeCheck_.insert(sqlNameKey(table));
+        if (!wholeCheck_.empty()) countWholeCheck();
         return true;
     }
 
@@ -1335,8 +1336,12 @@ public:
         Passes checks;
         for (size_t k : handedOver_) {
             const QString& table = plan_.tables[k].name;
-            if (readAsNumber(table)) wholeCheck_.insert(sqlNameKey(table));
-            else checks.push_back(sqliteTableCheck(table));
+            if (readAsNumber(table)) {
+                wholeCheck_.insert(sqlNameKey(table));
+                countWholeCheck();
+            } else {
+                checks.push_back(sqliteTableCheck(table));
+            }
         }
         run(checks);
     }
@@ -1347,7 +1352,7 @@ public:
     {
         Passes reads;
         for (const QString& key : rowsLeft_) reads.push_back(readRows(key));
-        run(reads);
+        run(reads, true);
     }
 
     // SQLite's check of the whole file for the tables no check of a table
@@ -1356,11 +1361,10 @@ public:
     void checkTablesInTheWholeFile()
     {
         if (wholeCheck_.empty() || found_->enough()) return;
-        qint64 units = plan_.pages, steps = 0;
-        for (const auto& [key, size] : plan_.sizes) {
-            units += size.fullUnits();
-            steps += size.fullSteps();
-        }
+        countWholeCheck();
+        const qint64 units = wholeCheckUnits();
+        qint64 steps = 0;
+        for (const auto& [key, size] : plan_.sizes) steps += size.fullSteps();
         run({{units, [this, steps, units](Db& db, PassContext& context) {
                   context.atFirstReport = plan_.pages;
                   context.unitsPerStep = steps > 0 ? double(units - plan_.pages) / double(steps) : 0;
@@ -1371,7 +1375,8 @@ public:
                       for (const QString& key : wholeCheck_)
                           found_->notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(plan_.tableByKey.at(key)), lackedDefinitionOf(e.reason())));
                   }
-              }}});
+              }}},
+            true);
     }
 
     // The entries each index of the passes should hold, from its table's
@@ -1393,12 +1398,30 @@ public:
     FileFindings findings() { return found_ ? found_->take() : FileFindings(); }
 
 private:
-    // Runs passes side by side, their units added to the check's total.
-    void run(const Passes& passes)
+    // Runs passes side by side, their units added to the check's total
+    // unless counted there already.
+    void run(const Passes& passes, bool counted = false)
     {
         if (passes.empty()) return;
-        for (const auto& p : passes) progress_->total += p.first;
+        if (!counted)
+            for (const auto& p : passes) progress_->total += p.first;
         runPasses(path_, kind_, plan_, passes, stop_, &progress_->done);
+    }
+
+    // The units of SQLite's check of the whole file: every page, then every
+    // row and index entry.
+    qint64 wholeCheckUnits() const
+    {
+        qint64 units = plan_.pages;
+        for (const auto& [key, size] : plan_.sizes) units += size.fullUnits();
+        return units;
+    }
+    // The check of the whole file counted in the check's total as soon as it
+    // is known to come (a table's check that reached its limit does so at
+    // its first rows), so that the bar goes on moving through it.
+    void countWholeCheck()
+    {
+        if (!wholeCheckCounted_.exchange(true)) progress_->total += wholeCheckUnits();
     }
 
     // SQLite's quick check: every page (one step of its program), then every
@@ -1421,7 +1444,8 @@ private:
                     const std::vector<QString> after = rowsReadAfter(db, plan_, checked.leftAt);
                     const std::lock_guard<std::mutex> lock(keeping_);
                     for (const QString& table : after)
-                        if (!plan_.readItself.count(sqlNameKey(table))) rowsLeft_.insert(sqlNameKey(table));
+                        if (!plan_.readItself.count(sqlNameKey(table)) && rowsLeft_.insert(sqlNameKey(table)).second)
+                            progress_->total += plan_.rows.at(sqlNameKey(table)).rows;
                 }};
     }
 
@@ -1445,6 +1469,7 @@ private:
                     if (checked.lines >= kTableCheckLines && checked.leftOut && !found_->enough()) {
                         const std::lock_guard<std::mutex> lock(keeping_);
                         wholeCheck_.insert(sqlNameKey(table));
+                        countWholeCheck();
                     }
                 }};
     }
@@ -1527,6 +1552,7 @@ private:
     std::set<size_t> handedOver_;  // tables of the passes (plan_.tables) handed to SQLite's check
     std::set<QString> wholeCheck_;  // tables SQLite's check of the whole file checks (name keys)
     std::set<QString> rowsLeft_;    // tables (name keys) whose rows SQLite's quick check left unread
+    std::atomic<bool> wholeCheckCounted_{false};
 };
 
 }  // namespace
