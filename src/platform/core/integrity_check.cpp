@@ -581,7 +581,10 @@ struct PlanStopped {};
 // collation or function is read by nobody (its table's other indexes are).
 // A table that carries any other index (an older program's, the operator's
 // own) is checked whole by SQLite's check of the table: a difference between
-// the passes and SQLite there may never refuse a sound file.
+// the passes and SQLite there may never refuse a sound file. The rows of a
+// WITHOUT ROWID table are read by the check itself (RowsPlan); SQLite's
+// check of such a table only reads what that does not: an index beside its
+// primary key, the order of a key not ordered by BINARY.
 Plan planOf(Db& db, DbKind kind, const std::atomic<bool>* stop)
 {
     const auto stopped = [stop] {
@@ -734,11 +737,11 @@ struct CheckLine {
     int diskCode = 0;        // SQLite's result code for a DiskError
 };
 
-// Whether a column really holds what a line of SQLite's check says of it,
-// read directly from the table (NOT INDEXED), once per line's kind, table and
-// column. SQLite 3.40's checks test a column of a WITHOUT ROWID table stored
-// after the one they read first as the type of its default, NULL when it has
-// none: "NULL value in T.C" for every row where no row holds NULL.
+// Whether a column of a table with rowids really holds what a line of
+// SQLite's check says of it, read directly from the table (NOT INDEXED),
+// once per line's kind, table and column. (The lines about a WITHOUT ROWID
+// table, whose columns SQLite 3.40's checks misread, are left to the check's
+// own reading of its rows: RowsPlan.)
 class ColumnValues {
 public:
     // kind: "NULL", "NUMERIC", "TEXT" or "non-INTEGER" and the like.
