@@ -537,7 +537,10 @@ RowsPlan rowsPlanOf(Db& db, const Plan& plan, const QString& table, bool strict,
             binary = binary && sqlNameKey(k.value(2).toString()) == QLatin1String("binary");
         }
         r.keyOrder = binary && !keys.isEmpty();
-        if (!r.keyOrder) keys.clear(), flags.clear();
+        if (!r.keyOrder) {
+            keys.clear();
+            flags.clear();
+        }
     }
     struct Read {
         QString name;
