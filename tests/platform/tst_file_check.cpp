@@ -738,6 +738,16 @@ void TestFileCheck::rowsOfWithoutRowidTablesAreReadByTheCheck_data()
         << nullBehindCoveringIndex(QStringLiteral("外表_u"), QStringLiteral(R"(CREATE INDEX "外表_u" ON "外表" ("b" COLLATE uint);)"))
         << QStringList{QStringLiteral("NULL value in 外表.b"),
                        QStringLiteral("表「外表」の索引「外表_u」は、ほかのツールの照合順序「uint」が必要なため検査できません")};
+    // SQLite's quick check is left at its first line about such a table (here
+    // at its first row); the check reads the rows of the tables after it.
+    QTest::newRow("a NULL in an estimate, whose rows SQLite's quick check reads after a WITHOUT ROWID table's it leaves")
+        << both([](const QString& dataFile) { addTableOfFalseNulls(dataFile, QStringLiteral("a"), 30); },
+                [](const QString& dataFile) {
+                    writeNullBehindNotNull(dataFile, QStringLiteral("見積書"), QStringLiteral(R"("メモ" INTEGER NOT NULL DEFAULT 0)"),
+                                           QStringLiteral(R"(INSERT INTO "見積書" ("伝票番号", "伝票区分", "日付", "行番号", "商品名", "メモ")
+                                                             VALUES (1, 1, '2026/01/05', 1, '品', NULL))"));
+                })
+        << QStringList{QStringLiteral("NULL value in 見積書.メモ")};
     // The order of the rows of a table that has no index beside its key.
     QTest::newRow("rows in the order of another key than the table's")
         << Spoil([](const QString& dataFile) {
