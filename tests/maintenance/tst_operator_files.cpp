@@ -91,7 +91,9 @@ class TestOperatorFiles : public QObject {
 
 private slots:
     void filesOfTheOperatorsOwnGoThroughEveryRun_data() { addOperatorIndexRows<Spoil>(); }
-    void filesOfTheOperatorsOwnGoThroughEveryRun();
+    void filesOfTheOperatorsOwnGoThroughEveryRun() { goesThroughEveryRun(true); }
+    void damageSQLiteMissesIsRefusedByEveryRun_data();
+    void damageSQLiteMissesIsRefusedByEveryRun() { goesThroughEveryRun(false); }
     void indexNeedingAnotherToolIsAskedAboutByEveryRun_data();
     void indexNeedingAnotherToolIsAskedAboutByEveryRun();
     void saveKeptFromByAnotherToolsPartIsToldInJapanese_data();
@@ -99,15 +101,34 @@ private slots:
     void fileOfAThousandCollationsIsAskedAboutInAScreenful();
     void fileInUtf16IsNeverReadIn();
     void fileCutShortWhileCopiedOutIsTold();
+
+private:
+    // A copy-in of the file that add makes, a backup, the restore of that
+    // backup and a copy-out: a sound file goes through, one with the fault
+    // named is refused by each. sqliteSees: SQLite's own check finds that
+    // fault (else it finds nothing but NULL values that are not there).
+    void goesThroughEveryRun(bool sqliteSees);
 };
 
-void TestOperatorFiles::filesOfTheOperatorsOwnGoThroughEveryRun()
+// Damage that SQLite 3.40's checks do not see in a WITHOUT ROWID table
+// keyed by its last column, which they read as the defaults of its other columns.
+void TestOperatorFiles::damageSQLiteMissesIsRefusedByEveryRun_data()
+{
+    QTest::addColumn<Spoil>("add");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a NULL in a NOT NULL column with a default before the key")
+        << Spoil([](const QString& dataFile) { addTableWithDefaultBeforeItsKey(dataFile, true); }) << QStringLiteral("NULL value in 担当.名前");
+    QTest::newRow("a text in an INTEGER column of a STRICT table")
+        << Spoil([](const QString& dataFile) { addStrictTableKeyedLast(dataFile, true); }) << QStringLiteral("non-INTEGER value in 単価表.単価");
+}
+
+void TestOperatorFiles::goesThroughEveryRun(bool sqliteSees)
 {
     QFETCH(Spoil, add);
     QFETCH(QString, named);
     DataFolderFixture fx;
     const QString source = changedByAnotherTool(fx, add);
-    QCOMPARE(soundButForNullsNotThere(source), named.isEmpty());
+    QCOMPARE(soundButForNullsNotThere(source), !sqliteSees || named.isEmpty());
     fillText(G.gDataFile, 10, 500000);
     const QByteArray before = bytesOf(G.gDataFile);
 

@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <mutex>
 #include <set>
+#include <sqlite3.h>
 
 namespace {
 
@@ -291,6 +293,11 @@ private slots:
     void noLimitOfSQLitesHidesAFinding();
     void whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data();
     void whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs();
+    void rowsOfWithoutRowidTablesAreReadByTheCheck_data();
+    void rowsOfWithoutRowidTablesAreReadByTheCheck();
+    void linesAreMatchedWithWholeNames_data();
+    void linesAreMatchedWithWholeNames();
+    void readsOfATablesRowsScanItsOwnBTree();
 };
 
 void TestFileCheck::definitionsAreComparedAsSQLiteReadsThem_data()
@@ -682,6 +689,220 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs()
     QFETCH(Spoil, spoil);
     QFETCH(QStringList, found);
     compareFindings(spoil, found);
+}
+
+// A table of the operator's own kept WITHOUT ROWID, its key first, with an
+// index of its NOT NULL column made by indexSql (as another tool writes
+// it): a NULL written into that column behind SQLite's back and behind the
+// index, which still holds the value the row had (and covers every column
+// SQLite's NOT NULL check of the table reads).
+Spoil nullBehindCoveringIndex(const QString& index, const QString& indexSql)
+{
+    return [=](const QString& dataFile) {
+        const QString table = QStringLiteral("外表");
+        runAsAnotherTool(dataFile, QStringLiteral(R"(
+            CREATE TABLE "外表" ("k" INTEGER PRIMARY KEY, "b" TEXT NOT NULL, "c" TEXT) WITHOUT ROWID;
+            WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 30) INSERT INTO "外表" SELECT "i", 'b' || "i", 'c' FROM "n";)")
+                                       + indexSql);
+        const QString made = schemaStatement(dataFile, DbKind::Data, table);
+        rewriteSchemaStatement(dataFile, DbKind::Data, table, QString(made).replace(QStringLiteral(" NOT NULL"), QString()));
+        changeRowsBehindIndex(dataFile, DbKind::Data, index, QStringLiteral(R"(UPDATE "外表" SET "b" = NULL WHERE "k" = 2)"));
+        rewriteSchemaStatement(dataFile, DbKind::Data, table, made);
+    };
+}
+
+// SQLite 3.40's checks misread the columns of a WITHOUT ROWID table stored
+// after the one they read first (the last declared): they take each for its
+// default, NULL without one. The check reads every NOT NULL column and every
+// column of a STRICT table itself, from the table's own rows (never an index
+// that covers the columns), and finds what SQLite does not see; a sound file
+// is taken.
+void TestFileCheck::rowsOfWithoutRowidTablesAreReadByTheCheck_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("a NOT NULL column with a default before the key")
+        << Spoil([](const QString& dataFile) { addTableWithDefaultBeforeItsKey(dataFile, false); }) << QStringList();
+    QTest::newRow("a NULL in a NOT NULL column with a default before the key, which SQLite reads as its default")
+        << Spoil([](const QString& dataFile) { addTableWithDefaultBeforeItsKey(dataFile, true); }) << QStringList{QStringLiteral("NULL value in 担当.名前")};
+    QTest::newRow("a STRICT table keyed by its last column")
+        << Spoil([](const QString& dataFile) { addStrictTableKeyedLast(dataFile, false); }) << QStringList();
+    QTest::newRow("a text in an INTEGER column of a STRICT table keyed by its last column, which SQLite reads as NULL")
+        << Spoil([](const QString& dataFile) { addStrictTableKeyedLast(dataFile, true); })
+        << QStringList{QStringLiteral("non-INTEGER value in 単価表.単価")};
+    QTest::newRow("a NULL behind an index of the column")
+        << nullBehindCoveringIndex(QStringLiteral("外表_b"), QStringLiteral(R"(CREATE INDEX "外表_b" ON "外表" ("b");)"))
+        << QStringList{QStringLiteral("NULL value in 外表.b"), QStringLiteral("索引「外表_b」が表「外表」の行と一致しません")};
+    QTest::newRow("a NULL behind an index of the column of another tool's collation")
+        << nullBehindCoveringIndex(QStringLiteral("外表_u"), QStringLiteral(R"(CREATE INDEX "外表_u" ON "外表" ("b" COLLATE uint);)"))
+        << QStringList{QStringLiteral("NULL value in 外表.b"),
+                       QStringLiteral("表「外表」の索引「外表_u」は、ほかのツールの照合順序「uint」が必要なため検査できません")};
+    // SQLite's quick check is left at its first line about such a table (here
+    // at its first row); the check reads the rows of the tables after it.
+    QTest::newRow("a NULL in an estimate, whose rows SQLite's quick check reads after a WITHOUT ROWID table's it leaves")
+        << both([](const QString& dataFile) { addTableOfFalseNulls(dataFile, QStringLiteral("a"), 30); },
+                [](const QString& dataFile) {
+                    writeNullBehindNotNull(dataFile, QStringLiteral("見積書"), QStringLiteral(R"("メモ" INTEGER NOT NULL DEFAULT 0)"),
+                                           QStringLiteral(R"(INSERT INTO "見積書" ("伝票番号", "伝票区分", "日付", "行番号", "商品名", "メモ")
+                                                             VALUES (1, 1, '2026/01/05', 1, '品', NULL))"));
+                })
+        << QStringList{QStringLiteral("NULL value in 見積書.メモ")};
+    // The order of the rows of a table that has no index beside its key.
+    QTest::newRow("rows in the order of another key than the table's")
+        << Spoil([](const QString& dataFile) {
+               runAsAnotherTool(dataFile, QStringLiteral(R"(
+                   CREATE TABLE "順" ("k" INTEGER, "v" TEXT NOT NULL, PRIMARY KEY ("k" DESC)) WITHOUT ROWID;
+                   WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 30) INSERT INTO "順" SELECT "i", 'v' FROM "n";)"));
+               rewrite(QStringLiteral("順"), QStringLiteral(R"(PRIMARY KEY ("k" DESC))"), QStringLiteral(R"(PRIMARY KEY ("k"))"))(dataFile);
+           })
+        << QStringList{QStringLiteral("row not in PRIMARY KEY order for 順")};
+}
+
+void TestFileCheck::rowsOfWithoutRowidTablesAreReadByTheCheck()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(QStringList, found);
+    compareFindings(spoil, found);
+}
+
+// Names that are not words: a line of SQLite's is matched against every
+// table, index and column of the file, a name taken whole whatever it holds
+// (a dot, a line break); a line that fits none, or more than one but for
+// each of them a NULL that is not there, stands as damage.
+void TestFileCheck::linesAreMatchedWithWholeNames_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("a NULL in a's column b.c beside a WITHOUT ROWID table a.b whose NULL values in c are not there")
+        << Spoil([](const QString& dataFile) { addTablesWhoseColumnsReadAlike(dataFile, true); }) << QStringList{QStringLiteral("NULL value in a.b.c")};
+    QTest::newRow("a WITHOUT ROWID table a.b whose NULL values in c are not there beside a's column b.c")
+        << Spoil([](const QString& dataFile) { addTablesWhoseColumnsReadAlike(dataFile, false); }) << QStringList();
+    QTest::newRow("a WITHOUT ROWID table named over two lines, its NULL values not there")
+        << Spoil([](const QString& dataFile) { addTableNamedOverTwoLines(dataFile, false); }) << QStringList();
+    QTest::newRow("a NULL in a WITHOUT ROWID table named over two lines")
+        << Spoil([](const QString& dataFile) { addTableNamedOverTwoLines(dataFile, true); }) << QStringList{QStringLiteral("NULL value in 在庫\n一覧.数量")};
+    QTest::newRow("a stale index named over two lines on a table named with digits")
+        << Spoil(addStaleIndexNamedOverTwoLines) << QStringList{QStringLiteral("索引「1月の\n金額」が表「1月」の行と一致しません")};
+}
+
+void TestFileCheck::linesAreMatchedWithWholeNames()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(QStringList, found);
+    compareFindings(spoil, found);
+}
+
+namespace {
+
+// Every statement prepared on every connection while the check runs.
+struct Traced {
+    std::mutex mutex;
+    QStringList statements;
+};
+Traced& traced()
+{
+    static Traced t;
+    return t;
+}
+
+int traceStatement(unsigned, void*, void*, void* sql)
+{
+    const std::lock_guard<std::mutex> lock(traced().mutex);
+    traced().statements << QString::fromUtf8(static_cast<const char*>(sql));
+    return 0;
+}
+
+int traceConnection(sqlite3* h, char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    return SQLITE_OK;
+}
+
+void noFunction(sqlite3_context*, int, sqlite3_value**) {}
+void noFinal(sqlite3_context*) {}
+
+// SQLite's plan of sql on the file at path, line by line ("SCAN t USING
+// COVERING INDEX i"); the functions of the check's passes given as they are
+// named, for the plan.
+QStringList planOf(const QString& path, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    QStringList plan;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* aggregate : {"ozk_row_faults", "ozk_entries", "ozk_index_walk"})
+            sqlite3_create_function_v2(h, aggregate, -1, SQLITE_UTF8, nullptr, nullptr, noFunction, noFinal, nullptr);
+        sqlite3_create_function_v2(h, "ozk_numeric_text", 1, SQLITE_UTF8, nullptr, noFunction, nullptr, nullptr, nullptr);
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW) plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+        else plan << QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(h);
+    return plan;
+}
+
+}  // namespace
+
+// Every read of the check meant to be of a table's own rows ("NOT INDEXED",
+// or by the index that is a WITHOUT ROWID table's primary key) is, by
+// SQLite's plan, a scan of the table itself, never of an index that covers
+// the columns it reads; a read of an index is one of that index. The file
+// holds WITHOUT ROWID tables with such indexes, one whose NULL values in
+// SQLite's check are not there, and a real NULL in a table with rowids.
+void TestFileCheck::readsOfATablesRowsScanItsOwnBTree()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("OzkData1.mdb"));
+    makeBook(path);
+    addTableOfFalseNulls(path, QStringLiteral("在庫"), 30);
+    runAsAnotherTool(path, QStringLiteral(R"(CREATE INDEX "在庫_数量" ON "在庫" ("数量");)"));
+    nullBehindCoveringIndex(QStringLiteral("外表_u"), QStringLiteral(R"(CREATE INDEX "外表_u" ON "外表" ("b" COLLATE uint);)"))(path);
+    writeNullProductFlag(path);
+    runAsAnotherTool(path, QStringLiteral(R"(CREATE INDEX "商品マスタ_非課税" ON "商品マスタ" ("非課税", "code");)"));
+
+    traced().statements.clear();
+    QCOMPARE(sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceConnection)), SQLITE_OK);
+    FileFindings found;
+    try {
+        found = integrityFindings(path, DbKind::Data, CheckReading::OwnFile);
+    } catch (...) {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(traceConnection));
+        throw;
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(traceConnection));
+    static const QRegularExpression tableRead(QStringLiteral(R"(FROM ("(?:[^"]|"")+") (NOT INDEXED|INDEXED BY ("(?:[^"]|"")+")))"));
+    const auto unquoted = [](const QString& name) { return name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\"")); };
+    std::set<QString> ownRowsRead;
+    int reads = 0;
+    Db db = Db::openReadOnly(path, DbKind::Data);
+    for (const QString& sql : std::set<QString>(traced().statements.begin(), traced().statements.end())) {
+        const QRegularExpressionMatch m = tableRead.match(sql);
+        if (!m.hasMatch()) continue;
+        ++reads;
+        const QString table = unquoted(m.captured(1));
+        const QString index = m.capturedLength(3) ? unquoted(m.captured(3)) : QString();
+        const bool ownRows = index.isEmpty()
+                             || db.scalar(QStringLiteral("SELECT origin = 'pk' FROM pragma_index_list(?) WHERE name = ?"), {table, index}).toBool();
+        const QStringList plan = planOf(path, sql);
+        const QString why = QStringLiteral("%1\n%2").arg(sql, plan.join(u'\n'));
+        if (ownRows) {
+            ownRowsRead.insert(table);
+            QVERIFY2(plan == QStringList{QStringLiteral("SCAN ") + table}, qPrintable(why));
+        } else {
+            QVERIFY2(plan.size() == 1 && plan[0].startsWith(QStringLiteral("SCAN %1 USING ").arg(table)) && plan[0].endsWith(QStringLiteral("INDEX ") + index),
+                     qPrintable(why));
+        }
+    }
+    QVERIFY(reads > 0);
+    // Every WITHOUT ROWID table's rows are read by the check itself.
+    for (const char* table : {"在庫", "外表", "ChangeCounter", "ChangeCounterHold", "外の表"})
+        QVERIFY2(ownRowsRead.count(QString::fromUtf8(table)), table);
+    const QStringList words = wordsOf(found);
+    QVERIFY2(words.contains(QStringLiteral("NULL value in 外表.b")) && words.contains(QStringLiteral("NULL value in 商品マスタ.非課税")),
+             qPrintable(words.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestFileCheck)

@@ -206,6 +206,90 @@ inline void writeNullProductFlag(const QString& dataFile)
                            QStringLiteral(R"(INSERT INTO "商品マスタ" ("code", "名称", "非課税") VALUES (880001, '課税不明', NULL))"));
 }
 
+// A table of the operator's own keyed WITHOUT ROWID by its last column, its
+// NOT NULL column with a default before the key: SQLite 3.40's checks read
+// that column as its default in every row, and see no NULL in it. With
+// spoiled, a NULL written into it behind SQLite's back.
+inline void addTableWithDefaultBeforeItsKey(const QString& dataFile, bool spoiled)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "担当" ("名前" TEXT NOT NULL DEFAULT '未定', "id" INTEGER PRIMARY KEY) WITHOUT ROWID;
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 30) INSERT INTO "担当" SELECT '担当' || "i", "i" FROM "n";)"));
+    if (spoiled)
+        writeNullBehindNotNull(dataFile, QStringLiteral("担当"), QStringLiteral(R"("名前" TEXT NOT NULL DEFAULT '未定')"),
+                               QStringLiteral(R"(UPDATE "担当" SET "名前" = NULL WHERE "id" = 20)"));
+}
+
+// A STRICT table of the operator's own keyed WITHOUT ROWID by its last
+// column: SQLite 3.40's checks read its other columns as NULL in every row
+// (and find a NULL in its NOT NULL column where there is none). With
+// spoiled, a text written into its INTEGER column behind SQLite's back.
+inline void addStrictTableKeyedLast(const QString& dataFile, bool spoiled)
+{
+    const QString table = QStringLiteral("単価表");
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "単価表" ("単価" INTEGER, "数量" INTEGER NOT NULL, "品番" TEXT PRIMARY KEY) STRICT, WITHOUT ROWID;
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 30)
+        INSERT INTO "単価表" SELECT "i" * 100, "i", 'P' || "i" FROM "n";)"));
+    if (!spoiled) return;
+    const QString made = schemaStatement(dataFile, DbKind::Data, table);
+    QVERIFY2(made.contains(QStringLiteral(") STRICT, WITHOUT ROWID")), qPrintable(made));
+    rewriteSchemaStatement(dataFile, DbKind::Data, table, QString(made).replace(QStringLiteral(") STRICT, WITHOUT ROWID"), QStringLiteral(") WITHOUT ROWID")));
+    {
+        Db db = Db::openAsIs(dataFile, DbKind::Data);
+        db.exec(QStringLiteral(R"(UPDATE "単価表" SET "単価" = '百円' WHERE "品番" = 'P7')"));
+    }
+    rewriteSchemaStatement(dataFile, DbKind::Data, table, made);
+}
+
+// A table "a" with a NOT NULL column "b.c" beside a table "a.b" kept WITHOUT
+// ROWID and keyed by its last column, with a NOT NULL column "c": SQLite
+// 3.40's checks find a NULL in a.b's "c" in every row where there is none,
+// and each of its lines "NULL value in a.b.c" fits both tables. With
+// spoiled, a NULL written into a's "b.c" behind SQLite's back.
+inline void addTablesWhoseColumnsReadAlike(const QString& dataFile, bool spoiled)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "a" ("b.c" TEXT NOT NULL, "d" INTEGER);
+        CREATE TABLE "a.b" ("c" TEXT NOT NULL, "k" INTEGER PRIMARY KEY) WITHOUT ROWID;
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 30)
+        INSERT INTO "a" SELECT 'x' || "i", "i" FROM "n";
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 30)
+        INSERT INTO "a.b" SELECT 'y' || "i", "i" FROM "n";)"));
+    if (spoiled)
+        writeNullBehindNotNull(dataFile, QStringLiteral("a"), QStringLiteral(R"("b.c" TEXT NOT NULL)"), QStringLiteral(R"(UPDATE "a" SET "b.c" = NULL WHERE "d" = 5)"));
+}
+
+// A table of the operator's own kept WITHOUT ROWID and keyed by its last
+// column, named over two lines (SQLite 3.40's checks find a NULL in its NOT
+// NULL column in every row where there is none). With spoiled, a NULL
+// written into it behind SQLite's back.
+inline void addTableNamedOverTwoLines(const QString& dataFile, bool spoiled)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "在庫
+一覧" ("数量" INTEGER NOT NULL, "商品" INTEGER PRIMARY KEY) WITHOUT ROWID;
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 30) INSERT INTO "在庫
+一覧" SELECT "i" * 10, "i" FROM "n";)"));
+    if (spoiled)
+        writeNullBehindNotNull(dataFile, QStringLiteral("在庫\n一覧"), QStringLiteral(R"("数量" INTEGER NOT NULL)"),
+                               QStringLiteral("UPDATE \"在庫\n一覧\" SET \"数量\" = NULL WHERE \"商品\" = 4"));
+}
+
+// A table of the operator's own whose name SQLite reads as a number, with
+// an index of its own named over two lines whose entry of one row was left
+// as it was when the row changed.
+inline void addStaleIndexNamedOverTwoLines(const QString& dataFile)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "1月" ("日付" TEXT, "金額" INTEGER);
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 30)
+        INSERT INTO "1月" SELECT printf('2026/01/%02d', "i" % 28 + 1), "i" * 1000 FROM "n";
+        CREATE INDEX "1月の
+金額" ON "1月" ("金額");)"));
+    changeRowsBehindIndex(dataFile, DbKind::Data, QStringLiteral("1月の\n金額"), QStringLiteral(R"(UPDATE "1月" SET "金額" = 7 WHERE rowid = 3)"));
+}
+
 // What a copy-in, a backup, a restore and a copy-out make of a data file
 // with each of these indexes and tables, as rows of a data-driven test:
 // "add" adds them, "named" is what a refusal names (empty: the file is sound
@@ -230,6 +314,16 @@ inline void addOperatorIndexRows()
         << Add([](const QString& dataFile) { addTableOfFalseNulls(dataFile, QStringLiteral("在庫"), 30); }) << QString();
     QTest::newRow("a partial index holding entries its condition leaves out")
         << Add(narrowIndexBehindItsEntries) << QStringLiteral("索引「顧客マスタ_コード順」が表「顧客マスタ」の行と一致しません");
+    // Names that are not words: SQLite's lines are matched against every
+    // table, index and column, each name whole.
+    QTest::newRow("a NULL in a's column b.c beside a WITHOUT ROWID table a.b whose NULL values in c are not there")
+        << Add([](const QString& dataFile) { addTablesWhoseColumnsReadAlike(dataFile, true); }) << QStringLiteral("NULL value in a.b.c");
+    QTest::newRow("a WITHOUT ROWID table a.b whose NULL values in c are not there beside a's column b.c")
+        << Add([](const QString& dataFile) { addTablesWhoseColumnsReadAlike(dataFile, false); }) << QString();
+    QTest::newRow("a WITHOUT ROWID table named over two lines, its NULL values not there")
+        << Add([](const QString& dataFile) { addTableNamedOverTwoLines(dataFile, false); }) << QString();
+    QTest::newRow("a stale index named over two lines on a table named with digits")
+        << Add(addStaleIndexNamedOverTwoLines) << QStringLiteral("索引「1月の\n金額」が表「1月」の行と一致しません");
     // Damage behind lines of SQLite's checks that tell nothing: NULL values
     // that are not there, lines about an index that cannot be checked.
     for (const char* table : {"外在庫", "在庫", "a"})

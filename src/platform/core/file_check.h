@@ -36,24 +36,39 @@
 // the schema steps make, as they make them, whose shapes they are built for
 // and tested on. A table that carries any other index (an older program's or
 // the operator's own, of whatever shape SQLite takes), of a kind the passes
-// do not read (a WITHOUT ROWID table, a file not in UTF-8), or whose pass
-// fails for any reason but damage found (a statement that will not prepare
-// or run) is checked with all its indexes by SQLite's full check of that
-// table: a gap between the passes and SQLite may cost time, never refuse a
-// sound file. That check gives at most 100 lines: one that reaches them with
+// do not read (an index of a WITHOUT ROWID table beside its primary key, a
+// file not in UTF-8), or whose pass fails for any reason but damage found (a
+// statement that will not prepare or run) is checked with all its indexes by
+// SQLite's full check of that table: a gap between the passes and SQLite may
+// cost time, never refuse a sound file. That check gives at most 100 lines: one that reaches them with
 // a line left aside (below) is done again by SQLite's check of the whole
 // file with no practical limit, its lines about other tables left aside, and
 // so is at once a table whose name SQLite would read as a number of lines
 // ("1月"). No limit hides a finding.
 //
+// The rows of a WITHOUT ROWID table are read by the check itself, through
+// the table's own b-tree (never an index that covers the columns read): each
+// NOT NULL column, the type of each column of a STRICT table, the affinity of
+// the others' values, and the order of its primary key when that orders by
+// BINARY, as SQLite's check tests them (SQLite 3.40's checks read a column
+// stored after the last one declared as that column's default: they find a
+// NULL in every row of such a NOT NULL column without one, and miss a real
+// NULL or a value of a wrong type). SQLite's quick check is left at its
+// first such line about such a table, and the rows of the tables it reads
+// after that one are read by the check the same way.
+//
 // Every line of SQLite's checks means one thing (classifyCheckLine in
-// integrity_check.cpp): a page SQLite could not read for the disk's error
-// ends the check (DbFault::DiskError); a line about anything that needs another
-// tool's name (below) is left aside; a NULL value or a value of another type
-// than its column takes stands only when the table, read directly, holds
-// one (SQLite 3.40 finds NULL values where there are none in a NOT NULL
-// column of a WITHOUT ROWID table stored after the column its checks read
-// first); anything else is damage.
+// integrity_check.cpp), matched against every table, index and column of
+// the file, each name whole (a dot or a line break in a name splits
+// nothing; only SQLite's check of the pages gives lines under one heading):
+// a page SQLite could not read for the disk's error ends the check
+// (DbFault::DiskError); a line about anything that needs another tool's name
+// (below) is left aside; so is a NULL value or a value of another type than
+// its column takes in a WITHOUT ROWID table (the check's own reading
+// decides), and in a table with rowids where the table, read directly,
+// holds none; a line that fits no table, index or column of the file, or
+// several columns one of which holds what it says, is damage, and so is
+// anything else.
 //
 // Whatever needs a collation or a function another tool defines (the
 // sqlite3 shell's "uint", "decimal()" or REGEXP, an extension of the

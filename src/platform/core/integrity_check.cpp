@@ -7,6 +7,7 @@
 #include "sql_tokens.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
@@ -272,6 +273,86 @@ void entriesFinal(sqlite3_context* ctx)
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 
+// ---- The values of a table's rows, tested as SQLite's check tests them ----
+
+// Whether a value that is not NULL is of a type its column takes, by the
+// column's test (RowsPlan): a STRICT table's INT or INTEGER ('i'), REAL
+// ('r'), TEXT ('t'), BLOB ('b'); a column of TEXT affinity holds no number
+// ('x'); one of a numeric affinity no text that the affinity makes a number
+// ('c'); anything else ('-').
+bool takesValue(char test, sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    switch (test) {
+    case 'i': return type == SQLITE_INTEGER;
+    case 'r': return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    case 't': return type == SQLITE_TEXT;
+    case 'b': return type == SQLITE_BLOB;
+    case 'x': return type == SQLITE_TEXT || type == SQLITE_BLOB;
+    case 'c': return type != SQLITE_TEXT || sqlite3_value_numeric_type(v) == SQLITE_TEXT;
+    default: return true;
+    }
+}
+
+// ozk_row_faults(tests, keys, value…) over a table's rows in the order of
+// its b-tree: per value, the rows where it is NULL though its column is NOT
+// NULL, and those where it is of a type its column does not take; then the
+// rows whose key is not after the one before (keys: "a" or "d" per key
+// column, its values first, in the key's order; empty for none). tests: two
+// letters per value, 'n' (NOT NULL) or '-', then its column's test
+// (takesValue). Gives "nulls wrong … disorder".
+struct RowFaults {
+    std::vector<qint64> counts;
+    qint64 rows = 0;
+    qint64 disorder = 0;
+    std::vector<Kept> previous, current;
+};
+
+void rowFaultsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto** slot = static_cast<RowFaults**>(sqlite3_aggregate_context(ctx, sizeof(RowFaults*)));
+    if (!slot) return sqlite3_result_error_nomem(ctx);
+    if (!*slot) *slot = new RowFaults;
+    RowFaults& f = **slot;
+    countOne(ctx);
+    const char* tests = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view keys(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), static_cast<size_t>(sqlite3_value_bytes(argv[1])));
+    const int values = std::min(argc - 2, sqlite3_value_bytes(argv[0]) / 2);
+    f.counts.resize(2 * static_cast<size_t>(values));
+    for (int i = 0; i < values; ++i) {
+        sqlite3_value* v = argv[i + 2];
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
+            if (tests[2 * i] == 'n') ++f.counts[2 * size_t(i)];
+        } else if (!takesValue(tests[2 * i + 1], v)) {
+            ++f.counts[2 * size_t(i) + 1];
+        }
+    }
+    if (keys.empty() || int(keys.size()) > argc - 2) return;
+    f.current.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) f.current[i].keep(argv[i + 2]);
+    if (f.rows++ > 0) {
+        int order = 0;
+        for (size_t i = 0; i < keys.size() && order == 0; ++i) order = keys[i] == 'd' ? -compareKept(f.previous[i], f.current[i]) : compareKept(f.previous[i], f.current[i]);
+        if (order >= 0) ++f.disorder;
+    }
+    std::swap(f.previous, f.current);
+}
+
+void rowFaultsFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<RowFaults**>(sqlite3_aggregate_context(ctx, 0));
+    QByteArray r;
+    qint64 disorder = 0;
+    if (slot && *slot) {
+        for (qint64 n : (*slot)->counts) r += QByteArray::number(n) + ' ';
+        disorder = (*slot)->disorder;
+        delete *slot;
+        *slot = nullptr;
+    }
+    r += QByteArray::number(disorder);
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
 // ---- What the check reads --------------------------------------------------
 
 struct IndexPlan {
@@ -314,6 +395,20 @@ struct TableSize {
     qint64 fullUnits() const { return rows * (1 + qint64(indexColumns.size())); }
 };
 
+// How the check reads a table's rows itself, from the table's own b-tree
+// (never an index that covers the columns): each column SQLite's check
+// tests in its rows (NOT NULL, the type of a STRICT table's column, the
+// affinity of another's) and, for a WITHOUT ROWID table whose primary key
+// orders by BINARY, that key's order. What it finds is told in SQLite's words.
+struct RowsPlan {
+    QString table;
+    QString sql;  // empty when nothing is to be read
+    // Per value of ozk_row_faults: the words of a NULL, of a wrong type.
+    std::vector<std::pair<QString, QString>> words;
+    bool keyOrder = false;  // the first values are the primary key's, read for its order
+    qint64 rows = 0;
+};
+
 struct Plan {
     std::vector<TablePlan> tables;
     std::vector<IndexPlan> indexes;
@@ -326,6 +421,15 @@ struct Plan {
     std::map<QString, QString> tableOf;      // every index of the file by name key: its table
     std::map<QString, QString> tableByKey;   // every table of the file by name key
     std::map<QString, TableSize> sizes;      // by table name key
+    // Every column of the file by the words SQLite's lines name it with
+    // ("T.C", which more than one table and column may fit): its table and name.
+    std::multimap<QString, std::pair<QString, QString>> columnsNamed;
+    std::map<qint64, QString> tableByRoot;   // every table of the file by its root page (1: sqlite_master)
+    std::map<QString, RowsPlan> rows;        // every table by name key: how the check reads its rows itself
+    // Tables (name key) whose rows the check reads itself from the start,
+    // every WITHOUT ROWID table (SQLite 3.40's checks misread their columns):
+    // SQLite's lines of NULL values and types about them are left aside.
+    std::set<QString> readItself;
     qint64 pages = 0;
     OtherTools other;
     std::set<QString> uncheckedIndexes;          // by name key
@@ -390,6 +494,87 @@ bool planIndex(Db& db, const QString& name, const QString& sql, bool unique, boo
     return true;
 }
 
+// How SQLite's check tests the values of a column of the declared type:
+// the test of takesValue, and the words of a value the column does not take
+// ("non-INTEGER", "TEXT", "NUMERIC"). A STRICT table's column by its type
+// (ANY takes every value); another's by the affinity SQLite gives the type.
+std::pair<char, QString> columnTest(const QString& declared, bool strict)
+{
+    const QString type = sqlNameKey(declared);
+    if (strict) {
+        static const std::map<QString, char> tests = {{QStringLiteral("int"), 'i'}, {QStringLiteral("integer"), 'i'}, {QStringLiteral("real"), 'r'},
+                                                      {QStringLiteral("text"), 't'}, {QStringLiteral("blob"), 'b'}};
+        const auto t = tests.find(type);
+        if (t == tests.end()) return {'-', QString()};
+        return {t->second, QStringLiteral("non-") + type.toUpper()};
+    }
+    const auto has = [&type](const char* part) { return type.contains(QLatin1String(part)); };
+    if (has("int")) return {'c', QStringLiteral("TEXT")};
+    if (has("char") || has("clob") || has("text")) return {'x', QStringLiteral("NUMERIC")};
+    if (has("blob") || type.isEmpty()) return {'-', QString()};
+    return {'c', QStringLiteral("TEXT")};
+}
+
+// How the check reads the rows of table itself (RowsPlan), rows of them:
+// through its primary key's b-tree keyIndex (a WITHOUT ROWID table), else
+// through the table's own (NOT INDEXED); the key's order only when
+// orderable and the key orders by BINARY. A NOT NULL column that needs
+// another tool's function is not read for its NULL values.
+RowsPlan rowsPlanOf(Db& db, const Plan& plan, const QString& table, bool strict, qint64 rows, const QString& keyIndex, bool orderable)
+{
+    RowsPlan r;
+    r.table = table;
+    r.rows = rows;
+    // The key's columns first, in its order.
+    QStringList keys;
+    QString flags;
+    if (!keyIndex.isEmpty() && orderable) {
+        bool binary = true;
+        QSqlQuery k = db.exec(QStringLiteral(R"(SELECT name, "desc", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno)"), {keyIndex});
+        while (db.next(k)) {
+            keys << k.value(0).toString();
+            flags += k.value(1).toInt() ? QLatin1Char('d') : QLatin1Char('a');
+            binary = binary && sqlNameKey(k.value(2).toString()) == QLatin1String("binary");
+        }
+        r.keyOrder = binary && !keys.isEmpty();
+        if (!r.keyOrder) {
+            keys.clear();
+            flags.clear();
+        }
+    }
+    struct Read {
+        QString name;
+        QString tests;
+        std::pair<QString, QString> words;
+    };
+    std::vector<Read> reads(size_t(keys.size()));
+    QSqlQuery c = db.exec(QStringLiteral(R"(SELECT name, type, "notnull" FROM pragma_table_xinfo(?))"), {table});
+    while (db.next(c)) {
+        const QString name = c.value(0).toString();
+        const bool notNull = c.value(2).toBool() && !plan.uncheckedColumns.count(columnKey(table, name));
+        const auto [test, kind] = columnTest(c.value(1).toString(), strict);
+        const qsizetype key = keys.indexOf(name);
+        if (!notNull && test == '-' && key < 0) continue;
+        const QString in = QStringLiteral(" value in %1.%2").arg(table, name);
+        Read read{name, QString(notNull ? QLatin1Char('n') : QLatin1Char('-')) + QLatin1Char(test),
+                  {notNull ? QStringLiteral("NULL") + in : QString(), test == '-' ? QString() : kind + in}};
+        if (key >= 0) reads[size_t(key)] = read;
+        else reads.push_back(read);
+    }
+    if (reads.empty()) return r;
+    QString tests;
+    QStringList values;
+    for (const Read& read : reads) {
+        tests += read.tests;
+        values << Db::ident(read.name);
+        r.words.push_back(read.words);
+    }
+    const QString from = keyIndex.isEmpty() ? QStringLiteral("%1 NOT INDEXED").arg(Db::ident(table))
+                                            : QStringLiteral("%1 INDEXED BY %2").arg(Db::ident(table), Db::ident(keyIndex));
+    r.sql = QStringLiteral("SELECT ozk_row_faults('%1', '%2', %3) FROM %4").arg(tests, flags, values.join(QStringLiteral(", ")), from);
+    return r;
+}
+
 // The check was stopped while it planned.
 struct PlanStopped {};
 
@@ -399,7 +584,10 @@ struct PlanStopped {};
 // collation or function is read by nobody (its table's other indexes are).
 // A table that carries any other index (an older program's, the operator's
 // own) is checked whole by SQLite's check of the table: a difference between
-// the passes and SQLite there may never refuse a sound file.
+// the passes and SQLite there may never refuse a sound file. The rows of a
+// WITHOUT ROWID table are read by the check itself (RowsPlan); SQLite's
+// check of such a table only reads what that does not: an index beside its
+// primary key, the order of a key not ordered by BINARY.
 Plan planOf(Db& db, DbKind kind, const std::atomic<bool>* stop)
 {
     const auto stopped = [stop] {
@@ -416,31 +604,40 @@ Plan planOf(Db& db, DbKind kind, const std::atomic<bool>* stop)
     stopped();
     const bool utf8 = db.scalar(QStringLiteral("PRAGMA encoding")).toString().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
     plan.pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-    std::vector<std::pair<QString, QString>> tables;
+    struct Table {
+        QString name;
+        QString sql;
+        qint64 root;
+    };
+    std::vector<Table> tables;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"));
-        while (db.next(q)) tables.emplace_back(q.value(0).toString(), q.value(1).toString());
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql, rootpage FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"));
+        while (db.next(q)) tables.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong()});
     }
     std::map<QString, QString> indexSql;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index'"));
         while (db.next(q)) indexSql.emplace(q.value(0).toString(), q.value(1).toString());
     }
-    for (const auto& [table, sql] : tables) {
+    for (const Table& each : tables) {
+        const QString& table = each.name;
         stopped();
         plan.tableByKey.emplace(sqlNameKey(table), table);
-        if (canonicalSql(sql).startsWith(QLatin1String("\"create\" \"virtual\""))) continue;
+        if (canonicalSql(each.sql).startsWith(QLatin1String("\"create\" \"virtual\""))) continue;
+        plan.tableByRoot.emplace(each.root, table);
         struct Listed {
             QString name;
             bool unique;
             bool partial;
             int columns;
+            bool primaryKey;  // a WITHOUT ROWID table's own b-tree
         };
         std::vector<Listed> listed;
-        QSqlQuery l = db.exec(
-            QStringLiteral(R"(SELECT l.name, l."unique", l.partial, (SELECT count(*) FROM pragma_index_xinfo(l.name)) FROM pragma_index_list(?) AS l)"),
-            {table});
-        while (db.next(l)) listed.push_back({l.value(0).toString(), l.value(1).toInt() != 0, l.value(2).toInt() != 0, l.value(3).toInt()});
+        QSqlQuery l = db.exec(QStringLiteral(R"(SELECT l.name, l."unique", l.partial, (SELECT count(*) FROM pragma_index_xinfo(l.name)), l.origin = 'pk'
+                                                FROM pragma_index_list(?) AS l)"),
+                              {table});
+        while (db.next(l))
+            listed.push_back({l.value(0).toString(), l.value(1).toInt() != 0, l.value(2).toInt() != 0, l.value(3).toInt(), l.value(4).toBool()});
         TableSize& size = plan.sizes[sqlNameKey(table)];
         for (const Listed& i : listed) {
             plan.tableOf.emplace(sqlNameKey(i.name), table);
@@ -455,6 +652,7 @@ Plan planOf(Db& db, DbKind kind, const std::atomic<bool>* stop)
         while (db.next(c)) {
             columns << sqlNameKey(c.value(0).toString());
             size.testedColumns += c.value(1).toBool() ? 1 : 0;
+            plan.columnsNamed.emplace(table + QLatin1Char('.') + c.value(0).toString(), std::make_pair(table, c.value(0).toString()));
         }
         for (const char* alias : {"rowid", "_rowid_", "oid"}) {
             if (columns.contains(QLatin1String(alias))) continue;
@@ -467,6 +665,24 @@ Plan planOf(Db& db, DbKind kind, const std::atomic<bool>* stop)
             break;
         }
         size.rows = t.rowid.isEmpty() ? db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(Db::ident(table))).toLongLong() : t.size;
+
+        // The rows as the check reads them itself: a WITHOUT ROWID table's
+        // from the start (and SQLite's check of it only for what that does
+        // not read: an index beside its primary key, a key not ordered by
+        // BINARY), a rowid table's when SQLite's quick check leaves them.
+        if (t.rowid.isEmpty()) {
+            const auto key = std::find_if(listed.begin(), listed.end(), [](const Listed& i) { return i.primaryKey; });
+            const bool strict = db.scalar(QStringLiteral(R"(SELECT "strict" FROM pragma_table_list(?) WHERE "schema" = 'main')"), {table}).toBool();
+            const RowsPlan& r = plan.rows[sqlNameKey(table)] =
+                rowsPlanOf(db, plan, table, strict, size.rows, key == listed.end() ? QString() : key->name, utf8 && !plan.uncheckedKeys.count(sqlNameKey(table)));
+            plan.readItself.insert(sqlNameKey(table));
+            const bool besideKey = std::any_of(listed.begin(), listed.end(), [](const Listed& i) { return !i.primaryKey; });
+            if (besideKey || (!r.keyOrder && !plan.uncheckedKeys.count(sqlNameKey(table)))) (readAsNumber(table) ? plan.byWholeCheck : plan.byTable) << table;
+            continue;
+        }
+        plan.rows[sqlNameKey(table)] =
+            rowsPlanOf(db, plan, table, db.scalar(QStringLiteral(R"(SELECT "strict" FROM pragma_table_list(?) WHERE "schema" = 'main')"), {table}).toBool(),
+                       size.rows, QString(), false);
         if (listed.empty()) continue;
 
         std::vector<IndexPlan> planned;
@@ -491,6 +707,14 @@ Plan planOf(Db& db, DbKind kind, const std::atomic<bool>* stop)
         }
         if (!t.indexes.empty()) plan.tables.push_back(t);
     }
+    // The schema's own table, whose rows SQLite's quick check reads too.
+    const QString schema = QStringLiteral("sqlite_master");
+    {
+        QSqlQuery c = db.exec(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {schema});
+        while (db.next(c)) plan.columnsNamed.emplace(schema + QLatin1Char('.') + c.value(0).toString(), std::make_pair(schema, c.value(0).toString()));
+    }
+    plan.tableByRoot.emplace(1, schema);
+    plan.rows[schema] = rowsPlanOf(db, plan, schema, false, qint64(tables.size()), QString(), false);
     return plan;
 }
 
@@ -501,6 +725,7 @@ enum class LineMeaning {
     Sound,       // "ok"
     DiskError,   // SQLite could not read a page for an error of the disk
     FalseValue,  // a NULL or a value of another type than the column takes where the table, read directly, holds none
+    ReadItself,  // a NULL or a value of another type in a table whose rows the check reads itself (Plan::readItself)
     NotChecked,  // about something that needs another tool's collation or function (the check ran with a stand-in of it)
     OtherTable,  // about a table the check at hand is not for
     Damage,      // anything else: damage found
@@ -511,14 +736,15 @@ struct CheckLine {
     QString table;   // the table it is about, when it names one or an index of one
     QString index;   // an index line's index
     bool duplicate = false;  // "non-unique entry in index …"
+    bool oneTable = true;    // the words fit one table only
     int diskCode = 0;        // SQLite's result code for a DiskError
 };
 
-// Whether a column really holds what a line of SQLite's check says of it,
-// read directly from the table (NOT INDEXED), once per line's kind, table and
-// column. SQLite 3.40's checks test a column of a WITHOUT ROWID table stored
-// after the one they read first as the type of its default, NULL when it has
-// none: "NULL value in T.C" for every row where no row holds NULL.
+// Whether a column of a table with rowids really holds what a line of
+// SQLite's check says of it, read directly from the table (NOT INDEXED),
+// once per line's kind, table and column. (The lines about a WITHOUT ROWID
+// table, whose columns SQLite 3.40's checks misread, are left to the check's
+// own reading of its rows: RowsPlan.)
 class ColumnValues {
 public:
     // kind: "NULL", "NUMERIC", "TEXT" or "non-INTEGER" and the like.
@@ -572,71 +798,92 @@ void numericText(sqlite3_context* ctx, int, sqlite3_value** argv)
 // What a line of SQLite's check means (the one place that tells): a page
 // SQLite could not read for the disk's error; what it says of anything that
 // needs another tool's collation or function; a NULL or a value of a wrong
-// type that the table, read directly, does not hold; a line about a table
-// outside `concerned` (when given); else damage. Reads the column a line
-// names on db when it must.
+// type in a table whose rows the check reads itself, or that the table,
+// read directly, does not hold; a line about a table outside `concerned`
+// (when given); else damage. A line is matched against every table, index
+// and column the file has, names taken whole: words that fit none stand as
+// damage, and so do words that fit several tables' columns unless what the
+// line says is left aside for each of them. Reads the column a line names on
+// db when it must.
 CheckLine classifyCheckLine(const QString& line, const Plan& plan, ColumnValues& values, Db& db, const std::set<QString>* concerned)
 {
-    static const QRegularExpression indexLine(QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|(non-unique entry in)) index (.+)$"));
-    static const QRegularExpression columnLine(QStringLiteral("^(NULL|NUMERIC|TEXT|non-[A-Z]+) value in (.+)$"));
-    static const QRegularExpression keyOrder(QStringLiteral("^row not in PRIMARY KEY order for (.+)$"));
-    static const QRegularExpression constraint(QStringLiteral("^CHECK constraint failed in (.+)$"));
+    static const QRegularExpression indexLine(QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|(non-unique entry in)) index (.+)$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression columnLine(QStringLiteral("^(NULL|NUMERIC|TEXT|non-[A-Z]+) value in (.+)$"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression keyOrder(QStringLiteral("^row not in PRIMARY KEY order for (.+)$"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression constraint(QStringLiteral("^CHECK constraint failed in (.+)$"), QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression pageError(QStringLiteral("error code[= ](\\d+)"));
+    const auto outside = [concerned](const QString& table) { return concerned && !concerned->count(sqlNameKey(table)); };
     CheckLine l;
     if (line == QLatin1String("ok")) {
         l.meaning = LineMeaning::Sound;
         return l;
     }
-    QString column, kind;
+    if (const QRegularExpressionMatch c = columnLine.match(line); c.hasMatch()) {
+        // "T.C": every table and column of the file the words fit. The line
+        // is left aside only when it is for each of them.
+        const QString kind = c.captured(1);
+        const auto [first, last] = plan.columnsNamed.equal_range(c.captured(2));
+        l.oneTable = first != last && std::next(first) == last;
+        for (auto fit = first; fit != last; ++fit) {
+            const auto& [table, column] = fit->second;
+            l.table = table;
+            if (outside(table)) {
+                l.meaning = LineMeaning::OtherTable;
+            } else if (plan.uncheckedColumns.count(columnKey(table, column))) {
+                l.meaning = LineMeaning::NotChecked;
+            } else if (plan.readItself.count(sqlNameKey(table))) {
+                l.meaning = LineMeaning::ReadItself;
+            } else {
+                bool held = true;
+                try {
+                    held = values.holds(db, kind, table, column);
+                } catch (const DbError& e) {
+                    // A disk that fails a read ends the check; a table that cannot be
+                    // read directly leaves the line standing (its damage is found too).
+                    if (e.fault() == DbFault::DiskError) throw;
+                }
+                l.meaning = held ? LineMeaning::Damage : LineMeaning::FalseValue;
+            }
+            if (l.meaning == LineMeaning::Damage) return l;
+        }
+        if (first == last) l.meaning = LineMeaning::Damage;
+        return l;
+    }
     if (const QRegularExpressionMatch m = indexLine.match(line); m.hasMatch()) {
         l.index = m.captured(2);
         l.duplicate = m.capturedLength(1) > 0;
         const auto t = plan.tableOf.find(sqlNameKey(l.index));
         if (t != plan.tableOf.end()) l.table = t->second;
-    } else if (const QRegularExpressionMatch c = columnLine.match(line); c.hasMatch()) {
-        // "T.C": the longest table of the file the words begin with.
-        kind = c.captured(1);
-        const QString named = c.captured(2);
-        for (const auto& [key, table] : plan.tableByKey)
-            if (named.startsWith(table + QLatin1Char('.')) && table.size() > l.table.size()) l.table = table;
-        if (!l.table.isEmpty()) column = named.mid(l.table.size() + 1);
     } else if (const QRegularExpressionMatch k = keyOrder.match(line); k.hasMatch()) {
-        l.table = k.captured(1);
+        if (plan.tableByKey.count(sqlNameKey(k.captured(1)))) l.table = k.captured(1);
     } else if (const QRegularExpressionMatch x = constraint.match(line); x.hasMatch()) {
-        l.table = x.captured(1);
+        if (plan.tableByKey.count(sqlNameKey(x.captured(1)))) l.table = x.captured(1);
     } else if (const QRegularExpressionMatch p = pageError.match(line); p.hasMatch() && (p.captured(1).toInt() & 0xff) == SQLITE_IOERR) {
         l.meaning = LineMeaning::DiskError;
         l.diskCode = p.captured(1).toInt();
         return l;
     }
-    if (concerned && !concerned->count(sqlNameKey(l.table))) {
+    // A line that names no table of the file stands, whatever check gave it.
+    if (!l.table.isEmpty() && outside(l.table)) {
         l.meaning = LineMeaning::OtherTable;
     } else if (!l.index.isEmpty() && plan.uncheckedIndexes.count(sqlNameKey(l.index))) {
         l.meaning = LineMeaning::NotChecked;
     } else if (keyOrder.match(line).hasMatch() && plan.uncheckedKeys.count(sqlNameKey(l.table))) {
         l.meaning = LineMeaning::NotChecked;
-    } else if (!column.isEmpty() && plan.uncheckedColumns.count(columnKey(l.table, column))) {
-        l.meaning = LineMeaning::NotChecked;
-    } else if (!column.isEmpty()) {
-        bool held = true;
-        try {
-            held = values.holds(db, kind, l.table, column);
-        } catch (const DbError& e) {
-            // A disk that fails a read ends the check; a table that cannot be
-            // read directly leaves the line standing (its damage is found too).
-            if (e.fault() == DbFault::DiskError) throw;
-        }
-        l.meaning = held ? LineMeaning::Damage : LineMeaning::FalseValue;
     }
     return l;
 }
 
 // The lines of one row of SQLite's check: its check of the pages comes as
-// one row of lines under a heading ("*** in database main ***").
+// one row of lines under a heading ("*** in database main ***"), naming no
+// table or index; each other row is one line, whatever line breaks the names
+// in it hold.
 QStringList linesOfRow(const QString& row)
 {
+    if (!row.startsWith(QLatin1String("*** in database "))) return {row};
     QStringList lines = row.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (!lines.isEmpty() && lines.front().startsWith(QLatin1String("*** in database "))) lines.removeFirst();
+    lines.removeFirst();
     return lines;
 }
 
@@ -806,6 +1053,7 @@ Db passConnection(const QString& path, DbKind kind, const Plan& plan, PassContex
     sqlite3_progress_handler(h, kStepsPerReport, reportProgress, context);
     sqlite3_create_function_v2(h, "ozk_index_walk", -1, SQLITE_UTF8, context, nullptr, indexWalkStep, indexWalkFinal, nullptr);
     sqlite3_create_function_v2(h, "ozk_entries", -1, SQLITE_UTF8, context, nullptr, entriesStep, entriesFinal, nullptr);
+    sqlite3_create_function_v2(h, "ozk_row_faults", -1, SQLITE_UTF8, context, nullptr, rowFaultsStep, rowFaultsFinal, nullptr);
     sqlite3_create_function_v2(h, "ozk_numeric_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numericText, nullptr, nullptr, nullptr);
     return db;
 }
@@ -917,23 +1165,45 @@ void runPasses(const QString& path, DbKind kind, const Plan& plan, const std::ve
 struct SqliteCheckRun {
     int lines = 0;
     bool leftOut = false;
+    // The table whose rows the check reads itself where the check was left
+    // (untilRowsReadItself).
+    QString leftAt;
 };
 
 // Runs one of SQLite's checks on db and takes its lines as findings, until
-// enough are kept. concerned: the tables whose lines are taken (all when null).
+// enough are kept. concerned: the tables whose lines are taken (all when
+// null). untilRowsReadItself: the check is left at its first line of a NULL
+// value or a type in a table whose rows the check reads itself (the quick
+// check reads the rows of one table after another: what it read before was
+// read whole). The lines of values, told the same for every row where SQLite
+// 3.40 misreads a column, are told apart once each.
 SqliteCheckRun runSqliteCheck(Db& db, const QString& sql, const Plan& plan, Collector& found, ColumnValues& values,
-                              const std::set<QString>* concerned)
+                              const std::set<QString>* concerned, bool untilRowsReadItself = false)
 {
     SqliteCheckRun run;
     QString diskLine;
+    QHash<QString, CheckLine> valueLines;
     rowsOf(db, sql, [&](const QString& row) {
         for (const QString& line : linesOfRow(row)) {
-            const CheckLine l = classifyCheckLine(line, plan, values, db, concerned);
+            CheckLine l;
+            if (line.contains(QLatin1String(" value in "))) {
+                const auto known = valueLines.constFind(line);
+                l = known != valueLines.cend() ? *known : *valueLines.insert(line, classifyCheckLine(line, plan, values, db, concerned));
+            } else {
+                l = classifyCheckLine(line, plan, values, db, concerned);
+            }
             if (l.meaning != LineMeaning::Sound) ++run.lines;
             switch (l.meaning) {
             case LineMeaning::Sound:
             case LineMeaning::OtherTable: break;
             case LineMeaning::DiskError: diskLine = line; return false;  // the disk's own failure follows from rowsOf
+            case LineMeaning::ReadItself:
+                run.leftOut = true;
+                if (untilRowsReadItself && l.oneTable) {
+                    run.leftAt = l.table;
+                    return false;
+                }
+                break;
             case LineMeaning::FalseValue:
             case LineMeaning::NotChecked: run.leftOut = true; break;
             case LineMeaning::Damage: found.found(l, line); break;
@@ -945,6 +1215,27 @@ SqliteCheckRun runSqliteCheck(Db& db, const QString& sql, const Plan& plan, Coll
     // with its file: still the disk's read error.
     if (!diskLine.isEmpty()) throw db.failure(SQLITE_IOERR_READ, diskLine);
     return run;
+}
+
+// The tables whose rows SQLite's quick check reads after those of table, in
+// the order of its program (each table's b-tree opened for reading in turn);
+// every table of the file when its program does not show table.
+std::vector<QString> rowsReadAfter(Db& db, const Plan& plan, const QString& table)
+{
+    std::vector<QString> order;
+    RawStatement st(db, QStringLiteral("EXPLAIN PRAGMA quick_check(%1)").arg(kNoLimit));
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        if (st.text(1) != QLatin1String("OpenRead") || sqlite3_column_int(st.s, 4) != 0) continue;
+        const auto t = plan.tableByRoot.find(sqlite3_column_int64(st.s, 3));
+        if (t != plan.tableByRoot.end() && std::find(order.begin(), order.end(), t->second) == order.end()) order.push_back(t->second);
+    }
+    st.check(rc);
+    const auto at = std::find(order.begin(), order.end(), table);
+    if (at != order.end()) return {at + 1, order.end()};
+    std::vector<QString> all;
+    for (const auto& [root, name] : plan.tableByRoot) all.push_back(name);
+    return all;
 }
 
 // What the operator is told of a table, or of the file, that SQLite's check
@@ -989,6 +1280,7 @@ public:
         found_ = std::make_unique<Collector>(limit_, plan_);
         for (const OtherToolUse& p : plan_.other.uses) found_->usesOtherTool(p);
         for (const QString& table : plan_.byWholeCheck) wholeCheck_.insert(sqlNameKey(table));
+        if (!wholeCheck_.empty()) countWholeCheck();
         return true;
     }
 
@@ -1008,6 +1300,7 @@ public:
             found_->notCheckable(unpreparableWords(QStringLiteral("ファイルのページとレコード"), {false, plan_.other.quickCheckNeeds}));
         }
         for (const QString& table : plan_.byTable) passes.push_back(sqliteTableCheck(table));
+        for (const QString& key : plan_.readItself) passes.push_back(readRows(key));
         tableOfPass.resize(passes.size());
         for (size_t k = 0; k < plan_.tables.size(); ++k) {
             passes.push_back(entriesOfRows(k));
@@ -1049,10 +1342,23 @@ public:
         Passes checks;
         for (size_t k : handedOver_) {
             const QString& table = plan_.tables[k].name;
-            if (readAsNumber(table)) wholeCheck_.insert(sqlNameKey(table));
-            else checks.push_back(sqliteTableCheck(table));
+            if (readAsNumber(table)) {
+                wholeCheck_.insert(sqlNameKey(table));
+                countWholeCheck();
+            } else {
+                checks.push_back(sqliteTableCheck(table));
+            }
         }
         run(checks);
+    }
+
+    // The rows of the tables SQLite's quick check left unread, read as the
+    // check reads them itself.
+    void readRowsTheQuickCheckLeft()
+    {
+        Passes reads;
+        for (const QString& key : rowsLeft_) reads.push_back(readRows(key));
+        run(reads, true);
     }
 
     // SQLite's check of the whole file for the tables no check of a table
@@ -1061,11 +1367,10 @@ public:
     void checkTablesInTheWholeFile()
     {
         if (wholeCheck_.empty() || found_->enough()) return;
-        qint64 units = plan_.pages, steps = 0;
-        for (const auto& [key, size] : plan_.sizes) {
-            units += size.fullUnits();
-            steps += size.fullSteps();
-        }
+        countWholeCheck();
+        const qint64 units = wholeCheckUnits();
+        qint64 steps = 0;
+        for (const auto& [key, size] : plan_.sizes) steps += size.fullSteps();
         run({{units, [this, steps, units](Db& db, PassContext& context) {
                   context.atFirstReport = plan_.pages;
                   context.unitsPerStep = steps > 0 ? double(units - plan_.pages) / double(steps) : 0;
@@ -1076,7 +1381,8 @@ public:
                       for (const QString& key : wholeCheck_)
                           found_->notCheckable(unpreparableWords(QStringLiteral("表「%1」の索引").arg(plan_.tableByKey.at(key)), lackedDefinitionOf(e.reason())));
                   }
-              }}});
+              }}},
+            true);
     }
 
     // The entries each index of the passes should hold, from its table's
@@ -1098,12 +1404,30 @@ public:
     FileFindings findings() { return found_ ? found_->take() : FileFindings(); }
 
 private:
-    // Runs passes side by side, their units added to the check's total.
-    void run(const Passes& passes)
+    // Runs passes side by side, their units added to the check's total
+    // unless counted there already.
+    void run(const Passes& passes, bool counted = false)
     {
         if (passes.empty()) return;
-        for (const auto& p : passes) progress_->total += p.first;
+        if (!counted)
+            for (const auto& p : passes) progress_->total += p.first;
         runPasses(path_, kind_, plan_, passes, stop_, &progress_->done);
+    }
+
+    // The units of SQLite's check of the whole file: every page, then every
+    // row and index entry.
+    qint64 wholeCheckUnits() const
+    {
+        qint64 units = plan_.pages;
+        for (const auto& [key, size] : plan_.sizes) units += size.fullUnits();
+        return units;
+    }
+    // The check of the whole file counted in the check's total as soon as it
+    // is known to come (a table's check that reached its limit does so at
+    // its first rows), so that the bar goes on moving through it.
+    void countWholeCheck()
+    {
+        if (!wholeCheckCounted_.exchange(true)) progress_->total += wholeCheckUnits();
     }
 
     // SQLite's quick check: every page (one step of its program), then every
@@ -1118,7 +1442,16 @@ private:
         return {plan_.pages + rows, [this, rows, steps](Db& db, PassContext& context) {
                     context.atFirstReport = plan_.pages;
                     context.unitsPerStep = steps > 0 ? double(rows) / double(steps) : 0;
-                    runSqliteCheck(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kNoLimit), plan_, *found_, values_, nullptr);
+                    const SqliteCheckRun checked =
+                        runSqliteCheck(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kNoLimit), plan_, *found_, values_, nullptr, true);
+                    if (checked.leftAt.isEmpty()) return;
+                    // Left at a table whose rows the check reads itself: the
+                    // rows of the tables after it are read as it reads them.
+                    const std::vector<QString> after = rowsReadAfter(db, plan_, checked.leftAt);
+                    const std::lock_guard<std::mutex> lock(keeping_);
+                    for (const QString& table : after)
+                        if (!plan_.readItself.count(sqlNameKey(table)) && rowsLeft_.insert(sqlNameKey(table)).second)
+                            progress_->total += plan_.rows.at(sqlNameKey(table)).rows;
                 }};
     }
 
@@ -1142,7 +1475,35 @@ private:
                     if (checked.lines >= kTableCheckLines && checked.leftOut && !found_->enough()) {
                         const std::lock_guard<std::mutex> lock(keeping_);
                         wholeCheck_.insert(sqlNameKey(table));
+                        countWholeCheck();
                     }
+                }};
+    }
+
+    // The check's own reading of a table's rows (RowsPlan), its findings in
+    // SQLite's words.
+    std::pair<qint64, Pass> readRows(const QString& key)
+    {
+        const RowsPlan& r = plan_.rows.at(key);
+        return {r.rows, [this, key](Db& db, PassContext& context) {
+                    const RowsPlan& r = plan_.rows.at(key);
+                    if (r.sql.isEmpty()) return;
+                    QStringList faults;
+                    try {
+                        faults = rowsOf(db, r.sql).value(0).split(QLatin1Char(' '));
+                    } catch (const DbError& e) {
+                        if (e.fault() == DbFault::DiskError || context.stopped()) throw;
+                        if (e.fault() == DbFault::Corrupt) return found_->damage(e.reason());
+                        if (e.fault() != DbFault::OtherTool) throw;
+                        return found_->notCheckable(unpreparableWords(QStringLiteral("表「%1」の行").arg(r.table), lackedDefinitionOf(e.reason())));
+                    }
+                    if (context.stopped()) return;
+                    for (size_t i = 0; i < r.words.size(); ++i) {
+                        if (faults.value(qsizetype(2 * i)).toLongLong() > 0) found_->damage(r.words[i].first);
+                        if (faults.value(qsizetype(2 * i + 1)).toLongLong() > 0) found_->damage(r.words[i].second);
+                    }
+                    if (r.keyOrder && faults.value(qsizetype(2 * r.words.size())).toLongLong() > 0)
+                        found_->damage(QStringLiteral("row not in PRIMARY KEY order for %1").arg(r.table));
                 }};
     }
 
@@ -1196,6 +1557,8 @@ private:
     std::mutex keeping_;
     std::set<size_t> handedOver_;  // tables of the passes (plan_.tables) handed to SQLite's check
     std::set<QString> wholeCheck_;  // tables SQLite's check of the whole file checks (name keys)
+    std::set<QString> rowsLeft_;    // tables (name keys) whose rows SQLite's quick check left unread
+    std::atomic<bool> wholeCheckCounted_{false};
 };
 
 }  // namespace
@@ -1206,6 +1569,7 @@ FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading re
     FileCheck check(path, kind, reading, limit, stop, progress);
     if (!check.plan()) return {};
     check.runFirstPasses();
+    if (!check.stopped()) check.readRowsTheQuickCheckLeft();
     if (!check.stopped()) check.checkHandedOverTables();
     if (!check.stopped()) check.checkTablesInTheWholeFile();
     if (!check.stopped()) check.compareIndexesWithTheirRows();
