@@ -145,6 +145,7 @@ private slots:
     void eachPartGoesOnItsOwnMedium();
     void restoreAsksForEachMediumAndChecksIt();
     void operatorCancelStopsTheRun();
+    void stopWhileMediaAreWrittenSaysWhatIsLost();
     void damagedBackupLeavesTheCurrentFileUntouched_data();
     void damagedBackupLeavesTheCurrentFileUntouched();
     void backupOfAnotherDataFileNeedsTheOperatorsWord();
@@ -392,6 +393,35 @@ void TestBackup::operatorCancelStopsTheRun()
     r = RestoreKT(G.gDataFile, media[0], true, BackupCallbacks());
     QCOMPARE(r.status, BackupStatus::Cancelled);
     QCOMPARE(bytesOf(G.gDataFile), before);
+}
+
+// 中止 while the second of three media is written: the run says it was
+// stopped, that the data file is as it was, and that the media written so
+// far hold neither the previous backup nor a whole new one.
+void TestBackup::stopWhileMediaAreWrittenSaysWhatIsLost()
+{
+    DataFolderFixture fx;
+    fillRandom(G.gDataFile, 3000000);
+    QStringList media;
+    for (int i = 1; i <= 3; ++i) media << madeFolder(fx.dir.filePath(QStringLiteral("media/%1").arg(i)));
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QStringList dataFolder = filesIn(fx.dataDir);
+    ScriptedOperator op;
+    op.answer = [&](BackupAsk& q) {
+        if (q.kind == BackupQuestion::InsertMedium) q.folder = media[q.medium - 1];
+        return true;
+    };
+    op.progress = [](const BackupProgress& p) { return !(p.stage.startsWith(QStringLiteral("2/ 3 枚目")) && p.done > 0); };
+    const BackupResult r = FDDBuckUp(G.gDataFile, media[0], true, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(r.title, QStringLiteral("フロッピーディスクへの保存"));
+    QCOMPARE(r.message, QStringLiteral("保存を中止しました。\r\nデータファイル「%1」は変更されていません。\r\n"
+                                       "1～2 枚目のフロッピーディスクは書き換えたため、前回のバックアップは残っていません。"
+                                       "このバックアップもそろっていないため、読込には使えません。もう一度保存してください。")
+                            .arg(QDir::toNativeSeparators(G.gDataFile)));
+    QVERIFY(bytesOf(G.gDataFile) == before);
+    QCOMPARE(filesIn(fx.dataDir), dataFolder);
+    QCOMPARE(filesIn(media[2]), QStringList());
 }
 
 void TestBackup::damagedBackupLeavesTheCurrentFileUntouched_data()

@@ -5,8 +5,9 @@
 // the current file untouched, the disk copy that refuses a file that is not a
 // data file and reads in a good one (the other screens unloaded, the
 // settings read again), the event loop served while the tab works, a damaged
-// book told to the operator who chooses, and 中止 during a save that leaves
-// the previous backup as it was.
+// book told to the operator who chooses, 中止 during a save that leaves
+// the previous backup as it was, and 中止 during each run's check, told
+// with what stays as it was.
 //
 // With OZK_SHOTS set to a folder the test also saves pictures of the tab there.
 #include "backup_fixture.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <deque>
@@ -198,6 +200,8 @@ private slots:
     void stopButtonEndsTheRunAndKeepsTheFile();
     void damagedBookIsToldAndTheOperatorChooses();
     void stopDuringASaveKeepsThePreviousBackup();
+    void stopDuringTheCheckIsTold_data();
+    void stopDuringTheCheckIsTold();
     void eachPartGoesOnItsOwnRemovableMedium();
     void barMovesWithTheCheckAndAQuestionSaysWhatItWaitsFor();
 };
@@ -452,7 +456,7 @@ void TestBackupTab::stopButtonEndsTheRunAndKeepsTheFile()
     }
     fillText(G.gDataFile, 100, 100000);
     const QByteArray before = bytesOf(G.gDataFile);
-    // 中止 pressed while the restore runs: no message, the file as it was, nothing replaced.
+    // 中止 pressed while the restore runs: it says so, the file as it was, nothing replaced.
     auto* bar = child<QProgressBar>(w.tab, "progressBar");
     auto* stop = child(w.tab, "cmdStop");
     bool pressed = false;
@@ -465,10 +469,12 @@ void TestBackupTab::stopButtonEndsTheRunAndKeepsTheFile()
     });
     timer.start(2);
     ModalScript s;
+    s.answer(QMessageBox::Ok);
     click(w.tab, "Command8");
     timer.stop();
     QVERIFY(pressed);
     QVERIFY2(s.finished(), qPrintable(s.report()));
+    QCOMPARE(s.texts, QStringList{QStringLiteral("読込を中止しました。\n現在のデータファイルは変更されていません。")});
     QVERIFY(bytesOf(G.gDataFile) == before);
     QCOMPARE(w.replaced, 0);
     QVERIFY(!stop->isVisible());
@@ -585,10 +591,13 @@ void TestBackupTab::stopDuringASaveKeepsThePreviousBackup()
     timer.start();
     {
         ModalScript s;
+        s.answer(QMessageBox::Ok);
         click(w.tab, "Command7");
         timer.stop();
         QVERIFY(pressed);
-        QVERIFY2(s.finished(), qPrintable(s.report()));  // stopped: nothing more is said
+        QVERIFY2(s.finished(), qPrintable(s.report()));  // stopped: it says so, and what stays as it was
+        QCOMPARE(s.texts, QStringList{QStringLiteral("保存を中止しました。\nデータファイル「%1」と前回のバックアップは変更されていません。")
+                                          .arg(QDir::toNativeSeparators(G.gDataFile))});
     }
     QCOMPARE(contentsOf(folder), previous);         // the previous set as it was, no work folder left
     QCOMPARE(filesIn(fx.dataDir).filter(QStringLiteral(".ozk")), QStringList());
@@ -602,6 +611,96 @@ void TestBackupTab::stopDuringASaveKeepsThePreviousBackup()
         QCOMPARE(r.texts, QStringList{QStringLiteral("読込が終了しました。")});
     }
     QCOMPARE(customerCount(G.gDataFile), saved);
+}
+
+void TestBackupTab::stopDuringTheCheckIsTold_data()
+{
+    QTest::addColumn<QString>("run");
+    // What the tab shows while the run checks the file: the backup checks its
+    // copy beside the packing of it.
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<QString>("title");
+    // %1: the data file, %2: the copy-out's target.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("backup") << "backup" << "書庫ファイルを作成中です" << "フロッピーディスクへの保存"
+                            << "保存を中止しました。\nデータファイル「%1」と前回のバックアップは変更されていません。";
+    QTest::newRow("restore") << "restore" << "検査中です" << "フロッピーディスクの読込"
+                             << "読込を中止しました。\n現在のデータファイルは変更されていません。";
+    QTest::newRow("copy-out") << "copy-out" << "検査中です" << "データコピー"
+                              << "コピーを中止しました。\n「%2」は作成されていません。";
+    QTest::newRow("copy-in") << "copy-in" << "検査中です" << "データコピー" << "読込を中止しました。\n「%1」は変更されていません。";
+}
+
+// 中止 pressed while a run checks the file: the run ends in a real box that
+// says it was stopped and what stays as it was, and so it does: the data
+// file, the backup folder, no target, nothing left of the run.
+void TestBackupTab::stopDuringTheCheckIsTold()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, stage);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    DataFolderFixture fx;
+    // A book whose check takes long enough to be stopped on its way, made once.
+    static QTemporaryDir made;
+    const QString book = made.filePath(QStringLiteral("OzkData1.mdb"));
+    if (!QFileInfo::exists(book)) {
+        fillText(G.gDataFile, 200000);
+        QVERIFY(QFile::copy(G.gDataFile, book));
+    } else {
+        QVERIFY(QFile::remove(G.gDataFile) && QFile::copy(book, G.gDataFile));
+    }
+    const QString folder = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
+    const QString disk = madeFolder(fx.dir.filePath(QStringLiteral("other disk")));
+    const QString target = QDir(disk).filePath(QStringLiteral("持ち出し.mdb"));
+    const QString source = QDir(disk).filePath(QStringLiteral("読み込むファイル.mdb"));
+    TabWindow w;
+    w.chooseFolder(folder);
+    if (run == "restore") {
+        ModalScript s;
+        s.answer(QMessageBox::Ok);
+        click(w.tab, "Command7");
+        QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+    }
+    if (run == "copy-in") QVERIFY(QFile::copy(G.gDataFile, source));
+    fillText(G.gDataFile, 10, 500000);
+    const QByteArray before = bytesOf(G.gDataFile);
+    const QMap<QString, QByteArray> backups = contentsOf(folder);
+    const QMap<QString, QByteArray> onDisk = contentsOf(disk);
+
+    auto* msg = child<QLabel>(w.tab, "FddMsg");
+    auto* bar = child<QProgressBar>(w.tab, "progressBar");
+    auto* stop = child(w.tab, "cmdStop");
+    QString stoppedAt;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (stoppedAt.isEmpty() && stop->isVisible() && msg->text().contains(stage) && bar->value() > 0) {
+            stoppedAt = msg->text();
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+    });
+    ModalScript s;
+    if (run == "copy-out") s.choose(target);
+    if (run == "copy-in") s.choose(source);
+    s.answer(QMessageBox::Ok);
+    timer.start();
+    if (run == "backup") click(w.tab, "Command7");
+    else if (run == "restore") click(w.tab, "Command8");
+    else {
+        click(w.tab, run == "copy-out" ? "Command9" : "Command11");
+        click(w.tab, "cmdSaveUsing");
+    }
+    QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
+    timer.stop();
+    QVERIFY2(!stoppedAt.isEmpty(), "the run was not stopped during its check");
+    QCOMPARE(s.titles.last(), title);
+    QCOMPARE(s.texts.last(), QString(text).replace("%1", QDir::toNativeSeparators(G.gDataFile)).replace("%2", QDir::toNativeSeparators(target)));
+    QVERIFY(bytesOf(G.gDataFile) == before);
+    QCOMPARE(contentsOf(folder), backups);
+    QCOMPARE(contentsOf(disk), onDisk);
+    QCOMPARE(w.replaced, 0);
+    QCOMPARE(filesIn(fx.dataDir).filter(QStringLiteral(".ozk")), QStringList());
 }
 
 void TestBackupTab::eachPartGoesOnItsOwnRemovableMedium()

@@ -2,15 +2,18 @@
 #include "bound_grid.h"
 #include "code_helpers.h"
 #include "code_screen.h"
+#include "failing_media.h"
 #include "fixture.h"
 #include "typing.h"
 #include "inputs.h"
 #include "master_screens.h"
 #include "message_seam.h"
 #include "picture_button.h"
+#include "table_page.h"
 
 #include <QAbstractItemView>
 #include <QInputMethodEvent>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -83,6 +86,8 @@ private slots:
     void kindPickedWithMouseIsLoaded();
     void kindChangeAsksBeforeDroppingInput();
     void unreadKindIsNeverSaved();
+    void saveAfterAFailedReadSaysWhy_data();
+    void saveAfterAFailedReadSaysWhy();
     void failedChangeCheckWritesNothing();
     void otherKindsChangesAskNothing();
 
@@ -274,6 +279,50 @@ void TestCodeScreen::unreadKindIsNeverSaved()
     QCOMPARE(s->grid()->value(0, "sname").toString(), QString("缶"));
     msgs->queue(MsgAnswer::Yes);
     key(Qt::Key_F5);
+    QCOMPARE(s->grid()->value(0, "sname").toString(), QString("個"));
+    QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:個"));
+}
+
+void TestCodeScreen::saveAfterAFailedReadSaysWhy_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("nothing typed") << false;
+    QTest::newRow("a name typed") << true;
+}
+
+// The kind cannot be read when 読込 is clicked (a read error of the disk
+// that holds the data folder); the disk recovers. 登録 saves nothing: it
+// says why and reads the kind again, asking first when a name was typed
+// meanwhile (はい here).
+void TestCodeScreen::saveAfterAFailedReadSaysWhy()
+{
+    QFETCH(bool, typed);
+    const FailingMedia media(fx->dir.filePath("media"));
+    if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
+    // The screen lets go of the files on the media before it is unmounted.
+    const auto unload = qScopeGuard([] {
+        ScreenRegistry::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    fx->useDataFolder(media.folder() + "/data/");
+    fx->data().exec(R"(UPDATE "コードマスタ" SET "sname" = '個' WHERE "kcode" = '単位' AND "code" = '01')");
+    CodeScreen* s = open();
+    QCOMPARE(s->grid()->value(0, "sname").toString(), QString("個"));
+    media.fail(QString("read /data/OzkData1.mdb %1 always").arg(byteInTable(G.gDataFile, DbKind::Data, "コードマスタ", Leaf::First)));
+    QTest::mouseClick(s->button("cmd読込"), Qt::LeftButton);
+    const int failed = media.failures();
+    media.heal();
+    QVERIFY2(failed > 0, "the media failed nothing: the test tests nothing");
+    QVERIFY(shownWithTitle(*msgs, "読込みエラー", "コードマスタ を読み込めませんでした。"));
+    QVERIFY(s->grid()->value(0, "sname").isNull());
+    if (typed) setName(s, 0, "缶");
+    msgs->clear();
+    msgs->queue(MsgAnswer::Yes);
+    key(Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown[0].text, typed ? QString("単位 を読み込めていないため、登録できません。\r\n画面をクリアして 単位 を読み込み直します。よろしいですか")
+                                        : QString("単位 を読み込めていないため、登録できません。\r\n単位 を読み込み直します。"));
+    if (typed) QVERIFY(!msgs->shown[0].defaultYes);
     QCOMPARE(s->grid()->value(0, "sname").toString(), QString("個"));
     QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:個"));
 }

@@ -3,15 +3,19 @@
 // operator does.
 #include "bound_grid.h"
 #include "customer_screen.h"
+#include "failing_media.h"
 #include "inputs.h"
 #include "lookup_drivers.h"
 #include "master_screens.h"
 #include "picture_button.h"
 #include "report_preview.h"
 #include "screen_fixture.h"
+#include "table_page.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -65,6 +69,7 @@ private slots:
     void postalLookupClosedWithoutChoiceChangesNothing();
     void storedValuesAreShownAndSavedWhole();
     void failedReadTellsAndNeverWrites();
+    void failedListReadLeavesTheCountBlank();
     void detailLayout();
 
 private:
@@ -737,6 +742,41 @@ void TestCustomerScreen::failedReadTellsAndNeverWrites()
         QVERIFY2(!fx->messages.shown[i].text.contains("登録します"), qPrintable(fx->messages.shown[i].text));
     QVERIFY(QFile::rename(data + ".away", data));
     QCOMPARE(stored(1, "名称").toString(), QString("山田商店"));
+}
+
+// The customers cannot be read when 読込 is clicked (a read error of the
+// disk that holds the data folder): the operator is told in a real box, and
+// the screen shows neither the earlier list nor a count it did not read;
+// both come back with the next reading.
+void TestCustomerScreen::failedListReadLeavesTheCountBlank()
+{
+    const FailingMedia media(fx->dir.filePath("media"));
+    if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
+    // The screens let go of the files on the media before it is unmounted.
+    const auto unload = qScopeGuard([] {
+        ScreenRegistry::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    fx->useDataFolder(media.folder() + "/data/");
+    for (int code = 1; code <= 3; ++code) add(code, QString("顧客%1").arg(code), "こきゃく");
+    CustomerScreen* s = open();
+    QCOMPARE(s->countBox()->value(), std::optional<Currency>(Currency::fromInt(3)));
+    KeyedMessageBoxes boxes;
+    media.fail(QString("read /data/OzkData1.mdb %1 always").arg(byteInTable(G.gDataFile, DbKind::Data, "顧客マスタ")));
+    fx->click("cmd読込");
+    const int failed = media.failures();
+    media.heal();
+    QVERIFY2(failed > 0, "the media failed nothing: the test tests nothing");
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QVERIFY2(boxes.seen[0].text.startsWith("顧客マスタ を読み込めませんでした。"), qPrintable(boxes.seen[0].text));
+    QVERIFY(boxes.seen[0].text.contains(QString("フォルダ「%1」").arg(QDir::toNativeSeparators(QDir::cleanPath(G.gDataDir)))));
+    QCOMPARE(s->countBox()->value(), std::optional<Currency>());
+    QCOMPARE(s->countBox()->text(), QString());
+    QCOMPARE(s->grid()->rowCount(), 0);
+    fx->click("cmd読込");
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(listed(s), (QStringList{"顧客1", "顧客2", "顧客3"}));
+    QCOMPARE(s->countBox()->value(), std::optional<Currency>(Currency::fromInt(3)));
 }
 
 // The 郵便 button lies beside the telephone and postal-code boxes and covers

@@ -1,5 +1,6 @@
 // The product screen driven by keys and the mouse on its own data folder.
 #include "bound_grid.h"
+#include "failing_media.h"
 #include "fixture.h"
 #include "typing.h"
 #include "inputs.h"
@@ -12,12 +13,14 @@
 #include "report_document.h"
 #include "screen_kit.h"
 #include "spoiled_page.h"
+#include "table_page.h"
 
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -108,6 +111,7 @@ private slots:
     void keptRowsSurviveLaterSaves();
     void enterOnStaleQuestionKeepsBoth();
     void unreadProductsAreNeverSavedOver();
+    void saveAfterAFailedReadSaysWhy();
     void priceBeyondBoundIsRefused();
     void newRowPastTheLastCodeIsRefused();
     void editsMeetChangesElsewhere_data();
@@ -523,6 +527,50 @@ void TestProductScreen::unreadProductsAreNeverSavedOver()
     key(Qt::Key_F5);
     QCOMPARE(msgs->shown.size(), size_t(2));
     QCOMPARE(storedCount(fx->data()), 10);
+}
+
+// The products cannot be read when 読込 is clicked (a read error of the disk
+// that holds the data folder); the disk recovers. 登録 on the emptied list
+// says in a real box why nothing is saved and leaves the cursor on 読込,
+// whose Enter reads them again.
+void TestProductScreen::saveAfterAFailedReadSaysWhy()
+{
+    const FailingMedia media(fx->dir.filePath("media"));
+    if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
+    // The screen lets go of the files on the media before it is unmounted.
+    const auto unload = qScopeGuard([] {
+        ScreenRegistry::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    fx->useDataFolder(media.folder() + "/data/");
+    seed({{1, "A", "個", 10}, {2, "B", "個", 20}});
+    ProductScreen* s = open();
+    QCOMPARE(s->grid()->rowCount(), 2);
+    EnterOnEveryBox enter;
+    media.fail(QString("read /data/OzkData1.mdb %1 always").arg(byteInTable(G.gDataFile, DbKind::Data, "商品マスタ")));
+    QTest::mouseClick(s->button("cmd読込"), Qt::LeftButton);
+    const int failed = media.failures();
+    media.heal();
+    QVERIFY2(failed > 0, "the media failed nothing: the test tests nothing");
+    QCOMPARE(enter.texts.size(), qsizetype(1));
+    QVERIFY2(enter.texts[0].startsWith("商品マスタ を読み込めませんでした。"), qPrintable(enter.texts[0]));
+    QCOMPARE(s->grid()->rowCount(), 0);
+    QVERIFY(QTest::qWaitFor([s] {
+        s->activateWindow();
+        return QApplication::activeWindow() == s;
+    }));
+    s->grid()->setFocus();
+    key(Qt::Key_F5);
+    QCOMPARE(enter.texts, (QStringList{enter.texts[0], "商品マスタ を読み込めていないため、登録できません。「読込」で読み込み直してください。"}));
+    QCOMPARE(storedCount(fx->data()), 2);
+    QVERIFY(QTest::qWaitFor([s] {
+        s->activateWindow();
+        return QApplication::activeWindow() == s;
+    }));
+    QCOMPARE(QApplication::focusWidget(), s->button("cmd読込"));
+    key(Qt::Key_Return);
+    QCOMPARE(enter.texts.size(), qsizetype(2));
+    QCOMPARE(s->grid()->rowCount(), 2);
 }
 
 // A price of 24 digits, or beyond ±999,999,999.99, is refused with the

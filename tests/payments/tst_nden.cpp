@@ -8,9 +8,17 @@
 // the main menu's buttons.
 //
 // With OZK_DOCS_DIR set, the typed day is saved there as payment-slip.png.
+#include "failing_media.h"
+#include "message_boxes.h"
 #include "screen_driver.h"
+#include "table_page.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 
 using namespace payfx;
 
@@ -63,6 +71,7 @@ private slots:
     void handOverToThePaymentList();
     void dayHandedOverIsReadAtActivation();
     void menuButtonsOpenBothScreens();
+    void unreadNameListIsToldOnceTheNameIsTaken();
     // Last: it registers a sales list for the rest of the program's run.
     void salesListHandOverOnceTheListExists();
 
@@ -741,6 +750,78 @@ void TestNden::menuButtonsOpenBothScreens()
         QVERIFY(menu->isVisible());
         QVERIFY(reactivate(menu));
     }
+}
+
+// The list of names under the 名称 cell cannot be read (a read error of the
+// disk that holds the data folder) while the operator types a name key by
+// key: the keys reach the cell, the name its customer, and the operator is
+// told in a real box once the name is taken, not in the middle of typing,
+// where the box took the rest of the name and the Enter that closed it unread.
+void TestNden::unreadNameListIsToldOnceTheNameIsTaken()
+{
+    const FailingMedia media(fx->dir.filePath("media"));
+    if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
+    // The screens let go of the files on the media before it is unmounted.
+    const auto unload = qScopeGuard([] {
+        ScreenRegistry::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    fx->useDataFolder(media.folder() + "/data/");
+    buildBook(*fx);
+    s = open();
+    intoGrid(0, C::k名称);
+    installMessageBoxes();
+    media.fail(QString("read /data/OzkWork.mdb %1 always").arg(byteInTable(G.gWorkFile, DbKind::Work, "w入金名称")));
+
+    // Each key goes where the focus is when it comes, as a keyboard's do, the
+    // event loop served in between; once all are typed, Enter answers a box.
+    QStringList keys{"山", "田", "商", "店", "\r"};
+    const int typedAll = int(keys.size());
+    struct Seen {
+        QString text;
+        int typed;
+    };
+    std::vector<Seen> seen;
+    QList<QPointer<QMessageBox>> boxes;
+    int typed = 0;
+    QTimer keyboard;
+    QObject::connect(&keyboard, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && !boxes.contains(box)) {
+            boxes << box;
+            seen.push_back({box->text(), typed});
+        }
+        if (keys.isEmpty()) {
+            if (box) QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+        if (!to) return;
+        const QString k = keys.takeFirst();
+        ++typed;
+        if (k == "\r") QTest::keyClick(to, Qt::Key_Return);
+        else QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, k, Qt::NoModifier);
+    });
+    keyboard.start(30);
+    const bool toldAfterTheName = QTest::qWaitFor([&] {
+        return keys.isEmpty() && !QApplication::activeModalWidget()
+               && std::any_of(seen.begin(), seen.end(), [&](const Seen& b) { return b.typed == typedAll; });
+    });
+    keyboard.stop();
+    const int failed = media.failures();
+    media.heal();
+    setMessageSeam({});
+    QVERIFY2(failed > 0, "the media failed nothing: the test tests nothing");
+
+    QStringList told;
+    for (const Seen& b : seen) told << QString("%1 keys: %2").arg(b.typed).arg(b.text);
+    QVERIFY2(toldAfterTheName && seen.size() == 1, qPrintable(told.join(" | ")));
+    QVERIFY2(seen[0].text.startsWith("名称の選択リスト を読み込めませんでした。"), qPrintable(seen[0].text));
+    const QString folder = QString("フォルダ「%1」").arg(QDir::toNativeSeparators(QDir::cleanPath(G.gDataDir)));
+    QVERIFY2(seen[0].text.contains(folder) && seen[0].text.contains("読み込みエラー"), qPrintable(seen[0].text));
+    QCOMPARE(shownRows(), QStringList{"1|山田商店|||"});
+    QCOMPARE(grid()->row(), 0);
+    QCOMPARE(grid()->col(), int(C::k金種));
 }
 
 // 売上一覧 is offered once a sales list is part of the program: it hands the

@@ -4,8 +4,9 @@
 // own, so that a chosen read, write or sync fails with EIO (or ENOSPC) in
 // the kernel, under SQLite's own unix VFS and Qt's files, just as a USB
 // stick with a bad sector fails them. Needs FUSE (/dev/fuse and
-// fusermount3); where it cannot be mounted, mounted() is false and the
-// test is skipped.
+// fusermount3) and the file system built (ozk_failing_media_test in
+// tests/CMakeLists.txt); where it cannot be mounted, mounted() is false and
+// the test is skipped.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,7 +26,7 @@ public:
         QDir().mkpath(under);
         QDir().mkpath(folder);
 #ifndef OZK_FAILING_MEDIA_FS
-        why_ = QStringLiteral("the failing file system was not built (fuse3)");
+        why_ = QStringLiteral("the failing file system is not built here (fuse3 was not found)");
         return;
 #else
         if (!QFile::exists(QStringLiteral("/dev/fuse")) || QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty()) {

@@ -48,7 +48,8 @@ void reach(const Checkpoint& checkpoint, const QString& step)
 struct Failure {
     QString message;
 };
-// Ends a run because the operator answered Cancel or stopped the work.
+// Ends a run because the operator answered Cancel (or no one was there to
+// ask). A stop through the progress (中止) is WorkCancelled.
 struct Stop {};
 
 class Run {
@@ -57,6 +58,11 @@ public:
         : cb_(cb), failTitle_(std::move(failTitle)), keptNote_(std::move(keptNote))
     {
     }
+
+    // What the operator is told when the run is stopped through its progress
+    // (中止): that it was stopped, and what stays as it was. Set when the run
+    // begins, and again where a stop would leave something changed.
+    void whenStopped(const QString& text) const { stopped_ = text; }
 
     // Asks; Cancel ends the run.
     void ask(BackupAsk& q) const
@@ -90,8 +96,8 @@ public:
             return f();
         } catch (const Stop&) {
             return cancelled();
-        } catch (const ArchiveCancelled&) {
-            return cancelled();
+        } catch (const WorkCancelled&) {
+            return stopped();
         } catch (const Failure& e) {
             return failed(e.message);
         } catch (const ArchiveError& e) {
@@ -120,6 +126,13 @@ private:
         r.status = BackupStatus::Cancelled;
         return r;
     }
+    BackupResult stopped() const
+    {
+        BackupResult r = cancelled();
+        r.title = failTitle_;
+        r.message = stopped_;
+        return r;
+    }
     BackupResult failed(const QString& message) const
     {
         BackupResult r;
@@ -132,6 +145,7 @@ private:
     const BackupCallbacks& cb_;
     QString failTitle_;
     QString keptNote_;
+    mutable QString stopped_;
 };
 
 BackupAsk question(BackupQuestion kind, const QString& title, const QString& text, int k, int n, const QString& folder)
@@ -704,7 +718,7 @@ void copyDatabase(const QString& source, DbKind kind, const QString& copyPath, c
         throw Failure{refusal + QStringLiteral("\r\n") + why(e)};
     }
     try {
-        if (!src->backupTo(copyPath, progress)) throw Stop();
+        if (!src->backupTo(copyPath, progress)) throw WorkCancelled();
     } catch (const DbError& e) {
         const QString cannot = e.fault() == DbFault::Locked ? refusal : QStringLiteral("「%1」をコピーできません。").arg(native(source));
         throw Failure{cannot + QStringLiteral("\r\n") + why(e)};
@@ -767,13 +781,26 @@ void writeToMedia(const Run& run, QFile& archive, int n, const QString& folder, 
         ProgressPacer pacer(run.stage(QStringLiteral("%1/ %2 枚目のフロッピーディスクに保存中です･･･").arg(k).arg(n)),
                             volumePart(archive.size(), k, n).length);
         pacer.report(0);
+        // From here a stop leaves media that held the previous backup rewritten.
+        run.whenStopped(QStringLiteral("保存を中止しました。\r\n") + kept + QStringLiteral("\r\n")
+                        + (k == 1 ? QStringLiteral("1 枚目") : QStringLiteral("1～%1 枚目").arg(k))
+                        + QStringLiteral("のフロッピーディスクは書き換えたため、前回のバックアップは残っていません。"
+                                         "このバックアップもそろっていないため、読込には使えません。もう一度保存してください。"));
         deleteOwnFiles(where);
         const QDir dir(where);
         onDisk(kept, [&] {
             writeVolumePart(archive, k, n, dir.filePath(n == 1 ? str(kVolumeArchiveName) : volumePartName(k)), &pacer);
             if (k == 1) writeVolumeControl(dir.filePath(str(kVolumeControlName)), n, &pacer);
         });
-        pacer.finish();
+        if (k < n) {
+            pacer.finish();
+            continue;
+        }
+        try {
+            pacer.finish();
+        } catch (const WorkCancelled&) {
+            // The last part is written: the backup is whole, and a stop asked for now changes nothing.
+        }
     }
 }
 
@@ -1117,10 +1144,17 @@ void putCopyInPlace(const Run& run, const QString& copy, const QString& target, 
 BackupResult copyOut(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
 {
     const Run run(cb, kCopyFailTitle);
+    // Every stop comes before the copy takes the target's place.
+    const auto stoppedBeforeTarget = [&] {
+        run.whenStopped(QStringLiteral("コピーを中止しました。\r\n「%1」は%2").arg(native(target),
+            QFileInfo::exists(target) ? QStringLiteral("変更されていません。") : QStringLiteral("作成されていません。")));
+    };
     return run.guard([&] {
         if (source.isEmpty() || target.isEmpty()) throw Stop();
         const ProgressFn progress = run.stage(kCopying);
+        stoppedBeforeTarget();
         beginCopy(source, target, progress);
+        stoppedBeforeTarget();  // a file put aside by a copy cut short may have come back
         const QString refusal = QStringLiteral("「%1」を読み込めません。").arg(native(source));
         const QString title = QStringLiteral("ファイルの保存...");
         const QString folder = QFileInfo(target).absolutePath();
@@ -1154,7 +1188,10 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
 // unfinished. That copy is checked, brought up to date and put in place.
 BackupResult readIn(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
 {
-    const Run run(cb, kCopyFailTitle, QStringLiteral("「%1」は変更されていません。").arg(native(target)));
+    const QString kept = QStringLiteral("「%1」は変更されていません。").arg(native(target));
+    const Run run(cb, kCopyFailTitle, kept);
+    // Every stop comes before the copy takes the target's place.
+    run.whenStopped(QStringLiteral("読込を中止しました。\r\n") + kept);
     return run.guard([&] {
         if (source.isEmpty() || target.isEmpty()) throw Stop();
         const ProgressFn progress = run.stage(kCopying);
@@ -1174,7 +1211,7 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
                                      : fileFailureText(e.action(), e.path(), e.reason());
             throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n") + what};
         }
-        if (copied == MomentCopy::Stopped) throw Stop();
+        if (copied == MomentCopy::Stopped) throw WorkCancelled();
         if (copied == MomentCopy::Locked || copied == MomentCopy::InUse)
             throw Failure{QStringLiteral("「%1」を読み込めません。").arg(native(source)) + QStringLiteral("\r\n")
                           + inUseText(copied == MomentCopy::Locked)};
@@ -1210,6 +1247,9 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
     return run.guard([&] {
         const QFileInfo data(dataFile);
         const QString refusal = QStringLiteral("データファイル「%1」を読み込めません。").arg(native(dataFile));
+        // Until the set is written, the data file and the previous set are as they were.
+        const QString kept = QStringLiteral("データファイル「%1」と前回のバックアップは変更されていません。").arg(native(dataFile));
+        run.whenStopped(QStringLiteral("保存を中止しました。\r\n") + kept);
         const ProgressFn copying = run.stage(QStringLiteral("データファイルをコピー中です･･･"));
         {
             ProgressPacer starting(copying, 1);
@@ -1223,8 +1263,6 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
         // packed; a damaged one is saved only when the operator says so.
         const QString archivePath = work.path(str(kVolumeArchiveName));
         const ProgressFn packing = run.stage(QStringLiteral("書庫ファイルを作成中です･･･"));
-        // Until the set is written, the data file and the previous set are as they were.
-        const QString kept = QStringLiteral("データファイル「%1」と前回のバックアップは変更されていません。").arg(native(dataFile));
         {
             CheckBeside check(copy, DbKind::Data);
             onDisk(kept, [&] { CreateLzhFile(copy, data.fileName(), data.lastModified(), archivePath, packing); });
@@ -1259,7 +1297,10 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
 
 BackupResult RestoreKT(const QString& dataFile, const QString& folder, bool removable, const BackupCallbacks& cb)
 {
-    const Run run(cb, str(kBackupReadTitle), QStringLiteral("現在のデータファイルは変更されていません。"));
+    const QString kept = QStringLiteral("現在のデータファイルは変更されていません。");
+    const Run run(cb, str(kBackupReadTitle), kept);
+    // Every stop comes before the restored file takes the current one's place.
+    run.whenStopped(QStringLiteral("読込を中止しました。\r\n") + kept);
     return run.guard([&] {
         const QFileInfo data(dataFile);
         QString where = folder;

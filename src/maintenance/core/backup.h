@@ -89,7 +89,9 @@
 // is cleared by RemoveBackupLeftovers: at start-up in the data folder, and
 // by every run in the folders it uses before it begins.
 //
-// A run leaves the current data file as it was unless it ends in Done. After a
+// A run leaves the current data file as it was unless it ends in Done. A
+// stop through the progress (中止) is told with what stays as it was: the
+// data file and the previous backup, the current file, the target. After a
 // restore or a disk copy read in, the screen unloads the other screens and
 // loads the settings again, as choosing another data file does.
 #include "db.h"
@@ -102,8 +104,11 @@ enum class BackupStatus { Done, Cancelled, Failed };
 struct BackupResult {
     BackupStatus status = BackupStatus::Failed;
     // The title and the text of the box that tells the operator how the run
-    // ended: the completion message, or what failed and what to do. Both
-    // empty when the operator cancelled (nothing more is shown then).
+    // ended: the completion message, or what failed and what to do. Stopped
+    // through the progress (中止): that the run was stopped, and what stays
+    // as it was (or, on removable media once parts were written, what does
+    // not). Both empty when the operator answered a question Cancel (nothing
+    // more is shown then).
     QString title;
     QString message;
     // The number of media of the backup set (save and restore).

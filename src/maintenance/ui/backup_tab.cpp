@@ -370,9 +370,10 @@ void BackupTab::tellProblem(const QString& title, const QString& text)
 
 void BackupTab::tellResult(const BackupResult& r)
 {
-    if (r.status == BackupStatus::Cancelled || r.message.isEmpty()) return;
-    QMessageBox box(r.done() ? QMessageBox::Information : QMessageBox::Warning, r.title, plainLines(r.message), QMessageBox::Ok,
-                    this);
+    // A question answered Cancel says nothing more; a stop (中止) says what stays as it was.
+    if (r.message.isEmpty()) return;
+    const bool failed = r.status == BackupStatus::Failed;
+    QMessageBox box(failed ? QMessageBox::Warning : QMessageBox::Information, r.title, plainLines(r.message), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

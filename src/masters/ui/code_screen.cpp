@@ -148,12 +148,28 @@ bool CodeScreen::loadChosenKind()
     return true;
 }
 
+void CodeScreen::loadInsteadOfSaving()
+{
+    if (unreadKind_.isEmpty()) {
+        loadChosenKind();
+        return;
+    }
+    const QString kind = cmb区分->text();
+    const QString why = unreadKind_ + QStringLiteral(" を読み込めていないため、登録できません。\r\n");
+    if (edited_.isEmpty())
+        ShowMsgその他(QStringLiteral("メッセージ"), why + kind + QStringLiteral(" を読み込み直します。"));
+    else if (!AskNo(QStringLiteral("画面クリアの確認"), why + QStringLiteral("画面をクリアして ") + kind + QStringLiteral(" を読み込み直します。よろしいですか")))
+        return;  // the input stays
+    load();
+}
+
 void CodeScreen::Clearコード明細()
 {
     RunWrite(QStringLiteral("コード表"), [] { ::Clearコード明細(bookOf(G)); });
     Gridコードマスタ->refresh();
     edited_.clear();
     copy_ = CodeKindCopy();  // no kind in the slots
+    unreadKind_.clear();
 }
 
 void CodeScreen::Readコードマスタ()
@@ -167,12 +183,14 @@ void CodeScreen::Readコードマスタ()
     }
     bool any = false;
     if (!RunRead(QStringLiteral("コードマスタ"), [&] { any = ::Readコードマスタ(bookOf(G), kind, copy_); })) {
-        // No kind is loaded: the slots are emptied, and 登録 reads the kind
-        // again instead of saving.
+        // No kind is loaded: the slots are emptied, and 登録 says so and
+        // reads the kind again instead of saving.
         Clearコード明細();
+        unreadKind_ = kind;
         return;
     }
     edited_.clear();
+    unreadKind_.clear();
     Gridコードマスタ->refresh();
     if (any) {
         Gridコードマスタ->setCurrentCell(0, CodeCol::kName);
@@ -196,9 +214,9 @@ void CodeScreen::Entryコードマスタ(bool ask)
         return;
     }
     // The slots are saved only as the kind they were read from: with another
-    // kind in the box, that kind is read instead.
+    // kind in the box, or none read, that kind is read instead.
     if (kind != copy_.kind) {
-        loadChosenKind();
+        loadInsteadOfSaving();
         return;
     }
     if (ask) {
@@ -246,7 +264,7 @@ void CodeScreen::Deleteコードマスタ()
         return;
     }
     if (cmb区分->text() != copy_.kind) {
-        loadChosenKind();
+        loadInsteadOfSaving();
         return;
     }
     if (!ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定されたデータ"))) return;

@@ -43,11 +43,19 @@ private:
     // the slots hold unsaved input of another kind; false when the operator
     // keeps the input.
     bool loadChosenKind();
+    // 登録 or 行削除 while the slots hold no kind: the kind in the box is read
+    // instead of saving. When the kind's read failed, the operator is told
+    // that nothing is saved and why, and asked first when the slots hold
+    // input (Enter keeps it).
+    void loadInsteadOfSaving();
 
     ComboBox* cmb区分 = nullptr;
     BoundGrid* Gridコードマスタ = nullptr;
     BusyPanel* lblMsg = nullptr;
     CodeKindCopy copy_;
+    // The kind whose read failed, the slots emptied (none after a read, a
+    // save or クリア).
+    QString unreadKind_;
     QSet<QString> edited_;
     bool activatedOnce_ = false;
     bool loading_ = false;

@@ -181,10 +181,21 @@ void CustomerScreen::Read顧客一覧()
     int count = 0;
     {
         BusyScope busy(*lblMsg, QStringLiteral("読み込み中です･････"));
-        // On failure the list shows what the work table holds, with the count 0.
-        RunRead(QStringLiteral("顧客マスタ"), [&] { count = ::Read顧客一覧(bookOf(G), cmb表示順->text()); });
-        Grid顧客一覧->refresh();
-        txt顧客数->setValue(Currency::fromInt(count));
+        if (RunRead(QStringLiteral("顧客マスタ"), [&] { count = ::Read顧客一覧(bookOf(G), cmb表示順->text()); })) {
+            Grid顧客一覧->refresh();
+            txt顧客数->setValue(Currency::fromInt(count));
+        } else {
+            // Told. No earlier reading's rows stay on show (nor are ticked,
+            // deleted or printed), and a count that was not read is blank.
+            try {
+                Clear顧客一覧Work(bookOf(G));
+            } catch (const DbError&) {
+                // The reading's failure is told already, and the grid shows
+                // no rows whatever the work file still holds.
+            }
+            Grid顧客一覧->showNoRows();
+            txt顧客数->setValue(std::nullopt);
+        }
     }
     Grid顧客一覧->setFocus();
 }

@@ -321,6 +321,13 @@ bool ProductScreen::guardSaveCondition()
 
 void ProductScreen::save()
 {
+    // Not read: told before anything else; with nothing typed meanwhile,
+    // the cursor goes to 読込.
+    if (refuseUnreadSave()) {
+        if (!dirty_)
+            if (auto* b = button(QStringLiteral("cmd読込"))) b->setFocus();
+        return;
+    }
     if (!guardSaveCondition()) return;
     Entry商品マスタ(true);
 }

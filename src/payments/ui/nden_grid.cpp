@@ -83,10 +83,11 @@ void PaymentSlipScreen::setGridColumns()
     code.japaneseInput = false;
     GridColumn name = GridColumn::of(f名称, QStringLiteral("名      称"), 4200);
     name.maxChars = kTextChars;
-    name.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w入金名称"), {}, f名称};
+    name.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w入金名称"), {}, f名称, QStringLiteral("名称の選択リスト")};
     GridColumn kind = GridColumn::of(f金種, QStringLiteral("金　　種 "), 1980);
     kind.maxChars = kTextChars;
-    kind.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w入金金種"), {}, QStringLiteral("sname")};
+    kind.dropDown = GridDropDown{G.gWorkFile, DbKind::Work, QStringLiteral("w入金金種"), {}, QStringLiteral("sname"),
+                                 QStringLiteral("金種の選択リスト")};
     GridColumn amount = GridColumn::of(f入金額, QStringLiteral("入金額"), 1680);
     amount.currency = true;
     amount.limit = MoneyLimits::kPayment;

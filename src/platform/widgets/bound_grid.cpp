@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr int kPageSize = 256;
@@ -472,12 +473,26 @@ public:
             while (db.next(q))
                 if (!q.value(0).isNull()) items << q.value(0).toString();
         } catch (const DbError& e) {
-            // The list stays empty; the editor is being made, so the
-            // operator is told right after.
-            const QString what = grid_->writeSubject();
-            QMetaObject::invokeMethod(grid_, [what, e] { BoundGrid::reportReadFailure(what, e); }, Qt::QueuedConnection);
+            // The list stays empty, and the operator is told once the cell's
+            // edit is over (destroyEditor). The editor is being made for a
+            // key the operator typed: a box that came up now would take the
+            // keys that follow, the rest of the text and the Enter that
+            // closes the box unread, and the text would never reach the cell.
+            unreadList_.emplace(dd.what.isEmpty() ? grid_->writeSubject() : dd.what, e);
         }
         return items;
+    }
+
+    // The cell's edit is over (its text taken, or the edit given up): a
+    // drop-down list that could not be read is told now.
+    void destroyEditor(QWidget* editor, const QModelIndex& idx) const override
+    {
+        QStyledItemDelegate::destroyEditor(editor, idx);
+        if (!unreadList_) return;
+        const auto [what, e] = *unreadList_;
+        unreadList_.reset();
+        // After the key that ended the edit has moved the cursor on.
+        QMetaObject::invokeMethod(grid_, [what, e] { BoundGrid::reportReadFailure(what, e); }, Qt::QueuedConnection);
     }
 
     // Tick cells are toggled by the grid itself (one click, or Space), never
@@ -530,6 +545,8 @@ protected:
 private:
     BoundGrid* grid_;
     BoundGridModel* model_;
+    // The drop-down list of the editor open now could not be read: what, and why.
+    mutable std::optional<std::pair<QString, DbError>> unreadList_;
 };
 
 }  // namespace

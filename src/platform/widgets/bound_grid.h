@@ -39,6 +39,10 @@ struct GridDropDown {
     QString recordSource;        // table name or SELECT
     QStringList shownFields;     // columns shown in the list (default: valueField)
     QString valueField;          // the column whose value is picked
+    // What the operator is told could not be read when the list cannot be
+    // ("名称の選択リスト"; empty: the grid's writeSubject): the list stays
+    // empty, and the read-failure reporter tells it once the cell's edit ends.
+    QString what = {};
 };
 
 struct GridColumn {
