@@ -194,6 +194,11 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun_data()
         INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
         CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE uint;)"))
         << QStringLiteral("表「札」の索引「札_条件」は、ほかのツールの照合順序「uint」が必要なため検査できません");
+    QTest::newRow("a partial index whose condition names the collation uint as a string") << byAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "札" ("a" TEXT, "b" TEXT);
+        INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
+        CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE 'uint';)"))
+        << QStringLiteral("表「札」の索引「札_条件」は、ほかのツールの照合順序「uint」が必要なため検査できません");
     QTest::newRow("the sqlite3 shell's partial index by REGEXP") << byAnotherTool(QStringLiteral(R"(
         CREATE TABLE "札" ("a" TEXT, "b" TEXT);
         INSERT INTO "札" VALUES ('1', 'xa'), ('2', 'ya'), ('3', 'xb');
@@ -225,6 +230,19 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun_data()
         << byAnotherTool(QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_外" AFTER UPDATE ON "顧客マスタ" BEGIN SELECT myfn(new."名称"); END;)"))
         << QStringLiteral("表「顧客マスタ」のトリガー「顧客マスタ_外」は、ほかのツールの関数「myfn」を使います。"
                           "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）");
+    const auto trigger = [](const QString& name, const QString& needs) {
+        return QStringLiteral("表「顧客マスタ」のトリガー「%1」は、ほかのツールの%2を使います。"
+                              "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）")
+            .arg(name, needs);
+    };
+    QTest::newRow("a trigger on the customers calling a function of another tool after JOIN … ON")
+        << Spoil(addTriggerJoiningOnAFunction) << trigger(QStringLiteral("顧客マスタ_結合"), QStringLiteral("関数「myfn」"));
+    QTest::newRow("a trigger on the customers naming the collation uint as a string")
+        << Spoil(addTriggerComparingByACollationString) << trigger(QStringLiteral("顧客マスタ_照合"), QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a CHECK constraint of the customers calling a function of another tool")
+        << Spoil(addCheckCallingAFunction)
+        << QStringLiteral("表「顧客マスタ」の定義（CHECK 制約など）は、ほかのツールの関数「myfn」を使います。"
+                          "この定義がある間は、このプログラムから表「顧客マスタ」に保存できません（定義を変えたツールで元に戻してください）");
 }
 
 void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()

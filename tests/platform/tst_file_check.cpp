@@ -624,6 +624,19 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
         INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
         CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE uint;)"))
         << notChecked(QStringLiteral("表「札」の索引「札_条件」"), QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a partial index whose condition names another tool's collation as a string") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "札" ("a" TEXT, "b" TEXT);
+        INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
+        CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE 'uint';)"))
+        << notChecked(QStringLiteral("表「札」の索引「札_条件」"), QStringLiteral("照合順序「uint」"));
+    // A collation named inside a column's CHECK or DEFAULT is not the column's:
+    // its plain indexes are checked as always.
+    QTest::newRow("a collation inside columns' CHECK and DEFAULT, each column indexed")
+        << Spoil(addTableNamingACollationInsideItsColumns) << QStringList();
+    for (const char* column : {"a", "b"})
+        QTest::addRow("the same with the index of its column %s stale", column)
+            << Spoil([column](const QString& dataFile) { addTableNamingACollationInsideItsColumnsStale(dataFile, QString::fromUtf8(column)); })
+            << QStringList{QStringLiteral("索引「品目_%1」が表「品目」の行と一致しません").arg(QString::fromUtf8(column))};
     QTest::newRow("a partial index by REGEXP, as the sqlite3 shell makes one") << asAnotherTool(QStringLiteral(R"(
         CREATE TABLE "札" ("a" TEXT, "b" TEXT);
         INSERT INTO "札" VALUES ('1', 'xa'), ('2', 'ya'), ('3', 'xb');
@@ -657,6 +670,19 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
         << asAnotherTool(QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_外" AFTER INSERT ON "顧客マスタ" BEGIN SELECT myfn(new."名称"); END;)"))
         << QStringList{QStringLiteral("表「顧客マスタ」のトリガー「顧客マスタ_外」は、ほかのツールの関数「myfn」を使います。"
                                       "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）")};
+    const auto trigger = [](const QString& name, const QString& needs) {
+        return QStringList{QStringLiteral("表「顧客マスタ」のトリガー「%1」は、ほかのツールの%2を使います。"
+                                          "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）")
+                               .arg(name, needs)};
+    };
+    QTest::newRow("a trigger on a program table calling another tool's function after JOIN … ON")
+        << Spoil(addTriggerJoiningOnAFunction) << trigger(QStringLiteral("顧客マスタ_結合"), QStringLiteral("関数「myfn」"));
+    QTest::newRow("a trigger on a program table naming another tool's collation as a string")
+        << Spoil(addTriggerComparingByACollationString) << trigger(QStringLiteral("顧客マスタ_照合"), QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a CHECK constraint of a program table calling another tool's function")
+        << Spoil(addCheckCallingAFunction)
+        << QStringList{QStringLiteral("表「顧客マスタ」の定義（CHECK 制約など）は、ほかのツールの関数「myfn」を使います。"
+                                      "この定義がある間は、このプログラムから表「顧客マスタ」に保存できません（定義を変えたツールで元に戻してください）")};
     QTest::newRow("a trigger of another tool's function on the operator's own table") << asAnotherTool(QStringLiteral(R"(
         CREATE TABLE "記録" ("a" TEXT);
         CREATE TRIGGER "記録_外" AFTER INSERT ON "記録" BEGIN SELECT myfn(new."a"); END;)")) << QStringList();
