@@ -97,6 +97,7 @@ private slots:
     void saveKeptFromByAnotherToolsPartIsToldInJapanese_data();
     void saveKeptFromByAnotherToolsPartIsToldInJapanese();
     void fileOfAThousandCollationsIsAskedAboutInAScreenful();
+    void whatKeepsFromSavingIsAskedAboutFirst();
     void fileInUtf16IsNeverReadIn();
     void fileCutShortWhileCopiedOutIsTold();
 };
@@ -389,6 +390,39 @@ void TestOperatorFiles::fileOfAThousandCollationsIsAskedAboutInAScreenful()
     QCOMPARE(lines.filter(QStringLiteral("が必要なため検査できません")).size(), 10);
     QVERIFY2(lines.contains(QStringLiteral("（ほか %1 件）").arg(kManyIndexes - 10)), qPrintable(declining.asked[0].text));
     QVERIFY2(lines.contains(QStringLiteral("表「多数」の索引「多数_1」は、ほかのツールの照合順序「c1」が必要なため検査できません。")), qPrintable(declining.asked[0].text));
+}
+
+// A file with 25 indexes of other tools' collations on a table of the
+// operator's and one of the collation uint on the customers: the question
+// names first what keeps the program from saving into the customers, never
+// among those folded into how many more, then the rest up to a screenful.
+void TestOperatorFiles::whatKeepsFromSavingIsAskedAboutFirst()
+{
+    DataFolderFixture fx;
+    const QString source = changedByAnotherTool(fx, [](const QString& dataFile) {
+        QStringList made{QStringLiteral(R"(CREATE TABLE "多数" ("a" TEXT); INSERT INTO "多数" VALUES ('a'), ('B'), ('c');)")};
+        for (int i = 1; i <= 25; ++i) made << QStringLiteral(R"(CREATE INDEX "多数_%1" ON "多数" ("a" COLLATE NOCASE);)").arg(i);
+        runAsAnotherTool(dataFile, made.join(QLatin1Char('\n')));
+        {
+            Db db = Db::openAsIs(dataFile, DbKind::Data);
+            db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+            db.exec(QStringLiteral("UPDATE sqlite_schema SET sql = replace(sql, 'COLLATE NOCASE', 'COLLATE c' || substr(name, 4)) WHERE tbl_name = '多数'"));
+        }
+        runAsAnotherTool(dataFile, QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("名称" COLLATE uint);)"));
+    });
+    ScriptedOperator declining;
+    declining.answer = [](BackupAsk&) { return false; };
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, declining.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(declining.kinds(), QList<BackupQuestion>{BackupQuestion::UncheckedIndex});
+    const QString& text = declining.asked[0].text;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.size() > 1
+                 && lines[1] == QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_uint」は、ほかのツールの照合順序「uint」が必要なため検査できません。"
+                                               "この索引がある間は、このプログラムから表「顧客マスタ」に保存できず、読み込めないこともあります（索引を作ったツールで削除してください）。"),
+             qPrintable(text));
+    QCOMPARE(lines.filter(QStringLiteral("が必要なため検査できません")).size(), 10);
+    QVERIFY2(lines.contains(QStringLiteral("（ほか 16 件）")), qPrintable(text));
 }
 
 void TestOperatorFiles::fileInUtf16IsNeverReadIn()
