@@ -674,8 +674,10 @@ QString partWords(const OtherToolUse& p)
                      ? QStringLiteral("。このトリガーがある間は、このプログラムから%1に保存できません（トリガーを作ったツールで削除してください）").arg(tables)
                  : p.kind == OtherToolUse::Kind::Table
                      ? QStringLiteral("。この定義がある間は、このプログラムから%1に保存できません（定義を変えたツールで元に戻してください）").arg(tables)
-                     : QStringLiteral("。この%1がある間は、このプログラムから%2に保存できず、読み込めないこともあります（%1を作ったツールで削除してください）")
-                           .arg(what, tables);
+                     : QStringLiteral("。この%1がある間は、このプログラムから%2に保存でき%3（%1を作ったツールで削除してください）")
+                           .arg(what, tables,
+                                // Reading its own table may go through it; another table's read never does.
+                                p.blocks.contains(p.table) ? QStringLiteral("ず、読み込めないこともあります") : QStringLiteral("ません"));
     }
     return words;
 }
