@@ -99,6 +99,7 @@ private slots:
     void saveKeptFromByAnotherToolsPartIsToldInJapanese_data();
     void saveKeptFromByAnotherToolsPartIsToldInJapanese();
     void fileOfAThousandCollationsIsAskedAboutInAScreenful();
+    void whatKeepsFromSavingIsAskedAboutFirst();
     void fileInUtf16IsNeverReadIn();
     void fileCutShortWhileCopiedOutIsTold();
 
@@ -215,6 +216,11 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun_data()
         INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
         CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE uint;)"))
         << QStringLiteral("表「札」の索引「札_条件」は、ほかのツールの照合順序「uint」が必要なため検査できません");
+    QTest::newRow("a partial index whose condition names the collation uint as a string") << byAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "札" ("a" TEXT, "b" TEXT);
+        INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
+        CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE 'uint';)"))
+        << QStringLiteral("表「札」の索引「札_条件」は、ほかのツールの照合順序「uint」が必要なため検査できません");
     QTest::newRow("the sqlite3 shell's partial index by REGEXP") << byAnotherTool(QStringLiteral(R"(
         CREATE TABLE "札" ("a" TEXT, "b" TEXT);
         INSERT INTO "札" VALUES ('1', 'xa'), ('2', 'ya'), ('3', 'xb');
@@ -246,6 +252,19 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun_data()
         << byAnotherTool(QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_外" AFTER UPDATE ON "顧客マスタ" BEGIN SELECT myfn(new."名称"); END;)"))
         << QStringLiteral("表「顧客マスタ」のトリガー「顧客マスタ_外」は、ほかのツールの関数「myfn」を使います。"
                           "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）");
+    const auto trigger = [](const QString& name, const QString& needs) {
+        return QStringLiteral("表「顧客マスタ」のトリガー「%1」は、ほかのツールの%2を使います。"
+                              "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）")
+            .arg(name, needs);
+    };
+    QTest::newRow("a trigger on the customers calling a function of another tool after JOIN … ON")
+        << Spoil(addTriggerJoiningOnAFunction) << trigger(QStringLiteral("顧客マスタ_結合"), QStringLiteral("関数「myfn」"));
+    QTest::newRow("a trigger on the customers naming the collation uint as a string")
+        << Spoil(addTriggerComparingByACollationString) << trigger(QStringLiteral("顧客マスタ_照合"), QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a CHECK constraint of the customers calling a function of another tool")
+        << Spoil(addCheckCallingAFunction)
+        << QStringLiteral("表「顧客マスタ」の定義（CHECK 制約など）は、ほかのツールの関数「myfn」を使います。"
+                          "この定義がある間は、このプログラムから表「顧客マスタ」に保存できません（定義を変えたツールで元に戻してください）");
 }
 
 void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
@@ -392,6 +411,39 @@ void TestOperatorFiles::fileOfAThousandCollationsIsAskedAboutInAScreenful()
     QCOMPARE(lines.filter(QStringLiteral("が必要なため検査できません")).size(), 10);
     QVERIFY2(lines.contains(QStringLiteral("（ほか %1 件）").arg(kManyIndexes - 10)), qPrintable(declining.asked[0].text));
     QVERIFY2(lines.contains(QStringLiteral("表「多数」の索引「多数_1」は、ほかのツールの照合順序「c1」が必要なため検査できません。")), qPrintable(declining.asked[0].text));
+}
+
+// A file with 25 indexes of other tools' collations on a table of the
+// operator's and one of the collation uint on the customers: the question
+// names first what keeps the program from saving into the customers, never
+// among those folded into how many more, then the rest up to a screenful.
+void TestOperatorFiles::whatKeepsFromSavingIsAskedAboutFirst()
+{
+    DataFolderFixture fx;
+    const QString source = changedByAnotherTool(fx, [](const QString& dataFile) {
+        QStringList made{QStringLiteral(R"(CREATE TABLE "多数" ("a" TEXT); INSERT INTO "多数" VALUES ('a'), ('B'), ('c');)")};
+        for (int i = 1; i <= 25; ++i) made << QStringLiteral(R"(CREATE INDEX "多数_%1" ON "多数" ("a" COLLATE NOCASE);)").arg(i);
+        runAsAnotherTool(dataFile, made.join(QLatin1Char('\n')));
+        {
+            Db db = Db::openAsIs(dataFile, DbKind::Data);
+            db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+            db.exec(QStringLiteral("UPDATE sqlite_schema SET sql = replace(sql, 'COLLATE NOCASE', 'COLLATE c' || substr(name, 4)) WHERE tbl_name = '多数'"));
+        }
+        runAsAnotherTool(dataFile, QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("名称" COLLATE uint);)"));
+    });
+    ScriptedOperator declining;
+    declining.answer = [](BackupAsk&) { return false; };
+    const BackupResult r = ReadDataFileFromHdd(source, DbKind::Data, G.gDataFile, declining.callbacks());
+    QCOMPARE(r.status, BackupStatus::Cancelled);
+    QCOMPARE(declining.kinds(), QList<BackupQuestion>{BackupQuestion::UncheckedIndex});
+    const QString& text = declining.asked[0].text;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.size() > 1
+                 && lines[1] == QStringLiteral("表「顧客マスタ」の索引「顧客マスタ_uint」は、ほかのツールの照合順序「uint」が必要なため検査できません。"
+                                               "この索引がある間は、このプログラムから表「顧客マスタ」に保存できず、読み込めないこともあります（索引を作ったツールで削除してください）。"),
+             qPrintable(text));
+    QCOMPARE(lines.filter(QStringLiteral("が必要なため検査できません")).size(), 10);
+    QVERIFY2(lines.contains(QStringLiteral("（ほか 16 件）")), qPrintable(text));
 }
 
 void TestOperatorFiles::fileInUtf16IsNeverReadIn()

@@ -631,6 +631,26 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
         INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
         CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE uint;)"))
         << notChecked(QStringLiteral("表「札」の索引「札_条件」"), QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a partial index whose condition names another tool's collation as a string") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "札" ("a" TEXT, "b" TEXT);
+        INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
+        CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE 'uint';)"))
+        << notChecked(QStringLiteral("表「札」の索引「札_条件」"), QStringLiteral("照合順序「uint」"));
+    QTest::newRow("two partial indexes whose conditions take the same collation of another tool") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "札" ("a" TEXT, "b" TEXT);
+        INSERT INTO "札" VALUES ('1', 'x'), ('2', 'X'), ('3', 'y');
+        CREATE INDEX "札_条件" ON "札" ("a") WHERE "b" = 'x' COLLATE uint;
+        CREATE INDEX "札_条件2" ON "札" ("b") WHERE "a" > '1' COLLATE uint;)"))
+        << QStringList{notChecked(QStringLiteral("表「札」の索引「札_条件」"), QStringLiteral("照合順序「uint」"))[0],
+                       notChecked(QStringLiteral("表「札」の索引「札_条件2」"), QStringLiteral("照合順序「uint」"))[0]};
+    // A collation named inside a column's CHECK or DEFAULT is not the column's:
+    // its plain indexes are checked as always.
+    QTest::newRow("a collation inside columns' CHECK and DEFAULT, each column indexed")
+        << Spoil(addTableNamingACollationInsideItsColumns) << QStringList();
+    for (const char* column : {"a", "b"})
+        QTest::addRow("the same with the index of its column %s stale", column)
+            << Spoil([column](const QString& dataFile) { addTableNamingACollationInsideItsColumnsStale(dataFile, QString::fromUtf8(column)); })
+            << QStringList{QStringLiteral("索引「品目_%1」が表「品目」の行と一致しません").arg(QString::fromUtf8(column))};
     QTest::newRow("a partial index by REGEXP, as the sqlite3 shell makes one") << asAnotherTool(QStringLiteral(R"(
         CREATE TABLE "札" ("a" TEXT, "b" TEXT);
         INSERT INTO "札" VALUES ('1', 'xa'), ('2', 'ya'), ('3', 'xb');
@@ -664,6 +684,27 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
         << asAnotherTool(QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_外" AFTER INSERT ON "顧客マスタ" BEGIN SELECT myfn(new."名称"); END;)"))
         << QStringList{QStringLiteral("表「顧客マスタ」のトリガー「顧客マスタ_外」は、ほかのツールの関数「myfn」を使います。"
                                       "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）")};
+    const auto trigger = [](const QString& name, const QString& needs) {
+        return QStringList{QStringLiteral("表「顧客マスタ」のトリガー「%1」は、ほかのツールの%2を使います。"
+                                          "このトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（トリガーを作ったツールで削除してください）")
+                               .arg(name, needs)};
+    };
+    QTest::newRow("a trigger on a program table calling another tool's function after JOIN … ON")
+        << Spoil(addTriggerJoiningOnAFunction) << trigger(QStringLiteral("顧客マスタ_結合"), QStringLiteral("関数「myfn」"));
+    QTest::newRow("a trigger on a program table naming another tool's collation as a string")
+        << Spoil(addTriggerComparingByACollationString) << trigger(QStringLiteral("顧客マスタ_照合"), QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a CHECK constraint of a program table calling another tool's function")
+        << Spoil(addCheckCallingAFunction)
+        << QStringList{QStringLiteral("表「顧客マスタ」の定義（CHECK 制約など）は、ほかのツールの関数「myfn」を使います。"
+                                      "この定義がある間は、このプログラムから表「顧客マスタ」に保存できません（定義を変えたツールで元に戻してください）")};
+    // An index of the operator's table that a trigger on a program table
+    // writes is in the way of saving into the program table, not the trigger.
+    QTest::newRow("a trigger on a program table writing a table with an index of another tool's function") << asAnotherTool(QStringLiteral(R"(
+        CREATE TABLE "記録" ("x" TEXT);
+        CREATE INDEX "記録_f" ON "記録" (myfn("x"));
+        CREATE TRIGGER "顧客マスタ_記録" AFTER INSERT ON "顧客マスタ" BEGIN INSERT INTO "記録" VALUES (new."名称"); END;)"))
+        << QStringList{QStringLiteral("表「記録」の索引「記録_f」は、ほかのツールの関数「myfn」が必要なため検査できません。"
+                                      "この索引がある間は、このプログラムから表「顧客マスタ」に保存できません（索引を作ったツールで削除してください）")};
     QTest::newRow("a trigger of another tool's function on the operator's own table") << asAnotherTool(QStringLiteral(R"(
         CREATE TABLE "記録" ("a" TEXT);
         CREATE TRIGGER "記録_外" AFTER INSERT ON "記録" BEGIN SELECT myfn(new."a"); END;)")) << QStringList();

@@ -170,6 +170,59 @@ inline void addIndexOfAnotherToolsFunction(const QString& dataFile)
         INSERT INTO "番号" VALUES ('a10', 'xx'), ('a9', 'x'), ('a100', 'xyz');)"));
 }
 
+// A table of the operator's own whose columns name the collation "uint"
+// only inside a CHECK and a DEFAULT, each column with a plain index: SQLite
+// orders both indexes by BINARY, and no check of the file needs "uint".
+inline void addTableNamingACollationInsideItsColumns(const QString& dataFile)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "品目" ("a" TEXT CHECK ("a" <> 'x' COLLATE uint), "b" TEXT DEFAULT ('b' COLLATE uint), "c" TEXT);
+        CREATE INDEX "品目_a" ON "品目" ("a");
+        CREATE INDEX "品目_b" ON "品目" ("b", "c");
+        WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 20)
+        INSERT INTO "品目" ("a", "c") SELECT 'p' || "i", 'r' FROM "n";)"));
+}
+
+// The same with one row's value of column ("a" or "b") changed behind the
+// column's index, which keeps its old entry.
+inline void addTableNamingACollationInsideItsColumnsStale(const QString& dataFile, const QString& column)
+{
+    addTableNamingACollationInsideItsColumns(dataFile);
+    changeRowsBehindIndex(dataFile, DbKind::Data, QStringLiteral("品目_") + column,
+                          QStringLiteral(R"(PRAGMA ignore_check_constraints = ON; UPDATE "品目" SET %1 = 'z' WHERE rowid = 3;)").arg(Db::ident(column)));
+}
+
+// What another tool may put on the customers, a table of the program's,
+// that calls its function or compares by its collation where a reading of
+// the words takes none: a trigger calling the function after JOIN … ON, a
+// trigger naming the collation as a string, a CHECK constraint of the table
+// calling the function.
+inline void addTriggerJoiningOnAFunction(const QString& dataFile)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "記録" ("x" TEXT);
+        CREATE TRIGGER "顧客マスタ_結合" AFTER INSERT ON "顧客マスタ" BEGIN
+          INSERT INTO "記録" SELECT "a"."x" FROM "記録" AS "a" JOIN "記録" AS "b" ON myfn("a"."x") AND "b"."x" = new."名称";
+        END;)"));
+}
+
+inline void addTriggerComparingByACollationString(const QString& dataFile)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE TABLE "記録" ("x" TEXT);
+        CREATE TRIGGER "顧客マスタ_照合" AFTER UPDATE ON "顧客マスタ" BEGIN
+          INSERT INTO "記録" SELECT "x" FROM "記録" WHERE "x" = new."名称" COLLATE 'uint';
+        END;)"));
+}
+
+inline void addCheckCallingAFunction(const QString& dataFile)
+{
+    const QString made = schemaStatement(dataFile, DbKind::Data, QStringLiteral("顧客マスタ"));
+    QVERIFY2(made.endsWith(QLatin1Char(')')), qPrintable(made));
+    rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("顧客マスタ"),
+                           made.left(made.size() - 1) + QStringLiteral(R"(, CHECK (myfn("名称") < 1000)))"));
+}
+
 // A table of the operator's own keyed WITHOUT ROWID by its last column
 // first, with a NOT NULL column stored after the key: SQLite 3.40's checks
 // find a NULL in that column in every row where none is ("NULL value in
@@ -312,6 +365,13 @@ inline void addOperatorIndexRows()
     }) << QString();
     QTest::newRow("a WITHOUT ROWID table keyed by its last column first, a NOT NULL column after")
         << Add([](const QString& dataFile) { addTableOfFalseNulls(dataFile, QStringLiteral("在庫"), 30); }) << QString();
+    // "uint" inside a column's CHECK and DEFAULT is no collation of the column.
+    QTest::newRow("a table naming a collation inside its columns' CHECK and DEFAULT, each column indexed")
+        << Add(addTableNamingACollationInsideItsColumns) << QString();
+    for (const char* column : {"a", "b"})
+        QTest::addRow("the same with the index of its column %s stale", column)
+            << Add([column](const QString& dataFile) { addTableNamingACollationInsideItsColumnsStale(dataFile, QString::fromUtf8(column)); })
+            << QStringLiteral("索引「品目_%1」が表「品目」の行と一致しません").arg(QString::fromUtf8(column));
     QTest::newRow("a partial index holding entries its condition leaves out")
         << Add(narrowIndexBehindItsEntries) << QStringLiteral("索引「顧客マスタ_コード順」が表「顧客マスタ」の行と一致しません");
     // Names that are not words: SQLite's lines are matched against every

@@ -448,13 +448,18 @@ QString kindWords(DbKind kind)
 // The findings a message shows at most, a screenful; it says how many more there are.
 constexpr qsizetype kShownFindings = 10;
 
-// Words of findings, one per line, at most a screenful, then how many more.
-QStringList screenful(const QStringList& words)
+// Words of findings, one per line: every one of first, then as many of rest
+// as a screenful holds with them, then how many more.
+QStringList screenful(const QStringList& first, const QStringList& rest)
 {
-    QStringList shown = words.mid(0, kShownFindings);
-    if (words.size() > kShownFindings) shown << QStringLiteral("（ほか %1 件）").arg(words.size() - kShownFindings);
+    const qsizetype room = std::max<qsizetype>(kShownFindings - first.size(), 0);
+    QStringList shown = first + rest.mid(0, room);
+    if (rest.size() > room) shown << QStringLiteral("（ほか %1 件）").arg(rest.size() - room);
     return shown;
 }
+
+// Words of findings, one per line, at most a screenful, then how many more.
+QStringList screenful(const QStringList& words) { return screenful({}, words); }
 
 // Words as sentences: each ends with "。".
 QStringList sentences(QStringList words)
@@ -474,12 +479,13 @@ struct Findings {
     {
         return std::any_of(found.begin(), found.end(), [](const FileFinding& f) { return f.kind != FileFinding::Kind::Unchecked; });
     }
-    // What needs another tool's collation or function, in words.
-    QStringList unchecked() const
+    // What needs another tool's collation or function, in words: what keeps
+    // the program from saving into a table of its own (blocking), or the rest.
+    QStringList unchecked(bool blocking) const
     {
         QStringList words;
         for (const FileFinding& f : found)
-            if (f.kind == FileFinding::Kind::Unchecked) words << f.words;
+            if (f.kind == FileFinding::Kind::Unchecked && f.blocksSaving == blocking) words << f.words;
         return words;
     }
     // Why the file is refused, for the words in brackets of the messages:
@@ -668,17 +674,19 @@ Failure checkFailed(const DbError& e, const QString& folder, DbKind kind, const 
 
 // A file with indexes, keys or columns the program cannot check, or a table
 // it cannot save into (they need a collation or a function of another tool),
-// goes on only when the operator says so: the question names them, at most
-// a screenful. named: the file as the operator knows it ("データファイル「…」").
+// goes on only when the operator says so: the question names first every
+// one that keeps the program from saving into a table of its own, then the
+// rest up to a screenful and how many more. named: the file as the operator
+// knows it ("データファイル「…」").
 void askIfUnchecked(const Run& run, const Findings& found, const QString& named, const QString& title)
 {
-    const QStringList unchecked = found.unchecked();
-    if (unchecked.isEmpty()) return;
+    const QStringList blocking = found.unchecked(true), rest = found.unchecked(false);
+    if (blocking.isEmpty() && rest.isEmpty()) return;
     BackupAsk q = question(BackupQuestion::UncheckedIndex, title,
                            QStringLiteral("%1には、ほかのツールの照合順序や関数を使う部分があります。\r\n%2\r\n"
                                           "ほかの部分は%3で検査して、異常はありませんでした。\r\n"
                                           "これらの部分はそのままにして続けてよろしいですか。")
-                               .arg(named, screenful(sentences(unchecked)).join(QStringLiteral("\r\n")), kProduct),
+                               .arg(named, screenful(sentences(blocking), sentences(rest)).join(QStringLiteral("\r\n")), kProduct),
                            0, 0, QString());
     run.ask(q);
 }

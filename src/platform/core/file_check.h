@@ -74,14 +74,16 @@
 // sqlite3 shell's "uint", "decimal()" or REGEXP, an extension of the
 // operator's) cannot be checked by this program: an index, a table's primary
 // key or UNIQUE constraint, a NOT NULL generated column computed when read.
-// The names are found in about one pass over the schema (other_tools.h), the
-// checks run with a stand-in of each, so that everything else is checked as
-// always, and each is named as the operator wrote it in a finding of
-// its own (Unchecked) instead of what SQLite says of it. On a table of the
-// program's, such an index or a trigger of another tool's function is named
-// too (Unchecked), with the words that the program cannot save into the
-// table while it stays. The caller decides whether a file with such things
-// goes on.
+// The names and what needs them are asked of SQLite itself (other_tools.h:
+// the collations of the indexes' columns, statements prepared, never run,
+// on a connection that lacks the names), the checks run with a stand-in of
+// each, so that everything else is checked as always, and each is named as
+// the operator wrote it in a finding of its own (Unchecked) instead of what
+// SQLite says of it. Whatever the program's writes into a table of its own
+// cannot be prepared without (such an index, a trigger, the table's own
+// CHECK constraint) is named too (Unchecked, blocksSaving), with the words
+// that the program cannot save into the table while it stays. The caller
+// decides whether a file with such things goes on.
 //
 // The check tells how far it has come (CheckProgress) and ends within a
 // moment when it is stopped, whatever it is doing.
@@ -93,7 +95,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
+#include <map>
 #include <set>
 
 // One thing found wrong with a file, in words for the operator.
@@ -111,6 +115,8 @@ struct FileFinding {
     QString summary;
     // This finding: "索引「顧客元帳ヘッダ_伝票番号」が表「顧客元帳ヘッダ」の行と一致しません".
     QString words;
+    // Unchecked: the program cannot save into a table of its own while this stays.
+    bool blocksSaving = false;
 };
 using FileFindings = QList<FileFinding>;
 
@@ -137,8 +143,9 @@ FileFindings schemaFindings(Db& db, DbKind kind);
 std::set<QString> indexesAsStepsMakeThem(Db& db, DbKind kind);
 
 // The tables the schema steps up to the file's own step make, by their
-// names as sqlNameKey gives them. Throws DbError.
-std::set<QString> tablesAsStepsMakeThem(Db& db, DbKind kind);
+// names as sqlNameKey gives them, with the columns the steps give each (no
+// generated ones). Throws DbError.
+std::map<QString, QStringList> tablesAsStepsMakeThem(Db& db, DbKind kind);
 
 // How far a check running on another thread has come: done of total, in
 // units of its own (rows and pages read, about); total is 0 until the check

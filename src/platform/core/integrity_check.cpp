@@ -898,9 +898,9 @@ QString needWords(const OtherToolNames& needs)
 }
 
 // What needs another tool's collation or function, in words for the
-// operator: the table, and the index, key, constraint, column or trigger as
-// the operator wrote it; on a table of the program's, that the program
-// cannot save into the table while it stays.
+// operator: the table, and the index, key, constraint, column, trigger or
+// the table's definition as the operator wrote it; where it is in the way of
+// saving, the program's tables it cannot save into while it stays.
 QString partWords(const OtherToolUse& p)
 {
     QString named, what;
@@ -910,15 +910,22 @@ QString partWords(const OtherToolUse& p)
     case OtherToolUse::Kind::Unique: named = QStringLiteral("一意の制約（%1）").arg(p.name), what = QStringLiteral("一意の制約"); break;
     case OtherToolUse::Kind::Column: named = QStringLiteral("項目「%1」").arg(p.name), what = QStringLiteral("項目"); break;
     case OtherToolUse::Kind::Trigger: named = QStringLiteral("トリガー「%1」").arg(p.name), what = QStringLiteral("トリガー"); break;
+    case OtherToolUse::Kind::Table: named = QStringLiteral("定義（CHECK 制約など）"), what = QStringLiteral("定義"); break;
     }
-    QString words = p.kind == OtherToolUse::Kind::Trigger
-                        ? QStringLiteral("表「%1」の%2は、%3を使います").arg(p.table, named, needWords(p.needs))
-                        : QStringLiteral("表「%1」の%2は、%3が必要なため検査できません").arg(p.table, named, needWords(p.needs));
-    if (p.blocksSaving)
+    const bool uses = p.kind == OtherToolUse::Kind::Trigger || p.kind == OtherToolUse::Kind::Table;
+    QString words = uses ? QStringLiteral("表「%1」の%2は、%3を使います").arg(p.table, named, needWords(p.needs))
+                         : QStringLiteral("表「%1」の%2は、%3が必要なため検査できません").arg(p.table, named, needWords(p.needs));
+    if (p.blocksSaving()) {
+        const QString tables = QStringLiteral("表「%1」").arg(p.blocks.join(QStringLiteral("」、表「")));
         words += p.kind == OtherToolUse::Kind::Trigger
-                     ? QStringLiteral("。このトリガーがある間は、このプログラムから表「%1」に保存できません（トリガーを作ったツールで削除してください）").arg(p.table)
-                     : QStringLiteral("。この%1がある間は、このプログラムから表「%2」に保存できず、読み込めないこともあります（%1を作ったツールで削除してください）")
-                           .arg(what, p.table);
+                     ? QStringLiteral("。このトリガーがある間は、このプログラムから%1に保存できません（トリガーを作ったツールで削除してください）").arg(tables)
+                 : p.kind == OtherToolUse::Kind::Table
+                     ? QStringLiteral("。この定義がある間は、このプログラムから%1に保存できません（定義を変えたツールで元に戻してください）").arg(tables)
+                     : QStringLiteral("。この%1がある間は、このプログラムから%2に保存でき%3（%1を作ったツールで削除してください）")
+                           .arg(what, tables,
+                                // Reading its own table may go through it; another table's read never does.
+                                p.blocks.contains(p.table) ? QStringLiteral("ず、読み込めないこともあります") : QStringLiteral("ません"));
+    }
     return words;
 }
 
@@ -956,8 +963,10 @@ public:
     void usesOtherTool(const OtherToolUse& p)
     {
         add({FileFinding::Kind::Unchecked,
-             p.kind == OtherToolUse::Kind::Trigger ? QStringLiteral("ほかのツールの関数を使うトリガーがあります") : QStringLiteral("検査できない部分があります"),
-             partWords(p)});
+             p.kind == OtherToolUse::Kind::Trigger ? QStringLiteral("ほかのツールの関数を使うトリガーがあります")
+             : p.kind == OtherToolUse::Kind::Table ? QStringLiteral("ほかのツールの照合順序や関数を使う表の定義があります")
+                                                   : QStringLiteral("検査できない部分があります"),
+             partWords(p), p.blocksSaving()});
     }
     // A table, or the whole file, that SQLite's check could not be prepared for.
     void notCheckable(const QString& words) { add({FileFinding::Kind::Unchecked, QStringLiteral("検査できない部分があります"), words}); }
@@ -1263,7 +1272,8 @@ public:
     bool plan()
     {
         try {
-            Db db = Db::openReadOnly(path_, kind_);
+            // For writing: what the program's writes need is asked of it (other_tools.h); nothing is written.
+            Db db = Db::openAsIs(path_, kind_);
             // A stop ends a statement of the plan too (counting a large WITHOUT ROWID table's rows).
             if (stop_)
                 sqlite3_progress_handler(

@@ -2,58 +2,78 @@
 // The collations and functions that the schema of a database file needs and
 // only another tool defines (the sqlite3 shell's collation "uint" and its
 // function "regexp()" behind REGEXP, an extension of the operator's), and the
-// indexes, keys and columns of the file that need them: for the file check
-// (file_check.h), which gives its connections a stand-in of each name, names
-// those as not checked, and tells where the program cannot save while they
-// stay.
+// indexes, keys, columns, triggers and tables of the file that need them:
+// for the file check (file_check.h), which gives its connections a stand-in
+// of each name, names those as not checked, and tells where the program
+// cannot save while they stay.
 //
-// Found in about one pass over the schema: the names each statement calls or
-// collates by are read with the tokenizer (a column's type such as
-// NUMERIC(10,2), a table's name before its columns, the name of a common
-// table expression are no calls), those the connection lacks
-// (pragma_function_list, pragma_collation_list) are given stand-ins all at
-// once, and SQLite's checks are prepared once to confirm; only a name they
-// still miss is looked for again. Platform-private: it needs SQLite's header
-// in its source only.
+// Read from SQLite itself, never from the words of the statements:
+// - the collations of every index's columns from pragma_index_xinfo (SQLite
+//   gives them whether the collation is defined or not);
+// - what an index's expressions and condition, and a generated column
+//   computed when read, need: a statement that computes them (REINDEX of the
+//   index, a read of the column from its table's own rows) is prepared,
+//   never run, on a connection of the file that lacks the other tools'
+//   names; each failure names one ("no such collation sequence: uint", a
+//   collation written as a string among them), which is given a stand-in
+//   there, and the statement is prepared again;
+// - whether the program can still save into each of its own tables: the
+//   writes it makes into the table (an INSERT of its columns, an UPDATE of
+//   them, a DELETE by the table's key) are prepared the same way, on a
+//   connection that may write, for SQLite leaves a table's CHECK
+//   constraints out on one that reads only;
+// - what in such a statement needs which name: the program SQLite makes of
+//   it (EXPLAIN) tells it part by part, the statement's own and each
+//   trigger's, with the b-trees each part opens.
+// SQLite's checks are then prepared once to confirm; a name they still miss
+// gets its stand-in all the same. A file naming many collations or
+// functions is read in about the time of one with as many plain indexes:
+// each name fails one prepare, once. Platform-private: it needs SQLite's
+// header in its source only.
 #include "db.h"
 
 #include <QString>
 #include <QStringList>
-#include <atomic>
-#include <set>
+#include <map>
 #include <vector>
 
 struct sqlite3;
 
-// Collations and functions by their names as the schema writes them.
+// Collations and functions by their names as SQLite gives them.
 struct OtherToolNames {
     QStringList collations;
     QStringList functions;
     bool empty() const { return collations.isEmpty() && functions.isEmpty(); }
 };
 
-// One index, key, column or trigger of the file that needs another tool's
-// collation or function.
+// One index, key, column, trigger or table definition of the file that
+// needs another tool's collation or function.
 struct OtherToolUse {
     enum class Kind {
         Index,       // an index made by CREATE INDEX: its entries cannot be checked
         PrimaryKey,  // a table's primary key: the order of a WITHOUT ROWID table's rows, or its index
         Unique,      // a table's UNIQUE constraint: its index
         Column,      // a NOT NULL generated column computed when read: its NULL check
-        Trigger,     // a trigger on a table of the program's: saving into the table fails
+        Trigger,     // a trigger that a save of the program's runs: the save fails
+        Table,       // a table's own definition (a CHECK constraint, a column's default or
+                     // computed value) that a save into it needs: the save fails
     };
     Kind kind = Kind::Index;
     QString table;
     // The index or trigger by its name, the column by its name, a key or
-    // constraint by its columns as the operator wrote them ("a、b").
+    // constraint by its columns as the operator wrote them ("a、b"); empty
+    // for a table's definition.
     QString name;
     // The index SQLite's check names in its lines (for a key or constraint,
-    // SQLite's own "sqlite_autoindex_…"); empty for a column or a trigger.
+    // SQLite's own "sqlite_autoindex_…"); empty for a column, a trigger or a
+    // table's definition.
     QString index;
     OtherToolNames needs;
-    // On a table the schema steps make: while it stays, the program cannot
-    // save into the table (SQLite prepares every write with it).
-    bool blocksSaving = false;
+    // The tables the schema steps make that the program cannot save into
+    // while it stays (SQLite prepares every write with it), in the order of
+    // the file's tables.
+    QStringList blocks;
+    bool blocksSaving() const { return !blocks.isEmpty(); }
 };
 
 struct OtherTools {
@@ -66,10 +86,12 @@ struct OtherTools {
     QString quickCheckNeeds;
 };
 
-// What the file open in db needs of other tools, its stand-ins given to db.
-// programTables: the tables the schema steps make, by sqlNameKey. Throws
-// DbError.
-OtherTools otherToolsOf(Db& db, const std::set<QString>& programTables);
+// What the file open in db needs of other tools, its stand-ins given to db,
+// on which statements are prepared, never run: db is opened for writing,
+// for SQLite reads a table's CHECK constraints only on such a connection.
+// programTables: the tables the schema steps make, by sqlNameKey, with the
+// columns they give each. Throws DbError (a disk that fails a read).
+OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTables);
 
 // Gives the connection a stand-in of each name: BINARY order for a
 // collation, NULL for a function.

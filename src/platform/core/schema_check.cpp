@@ -300,11 +300,15 @@ std::set<QString> indexesAsStepsMakeThem(Db& db, DbKind kind)
     return found;
 }
 
-std::set<QString> tablesAsStepsMakeThem(Db& db, DbKind kind)
+std::map<QString, QStringList> tablesAsStepsMakeThem(Db& db, DbKind kind)
 {
-    std::set<QString> tables;
-    for (const Definition& d : stepsMake(db, kind).schema)
-        if (d.type == QLatin1String("table")) tables.insert(sqlNameKey(d.name));
+    std::map<QString, QStringList> tables;
+    for (const Definition& d : stepsMake(db, kind).schema) {
+        if (d.type != QLatin1String("table")) continue;
+        QStringList& columns = tables[sqlNameKey(d.name)];
+        for (const ColumnDef& c : d.columns)
+            if (c.hidden < 2) columns << c.name;
+    }
     return tables;
 }
 
