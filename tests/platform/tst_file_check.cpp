@@ -266,7 +266,7 @@ std::set<QString> namedByThePasses(const QString& path)
 {
     static const QRegularExpression indexWords(QStringLiteral("索引「([^」]+)」"));
     std::set<QString> named;
-    for (const FileFinding& f : integrityFindings(path, DbKind::Data, CheckReading::OwnFile, 100)) {
+    for (const FileFinding& f : integrityFindings(path, DbKind::Data, 100)) {
         if (f.kind == FileFinding::Kind::Unchecked) continue;
         const QRegularExpressionMatch m = indexWords.match(f.words);
         named.insert(f.kind == FileFinding::Kind::IndexRows && m.hasMatch() ? m.captured(1) : f.words);
@@ -469,8 +469,7 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows()
     spoil(path);
     // What SQLite's full check says of the file.
     QCOMPARE(integrityOf(path) == QLatin1String("ok"), own.isEmpty());
-    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFile)), own);
-    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFileElsewhere)), own);
+    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data)), own);
 }
 
 // Books of rows of every storage class, with tables of an operator's own, a
@@ -516,16 +515,14 @@ Spoil both(const Spoil& first, const Spoil& second)
     };
 }
 
-// The check compared with what it must find, reading its copy through a
-// memory map and through SQLite's reads.
+// The check compared with what it must find.
 void compareFindings(const Spoil& spoil, const QStringList& expected)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("OzkData1.mdb"));
     makeBook(path);
     spoil(path);
-    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFile)), expected);
-    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFileElsewhere)), expected);
+    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data)), expected);
 }
 
 // Lines SQLite gives about what is not damage (NULL values that are not

@@ -487,14 +487,14 @@ struct Findings {
 };
 
 // The check of a copy of the run's own of a file of the kind (file_check.h),
-// read as reading says, run on the caller's thread: its kind and version (as
+// run on the caller's thread: its kind and version (as
 // opening does, for writing, so that SQLite rolls back a save that a journal
 // beside it shows unfinished, as the program itself does when it opens a
 // file; DbError when it cannot be opened as a file of the kind), then its definitions against the
 // schema steps up to its own step, then its being whole (the passes that
 // find what SQLite's full check finds, side by side). When *stop becomes
 // true the check ends within a moment (its findings are then not to be used).
-Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, const std::atomic<bool>* stop, CheckProgress* progress)
+Findings checkFileHere(const QString& path, DbKind kind, const std::atomic<bool>* stop, CheckProgress* progress)
 {
     Findings found;
     std::optional<Db> db(Db::openAsIs(path, kind));
@@ -502,7 +502,7 @@ Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, c
         found.found = schemaFindings(*db, kind);
         db.reset();
         if (!found.found.isEmpty()) return found;
-        found.found = integrityFindings(path, kind, reading, 20, stop, progress);
+        found.found = integrityFindings(path, kind, 20, stop, progress);
     } catch (const DbError& e) {
         // A damaged file may stop the check itself ("database disk image is malformed").
         if (e.fault() != DbFault::Corrupt) throw;
@@ -516,8 +516,8 @@ Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, c
 // not waited for is stopped and waited for when this goes.
 class CheckBeside {
 public:
-    CheckBeside(const QString& path, DbKind kind, CheckReading reading = CheckReading::OwnFile)
-        : running_(std::async(std::launch::async, [this, path, kind, reading] { return checkFileHere(path, kind, reading, &stop_, &progress_); }))
+    CheckBeside(const QString& path, DbKind kind)
+        : running_(std::async(std::launch::async, [this, path, kind] { return checkFileHere(path, kind, &stop_, &progress_); }))
     {
     }
     ~CheckBeside()
@@ -567,9 +567,9 @@ private:
 };
 
 // The check of an own copy (CheckBeside) while the caller waits.
-Findings checkFile(const QString& path, DbKind kind, CheckReading reading, ProgressPacer* pacer)
+Findings checkFile(const QString& path, DbKind kind, ProgressPacer* pacer)
 {
-    CheckBeside check(path, kind, reading);
+    CheckBeside check(path, kind);
     return check.result(pacer);
 }
 
@@ -1039,7 +1039,7 @@ QString DefrostKT(const Run& run, const QString& archive, const QString& current
     pacer.report(0);
     Findings found;
     try {
-        found = checkFile(restored, DbKind::Data, CheckReading::OwnFile, &pacer);
+        found = checkFile(restored, DbKind::Data, &pacer);
     } catch (const DbError& e) {
         throw Failure{refusalText(e, ReadIn::Restore, DbKind::Data, entry.name, restored)};
     }
@@ -1132,7 +1132,7 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         checking.report(0);
         Findings found;
         try {
-            found = checkFile(copy.path(), kind, CheckReading::OwnFileElsewhere, &checking);
+            found = checkFile(copy.path(), kind, &checking);
         } catch (const DbError& e) {
             throw checkFailed(e, folder, kind, source, refusal);
         }
@@ -1183,7 +1183,7 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
         checking.report(0);
         Findings found;
         try {
-            found = checkFile(copy, kind, CheckReading::OwnFile, &checking);
+            found = checkFile(copy, kind, &checking);
         } catch (const DbError& e) {
             throw Failure{refusalText(e, ReadIn::Copy, kind, native(source), copy)};
         }
