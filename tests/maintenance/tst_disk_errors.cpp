@@ -312,7 +312,7 @@ void TestDiskErrors::failedFileStepIsToldByItsErrorNumber()
                          : run == RunKind::CopyIn  ? QStringLiteral("「%1」は変更されていません。").arg(dataFile)
                                                    : QStringLiteral("現在のデータファイルは変更されていません。");
     QVERIFY2(r.message.contains(kept), qPrintable(r.message));
-    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + qt_error_string(error)), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + systemErrorText(error)), qPrintable(r.message));
     QVERIFY2(!r.message.contains(QStringLiteral(".ozkwork-")) && !r.message.contains(QStringLiteral(".ozkcopy-")), qPrintable(r.message));
     QVERIFY2(!r.message.contains(QStringLiteral("[書庫")), qPrintable(r.message));
     QVERIFY2(!r.message.contains(QStringLiteral("壊れ")) && !r.message.contains(QStringLiteral("復元")), qPrintable(r.message));
@@ -351,7 +351,7 @@ void TestDiskErrors::backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere()
                                       .arg(QDir::toNativeSeparators(backups))),
              qPrintable(r.message));
     QVERIFY2(!r.message.contains(QStringLiteral("前回のバックアップは変更されていません")), qPrintable(r.message));
-    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + qt_error_string(EIO)), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + systemErrorText(EIO)), qPrintable(r.message));
     QCOMPARE(filesIn(backups), (QStringList{QStringLiteral("ktctl"), QStringLiteral("ozkdata.lzh")}));
 
     // The set in the folder is the new one: restored, it holds the customers added since the previous.

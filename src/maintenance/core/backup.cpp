@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <optional>
@@ -32,7 +31,6 @@ const QString kCopyFailTitle = QStringLiteral("データコピー");
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 QString str(const char16_t* s) { return QString::fromUtf16(s); }
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
-QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 const QString kWorkPattern = QStringLiteral(".ozkwork-*");
 // The journals SQLite may keep beside a database file.
@@ -186,7 +184,7 @@ void removeOrFail(const QString& path)
 void renameOrFail(const QString& from, const QString& to)
 {
     if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
-        throw Failure{fileFailureText(QStringLiteral("移動できません"), from, systemReason(errno))};
+        throw Failure{fileFailureText(QStringLiteral("移動できません"), from, errno)};
 }
 
 // Deletes the backup's own files on a medium, never any other.
@@ -390,7 +388,7 @@ void replaceFile(const QString& newPath, const QString& target, ProgressPacer* p
         } else if (::rename(encoded(target).constData(), encoded(aside).constData()) == 0) {
             moved = true;
         } else {
-            throw Failure{fileFailureText(QStringLiteral("退避できません"), target, systemReason(errno))};
+            throw Failure{fileFailureText(QStringLiteral("退避できません"), target, errno)};
         }
     }
     const auto undo = [&] {
@@ -404,7 +402,7 @@ void replaceFile(const QString& newPath, const QString& target, ProgressPacer* p
         if (::rename(encoded(target + j).constData(), encoded(aside + j).constData()) != 0) {
             const int err = errno;
             undo();
-            throw Failure{fileFailureText(QStringLiteral("退避できません"), target + j, systemReason(err))};
+            throw Failure{fileFailureText(QStringLiteral("退避できません"), target + j, err)};
         }
         movedJournals << j;
     }
@@ -412,7 +410,7 @@ void replaceFile(const QString& newPath, const QString& target, ProgressPacer* p
     if (::rename(encoded(newPath).constData(), encoded(target).constData()) != 0) {
         const int err = errno;
         undo();
-        throw Failure{fileFailureText(QStringLiteral("新しいファイルに置き換えられません"), target, systemReason(err))};
+        throw Failure{fileFailureText(QStringLiteral("新しいファイルに置き換えられません"), target, err)};
     }
     try {
         syncPathToDisk(QFileInfo(target).absolutePath(), pacer);
@@ -604,7 +602,7 @@ QString diskErrorOfCopy(const DbError& e, const QString& folder, DbKind kind, co
     const QString place = folderWords(e.faultFile().isEmpty() ? folder : knownFolderOf(e.faultFile()));
     const QString what = e.fault() == DbFault::Full ? place + QStringLiteral("のある") + dbFaultText(DbFault::Full)
                                                     : diskErrorText(e.sqliteCode(), place);
-    const QString detail = e.systemError() != 0 ? qt_error_string(e.systemError()) : e.reason();
+    const QString detail = e.systemError() != 0 ? systemErrorText(e.systemError()) : e.reason();
     return what + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n詳細: ")
            + detail;
 }
@@ -626,7 +624,7 @@ QString inUseText(bool lockedForWriting)
 Failure fileStepFailed(const ArchiveError& e, const QString& kept)
 {
     return Failure{diskFailureText(e.systemError(), e.step(), folderWords(knownFolderOf(e.path()))) + kept
-                   + QStringLiteral("\r\n詳細: ") + qt_error_string(e.systemError())};
+                   + QStringLiteral("\r\n詳細: ") + systemErrorText(e.systemError())};
 }
 
 // Runs a step of a run's work on its files: a file the system failed is told
@@ -838,7 +836,7 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder,
         throw Failure{QStringLiteral("新しいバックアップをフォルダ「%1」に保存%2ましたが、ディスクに書き込まれたことを確認できませんでした。"
                                      "ディスク（USB メモリなどの記録媒体）の状態や接続を確認してから、もう一度保存してください。")
                           .arg(native(folder), hadSet ? QStringLiteral("して前回のバックアップと置き換え") : QStringLiteral("し"))
-                      + QStringLiteral("\r\n詳細: ") + (unsynced->systemError() != 0 ? qt_error_string(unsynced->systemError()) : unsynced->message())};
+                      + QStringLiteral("\r\n詳細: ") + (unsynced->systemError() != 0 ? systemErrorText(unsynced->systemError()) : unsynced->message())};
 }
 
 // The control file of the backup on the first medium (or in the folder), and
@@ -945,7 +943,7 @@ QString explainedForCopy(const DbError& e, const QString& copy, const QString& n
     case DbFault::Full: what = place + QStringLiteral("のある") + dbFaultText(e.fault()); break;
     default: what = dbFaultText(e.fault()); break;
     }
-    const QString reason = e.systemError() != 0 ? qt_error_string(e.systemError()) : reasonForCopy(e, copy, name);
+    const QString reason = e.systemError() != 0 ? systemErrorText(e.systemError()) : reasonForCopy(e, copy, name);
     return what.isEmpty() ? reason : what + QStringLiteral("\r\n詳細: ") + reason;
 }
 

@@ -64,7 +64,7 @@ QString fileFailureText(const QString& action, const QString& path, const QStrin
 // The same for a step on a file that the system failed with error (errno):
 // a full disk (ENOSPC, EDQUOT), a disk or folder that may not be written
 // (EROFS, EACCES, EPERM), a file or folder that is not there, else the state
-// of the disk; "詳細: " the system's words.
+// of the disk; "詳細: " the error in the program's words (systemErrorText).
 QString fileFailureText(FileStep step, const QString& path, int error, const QString& outcome = {});
 // The same with the words of what could not be done (action) given.
 QString fileFailureText(const QString& action, const QString& path, int error, const QString& outcome = {});

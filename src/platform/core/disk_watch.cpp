@@ -1,5 +1,7 @@
 #include "disk_watch.h"
 
+#include "db.h"
+
 #include <QFile>
 #include <QtGlobal>
 #include <algorithm>
@@ -297,7 +299,7 @@ int DiskFailure::sqliteCode() const
     return SQLITE_IOERR;
 }
 
-QString DiskFailure::systemWords() const { return qt_error_string(error); }
+QString DiskFailure::systemWords() const { return systemErrorText(error); }
 
 void installDiskWatch()
 {

@@ -50,7 +50,7 @@ struct DiskFailure {
     // SQLite's code for what failed: SQLITE_IOERR_READ, SQLITE_IOERR_WRITE or
     // SQLITE_IOERR_FSYNC, or SQLITE_FULL for a full disk.
     int sqliteCode() const;
-    // The system's words for the error number.
+    // The program's words for the error number (systemErrorText in db.h).
     QString systemWords() const;
 };
 
