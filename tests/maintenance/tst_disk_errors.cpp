@@ -101,6 +101,7 @@ private slots:
     void diskErrorIsToldAsSuchAndChangesNothing();
     void failedFileStepIsToldByItsErrorNumber_data();
     void failedFileStepIsToldByItsErrorNumber();
+    void backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere_data();
     void backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere();
 };
 
@@ -324,13 +325,23 @@ void TestDiskErrors::failedFileStepIsToldByItsErrorNumber()
     QCOMPARE(contentsOf(backups), backupFolder);
 }
 
-// The backup folder's own sync, once the new set has taken the previous
-// one's place, fails (EIO): the operator is told that the new set is in the
-// folder in place of the previous one and that the disk did not confirm it
-// (not that the save failed with the previous set kept), to check the disk.
-// The folder holds the new set whole and nothing of the run's own.
+void TestDiskErrors::backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere_data()
+{
+    // The folder's first sync follows the previous control file's removal; the second, the new set's moving in.
+    QTest::addColumn<int>("firstFailing");
+    QTest::newRow("every sync of the folder, from the one after the previous control file went") << 1;
+    QTest::newRow("the sync of the folder once the new set moved in") << 2;
+}
+
+// The backup folder's own sync, once the previous control file went or once
+// the new set has taken the previous one's place, fails (EIO): the operator
+// is told that the new set is in the folder in place of the previous one
+// and that the disk did not confirm it (not that the save failed with the
+// previous set kept), to check the disk. The folder holds the new set whole
+// and nothing of the run's own.
 void TestDiskErrors::backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere()
 {
+    QFETCH(int, firstFailing);
     DataFolderFixture fx;
     fillText(G.gDataFile, 300);
     const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("バックアップ")));
@@ -340,8 +351,7 @@ void TestDiskErrors::backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere()
     ScriptedOperator op;
     BackupResult r;
     {
-        // The folder's first sync follows the previous control file's removal; the second, the new set's moving in.
-        const FailingCalls calls(FailingCalls::Call::Fsync, QStringLiteral("/バックアップ$"), EIO, 2);
+        const FailingCalls calls(FailingCalls::Call::Fsync, QStringLiteral("/バックアップ$"), EIO, firstFailing);
         r = FDDBuckUp(G.gDataFile, backups, false, op.callbacks());
         QVERIFY(calls.failed() > 0);
     }

@@ -208,8 +208,13 @@ QStringList setFileNames(int n)
 // work the next time (removeLeftovers). Then the files of the previous set
 // that the new one does not replace go, the parts move in (each replacing its
 // namesake at once), and the control file last. The caller then syncs the
-// folder: the new set is in place whether or not that succeeds.
-void putSetInPlace(const QString& work, const QString& folder, ProgressPacer* pacer, const Checkpoint& checkpoint = {})
+// folder: the new set is in place whether or not that succeeds. The folder
+// is synced once the control file is gone, so that the disk holds no
+// control file with parts of two sets; a disk that fails that sync does not
+// stop the set from going in place (the folder then holds no whole set
+// until it has): the failure goes to unsynced, when given.
+void putSetInPlace(const QString& work, const QString& folder, ProgressPacer* pacer, const Checkpoint& checkpoint = {},
+                   std::optional<ArchiveError>* unsynced = nullptr)
 {
     const QDir from(work), to(folder);
     const QString ctl = str(kVolumeControlName);
@@ -217,7 +222,11 @@ void putSetInPlace(const QString& work, const QString& folder, ProgressPacer* pa
     if (const QString old = findFileNoCase(folder, ctl); !old.isEmpty()) {
         reach(checkpoint, QStringLiteral("remove the previous control file"));
         removeOrFail(old);
-        syncPathToDisk(folder, pacer);
+        try {
+            syncPathToDisk(folder, pacer);
+        } catch (const ArchiveError& e) {
+            if (unsynced && !*unsynced) *unsynced = e;
+        }
     }
     for (const QString& f : ownFiles(folder)) {
         if (names.contains(QFileInfo(f).fileName())) continue;
@@ -814,8 +823,11 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder,
     ProgressPacer placing(run.steadyStage(stage), 1);
     const bool hadSet = !findFileNoCase(folder, str(kVolumeControlName)).isEmpty();
     work.keep();
+    // A sync of the folder that fails: the new set is in place and the
+    // previous one gone all the same, which the operator is told.
+    std::optional<ArchiveError> unsynced;
     try {
-        putSetInPlace(work.path(), folder, &placing, run.checkpoint());
+        putSetInPlace(work.path(), folder, &placing, run.checkpoint(), &unsynced);
     } catch (...) {
         // The work folder goes when the previous set is still whole; otherwise
         // it stays, and the next run in this folder finishes putting it in place.
@@ -824,11 +836,10 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder,
     }
     // The new set is in place and the previous one gone, whether or not the
     // disk confirms the folder's new entries.
-    std::optional<ArchiveError> unsynced;
     try {
         syncPathToDisk(folder, &placing);
     } catch (const ArchiveError& e) {
-        unsynced = e;
+        if (!unsynced) unsynced = e;
     }
     reach(run.checkpoint(), QStringLiteral("remove the work folder"));
     work.remove(&placing);
