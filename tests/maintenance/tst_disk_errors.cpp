@@ -141,8 +141,9 @@ void TestDiskErrors::diskErrorIsToldAsSuchAndChangesNothing_data()
         << RunKind::CopyOut << oneRead(Page::First, dataFile) << "data" << read;
     QTest::newRow("copy-out, a page of the data file in the middle of SQLite's copy")
         << RunKind::CopyOut << oneRead(Page::Middle, dataFile) << "data" << read;
-    QTest::newRow("copy-out, writing the copy beside the target") << RunKind::CopyOut << everyOp(Op::Write, ".ozkcopy-") << "target" << write;
-    QTest::newRow("copy-out, reading its copy beside the target before it writes it")
+    // SQLite's copy of the data file goes beside it first, then beside the target (failedFileStepIsToldByItsErrorNumber).
+    QTest::newRow("copy-out, writing its copy beside the data file") << RunKind::CopyOut << everyOp(Op::Write, ".ozkwork-") << "data" << write;
+    QTest::newRow("copy-out, reading its copy beside the target as its check begins")
         << RunKind::CopyOut << everyOp(Op::Read, ".ozkcopy-", 2) << "target" << read;
     QTest::newRow("copy-out, reading its copy beside the target while it is checked")
         << RunKind::CopyOut << everyOp(Op::Read, ".ozkcopy-", 10) << "target" << read;
@@ -259,6 +260,10 @@ void TestDiskErrors::failedFileStepIsToldByItsErrorNumber_data()
     QTest::newRow("restore, unpacking onto a full disk") << RunKind::Restore << Call::Write << inWork + "restored\\.mdb$" << ENOSPC << "data" << full;
     QTest::newRow("copy-in, reading the file chosen") << RunKind::CopyIn << Call::Read << "/USB/持ち込んだ\\.mdb$" << EIO << "usb" << read;
     QTest::newRow("copy-in, copying onto a full disk") << RunKind::CopyIn << Call::Write << inWork + "OzkData1\\.mdb$" << ENOSPC << "data" << full;
+    QTest::newRow("copy-out, reading its copy beside the data file") << RunKind::CopyOut << Call::Read << inWork + "OzkData1\\.mdb$" << EIO << "data" << read;
+    QTest::newRow("copy-out, writing its copy beside the target") << RunKind::CopyOut << Call::Write << "/USB/\\.OzkData1\\.mdb\\.ozkcopy-" << EIO << "usb" << write;
+    QTest::newRow("copy-out, writing its copy beside the target onto a full disk")
+        << RunKind::CopyOut << Call::Write << "/USB/\\.OzkData1\\.mdb\\.ozkcopy-" << ENOSPC << "usb" << full;
     QTest::newRow("copy-out, syncing its copy beside the target") << RunKind::CopyOut << Call::Fsync << "/USB/\\.OzkData1\\.mdb\\.ozkcopy-" << EIO << "usb" << write;
 }
 

@@ -1121,8 +1121,23 @@ void putCopyInPlace(const Run& run, const QString& copy, const QString& target, 
     replaceFile(copy, target, placing, run.checkpoint());
 }
 
+// A copy as one moment (file_copy.h) that the system failed, for the
+// operator: a read or write error (a full disk, …) of the folder the
+// operator knows the failed file by, what it left as it was (kept), and the
+// system's words; a name of the copy's that was taken, in the file's words.
+QString fileCopyFailed(const FileCopyError& e, const QString& kept)
+{
+    if (e.systemError() == 0 || e.systemError() == EEXIST) return fileFailureText(e.action(), e.path(), e.reason());
+    return diskFailureText(e.systemError(), e.reading() ? FileStep::Read : FileStep::Write, folderWords(knownFolderOf(e.path()))) + kept
+           + QStringLiteral("\r\n詳細: ") + e.reason();
+}
+
 // Copies the file source, checked to be a file of the kind, out to target
-// through SQLite's backup (the source may be open in the program meanwhile).
+// (the source may be open in the program meanwhile). One moment of the
+// source is taken through SQLite's backup into a work folder beside it, on
+// its own disk, which is fast: a program that saves into the source waits
+// only for that, never for a slow target (a USB stick). That moment is then
+// written beside the target, checked there and put in place.
 BackupResult copyOut(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
 {
     const Run run(cb, kCopyFailTitle);
@@ -1133,10 +1148,31 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         const QString refusal = QStringLiteral("「%1」を読み込めません。").arg(native(source));
         const QString title = QStringLiteral("ファイルの保存...");
         const QString folder = QFileInfo(target).absolutePath();
+        const QString kept = QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source));
+        const QFileInfo from(source);
+        {
+            ProgressPacer starting(progress, 1);
+            removeLeftovers(from.absolutePath(), &starting);
+        }
+        WorkFolder work(from.absolutePath());
+        const QString moment = work.path(from.fileName());
+        copyDatabase(source, kind, moment, from.absolutePath(), progress, refusal);
         TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
-        copyDatabase(source, kind, copy.path(), folder, progress, refusal);
-        // The copy, one moment of the source, is what is checked: a damaged
-        // one goes out only when the operator says so.
+        MomentCopy written = MomentCopy::InUse;
+        try {
+            written = copyAsOneMoment(moment, copy.path(), run.stage(QStringLiteral("コピー先に書き込み中です･･･")));
+        } catch (const FileCopyError& e) {
+            throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + fileCopyFailed(e, kept)};
+        }
+        if (written == MomentCopy::Stopped) throw Stop();
+        // Nobody else writes the run's own moment.
+        if (written != MomentCopy::Taken) throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source))};
+        {
+            ProgressPacer cleaning(progress, 1);
+            work.remove(&cleaning);
+        }
+        // The copy beside the target, one moment of the source, is what is
+        // checked: a damaged one goes out only when the operator says so.
         ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), kCheckShares);
         checking.report(0);
         Findings found;
@@ -1149,8 +1185,7 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         askIfDamaged(run, found, source, kind, title);
         askToReplace(run, target, title, QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)));
         ProgressPacer placing(run.steadyStage(kCopying), 1);
-        putCopyInPlace(run, copy.path(), target, progress, &placing,
-                       QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source)));
+        putCopyInPlace(run, copy.path(), target, progress, &placing, kept);
         copy.release();
         return Run::done(QStringLiteral("コピー完了"), native(target) + QStringLiteral(" にコピーしました。"));
     });
@@ -1176,12 +1211,8 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
             copied = copyAsOneMoment(source, copy, progress);
         } catch (const FileCopyError& e) {
             // A read of the source, or a write of the copy in the data folder, that the system failed.
-            const QString what = e.systemError() != 0 && e.systemError() != EEXIST
-                                     ? diskFailureText(e.systemError(), e.reading() ? FileStep::Read : FileStep::Write,
-                                                       folderWords(knownFolderOf(e.path())))
-                                           + QStringLiteral("\r\n詳細: ") + e.reason()
-                                     : fileFailureText(e.action(), e.path(), e.reason());
-            throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n") + what};
+            throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n")
+                          + fileCopyFailed(e, {})};
         }
         if (copied == MomentCopy::Stopped) throw Stop();
         if (copied == MomentCopy::Locked || copied == MomentCopy::InUse)
