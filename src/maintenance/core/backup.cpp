@@ -605,7 +605,8 @@ bool diskFault(const DbError& e) { return e.fault() == DbFault::DiskError || e.f
 // a full disk, of the folder the operator knows the failed file by (the data
 // file's folder, the target's, or the data folder for the run's own copies
 // there; folder when the file is not known), that the source is as it was,
-// and the system's words (no hidden path of the run's own).
+// and the system's error in the program's words (no hidden path of the
+// run's own).
 QString diskErrorOfCopy(const DbError& e, const QString& folder, DbKind kind, const QString& source)
 {
     const QString place = folderWords(e.faultFile().isEmpty() ? folder : knownFolderOf(e.faultFile()));
@@ -629,7 +630,7 @@ QString inUseText(bool lockedForWriting)
 // error number), for the operator: what the disk did in the folder the
 // operator knows the file by (a full disk, a folder that may not be written,
 // a read or write error of a failing disk), kept (what is as it was), and the
-// system's words; never a hidden path of the run's own.
+// error in the program's words; never a hidden path of the run's own.
 Failure fileStepFailed(const ArchiveError& e, const QString& kept)
 {
     return Failure{diskFailureText(e.systemError(), e.step(), folderWords(knownFolderOf(e.path()))) + kept
@@ -1124,7 +1125,8 @@ void putCopyInPlace(const Run& run, const QString& copy, const QString& target, 
 // A copy as one moment (file_copy.h) that the system failed, for the
 // operator: a read or write error (a full disk, …) of the folder the
 // operator knows the failed file by, what it left as it was (kept), and the
-// system's words; a name of the copy's that was taken, in the file's words.
+// error in the program's words; a name of the copy's that was taken, in the
+// file's words.
 QString fileCopyFailed(const FileCopyError& e, const QString& kept)
 {
     if (e.systemError() == 0 || e.systemError() == EEXIST) return fileFailureText(e.action(), e.path(), e.reason());

@@ -59,7 +59,7 @@ constexpr qint64 kArchiveBlock = 1 << 16;
 // its own, when there is one to tell) and what to check, then "詳細: reason".
 // What to check is read from the reason's words: for a failure whose error
 // number is known, the one below chooses it from the number instead (the
-// system's words are in the operator's language).
+// system's words may be in any language).
 QString fileFailureText(const QString& action, const QString& path, const QString& reason, const QString& outcome = {});
 // The same for a step on a file that the system failed with error (errno):
 // a full disk (ENOSPC, EDQUOT), a disk or folder that may not be written

@@ -266,7 +266,8 @@ public:
     // fault DiskError with SQLite's code of what failed (SQLITE_IOERR_READ,
     // _WRITE or _FSYNC), or Full for a full disk; the database file it
     // belongs to named as this connection was given it (faultFile); the
-    // reason names the file that failed and the system's words.
+    // reason names the system's error in the program's words
+    // (systemErrorText) and the file that failed.
     DbError diskFailure(const DiskFailure& failed, const QString& sql = {}) const;
 
     // A new database in memory holding what the schema steps of the kind up
