@@ -13,15 +13,15 @@
 //                    synced and put in the book's place);
 //   BM_BookPlainCopy cp of that copy, synced;
 //   BM_BookCopyOut   the whole copy-out of the data file to another folder
-//                    (SQLite's online copy beside the target, the check of
-//                    that copy, synced and put in place), run in a process of its own
+//                    (SQLite's online copy beside the data file, written
+//                    beside the target, the check of that copy, synced and
+//                    put in place), run in a process of its own
 //                    (this program with --copy-out), whose peak memory is
 //                    taken with the time;
 //   BM_BookPlainCopyOut cp of the data file to that folder, synced;
 //   BM_BookCheck     the checks alone on the data file: 0 SQLite's quick
 //                    check, 1 SQLite's full integrity check as it comes, 2
-//                    the check of an own copy on another disk (no memory
-//                    map), 3 the check of an own copy, 4 the definitions alone.
+//                    the check of an own copy, 3 the definitions alone.
 // The goals: the backup within twice gzip -6, the restore within three times
 // gzip -d, the copy-out within a plain copy of the data file and SQLite's
 // full check of it on a connection as it comes (check 1). The medians and
@@ -338,10 +338,8 @@ void BM_BookPlainCopyOut(benchmark::State& state)
 BENCHMARK(BM_BookPlainCopyOut)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The checks alone on the data file: 0 SQLite's quick check, 1 SQLite's full
-// integrity check as it comes, 2 the check of an own copy on another disk
-// (the passes side by side, through SQLite's reads), 3 the check of an own
-// copy (the passes through a memory map), 4 the definitions against the
-// schema steps.
+// integrity check as it comes, 2 the check of an own copy (the passes side by
+// side, through SQLite's reads), 3 the definitions against the schema steps.
 void BM_BookCheck(benchmark::State& state)
 {
     const Order order = state.range(0) == 0 ? Order::Customer : Order::Date;
@@ -355,21 +353,20 @@ void BM_BookCheck(benchmark::State& state)
             Db db = Db::openReadOnly(dataFile, DbKind::Data);
             QSqlQuery q = db.exec(check == 0 ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"));
             whole = q.next() && q.value(0).toString() == QLatin1String("ok");
-        } else if (check <= 3) {
-            whole = integrityFindings(dataFile, DbKind::Data, check == 2 ? CheckReading::OwnFileElsewhere : CheckReading::OwnFile).isEmpty();
+        } else if (check == 2) {
+            whole = integrityFindings(dataFile, DbKind::Data).isEmpty();
         } else {
             Db db = Db::openReadOnly(dataFile, DbKind::Data);
             whole = schemaFindings(db, DbKind::Data).isEmpty();
         }
         if (!whole) state.SkipWithError("check failed");
-        static const char* const names[] = {"quick check", "SQLite's full check", "full check, own file elsewhere", "full check, own file",
-                                            "definitions"};
+        static const char* const names[] = {"quick check", "SQLite's full check", "full check, own file", "definitions"};
         note(names[check], order, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_BookCheck)
     ->ArgNames({"order", "check"})
-    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -410,7 +407,7 @@ int main(int argc, char** argv)
         if (const double peak = median_of("copy-out peak MB", o); peak >= 0)
             std::fprintf(stderr, "%s, copy-out: peak memory median %.0f MB, %.0f MB over its start\n", o.c_str(), peak,
                          peak - median_of("copy-out memory at start MB", o));
-        for (const char* c : {"quick check", "SQLite's full check", "full check, own file elsewhere", "full check, own file", "definitions"})
+        for (const char* c : {"quick check", "SQLite's full check", "full check, own file", "definitions"})
             if (const double x = median_of(c, o); x >= 0) std::fprintf(stderr, "%s, %s alone: median %.2f s\n", o.c_str(), c, x);
     }
     return 0;

@@ -154,7 +154,7 @@ void BM_OperatorTableCheck(benchmark::State& state)
             Db db = Db::openReadOnly(b.source, DbKind::Data);
             QSqlQuery q = db.exec(check == 0 ? QStringLiteral("PRAGMA quick_check(2147483647)") : QStringLiteral("PRAGMA integrity_check(2147483647)"));
             while (q.next()) ++lines;
-        } else if (!integrityFindings(b.source, DbKind::Data, CheckReading::OwnFile).isEmpty()) {
+        } else if (!integrityFindings(b.source, DbKind::Data).isEmpty()) {
             state.SkipWithError("the check refused the book");
             return;
         }

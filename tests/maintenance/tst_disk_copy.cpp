@@ -147,6 +147,29 @@ int saveAgainAndAgain(const QString& path, const QString& mode)
     return 0;
 }
 
+// The other program when asked: one save for each line on its standard
+// input, answered on a line of its own with "saved <i>", or "refused"
+// and what it tells the operator, until its input closes.
+int saveWhenAsked(const QString& path)
+{
+    try {
+        Db db = Db::open(path, DbKind::Data);
+        char line[64];
+        for (int i = 1; std::fgets(line, sizeof line, stdin); ++i) {
+            try {
+                db.transaction([&] { saveMoment(db, i, false); });
+                say(qPrintable(QStringLiteral("saved %1").arg(i)));
+            } catch (const DbError& e) {
+                say(qPrintable(QStringLiteral("refused ") + e.explained().replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+            }
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.reason()));
+        return 1;
+    }
+    return 0;
+}
+
 // The file the other program saves into, in a folder of its own: the
 // customers as a first save left them ("保存0"), and a megabyte of products
 // besides (a copy takes a while).
@@ -254,6 +277,7 @@ private slots:
     void copyOutAndBackupOfAFileSavedIntoMeanwhileAreOneSave_data();
     void copyOutAndBackupOfAFileSavedIntoMeanwhileAreOneSave();
     void backupOfAFileHeldLockedIsRefusedAsLocked();
+    void anotherProgramSavesWhileTheCopyOutWritesItsTarget();
     void copyOutOfAFileWithALogLeavesNothingBesideTheTarget();
     void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse_data();
     void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse();
@@ -921,6 +945,45 @@ void TestDiskCopy::backupOfAFileHeldLockedIsRefusedAsLocked()
     QCOMPARE(filesIn(QFileInfo(source).absolutePath()), sourceFolder);
 }
 
+// A copy-out takes one moment of the data file through SQLite's backup onto
+// the data file's own disk, which is fast, and only then writes it to the
+// target (often a slow USB stick): another program asked to save while the
+// target is written saves at once, never waiting for the copy-out nor
+// refused as locked, and the copy is the moment before that save.
+void TestDiskCopy::anotherProgramSavesWhileTheCopyOutWritesItsTarget()
+{
+    DataFolderFixture fx;
+    const QString source = fx.dir.filePath(QStringLiteral("共有フォルダ/OzkData1.mdb"));
+    makeSharedFile(source, false);
+    if (QTest::currentTestFailed()) return;
+    const QString usb = madeFolder(fx.dir.filePath(QStringLiteral("USB")));
+    const QString target = usb + QStringLiteral("/OzkData1.mdb");
+    SavingProgram writer;
+    writer.start(QCoreApplication::applicationFilePath(), {kSaveInto, source, QStringLiteral("asked")});
+    QVERIFY(writer.waitForStarted());
+
+    QString answer;
+    ScriptedOperator op;
+    op.progress = [&](const BackupProgress&) {
+        // Once the target's copy has begun to be written.
+        const QFileInfoList copies = QDir(usb).entryInfoList({QStringLiteral(".*.ozkcopy-*")}, QDir::Files | QDir::Hidden);
+        if (!answer.isEmpty() || copies.isEmpty() || copies[0].size() == 0) return true;
+        writer.write("save\n");
+        writer.waitForBytesWritten(10000);
+        if (!writer.canReadLine()) writer.waitForReadyRead(20000);
+        answer = QString::fromUtf8(writer.readLine()).trimmed();
+        return true;
+    };
+    const BackupResult r = SaveDataFileToHdd(source, DbKind::Data, target, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QCOMPARE(answer, QStringLiteral("saved 1"));
+    int moment = -1;
+    QCOMPARE(saveIn(target, moment), QString());
+    QCOMPARE(moment, 0);
+    QCOMPARE(filesIn(usb), QStringList{QStringLiteral("OzkData1.mdb")});
+    QCOMPARE(filesIn(QFileInfo(source).absolutePath()), QStringList{QStringLiteral("OzkData1.mdb")});
+}
+
 // A copy-out of a data file that keeps a write-ahead log (another tool set
 // it so): what the log holds is in the copy, which is a file with a rollback
 // journal, and nothing is left beside the target (no log, no index of it).
@@ -1081,7 +1144,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 4 && args[1] == kSaveInto) return saveAgainAndAgain(args[2], args[3]);
+    if (args.size() == 4 && args[1] == kSaveInto)
+        return args[3] == QLatin1String("asked") ? saveWhenAsked(args[2]) : saveAgainAndAgain(args[2], args[3]);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestDiskCopy tc;
     QTEST_SET_MAIN_SOURCE_PATH

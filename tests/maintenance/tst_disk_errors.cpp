@@ -101,6 +101,7 @@ private slots:
     void diskErrorIsToldAsSuchAndChangesNothing();
     void failedFileStepIsToldByItsErrorNumber_data();
     void failedFileStepIsToldByItsErrorNumber();
+    void backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere_data();
     void backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere();
 };
 
@@ -140,8 +141,9 @@ void TestDiskErrors::diskErrorIsToldAsSuchAndChangesNothing_data()
         << RunKind::CopyOut << oneRead(Page::First, dataFile) << "data" << read;
     QTest::newRow("copy-out, a page of the data file in the middle of SQLite's copy")
         << RunKind::CopyOut << oneRead(Page::Middle, dataFile) << "data" << read;
-    QTest::newRow("copy-out, writing the copy beside the target") << RunKind::CopyOut << everyOp(Op::Write, ".ozkcopy-") << "target" << write;
-    QTest::newRow("copy-out, reading its copy beside the target before it writes it")
+    // SQLite's copy of the data file goes beside it first, then beside the target (failedFileStepIsToldByItsErrorNumber).
+    QTest::newRow("copy-out, writing its copy beside the data file") << RunKind::CopyOut << everyOp(Op::Write, ".ozkwork-") << "data" << write;
+    QTest::newRow("copy-out, reading its copy beside the target as its check begins")
         << RunKind::CopyOut << everyOp(Op::Read, ".ozkcopy-", 2) << "target" << read;
     QTest::newRow("copy-out, reading its copy beside the target while it is checked")
         << RunKind::CopyOut << everyOp(Op::Read, ".ozkcopy-", 10) << "target" << read;
@@ -258,6 +260,10 @@ void TestDiskErrors::failedFileStepIsToldByItsErrorNumber_data()
     QTest::newRow("restore, unpacking onto a full disk") << RunKind::Restore << Call::Write << inWork + "restored\\.mdb$" << ENOSPC << "data" << full;
     QTest::newRow("copy-in, reading the file chosen") << RunKind::CopyIn << Call::Read << "/USB/持ち込んだ\\.mdb$" << EIO << "usb" << read;
     QTest::newRow("copy-in, copying onto a full disk") << RunKind::CopyIn << Call::Write << inWork + "OzkData1\\.mdb$" << ENOSPC << "data" << full;
+    QTest::newRow("copy-out, reading its copy beside the data file") << RunKind::CopyOut << Call::Read << inWork + "OzkData1\\.mdb$" << EIO << "data" << read;
+    QTest::newRow("copy-out, writing its copy beside the target") << RunKind::CopyOut << Call::Write << "/USB/\\.OzkData1\\.mdb\\.ozkcopy-" << EIO << "usb" << write;
+    QTest::newRow("copy-out, writing its copy beside the target onto a full disk")
+        << RunKind::CopyOut << Call::Write << "/USB/\\.OzkData1\\.mdb\\.ozkcopy-" << ENOSPC << "usb" << full;
     QTest::newRow("copy-out, syncing its copy beside the target") << RunKind::CopyOut << Call::Fsync << "/USB/\\.OzkData1\\.mdb\\.ozkcopy-" << EIO << "usb" << write;
 }
 
@@ -312,7 +318,7 @@ void TestDiskErrors::failedFileStepIsToldByItsErrorNumber()
                          : run == RunKind::CopyIn  ? QStringLiteral("「%1」は変更されていません。").arg(dataFile)
                                                    : QStringLiteral("現在のデータファイルは変更されていません。");
     QVERIFY2(r.message.contains(kept), qPrintable(r.message));
-    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + qt_error_string(error)), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + systemErrorText(error)), qPrintable(r.message));
     QVERIFY2(!r.message.contains(QStringLiteral(".ozkwork-")) && !r.message.contains(QStringLiteral(".ozkcopy-")), qPrintable(r.message));
     QVERIFY2(!r.message.contains(QStringLiteral("[書庫")), qPrintable(r.message));
     QVERIFY2(!r.message.contains(QStringLiteral("壊れ")) && !r.message.contains(QStringLiteral("復元")), qPrintable(r.message));
@@ -324,13 +330,23 @@ void TestDiskErrors::failedFileStepIsToldByItsErrorNumber()
     QCOMPARE(contentsOf(backups), backupFolder);
 }
 
-// The backup folder's own sync, once the new set has taken the previous
-// one's place, fails (EIO): the operator is told that the new set is in the
-// folder in place of the previous one and that the disk did not confirm it
-// (not that the save failed with the previous set kept), to check the disk.
-// The folder holds the new set whole and nothing of the run's own.
+void TestDiskErrors::backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere_data()
+{
+    // The folder's first sync follows the previous control file's removal; the second, the new set's moving in.
+    QTest::addColumn<int>("firstFailing");
+    QTest::newRow("every sync of the folder, from the one after the previous control file went") << 1;
+    QTest::newRow("the sync of the folder once the new set moved in") << 2;
+}
+
+// The backup folder's own sync, once the previous control file went or once
+// the new set has taken the previous one's place, fails (EIO): the operator
+// is told that the new set is in the folder in place of the previous one
+// and that the disk did not confirm it (not that the save failed with the
+// previous set kept), to check the disk. The folder holds the new set whole
+// and nothing of the run's own.
 void TestDiskErrors::backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere()
 {
+    QFETCH(int, firstFailing);
     DataFolderFixture fx;
     fillText(G.gDataFile, 300);
     const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("バックアップ")));
@@ -340,8 +356,7 @@ void TestDiskErrors::backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere()
     ScriptedOperator op;
     BackupResult r;
     {
-        // The folder's first sync follows the previous control file's removal; the second, the new set's moving in.
-        const FailingCalls calls(FailingCalls::Call::Fsync, QStringLiteral("/バックアップ$"), EIO, 2);
+        const FailingCalls calls(FailingCalls::Call::Fsync, QStringLiteral("/バックアップ$"), EIO, firstFailing);
         r = FDDBuckUp(G.gDataFile, backups, false, op.callbacks());
         QVERIFY(calls.failed() > 0);
     }
@@ -351,7 +366,7 @@ void TestDiskErrors::backupWhoseFolderIsNotConfirmedOnTheDiskSaysWhatIsThere()
                                       .arg(QDir::toNativeSeparators(backups))),
              qPrintable(r.message));
     QVERIFY2(!r.message.contains(QStringLiteral("前回のバックアップは変更されていません")), qPrintable(r.message));
-    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + qt_error_string(EIO)), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("詳細: ") + systemErrorText(EIO)), qPrintable(r.message));
     QCOMPARE(filesIn(backups), (QStringList{QStringLiteral("ktctl"), QStringLiteral("ozkdata.lzh")}));
 
     // The set in the folder is the new one: restored, it holds the customers added since the previous.

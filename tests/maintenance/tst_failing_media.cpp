@@ -19,6 +19,7 @@ Q_DECLARE_METATYPE(RunKind)
 // The fault to set once the files are in place, given the data file.
 using FaultOf = std::function<QString(const QString& dataFile)>;
 Q_DECLARE_METATYPE(FaultOf)
+Q_DECLARE_METATYPE(FailingMedia::Reading)
 
 namespace {
 
@@ -79,6 +80,11 @@ void TestFailingMedia::diskErrorIsToldWhereItHappened_data()
     QTest::addColumn<bool>("dataOnMedia");
     QTest::addColumn<FaultOf>("fault");
     QTest::addColumn<QString>("error");
+    // How the media's files are read: directly, or through the page cache,
+    // where SQLite may read a file through a memory map.
+    QTest::addColumn<FailingMedia::Reading>("reading");
+    const auto direct = FailingMedia::Reading::Direct;
+    const auto cached = FailingMedia::Reading::ThroughPageCache;
     const QString read = QStringLiteral("読み込みエラー");
     const QString write = QStringLiteral("書き込みエラー");
     const auto dataFile = [](qint64 (*at)(const QString&), const QString& how) {
@@ -90,35 +96,49 @@ void TestFailingMedia::diskErrorIsToldWhereItHappened_data()
         << RunKind::CopyOut << false << FaultOf([](const QString& data) {
                return QStringLiteral("read .ozkcopy- %1 once").arg(freeListPageOf(data));
            })
-        << read;
-    QTest::newRow("copy-out: the data file's first page") << RunKind::CopyOut << true << dataFile(nullptr, QStringLiteral("always")) << read;
+        << read << direct;
+    QTest::newRow("copy-out: the data file's first page") << RunKind::CopyOut << true << dataFile(nullptr, QStringLiteral("always")) << read << direct;
     QTest::newRow("copy-out: a page of the data file, read once while it is copied")
-        << RunKind::CopyOut << true << dataFile(middleOf, QStringLiteral("once")) << read;
-    QTest::newRow("backup: the data file's first page") << RunKind::Backup << true << dataFile(nullptr, QStringLiteral("always")) << read;
+        << RunKind::CopyOut << true << dataFile(middleOf, QStringLiteral("once")) << read << direct;
+    QTest::newRow("backup: the data file's first page") << RunKind::Backup << true << dataFile(nullptr, QStringLiteral("always")) << read << direct;
     QTest::newRow("backup: a page of the data file, read once while it is copied")
-        << RunKind::Backup << true << dataFile(middleOf, QStringLiteral("once")) << read;
+        << RunKind::Backup << true << dataFile(middleOf, QStringLiteral("once")) << read << direct;
     QTest::newRow("backup: every write in the backup folder fails")
-        << RunKind::Backup << false << FaultOf([](const QString&) { return QStringLiteral("write .ozkwork- EIO"); }) << write;
+        << RunKind::Backup << false << FaultOf([](const QString&) { return QStringLiteral("write .ozkwork- EIO"); }) << write << direct;
     QTest::newRow("backup: the backup folder's disk is full")
         << RunKind::Backup << false << FaultOf([](const QString&) { return QStringLiteral("write .ozkwork- ENOSPC"); })
-        << QStringLiteral("空き容量");
+        << QStringLiteral("空き容量") << direct;
     QTest::newRow("backup: every sync in the backup folder fails")
-        << RunKind::Backup << false << FaultOf([](const QString&) { return QStringLiteral("fsync .ozkwork-"); }) << write;
+        << RunKind::Backup << false << FaultOf([](const QString&) { return QStringLiteral("fsync .ozkwork-"); }) << write << direct;
     QTest::newRow("restore: a page of the restored file, read once by its check")
         << RunKind::Restore << true << FaultOf([](const QString& data) {
                return QStringLiteral("read restored.mdb %1 once").arg(middleOf(data));
            })
-        << read;
+        << read << direct;
     QTest::newRow("copy-in: a page of its copy, read once by the check")
         << RunKind::CopyIn << true << FaultOf([](const QString& data) {
                return QStringLiteral("read .ozkwork- %1 once").arg(middleOf(data));
            })
-        << read;
+        << read << direct;
     QTest::newRow("copy-in: a page of the file chosen, read once while it is copied")
         << RunKind::CopyIn << false << FaultOf([](const QString& data) {
                return QStringLiteral("read 持ち込んだ.mdb %1 once").arg(middleOf(data));
            })
-        << read;
+        << read << direct;
+    // A page the check reads first, failing at every read as a bad sector
+    // does, on media read through the page cache: SQLite may read the run's
+    // own copies there through a memory map, where the system ends the
+    // program with a signal for a read that fails.
+    QTest::newRow("restore: a page of the restored file, read through the page cache by its check")
+        << RunKind::Restore << true << FaultOf([](const QString& data) {
+               return QStringLiteral("read restored.mdb %1 always").arg(customerPageOf(data));
+           })
+        << read << cached;
+    QTest::newRow("copy-in: a page of its copy, read through the page cache by the check")
+        << RunKind::CopyIn << true << FaultOf([](const QString& data) {
+               return QStringLiteral("read .ozkwork- %1 always").arg(customerPageOf(data));
+           })
+        << read << cached;
 }
 
 void TestFailingMedia::diskErrorIsToldWhereItHappened()
@@ -127,8 +147,9 @@ void TestFailingMedia::diskErrorIsToldWhereItHappened()
     QFETCH(bool, dataOnMedia);
     QFETCH(FaultOf, fault);
     QFETCH(QString, error);
+    QFETCH(FailingMedia::Reading, reading);
     DataFolderFixture fx;
-    const FailingMedia media(fx.dir.filePath(QStringLiteral("media")));
+    const FailingMedia media(fx.dir.filePath(QStringLiteral("media")), reading);
     if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
     const QString local = madeFolder(fx.dir.filePath(QStringLiteral("local")));
     if (dataOnMedia) fx.useDataFolder(media.folder() + QStringLiteral("/data/"));

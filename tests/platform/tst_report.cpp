@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <QTranslator>
 
 #include <algorithm>
@@ -900,37 +901,37 @@ private slots:
             << "@/part.pdf" << "" << false << qint64(0) << 2 << 5 << QStringList() << "pdf" << 1;
         QTest::newRow("a full device")
             << "/dev/full" << "" << false << qint64(0) << 0 << 0
-            << QStringList{"「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。", "詳細: No space left on device"}
+            << QStringList{"「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。", "詳細: ディスクの空き容量がありません（ENOSPC）"}
             << "device" << 0;
         QTest::newRow("a folder that is not there")
             << "@/gone/out.pdf" << "" << false << qint64(0) << 0 << 0
-            << QStringList{"/gone/out.pdf」を書き込めません。ファイルやフォルダがあるか確認してください。", "詳細: No such file or directory"}
+            << QStringList{"/gone/out.pdf」を書き込めません。ファイルやフォルダがあるか確認してください。", "詳細: ファイルまたはフォルダがありません（ENOENT）"}
             << "nothing" << 0;
         QTest::newRow("a file cut short")
             << "@/cut.pdf" << "" << false << qint64(4096) << 0 << 0
-            << QStringList{"/cut.pdf」を最後まで書き込めません。" + removed, "詳細: File too large"} << "nothing" << 0;
+            << QStringList{"/cut.pdf」を最後まで書き込めません。" + removed, "詳細: ファイルが大きすぎます（EFBIG）"} << "nothing" << 0;
         QTest::newRow("an earlier file cut short")
             << "@/earlier.pdf" << "old" << false << qint64(4096) << 0 << 0
-            << QStringList{"/earlier.pdf」を最後まで書き込めません。" + removed, "詳細: File too large"} << "nothing" << 0;
+            << QStringList{"/earlier.pdf」を最後まで書き込めません。" + removed, "詳細: ファイルが大きすぎます（EFBIG）"} << "nothing" << 0;
         // "@" in a part told: the test's folder as the system names it.
         const QString targetCut = QStringLiteral("/link.pdf」を最後まで書き込めません。リンク先のファイル「@/link.pdf.target」は"
                                                  "途中までしか書き込まれていません（リンク先は削除しないため、そのまま残っています）。"
                                                  "ディスクの状態を確認してください。");
         QTest::newRow("a link to a file cut short")
-            << "@/link.pdf" << "link" << false << qint64(4096) << 0 << 0 << QStringList{targetCut, "詳細: File too large"} << "link"
+            << "@/link.pdf" << "link" << false << qint64(4096) << 0 << 0 << QStringList{targetCut, "詳細: ファイルが大きすぎます（EFBIG）"} << "link"
             << 0;
         QTest::newRow("a link to a new file cut short")
-            << "@/link.pdf" << "dangling" << false << qint64(4096) << 0 << 0 << QStringList{targetCut, "詳細: File too large"}
+            << "@/link.pdf" << "dangling" << false << qint64(4096) << 0 << 0 << QStringList{targetCut, "詳細: ファイルが大きすぎます（EFBIG）"}
             << "link" << 0;
         QTest::newRow("a disk that fills up")
             << "%/full.pdf" << "" << false << qint64(0) << 0 << 0
             << QStringList{"/full.pdf」を最後まで書き込めません。" + removed + "ディスクの空き容量が足りません。",
-                           "詳細: No space left on device"}
+                           "詳細: ディスクの空き容量がありません（ENOSPC）"}
             << "nothing" << 0;
         QTest::newRow("an earlier file on a read-only disk")
             << "%/kept.pdf" << "old" << true << qint64(0) << 0 << 0
             << QStringList{"/kept.pdf」を書き込めません。ディスクやフォルダが書き込み禁止になっていないか確認してください。",
-                           "詳細: Read-only file system"}
+                           "詳細: ディスクが読み取り専用です（EROFS）"}
             << "old" << 0;
         QTest::newRow("a page range past the end")
             << "@/range.pdf" << "" << false << qint64(0) << 3 << 4
@@ -1044,8 +1045,9 @@ private slots:
         }
     }
 
-    // The system's words come in the operator's language: what to check
-    // follows the error itself (a full disk), never those words.
+    // Whatever language Qt's words for the system's errors come in, the
+    // error is told in the program's own words, and what to check follows
+    // the error itself (a full disk), never those words.
     void fullDiskIsToldInTheOperatorsWords()
     {
         QTranslator japanese;
@@ -1071,7 +1073,7 @@ private slots:
         QCOMPARE(int(messages.shown.size()), 1);
         const QString text = messages.shown[0].text;
         QVERIFY2(text.contains(QStringLiteral("「/dev/full」を最後まで書き込めません。ディスクの空き容量が足りません。"))
-                     && text.contains(QStringLiteral("詳細: デバイスに空き容量がありません")),
+                     && text.contains(QStringLiteral("詳細: ") + systemErrorText(ENOSPC)),
                  qPrintable(text));
     }
 

@@ -521,7 +521,7 @@ private slots:
         QCOMPARE(rc, int(kComponentFailed));
         if (disk) {
             QCOMPARE(disk->failed(), 1);
-            QVERIFY2(t->errorText() == qt_error_string(EIO) + QStringLiteral(": ") + QDir::toNativeSeparators(G.gDataFile),
+            QVERIFY2(t->errorText() == systemErrorText(EIO) + QStringLiteral(": ") + QDir::toNativeSeparators(G.gDataFile),
                      qPrintable(t->errorText()));
         } else {
             QVERIFY(t->errorText().contains(QStringLiteral("none.mdb")));

@@ -155,7 +155,9 @@ void TestHelpers::failedSaveLeavesFileAndTellsOperator()
     QCOMPARE(msgs.shown.size(), size_t(1));
     QCOMPARE(msgs.shown[0].icon, MsgIcon::Exclamation);
     QVERIFY(msgs.shown[0].text.startsWith(QStringLiteral("売上伝票 を保存できませんでした。")));
-    QVERIFY2(msgs.shown[0].text.contains(QStringLiteral("UNIQUE")), qPrintable(msgs.shown[0].text));
+    // The reason in Japanese; SQLite's words ("UNIQUE constraint failed") say no more.
+    QVERIFY2(msgs.shown[0].text.contains(dbFaultText(DbFault::Duplicate)) && !msgs.shown[0].text.contains(QStringLiteral("UNIQUE")),
+             qPrintable(msgs.shown[0].text));
 }
 
 void TestHelpers::readCustomer()

@@ -363,7 +363,7 @@ void TestMainMenu::lockedCompanySettingsAreReportedAndLaterLoaded()
     QCOMPARE(msgs->shown.size(), size_t(1));
     const QString text = msgs->shown[0].text;
     QVERIFY2(text.contains("理由: ファイルを他のプログラムが使用中です。"), qPrintable(text));
-    QVERIFY(text.contains("詳細: database is locked"));
+    QVERIFY2(!text.contains("database is locked"), qPrintable(text));
     QVERIFY(!自社情報Loaded());
     // Nothing that takes a number is saved meanwhile.
     {

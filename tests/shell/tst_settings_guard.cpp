@@ -39,7 +39,7 @@ void TestSettingsGuard::slipSaveWaitsForTheCompanySettings()
     const QString told = msgs.shown[0].text;
     QVERIFY2(told.startsWith(QStringLiteral("自社情報（消費税の設定と伝票番号）を読み込めませんでした。")), qPrintable(told));
     QVERIFY(told.contains(QStringLiteral("理由: ファイルを他のプログラムが使用中です。")));
-    QVERIFY(told.contains(QStringLiteral("詳細: database is locked")));
+    QVERIFY2(!told.contains(QStringLiteral("database is locked")), qPrintable(told));
     QCOMPARE(G.g自社税率2, Currency());  // what a save would wrongly compute with
 
     const QByteArray before = DataFolderFixture::bytes(G.gDataFile);

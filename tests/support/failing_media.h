@@ -3,24 +3,32 @@
 // failing_media_fs (failing_media_fs.c) mounted over a folder of the test's
 // own, so that a chosen read, write or sync fails with EIO (or ENOSPC) in
 // the kernel, under SQLite's own unix VFS and Qt's files, just as a USB
-// stick with a bad sector fails them. Needs FUSE (/dev/fuse and
-// fusermount3) and the file system built (ozk_failing_media_test in
-// tests/CMakeLists.txt); where it cannot be mounted, mounted() is false and
-// the test is skipped.
+// stick with a bad sector fails them. Its files are read directly (no file
+// can be mapped into memory), or through the kernel's page cache, so that
+// SQLite may map them and a failing read meets a mapped page. Needs FUSE
+// (/dev/fuse and fusermount3) and the file system built
+// (ozk_failing_media_test in tests/CMakeLists.txt); where it cannot be
+// mounted, mounted() is false and the test is skipped.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <sys/vfs.h>
 
 class FailingMedia {
 public:
+    // How the files on the media are read (failing_media_fs.c).
+    enum class Reading {
+        Direct,            // every read goes to the file system: nothing is mapped
+        ThroughPageCache,  // as a local disk is read: files may be mapped into memory
+    };
     // Mounts the file system over folder + "/.under" at folder.
-    explicit FailingMedia(const QString& folder) : mount_(folder)
+    explicit FailingMedia(const QString& folder, Reading reading = Reading::Direct) : mount_(folder)
     {
         const QString under = folder + QStringLiteral(".under");
         QDir().mkpath(under);
@@ -34,7 +42,9 @@ public:
             return;
         }
         fs_.setProgram(QStringLiteral(OZK_FAILING_MEDIA_FS));
-        fs_.setArguments({under, folder, QStringLiteral("-f")});
+        QStringList arguments{under, folder, QStringLiteral("-f")};
+        if (reading == Reading::ThroughPageCache) arguments << QStringLiteral("--page-cache");
+        fs_.setArguments(arguments);
         fs_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         fs_.start();
         QElapsedTimer t;

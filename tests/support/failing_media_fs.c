@@ -4,11 +4,16 @@
 // unix VFS, Qt's files, the program) meets it as it would meet a USB stick
 // with a bad sector. For the tests of tests/maintenance (failing_media.h).
 //
-//   failing_media_fs <folder> <mount point> -f
+//   failing_media_fs <folder> <mount point> [--page-cache] -f
 //
 // Every read and write goes to this program (direct I/O: no page cache
-// between the program and the fault); locks are the kernel's own, as on a
-// local disk. A line written to the file "/.fault"
+// between the program and the fault, and no file can be mapped into
+// memory); locks are the kernel's own, as on a local disk. With
+// --page-cache the files are read through the kernel's page cache as on a
+// local disk, so that a program may map them into memory, and a fault
+// reaches a read of a mapped page as it reaches a read: the cache of a file
+// is dropped whenever the file is opened, so that its pages are read from
+// here again. A line written to the file "/.fault"
 // of the mount sets the fault, in place of the one before:
 //   read <name fragment> <byte offset> once|always
 //       a read that covers the offset, of a file whose path holds the
@@ -42,6 +47,16 @@ static int faultFired = 0;
 static long long failures = 0;
 
 static const char kControl[] = "/.fault";
+// Whether files are read through the page cache (--page-cache), else with direct I/O.
+static int pageCache = 0;
+
+// How an open file is read: directly, or through a page cache dropped at
+// each open (never kept from an earlier open).
+static void readHow(struct fuse_file_info* fi)
+{
+    fi->direct_io = !pageCache;
+    fi->keep_cache = 0;
+}
 
 static int isControl(const char* path) { return strcmp(path, kControl) == 0; }
 static void under(char* out, const char* path) { snprintf(out, PATH_MAX, "%s%s", folder, path); }
@@ -116,8 +131,8 @@ static int fsReaddir(const char* path, void* buf, fuse_fill_dir_t fill, off_t of
 
 static int fsOpen(const char* path, struct fuse_file_info* fi)
 {
-    fi->direct_io = 1;
     if (isControl(path)) {
+        fi->direct_io = 1;
         fi->fh = (uint64_t)-1;
         return 0;
     }
@@ -126,6 +141,7 @@ static int fsOpen(const char* path, struct fuse_file_info* fi)
     const int fd = open(p, fi->flags);
     if (fd < 0) return -errno;
     fi->fh = (uint64_t)fd;
+    readHow(fi);
     return 0;
 }
 
@@ -136,7 +152,7 @@ static int fsCreate(const char* path, mode_t mode, struct fuse_file_info* fi)
     const int fd = open(p, fi->flags, mode);
     if (fd < 0) return -errno;
     fi->fh = (uint64_t)fd;
-    fi->direct_io = 1;
+    readHow(fi);
     return 0;
 }
 
@@ -295,7 +311,7 @@ static const struct fuse_operations operations = {
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: failing_media_fs <folder> <mount point> [fuse options]\n");
+        fprintf(stderr, "usage: failing_media_fs <folder> <mount point> [--page-cache] [fuse options]\n");
         return 2;
     }
     if (!realpath(argv[1], folder)) {
@@ -305,7 +321,10 @@ int main(int argc, char* argv[])
     char* args[32];
     int n = 0;
     args[n++] = argv[0];
-    for (int i = 2; i < argc && n < 31; ++i) args[n++] = argv[i];
+    for (int i = 2; i < argc && n < 31; ++i) {
+        if (strcmp(argv[i], "--page-cache") == 0) pageCache = 1;
+        else args[n++] = argv[i];
+    }
     args[n] = NULL;
     return fuse_main(n, args, &operations, NULL);
 }

@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <optional>
@@ -32,7 +31,6 @@ const QString kCopyFailTitle = QStringLiteral("データコピー");
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 QString str(const char16_t* s) { return QString::fromUtf16(s); }
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
-QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 const QString kWorkPattern = QStringLiteral(".ozkwork-*");
 // The journals SQLite may keep beside a database file.
@@ -200,7 +198,7 @@ void removeOrFail(const QString& path)
 void renameOrFail(const QString& from, const QString& to)
 {
     if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
-        throw Failure{fileFailureText(QStringLiteral("移動できません"), from, systemReason(errno))};
+        throw Failure{fileFailureText(QStringLiteral("移動できません"), from, errno)};
 }
 
 // Deletes the backup's own files on a medium, never any other.
@@ -224,8 +222,13 @@ QStringList setFileNames(int n)
 // work the next time (removeLeftovers). Then the files of the previous set
 // that the new one does not replace go, the parts move in (each replacing its
 // namesake at once), and the control file last. The caller then syncs the
-// folder: the new set is in place whether or not that succeeds.
-void putSetInPlace(const QString& work, const QString& folder, ProgressPacer* pacer, const Checkpoint& checkpoint = {})
+// folder: the new set is in place whether or not that succeeds. The folder
+// is synced once the control file is gone, so that the disk holds no
+// control file with parts of two sets; a disk that fails that sync does not
+// stop the set from going in place (the folder then holds no whole set
+// until it has): the failure goes to unsynced, when given.
+void putSetInPlace(const QString& work, const QString& folder, ProgressPacer* pacer, const Checkpoint& checkpoint = {},
+                   std::optional<ArchiveError>* unsynced = nullptr)
 {
     const QDir from(work), to(folder);
     const QString ctl = str(kVolumeControlName);
@@ -233,7 +236,11 @@ void putSetInPlace(const QString& work, const QString& folder, ProgressPacer* pa
     if (const QString old = findFileNoCase(folder, ctl); !old.isEmpty()) {
         reach(checkpoint, QStringLiteral("remove the previous control file"));
         removeOrFail(old);
-        syncPathToDisk(folder, pacer);
+        try {
+            syncPathToDisk(folder, pacer);
+        } catch (const ArchiveError& e) {
+            if (unsynced && !*unsynced) *unsynced = e;
+        }
     }
     for (const QString& f : ownFiles(folder)) {
         if (names.contains(QFileInfo(f).fileName())) continue;
@@ -404,7 +411,7 @@ void replaceFile(const QString& newPath, const QString& target, ProgressPacer* p
         } else if (::rename(encoded(target).constData(), encoded(aside).constData()) == 0) {
             moved = true;
         } else {
-            throw Failure{fileFailureText(QStringLiteral("退避できません"), target, systemReason(errno))};
+            throw Failure{fileFailureText(QStringLiteral("退避できません"), target, errno)};
         }
     }
     const auto undo = [&] {
@@ -418,7 +425,7 @@ void replaceFile(const QString& newPath, const QString& target, ProgressPacer* p
         if (::rename(encoded(target + j).constData(), encoded(aside + j).constData()) != 0) {
             const int err = errno;
             undo();
-            throw Failure{fileFailureText(QStringLiteral("退避できません"), target + j, systemReason(err))};
+            throw Failure{fileFailureText(QStringLiteral("退避できません"), target + j, err)};
         }
         movedJournals << j;
     }
@@ -426,7 +433,7 @@ void replaceFile(const QString& newPath, const QString& target, ProgressPacer* p
     if (::rename(encoded(newPath).constData(), encoded(target).constData()) != 0) {
         const int err = errno;
         undo();
-        throw Failure{fileFailureText(QStringLiteral("新しいファイルに置き換えられません"), target, systemReason(err))};
+        throw Failure{fileFailureText(QStringLiteral("新しいファイルに置き換えられません"), target, err)};
     }
     try {
         syncPathToDisk(QFileInfo(target).absolutePath(), pacer);
@@ -507,14 +514,14 @@ struct Findings {
 };
 
 // The check of a copy of the run's own of a file of the kind (file_check.h),
-// read as reading says, run on the caller's thread: its kind and version (as
+// run on the caller's thread: its kind and version (as
 // opening does, for writing, so that SQLite rolls back a save that a journal
 // beside it shows unfinished, as the program itself does when it opens a
 // file; DbError when it cannot be opened as a file of the kind), then its definitions against the
 // schema steps up to its own step, then its being whole (the passes that
 // find what SQLite's full check finds, side by side). When *stop becomes
 // true the check ends within a moment (its findings are then not to be used).
-Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, const std::atomic<bool>* stop, CheckProgress* progress)
+Findings checkFileHere(const QString& path, DbKind kind, const std::atomic<bool>* stop, CheckProgress* progress)
 {
     Findings found;
     std::optional<Db> db(Db::openAsIs(path, kind));
@@ -522,7 +529,7 @@ Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, c
         found.found = schemaFindings(*db, kind);
         db.reset();
         if (!found.found.isEmpty()) return found;
-        found.found = integrityFindings(path, kind, reading, 20, stop, progress);
+        found.found = integrityFindings(path, kind, 20, stop, progress);
     } catch (const DbError& e) {
         // A damaged file may stop the check itself ("database disk image is malformed").
         if (e.fault() != DbFault::Corrupt) throw;
@@ -536,8 +543,8 @@ Findings checkFileHere(const QString& path, DbKind kind, CheckReading reading, c
 // not waited for is stopped and waited for when this goes.
 class CheckBeside {
 public:
-    CheckBeside(const QString& path, DbKind kind, CheckReading reading = CheckReading::OwnFile)
-        : running_(std::async(std::launch::async, [this, path, kind, reading] { return checkFileHere(path, kind, reading, &stop_, &progress_); }))
+    CheckBeside(const QString& path, DbKind kind)
+        : running_(std::async(std::launch::async, [this, path, kind] { return checkFileHere(path, kind, &stop_, &progress_); }))
     {
     }
     ~CheckBeside()
@@ -587,9 +594,9 @@ private:
 };
 
 // The check of an own copy (CheckBeside) while the caller waits.
-Findings checkFile(const QString& path, DbKind kind, CheckReading reading, ProgressPacer* pacer)
+Findings checkFile(const QString& path, DbKind kind, ProgressPacer* pacer)
 {
-    CheckBeside check(path, kind, reading);
+    CheckBeside check(path, kind);
     return check.result(pacer);
 }
 
@@ -618,13 +625,14 @@ bool diskFault(const DbError& e) { return e.fault() == DbFault::DiskError || e.f
 // a full disk, of the folder the operator knows the failed file by (the data
 // file's folder, the target's, or the data folder for the run's own copies
 // there; folder when the file is not known), that the source is as it was,
-// and the system's words (no hidden path of the run's own).
+// and the system's error in the program's words (no hidden path of the
+// run's own).
 QString diskErrorOfCopy(const DbError& e, const QString& folder, DbKind kind, const QString& source)
 {
     const QString place = folderWords(e.faultFile().isEmpty() ? folder : knownFolderOf(e.faultFile()));
     const QString what = e.fault() == DbFault::Full ? place + QStringLiteral("のある") + dbFaultText(DbFault::Full)
                                                     : diskErrorText(e.sqliteCode(), place);
-    const QString detail = e.systemError() != 0 ? qt_error_string(e.systemError()) : e.reason();
+    const QString detail = e.systemError() != 0 ? systemErrorText(e.systemError()) : e.reason();
     return what + QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n詳細: ")
            + detail;
 }
@@ -642,11 +650,11 @@ QString inUseText(bool lockedForWriting)
 // error number), for the operator: what the disk did in the folder the
 // operator knows the file by (a full disk, a folder that may not be written,
 // a read or write error of a failing disk), kept (what is as it was), and the
-// system's words; never a hidden path of the run's own.
+// error in the program's words; never a hidden path of the run's own.
 Failure fileStepFailed(const ArchiveError& e, const QString& kept)
 {
     return Failure{diskFailureText(e.systemError(), e.step(), folderWords(knownFolderOf(e.path()))) + kept
-                   + QStringLiteral("\r\n詳細: ") + qt_error_string(e.systemError())};
+                   + QStringLiteral("\r\n詳細: ") + systemErrorText(e.systemError())};
 }
 
 // Runs a step of a run's work on its files: a file the system failed is told
@@ -851,8 +859,11 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder,
     ProgressPacer placing(run.steadyStage(stage), 1);
     const bool hadSet = !findFileNoCase(folder, str(kVolumeControlName)).isEmpty();
     work.keep();
+    // A sync of the folder that fails: the new set is in place and the
+    // previous one gone all the same, which the operator is told.
+    std::optional<ArchiveError> unsynced;
     try {
-        putSetInPlace(work.path(), folder, &placing, run.checkpoint());
+        putSetInPlace(work.path(), folder, &placing, run.checkpoint(), &unsynced);
     } catch (...) {
         // The work folder goes when the previous set is still whole; otherwise
         // it stays, and the next run in this folder finishes putting it in place.
@@ -861,11 +872,10 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder,
     }
     // The new set is in place and the previous one gone, whether or not the
     // disk confirms the folder's new entries.
-    std::optional<ArchiveError> unsynced;
     try {
         syncPathToDisk(folder, &placing);
     } catch (const ArchiveError& e) {
-        unsynced = e;
+        if (!unsynced) unsynced = e;
     }
     reach(run.checkpoint(), QStringLiteral("remove the work folder"));
     work.remove(&placing);
@@ -873,7 +883,7 @@ void writeToFolder(const Run& run, QFile& archive, int n, const QString& folder,
         throw Failure{QStringLiteral("新しいバックアップをフォルダ「%1」に保存%2ましたが、ディスクに書き込まれたことを確認できませんでした。"
                                      "ディスク（USB メモリなどの記録媒体）の状態や接続を確認してから、もう一度保存してください。")
                           .arg(native(folder), hadSet ? QStringLiteral("して前回のバックアップと置き換え") : QStringLiteral("し"))
-                      + QStringLiteral("\r\n詳細: ") + (unsynced->systemError() != 0 ? qt_error_string(unsynced->systemError()) : unsynced->message())};
+                      + QStringLiteral("\r\n詳細: ") + (unsynced->systemError() != 0 ? systemErrorText(unsynced->systemError()) : unsynced->message())};
 }
 
 // The control file of the backup on the first medium (or in the folder), and
@@ -980,7 +990,7 @@ QString explainedForCopy(const DbError& e, const QString& copy, const QString& n
     case DbFault::Full: what = place + QStringLiteral("のある") + dbFaultText(e.fault()); break;
     default: what = dbFaultText(e.fault()); break;
     }
-    const QString reason = e.systemError() != 0 ? qt_error_string(e.systemError()) : reasonForCopy(e, copy, name);
+    const QString reason = e.systemError() != 0 ? systemErrorText(e.systemError()) : reasonForCopy(e, copy, name);
     return what.isEmpty() ? reason : what + QStringLiteral("\r\n詳細: ") + reason;
 }
 
@@ -1074,7 +1084,7 @@ QString DefrostKT(const Run& run, const QString& archive, const QString& current
     pacer.report(0);
     Findings found;
     try {
-        found = checkFile(restored, DbKind::Data, CheckReading::OwnFile, &pacer);
+        found = checkFile(restored, DbKind::Data, &pacer);
     } catch (const DbError& e) {
         throw Failure{refusalText(e, ReadIn::Restore, DbKind::Data, entry.name, restored)};
     }
@@ -1147,8 +1157,24 @@ void putCopyInPlace(const Run& run, const QString& copy, const QString& target, 
     replaceFile(copy, target, placing, run.checkpoint());
 }
 
+// A copy as one moment (file_copy.h) that the system failed, for the
+// operator: a read or write error (a full disk, …) of the folder the
+// operator knows the failed file by, what it left as it was (kept), and the
+// error in the program's words; a name of the copy's that was taken, in the
+// file's words.
+QString fileCopyFailed(const FileCopyError& e, const QString& kept)
+{
+    if (e.systemError() == 0 || e.systemError() == EEXIST) return fileFailureText(e.action(), e.path(), e.reason());
+    return diskFailureText(e.systemError(), e.reading() ? FileStep::Read : FileStep::Write, folderWords(knownFolderOf(e.path()))) + kept
+           + QStringLiteral("\r\n詳細: ") + e.reason();
+}
+
 // Copies the file source, checked to be a file of the kind, out to target
-// through SQLite's backup (the source may be open in the program meanwhile).
+// (the source may be open in the program meanwhile). One moment of the
+// source is taken through SQLite's backup into a work folder beside it, on
+// its own disk, which is fast: a program that saves into the source waits
+// only for that, never for a slow target (a USB stick). That moment is then
+// written beside the target, checked there and put in place.
 BackupResult copyOut(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
 {
     const Run run(cb, kCopyFailTitle);
@@ -1166,15 +1192,36 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         const QString refusal = QStringLiteral("「%1」を読み込めません。").arg(native(source));
         const QString title = QStringLiteral("ファイルの保存...");
         const QString folder = QFileInfo(target).absolutePath();
+        const QString kept = QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source));
+        const QFileInfo from(source);
+        {
+            ProgressPacer starting(progress, 1);
+            removeLeftovers(from.absolutePath(), &starting);
+        }
+        WorkFolder work(from.absolutePath());
+        const QString moment = work.path(from.fileName());
+        copyDatabase(source, kind, moment, from.absolutePath(), progress, refusal);
         TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
-        copyDatabase(source, kind, copy.path(), folder, progress, refusal);
-        // The copy, one moment of the source, is what is checked: a damaged
-        // one goes out only when the operator says so.
+        MomentCopy written = MomentCopy::InUse;
+        try {
+            written = copyAsOneMoment(moment, copy.path(), run.stage(QStringLiteral("コピー先に書き込み中です･･･")));
+        } catch (const FileCopyError& e) {
+            throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + fileCopyFailed(e, kept)};
+        }
+        if (written == MomentCopy::Stopped) throw Stop();
+        // Nobody else writes the run's own moment.
+        if (written != MomentCopy::Taken) throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source))};
+        {
+            ProgressPacer cleaning(progress, 1);
+            work.remove(&cleaning);
+        }
+        // The copy beside the target, one moment of the source, is what is
+        // checked: a damaged one goes out only when the operator says so.
         ProgressPacer checking(run.stage(QStringLiteral("%1を検査中です･･･").arg(kindWords(kind))), kCheckShares);
         checking.report(0);
         Findings found;
         try {
-            found = checkFile(copy.path(), kind, CheckReading::OwnFileElsewhere, &checking);
+            found = checkFile(copy.path(), kind, &checking);
         } catch (const DbError& e) {
             throw checkFailed(e, folder, kind, source, refusal);
         }
@@ -1182,8 +1229,7 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         askIfDamaged(run, found, source, kind, title);
         askToReplace(run, target, title, QStringLiteral("「%1」は既にあります。上書きしてよろしいですか。").arg(native(target)));
         ProgressPacer placing(run.steadyStage(kCopying), 1);
-        putCopyInPlace(run, copy.path(), target, progress, &placing,
-                       QStringLiteral("%1「%2」は変更されていません。").arg(kindWords(kind), native(source)));
+        putCopyInPlace(run, copy.path(), target, progress, &placing, kept);
         copy.release();
         return Run::done(QStringLiteral("コピー完了"), native(target) + QStringLiteral(" にコピーしました。"));
     });
@@ -1212,12 +1258,8 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
             copied = copyAsOneMoment(source, copy, progress);
         } catch (const FileCopyError& e) {
             // A read of the source, or a write of the copy in the data folder, that the system failed.
-            const QString what = e.systemError() != 0 && e.systemError() != EEXIST
-                                     ? diskFailureText(e.systemError(), e.reading() ? FileStep::Read : FileStep::Write,
-                                                       folderWords(knownFolderOf(e.path())))
-                                           + QStringLiteral("\r\n詳細: ") + e.reason()
-                                     : fileFailureText(e.action(), e.path(), e.reason());
-            throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n") + what};
+            throw Failure{QStringLiteral("%1として「%2」を読み込めません。").arg(kindWords(kind), native(source)) + QStringLiteral("\r\n")
+                          + fileCopyFailed(e, {})};
         }
         if (copied == MomentCopy::Stopped) throw WorkCancelled();
         if (copied == MomentCopy::Locked || copied == MomentCopy::InUse)
@@ -1228,7 +1270,7 @@ BackupResult readIn(const QString& source, DbKind kind, const QString& target, c
         checking.report(0);
         Findings found;
         try {
-            found = checkFile(copy, kind, CheckReading::OwnFile, &checking);
+            found = checkFile(copy, kind, &checking);
         } catch (const DbError& e) {
             throw Failure{refusalText(e, ReadIn::Copy, kind, native(source), copy)};
         }

@@ -24,10 +24,11 @@
 // written whole into a work folder inside it (".ozkwork-…", the control file
 // last) and only then takes the place of the previous set, so that a save
 // stopped, failing or killed before that leaves the previous set as it was.
-// When the disk does not confirm the folder once the new set has taken the
-// previous one's place, the operator is told that the new set is there,
-// not confirmed on the disk. A data file that fails the check below is
-// saved only when the operator says so.
+// When the disk does not confirm the folder once the previous control file
+// went or the new set has taken the previous one's place, the operator is
+// told that the new set is there in place of the previous one, not
+// confirmed on the disk. A data file that fails the check below is saved
+// only when the operator says so.
 //
 // Restore (RestoreKT): the parts are joined in the work folder, the archive is
 // unpacked there with its CRC checked, the file is checked (below) and
@@ -37,11 +38,13 @@
 // operator agrees. "読込が終了しました。" comes only after all of that.
 //
 // Disk copy (SaveDataFileToHdd / ReadDataFileFromHdd): a whole database
-// file, the source checked to be a file of the kind, written through SQLite's
-// backup beside the target (one moment of the source, as a save's copy is;
+// file, the source checked to be a file of the kind, copied through SQLite's
+// backup into a work folder beside the source (one moment of the source, as
+// a save's copy is, taken fast on the source's own disk: another program
+// that saves into the source waits for that only, never for a slow target;
 // a file with a rollback journal, so that nothing but the target is left
-// beside it) and put in its place only when whole; an existing target is
-// replaced only when the operator agrees. A file read in is copied
+// beside it), then written beside the target and put in its place only when
+// whole; an existing target is replaced only when the operator agrees. A file read in is copied
 // as it lies on disk, with the journal SQLite may have left beside it, into a
 // work folder beside the target (the source's folder is only read), so that
 // a save left unfinished there is rolled back as the program does when it

@@ -71,7 +71,7 @@ QString fileFailureText(const QString& action, const QString& path, int error, c
 {
     const QString advice = diskFull(error) ? kFullAdvice : writeProtected(error) ? kProtectedAdvice : notThere(error) ? kNotThereAdvice : kDiskAdvice;
     return QStringLiteral("「%1」を%2。").arg(QDir::toNativeSeparators(path), action) + outcome + advice
-           + QStringLiteral("\r\n詳細: ") + qt_error_string(error);
+           + QStringLiteral("\r\n詳細: ") + systemErrorText(error);
 }
 
 QString diskFailureText(int error, FileStep step, const QString& place)

@@ -59,12 +59,12 @@ constexpr qint64 kArchiveBlock = 1 << 16;
 // its own, when there is one to tell) and what to check, then "詳細: reason".
 // What to check is read from the reason's words: for a failure whose error
 // number is known, the one below chooses it from the number instead (the
-// system's words are in the operator's language).
+// system's words may be in any language).
 QString fileFailureText(const QString& action, const QString& path, const QString& reason, const QString& outcome = {});
 // The same for a step on a file that the system failed with error (errno):
 // a full disk (ENOSPC, EDQUOT), a disk or folder that may not be written
 // (EROFS, EACCES, EPERM), a file or folder that is not there, else the state
-// of the disk; "詳細: " the system's words.
+// of the disk; "詳細: " the error in the program's words (systemErrorText).
 QString fileFailureText(FileStep step, const QString& path, int error, const QString& outcome = {});
 // The same with the words of what could not be done (action) given.
 QString fileFailureText(const QString& action, const QString& path, int error, const QString& outcome = {});

@@ -158,9 +158,11 @@ void configureConnection(QSqlDatabase& db)
 void checkHeader(const QString& path, DbKind kind)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        const int error = errno;
         throw DbError(DbFault::Unreadable, QStringLiteral("ファイルを開けません: ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
-                                               + qt_error_string(errno) + QStringLiteral(")"));
+                                               + systemErrorText(error) + QStringLiteral(")"));
+    }
     char head[16];
     ssize_t n;
     do n = ::pread(fd, head, sizeof head, 0);
@@ -168,7 +170,7 @@ void checkHeader(const QString& path, DbKind kind)
     const int error = errno;
     ::close(fd);
     if (n < 0) {
-        DbError e = DbError::ofSqlite(SQLITE_IOERR_READ, qt_error_string(error) + QStringLiteral(": ") + QDir::toNativeSeparators(path));
+        DbError e = DbError::ofSqlite(SQLITE_IOERR_READ, systemErrorText(error) + QStringLiteral(": ") + QDir::toNativeSeparators(path));
         e.setFaultFile(path, kind);
         e.setSystemError(error);
         throw e;
@@ -267,6 +269,7 @@ bool namesFile(const QString& sqlitePath, const QString& given)
 DbError::DbError(const QString& reason, const QString& sql)
     : DbError(dbFaultOf(reason), reason, sql)
 {
+    sqliteWords_ = fault_ != DbFault::Other;
 }
 
 DbError::DbError(DbFault fault, const QString& reason, const QString& sql)
@@ -280,6 +283,7 @@ DbError DbError::ofSqlite(int code, const QString& reason, const QString& sql)
 {
     DbError e(dbFaultOfCode(code, reason), reason, sql);
     e.sqliteCode_ = code;
+    e.sqliteWords_ = true;
     return e;
 }
 
@@ -303,7 +307,28 @@ QString DbError::explained() const
     else
         what = dbFaultText(fault_);
     if (what.isEmpty()) return reason_;
-    return what + QStringLiteral("\r\n詳細: ") + reason_;
+    const QString more = detail();
+    return more.isEmpty() ? what : what + QStringLiteral("\r\n詳細: ") + more;
+}
+
+QString DbError::detail() const
+{
+    switch (fault_) {
+    case DbFault::DiskError:
+    case DbFault::Full:
+        // The system's error and the file, in the program's words (Db::diskFailure);
+        // without it, SQLite's words say no more than the sentences.
+        return systemError_ != 0 ? reason_ : QString();
+    case DbFault::Locked:
+    case DbFault::ReadOnly:
+    case DbFault::Duplicate:
+    case DbFault::OtherTool:
+        // "database is locked", "UNIQUE constraint failed: …", "no such
+        // collation sequence: uint": the sentences say it in Japanese.
+        return sqliteWords_ ? QString() : reason_;
+    default:
+        return reason_;
+    }
 }
 
 DbFault dbFaultOf(const QString& reason)
@@ -430,6 +455,37 @@ QString workFileDamagedText(const QString& path)
     return QStringLiteral("ワークファイル「") + QDir::toNativeSeparators(path) + QStringLiteral("」が壊れています。")
         + QStringLiteral("ワークファイルは画面と印刷の作業用のファイルで、登録したデータは入っていません（データファイルはそのままです）。")
         + QStringLiteral("プログラムを終了して、もう一度起動してください。起動のときにワークファイルを作り直します。");
+}
+
+QString systemErrorText(int error)
+{
+    const char* name = strerrorname_np(error);
+    QString words;
+    switch (error) {
+    case EIO: words = QStringLiteral("入出力エラー"); break;
+    case ENOSPC: words = QStringLiteral("ディスクの空き容量がありません"); break;
+    case EDQUOT: words = QStringLiteral("ディスクの使用量の上限を超えています"); break;
+    case EROFS: words = QStringLiteral("ディスクが読み取り専用です"); break;
+    case EACCES: words = QStringLiteral("アクセスが許可されていません"); break;
+    case EPERM: words = QStringLiteral("操作が許可されていません"); break;
+    case ENOENT: words = QStringLiteral("ファイルまたはフォルダがありません"); break;
+    case ENOTDIR: words = QStringLiteral("フォルダではありません"); break;
+    case EISDIR: words = QStringLiteral("フォルダです"); break;
+    case EEXIST: words = QStringLiteral("同じ名前のファイルが既にあります"); break;
+    case EFBIG: words = QStringLiteral("ファイルが大きすぎます"); break;
+    case ENAMETOOLONG: words = QStringLiteral("名前が長すぎます"); break;
+    case EMFILE:
+    case ENFILE: words = QStringLiteral("開いているファイルが多すぎます"); break;
+    case EBUSY: words = QStringLiteral("ファイルまたはディスクが使用中です"); break;
+    case ENXIO:
+    case ENODEV: words = QStringLiteral("ディスクが見つかりません"); break;
+    case ENOTCONN: words = QStringLiteral("ディスクとの接続が切れています"); break;
+    case ESTALE: words = QStringLiteral("ファイルの参照が無効になりました"); break;
+    case ETIMEDOUT: words = QStringLiteral("ディスクが時間内に応答しません"); break;
+    case ENOMEM: words = QStringLiteral("メモリが足りません"); break;
+    default: words = QStringLiteral("システムのエラー（番号 %1）").arg(error); break;
+    }
+    return name ? words + QStringLiteral("（%1）").arg(QLatin1String(name)) : words;
 }
 
 QString folderOfFile(const QString& path)

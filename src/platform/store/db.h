@@ -70,14 +70,18 @@ public:
     explicit DbError(const QSqlError& error, const QString& sql = {});
     // A failure SQLite reported with its result code and its words.
     static DbError ofSqlite(int code, const QString& reason, const QString& sql = {});
-    // The database's (or the file system's) own words for what went wrong.
+    // The database's own words for what went wrong; for a disk's failure,
+    // the system's error in the program's words (systemErrorText) and the file.
     const QString& reason() const { return reason_; }
     const QString& sql() const { return sql_; }
     DbFault fault() const { return fault_; }
     // SQLite's result code for the failure, 0 when it did not come from SQLite.
     int sqliteCode() const { return sqliteCode_; }
     // For the operator: what happened and what to do, in Japanese, with the
-    // raw reason on a last line "詳細: …". A damaged work file is named, and
+    // reason on a last line "詳細: …" where it says more than that: not
+    // SQLite's words for a fault the sentences tell ("database is locked",
+    // "no such collation sequence: uint"), and a disk's error in the
+    // program's own words (systemErrorText). A damaged work file is named, and
     // the operator is told that starting the program again makes it anew; a
     // disk error, and a full disk, name the folder of the file whose disk
     // failed when it is known ("フォルダ「…」のあるディスクで読み込みエラーが
@@ -95,10 +99,15 @@ public:
     void setSystemError(int error) { systemError_ = error; }
 
 private:
+    // The reason, unless the sentences of explained() already tell it.
+    QString detail() const;
+
     QString reason_;
     QString sql_;
     DbFault fault_;
     int sqliteCode_ = 0;
+    // The reason is SQLite's words (the fault was read from them or from its code).
+    bool sqliteWords_ = false;
     QString faultFile_;
     std::optional<DbKind> faultKind_;
     int systemError_ = 0;
@@ -132,6 +141,12 @@ QString otherToolText(const LackedDefinition& lacked);
 // The same for a damaged work file at path: it holds scratch rows only and
 // is made again when the program starts.
 QString workFileDamagedText(const QString& path);
+
+// The program's own words for an error number of the system that a disk or
+// a file system gives (EIO, ENOSPC, EDQUOT, EROFS, EACCES, …), with its
+// name: "入出力エラー（EIO）". Never the system's words, which are English
+// on many machines.
+QString systemErrorText(int error);
 
 // The words for a place: "フォルダ「…」" for the folder of the file at path.
 QString folderOfFile(const QString& path);
@@ -251,7 +266,8 @@ public:
     // fault DiskError with SQLite's code of what failed (SQLITE_IOERR_READ,
     // _WRITE or _FSYNC), or Full for a full disk; the database file it
     // belongs to named as this connection was given it (faultFile); the
-    // reason names the file that failed and the system's words.
+    // reason names the system's error in the program's words
+    // (systemErrorText) and the file that failed.
     DbError diskFailure(const DiskFailure& failed, const QString& sql = {}) const;
 
     // A new database in memory holding what the schema steps of the kind up

@@ -1,5 +1,7 @@
 #include "disk_watch.h"
 
+#include "db.h"
+
 #include <QFile>
 #include <QtGlobal>
 #include <algorithm>
@@ -150,11 +152,15 @@ int watchedShmMap(sqlite3_file* f, int region, int size, int extend, void volati
 int watchedShmLock(sqlite3_file* f, int offset, int n, int flags) { return innerOf(f)->pMethods->xShmLock(innerOf(f), offset, n, flags); }
 void watchedShmBarrier(sqlite3_file* f) { innerOf(f)->pMethods->xShmBarrier(innerOf(f)); }
 int watchedShmUnmap(sqlite3_file* f, int deleteFlag) { return innerOf(f)->pMethods->xShmUnmap(innerOf(f), deleteFlag); }
-int watchedFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** p)
+// No page is handed out of a memory map: a read error under a map ends the
+// process with a signal (SIGBUS) instead of failing the read, so SQLite
+// reads every page through xRead, whatever mmap_size a connection sets.
+int watchedFetch(sqlite3_file*, sqlite3_int64, int, void** p)
 {
-    return innerOf(f)->pMethods->xFetch(innerOf(f), offset, amount, p);
+    *p = nullptr;
+    return SQLITE_OK;
 }
-int watchedUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) { return innerOf(f)->pMethods->xUnfetch(innerOf(f), offset, p); }
+int watchedUnfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
 constexpr sqlite3_io_methods watchedMethods(int version)
 {
@@ -293,7 +299,7 @@ int DiskFailure::sqliteCode() const
     return SQLITE_IOERR;
 }
 
-QString DiskFailure::systemWords() const { return qt_error_string(error); }
+QString DiskFailure::systemWords() const { return systemErrorText(error); }
 
 void installDiskWatch()
 {

@@ -1,4 +1,5 @@
 #include "file_copy.h"
+#include "db.h"
 #include "progress.h"
 
 #include <QFile>
@@ -27,7 +28,7 @@ QByteArray onDiskName(const QString& path) { return QFile::encodeName(path); }
 // The failure of the call on file that just failed: errno as it left it.
 [[noreturn]] void failCopy(const QString& action, const QFile& file, int error = errno)
 {
-    throw FileCopyError(action, file.fileName(), error != 0 ? qt_error_string(error) : file.errorString(), error);
+    throw FileCopyError(action, file.fileName(), error != 0 ? systemErrorText(error) : file.errorString(), error);
 }
 
 // ---- What tells that the source changed ----------------------------------
@@ -219,7 +220,7 @@ void refuseTakenNames(const QString& copyPath)
     for (const QString& name : std::as_const(names)) {
         struct stat st {};
         if (::lstat(onDiskName(name).constData(), &st) == 0)
-            throw FileCopyError(QStringLiteral("作成できません"), name, qt_error_string(EEXIST), EEXIST);
+            throw FileCopyError(QStringLiteral("作成できません"), name, systemErrorText(EEXIST), EEXIST);
     }
 }
 

@@ -55,8 +55,9 @@ public:
     // The file, as the copy was given its path (the source's or the copy's,
     // or one of them with "-journal" or "-wal").
     const QString& path() const { return path_; }
-    // The system's own words for what went wrong, and its error number
-    // (errno; 0 when it gave none).
+    // What went wrong: the system's error number in the program's words
+    // (systemErrorText), Qt's words when the system gave none; and the
+    // number (errno; 0 when it gave none).
     const QString& reason() const { return reason_; }
     int systemError() const { return systemError_; }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,7 @@ private slots:
     void damageMetPartwayIsNotTheEndOfTheRows();
     void diskErrorMetPartwayIsToldAsADiskError_data();
     void diskErrorMetPartwayIsToldAsADiskError();
+    void aDiskErrorIsOnlyTheStatementsThatMetIt();
 };
 
 void TestDb::openingMissingFileFailsWithoutCreatingIt_data()
@@ -298,7 +300,9 @@ void TestDb::realFailuresAreExplainedInJapanese()
     });
     QCOMPARE(dup.fault(), DbFault::Duplicate);
     QVERIFY(dup.explained().startsWith(QStringLiteral("同じコードのデータが既に登録されています")));
-    QVERIFY(dup.explained().contains(QStringLiteral("詳細: ") + dup.reason()));
+    // SQLite's words for what the sentences tell are not shown after them.
+    const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+    QVERIFY2(!dup.explained().contains(english), qPrintable(dup.explained()));
 
     const DbError locked = caught([&] {
         a.transaction([&] {
@@ -308,11 +312,18 @@ void TestDb::realFailuresAreExplainedInJapanese()
     });
     QCOMPARE(locked.fault(), DbFault::Locked);
     QVERIFY(locked.explained().contains(QStringLiteral("他のプログラムが使用中")));
+    QVERIFY2(!locked.explained().contains(english), qPrintable(locked.explained()));
 
     Db ro = Db::openReadOnly(G.gDataFile, DbKind::Data);
     const DbError readOnly = caught([&] { ro.exec(QStringLiteral(R"(DELETE FROM "顧客マスタ")")); });
     QCOMPARE(readOnly.fault(), DbFault::ReadOnly);
     QVERIFY(readOnly.explained().contains(QStringLiteral("読み取り専用")));
+    QVERIFY2(!readOnly.explained().contains(english), qPrintable(readOnly.explained()));
+
+    const DbError otherTool = caught([&] { a.exec(QStringLiteral(R"(SELECT "名称" FROM "顧客マスタ" ORDER BY "名称" COLLATE uint)")); });
+    QCOMPARE(otherTool.fault(), DbFault::OtherTool);
+    QVERIFY2(otherTool.explained().contains(QStringLiteral("「uint」")), qPrintable(otherTool.explained()));
+    QVERIFY2(!otherTool.explained().contains(QStringLiteral("no such collation")), qPrintable(otherTool.explained()));
 
     const QString damaged = fx.dir.filePath(QStringLiteral("damaged.mdb"));
     {
@@ -607,6 +618,34 @@ void TestDb::diskErrorMetPartwayIsToldAsADiskError()
     QVERIFY2(!explained.contains(QStringLiteral("壊れ")) && !explained.contains(QStringLiteral("復元")), qPrintable(explained));
     QVERIFY(explained.contains(QStringLiteral("詳細: ") + met->reason()));
     QVERIFY2(met->reason().contains(QDir::toNativeSeparators(G.gDataFile)), qPrintable(met->reason()));
+    // The system's error in the program's words, not the system's (English here).
+    QVERIFY2(met->reason().startsWith(systemErrorText(error)), qPrintable(met->reason()));
+    QVERIFY2(!explained.contains(qt_error_string(error)), qPrintable(explained));
+}
+
+// A statement that the disk failed is that statement's failure only: the
+// next statement through exec starts a window of its own, and a duplicate
+// key it meets once the disk works again is a duplicate key, not the disk
+// error before it.
+void TestDb::aDiskErrorIsOnlyTheStatementsThatMetIt()
+{
+    DataFolderFixture fx;
+    fx.data().exec(QStringLiteral(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+                                     INSERT INTO "顧客マスタ" ("code", "名称") SELECT i, printf('株式会社 得意先 %05d 様', i) FROM n)"));
+    Db db = bookOf(G).openData();
+    try {
+        const FailingDisk disk(FailingDisk::Op::Read, QFileInfo(G.gDataFile).fileName());
+        db.exec(QStringLiteral(R"(SELECT sum(length("名称")) FROM "顧客マスタ")"));
+        QFAIL("the disk failed no read");
+    } catch (const DbError& e) {
+        QCOMPARE(e.fault(), DbFault::DiskError);
+    }
+    try {
+        db.exec(QStringLiteral(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (1, '同じコード'))"));
+        QFAIL("a duplicate code was saved");
+    } catch (const DbError& e) {
+        QCOMPARE(e.fault(), DbFault::Duplicate);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDb)

@@ -96,7 +96,6 @@ struct Plan {
     std::set<QString> uncheckedIndexes;          // by name key
     std::set<QString> uncheckedKeys;             // tables (name key) whose primary key order is not checked
     std::set<QString> uncheckedColumns;          // "table key/column key"
-    bool mapped = false;  // the passes read the file through a memory map
 };
 
 // A table's column by name key ("table key/column key").

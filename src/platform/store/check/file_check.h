@@ -120,17 +120,6 @@ struct FileFinding {
 };
 using FileFindings = QList<FileFinding>;
 
-// How the file is read by integrityFindings.
-enum class CheckReading {
-    // A file of the run's own that nobody else writes, on the data file's
-    // disk: the passes side by side, reading it through a memory map.
-    OwnFile,
-    // The same on another disk (beside the target of a copy-out, often
-    // removable media), whose read error must end the check, never the
-    // program: the passes read it through SQLite's reads.
-    OwnFileElsewhere,
-};
-
 // The definitions of the file open in db, of the kind, against what the
 // schema steps up to its own step make. Empty when it holds all of it as
 // made. Throws DbError (a file of a newer step among them).
@@ -160,9 +149,10 @@ struct CheckProgress {
 // becomes true, the check ends within a moment in whatever it does and what
 // it found so far comes back (a caller that stops does not use it). Throws
 // DbError when the file cannot be opened as a file of the kind, or for a
-// disk that fails a read.
-FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit = 20,
-                               const std::atomic<bool>* stop = nullptr, CheckProgress* progress = nullptr);
+// disk that fails a read: the file is read through SQLite's reads, never a
+// memory map, under which a read error would end the program with a signal.
+FileFindings integrityFindings(const QString& path, DbKind kind, int limit = 20, const std::atomic<bool>* stop = nullptr,
+                               CheckProgress* progress = nullptr);
 
 // The text encoding the header of the database file at path names: "UTF-8",
 // "UTF-16le" or "UTF-16be"; empty when the file has no database header to

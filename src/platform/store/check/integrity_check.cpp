@@ -11,7 +11,6 @@
 #include "raw_statement.h"
 #include "sql_tokens.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -40,9 +39,10 @@ namespace {
 
 // ---- Running the passes ----------------------------------------------------
 
-// The most passes that run at once: beyond four, more threads made the
-// check of a large book no faster (they meet on the memory and the disk).
-constexpr int kMostThreads = 4;
+// The most passes that run at once: each copies the pages it reads out of
+// the system's cache (no memory map), which six threads share out better
+// than four; beyond that they meet on the memory and the disk.
+constexpr int kMostThreads = 6;
 // Steps of SQLite's program between two reports of a connection (its progress handler).
 constexpr int kStepsPerReport = 1000;
 // SQLite's checks with no practical limit of lines: the check stops reading
@@ -50,16 +50,6 @@ constexpr int kStepsPerReport = 1000;
 const QString kNoLimit = QStringLiteral("2147483647");
 // The lines SQLite's check of one table gives at most (SQLITE_INTEGRITY_CHECK_ERROR_MAX).
 constexpr int kTableCheckLines = 100;
-
-// Reads the file through a memory map: its pages are taken where the system
-// keeps them, not copied into each connection's cache. Only for a copy of the
-// run's own on the data file's disk (CheckReading::OwnFile): a read error of
-// the disk under a map ends the process with a signal instead of failing the
-// read, which may never be the end of a run.
-void readMapped(Db& db, const QString& path)
-{
-    db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size() + (1 << 20)));
-}
 
 int reportProgress(void* context)
 {
@@ -81,9 +71,9 @@ int reportProgress(void* context)
 // what other tools define, and the reports of context.
 Db passConnection(const QString& path, DbKind kind, const Plan& plan, PassContext* context)
 {
+    // SQLite's own page cache (2 MB): a pass reads most pages once, and a
+    // larger cache made the check of a large book slower, not faster.
     Db db = Db::openReadOnly(path, kind);
-    if (plan.mapped) readMapped(db, path);
-    db.exec(QStringLiteral("PRAGMA cache_size = -16384"));
     sqlite3* h = db.handle();
     registerStandIns(h, plan.other.lacking);
     sqlite3_progress_handler(h, kStepsPerReport, reportProgress, context);
@@ -285,8 +275,8 @@ using Passes = std::vector<std::pair<qint64, Pass>>;
 // One check of a file (integrityFindings), step by step.
 class FileCheck {
 public:
-    FileCheck(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop, CheckProgress* progress)
-        : path_(path), kind_(kind), reading_(reading), limit_(limit), stop_(stop), progress_(progress ? progress : &ownProgress_)
+    FileCheck(const QString& path, DbKind kind, int limit, const std::atomic<bool>* stop, CheckProgress* progress)
+        : path_(path), kind_(kind), limit_(limit), stop_(stop), progress_(progress ? progress : &ownProgress_)
     {
     }
 
@@ -310,7 +300,6 @@ public:
             if (stopped()) return false;
             throw;
         }
-        plan_.mapped = reading_ == CheckReading::OwnFile;
         found_ = std::make_unique<Collector>(limit_, plan_);
         for (const OtherToolUse& p : plan_.other.uses) found_->usesOtherTool(p);
         for (const QString& table : plan_.byWholeCheck) wholeCheck_.insert(sqlNameKey(table));
@@ -580,7 +569,6 @@ private:
 
     QString path_;
     DbKind kind_;
-    CheckReading reading_;
     int limit_;
     const std::atomic<bool>* stop_;
     CheckProgress ownProgress_;
@@ -598,10 +586,9 @@ private:
 }  // namespace
 }  // namespace integrity
 
-FileFindings integrityFindings(const QString& path, DbKind kind, CheckReading reading, int limit, const std::atomic<bool>* stop,
-                               CheckProgress* progress)
+FileFindings integrityFindings(const QString& path, DbKind kind, int limit, const std::atomic<bool>* stop, CheckProgress* progress)
 {
-    integrity::FileCheck check(path, kind, reading, limit, stop, progress);
+    integrity::FileCheck check(path, kind, limit, stop, progress);
     if (!check.plan()) return {};
     check.runFirstPasses();
     if (!check.stopped()) check.readRowsTheQuickCheckLeft();

@@ -268,7 +268,7 @@ std::set<QString> namedByThePasses(const QString& path)
 {
     static const QRegularExpression indexWords(QStringLiteral("索引「([^」]+)」"));
     std::set<QString> named;
-    for (const FileFinding& f : integrityFindings(path, DbKind::Data, CheckReading::OwnFile, 100)) {
+    for (const FileFinding& f : integrityFindings(path, DbKind::Data, 100)) {
         if (f.kind == FileFinding::Kind::Unchecked) continue;
         const QRegularExpressionMatch m = indexWords.match(f.words);
         named.insert(f.kind == FileFinding::Kind::IndexRows && m.hasMatch() ? m.captured(1) : f.words);
@@ -476,8 +476,7 @@ void TestFileCheck::indexesAreCheckedAgainstTheirRows()
     spoil(path);
     // What SQLite's full check says of the file.
     QCOMPARE(integrityOf(path) == QLatin1String("ok"), own.isEmpty());
-    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFile)), own);
-    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFileElsewhere)), own);
+    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data)), own);
 }
 
 // Books of rows of every storage class, with tables of an operator's own, a
@@ -523,16 +522,14 @@ Spoil both(const Spoil& first, const Spoil& second)
     };
 }
 
-// The check compared with what it must find, reading its copy through a
-// memory map and through SQLite's reads.
+// The check compared with what it must find.
 void compareFindings(const Spoil& spoil, const QStringList& expected)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("OzkData1.mdb"));
     makeBook(path);
     spoil(path);
-    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFile)), expected);
-    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data, CheckReading::OwnFileElsewhere)), expected);
+    QCOMPARE(wordsOf(integrityFindings(path, DbKind::Data)), expected);
 }
 
 // Lines SQLite gives about what is not damage (NULL values that are not
@@ -549,6 +546,18 @@ void TestFileCheck::noLimitOfSQLitesHidesAFinding_data()
         QTest::addRow("a NULL in a product beside 30 rows of NULL values that are not there in %s", table)
             << both([table](const QString& dataFile) { addTableOfFalseNulls(dataFile, QString::fromUtf8(table), 30); }, writeNullProductFlag)
             << QStringList{QStringLiteral("NULL value in 商品マスタ.非課税")};
+    // 150 rows of them give 300 lines, past the 100 that SQLite's checks
+    // give unless told otherwise, before a NULL in a table of the
+    // operator's own that only the quick check reads (no index, no pass).
+    const Spoil nullInOperatorsTable = [](const QString& dataFile) {
+        script(QStringLiteral(R"(CREATE TABLE "記録" ("a" INTEGER NOT NULL); INSERT INTO "記録" VALUES (1), (2);)"))(dataFile);
+        writeNullBehindNotNull(dataFile, QStringLiteral("記録"), QStringLiteral(R"("a" INTEGER NOT NULL)"),
+                               QStringLiteral(R"(INSERT INTO "記録" VALUES (NULL))"));
+    };
+    for (const char* table : {"外在庫", "a"})
+        QTest::addRow("a NULL in a table of the operator's beside 150 rows of NULL values that are not there in %s", table)
+            << both([table](const QString& dataFile) { addTableOfFalseNulls(dataFile, QString::fromUtf8(table), 150); }, nullInOperatorsTable)
+            << QStringList{QStringLiteral("NULL value in 記録.a")};
 
     // SQLite's check of the table stops after 100 lines about the index it
     // cannot check (its stand-in orders otherwise) before the last row.
@@ -708,6 +717,18 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
     QTest::newRow("a trigger of another tool's function on the operator's own table") << asAnotherTool(QStringLiteral(R"(
         CREATE TABLE "記録" ("a" TEXT);
         CREATE TRIGGER "記録_外" AFTER INSERT ON "記録" BEGIN SELECT myfn(new."a"); END;)")) << QStringList();
+    // Names of collations and functions are compared as SQLite compares
+    // them, whatever their case: the program's own and SQLite's are none of
+    // another tool's, and another tool's is named as the operator wrote it.
+    QTest::newRow("collations and functions named in another case than they are defined in")
+        << both(script(QStringLiteral(R"(
+        CREATE TABLE "大小" ("a" TEXT, "b" TEXT);
+        INSERT INTO "大小" VALUES ('b', 'x'), ('A', 'y'), ('c', 'X'), ('あ', 'z'), ('ア', 'Y');
+        CREATE INDEX "大小_nocase" ON "大小" ("a" COLLATE nocase);
+        CREATE INDEX "大小_kana" ON "大小" ("a" COLLATE kana);
+        CREATE INDEX "大小_fold" ON "大小" (kana_fold("a"));)")),
+                asAnotherTool(QStringLiteral(R"(CREATE INDEX "大小_u" ON "大小" ("a" COLLATE UINT, "b" COLLATE uint);)")))
+        << notChecked(QStringLiteral("表「大小」の索引「大小_u」"), QStringLiteral("照合順序「UINT」"));
     // Names before "(" that are no calls, in a file that needs another tool's collation elsewhere.
     QTest::newRow("a column's type, a cast's type, a table's and a common table expression's name are no calls")
         << asAnotherTool(QStringLiteral(R"(
@@ -908,7 +929,7 @@ void TestFileCheck::readsOfATablesRowsScanItsOwnBTree()
     QCOMPARE(sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceConnection)), SQLITE_OK);
     FileFindings found;
     try {
-        found = integrityFindings(path, DbKind::Data, CheckReading::OwnFile);
+        found = integrityFindings(path, DbKind::Data);
     } catch (...) {
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(traceConnection));
         throw;
