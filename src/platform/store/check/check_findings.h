@@ -4,6 +4,7 @@
 // limit, from every pass at once.
 #include "check_lines.h"
 #include "file_check.h"
+#include "sql_tokens.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,6 +1,7 @@
 // What the check reads of a file: planOf and the plans of its indexes and
 // of a table's rows.
 #include "check_plan.h"
+#include "file_check.h"
 #include "sql_tokens.h"
 
 #include <QSqlQuery>
