@@ -2,7 +2,7 @@
 #include "bound_grid.h"
 #include "code_helpers.h"
 #include "code_screen.h"
-#include "failing_media.h"
+#include "failing_reads.h"
 #include "fixture.h"
 #include "typing.h"
 #include "inputs.h"
@@ -13,7 +13,6 @@
 
 #include <QAbstractItemView>
 #include <QInputMethodEvent>
-#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -297,14 +296,9 @@ void TestCodeScreen::saveAfterAFailedReadSaysWhy_data()
 void TestCodeScreen::saveAfterAFailedReadSaysWhy()
 {
     QFETCH(bool, typed);
-    const FailingMedia media(fx->dir.filePath("media"));
-    if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
-    // The screen lets go of the files on the media before it is unmounted.
-    const auto unload = qScopeGuard([] {
-        ScreenRegistry::unloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    fx->useDataFolder(media.folder() + "/data/");
+    FailingReads reads(*fx, ReadFault::Disk);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    FailingMedia& media = reads.media();
     fx->data().exec(R"(UPDATE "コードマスタ" SET "sname" = '個' WHERE "kcode" = '単位' AND "code" = '01')");
     CodeScreen* s = open();
     QCOMPARE(s->grid()->value(0, "sname").toString(), QString("個"));

@@ -3,7 +3,7 @@
 // operator does.
 #include "bound_grid.h"
 #include "customer_screen.h"
-#include "failing_media.h"
+#include "failing_reads.h"
 #include "inputs.h"
 #include "lookup_drivers.h"
 #include "master_screens.h"
@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -750,14 +749,9 @@ void TestCustomerScreen::failedReadTellsAndNeverWrites()
 // both come back with the next reading.
 void TestCustomerScreen::failedListReadLeavesTheCountBlank()
 {
-    const FailingMedia media(fx->dir.filePath("media"));
-    if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
-    // The screens let go of the files on the media before it is unmounted.
-    const auto unload = qScopeGuard([] {
-        ScreenRegistry::unloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    fx->useDataFolder(media.folder() + "/data/");
+    FailingReads reads(*fx, ReadFault::Disk);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    FailingMedia& media = reads.media();
     for (int code = 1; code <= 3; ++code) add(code, QString("顧客%1").arg(code), "こきゃく");
     CustomerScreen* s = open();
     QCOMPARE(s->countBox()->value(), std::optional<Currency>(Currency::fromInt(3)));

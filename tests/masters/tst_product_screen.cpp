@@ -1,6 +1,6 @@
 // The product screen driven by keys and the mouse on its own data folder.
 #include "bound_grid.h"
-#include "failing_media.h"
+#include "failing_reads.h"
 #include "fixture.h"
 #include "typing.h"
 #include "inputs.h"
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -535,14 +534,9 @@ void TestProductScreen::unreadProductsAreNeverSavedOver()
 // whose Enter reads them again.
 void TestProductScreen::saveAfterAFailedReadSaysWhy()
 {
-    const FailingMedia media(fx->dir.filePath("media"));
-    if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
-    // The screen lets go of the files on the media before it is unmounted.
-    const auto unload = qScopeGuard([] {
-        ScreenRegistry::unloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    fx->useDataFolder(media.folder() + "/data/");
+    FailingReads reads(*fx, ReadFault::Disk);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    FailingMedia& media = reads.media();
     seed({{1, "A", "個", 10}, {2, "B", "個", 20}});
     ProductScreen* s = open();
     QCOMPARE(s->grid()->rowCount(), 2);

@@ -8,7 +8,7 @@
 // the main menu's buttons.
 //
 // With OZK_DOCS_DIR set, the typed day is saved there as payment-slip.png.
-#include "failing_media.h"
+#include "failing_reads.h"
 #include "message_boxes.h"
 #include "screen_driver.h"
 #include "table_page.h"
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
 
 using namespace payfx;
@@ -759,14 +758,9 @@ void TestNden::menuButtonsOpenBothScreens()
 // where the box took the rest of the name and the Enter that closed it unread.
 void TestNden::unreadNameListIsToldOnceTheNameIsTaken()
 {
-    const FailingMedia media(fx->dir.filePath("media"));
-    if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
-    // The screens let go of the files on the media before it is unmounted.
-    const auto unload = qScopeGuard([] {
-        ScreenRegistry::unloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    fx->useDataFolder(media.folder() + "/data/");
+    FailingReads reads(*fx, ReadFault::Disk);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    FailingMedia& media = reads.media();
     buildBook(*fx);
     s = open();
     intoGrid(0, C::k名称);

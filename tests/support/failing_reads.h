@@ -10,12 +10,16 @@
 //   ...                                          // the screen meets the failure
 //   reads.heal();
 //
+// With Disk alone (a test of the failing media, ozk_failing_media_test()),
+// media() takes faults of any kind on any file of the data folder.
+//
 // A test target that uses it calls ozk_uses_other_programs() (tests/CMakeLists.txt).
 #include "db.h"
 #include "failing_media.h"
 #include "fixture.h"
 #include "other_program_lock.h"
 #include "screen.h"
+#include "table_page.h"
 
 #include <QCoreApplication>
 
@@ -81,6 +85,8 @@ public:
         if (media_ && media_->mounted()) media_->heal();
         if (lock_) lock_->release();
     }
+    // The media under the data folder (Disk only).
+    FailingMedia& media() { return *media_; }
     // How many reads the disk failed (Disk); -1 for a lock.
     int diskFailures() const { return media_ ? media_->failures() : -1; }
 
@@ -91,16 +97,8 @@ public:
     }
 
 private:
-    // A byte inside the first page of the table (or index) that holds rows.
-    static qint64 pageOf(const QString& table)
-    {
-        Db db = Db::openReadOnly(G.gDataFile, DbKind::Data);
-        const qint64 size = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-        const qint64 page = db.scalar(QStringLiteral(R"(SELECT "pageno" FROM "dbstat" WHERE "name" = ? AND "pagetype" = 'leaf' ORDER BY "pageno" LIMIT 1)"),
-                                      {table})
-                                .toLongLong();
-        return (page - 1) * size + 200;
-    }
+    // A byte inside the first leaf of the table (or index) that holds rows.
+    static qint64 pageOf(const QString& table) { return byteInTable(G.gDataFile, DbKind::Data, table, Leaf::First); }
 
     ReadFault fault_;
     std::unique_ptr<FailingMedia> media_;
