@@ -3,7 +3,9 @@
 // (SQLite 3.40's checks read every column of it and find nothing), and its
 // three NOT NULL columns declared before the key (SQLite 3.40's checks read
 // those as NULL in every row: three million lines that tell nothing); for
-// the copy-in also the second with an index of its own beside the key.
+// the copy-in also the second with an index of its own beside the key; and
+// a table of 120 typed columns (of 50,000 rows), the check's read of whose
+// rows takes each column's value.
 //   BM_OperatorTableCopyIn  the whole copy-in of a copy of the book on
 //                           another folder (copied, checked, synced and put
 //                           in the book's place), and the longest time
@@ -56,7 +58,28 @@ const char* const kLayouts[] = {
        INSERT INTO "外在庫" SELECT '商品' || "i", "i" * 10, '倉庫' || ("i" % 100), "i" FROM "n";
        CREATE INDEX "外在庫_倉庫" ON "外在庫" ("倉庫");)",
 };
-const char* const kLayoutNames[] = {"key first", "key last", "key last, an index beside"};
+const char* const kLayoutNames[] = {"key first", "key last", "key last, an index beside", "120 columns"};
+
+// The wide layout: a table of 120 typed NOT NULL columns (INTEGER and TEXT
+// in turn), keyed by its first, of kWideRows rows.
+constexpr int kWideColumns = 120;
+constexpr int kWideRows = 50000;
+
+QString layoutScript(int layout)
+{
+    if (layout < 3) return QString::fromUtf8(kLayouts[layout]).arg(kRows);
+    QStringList columns, values;
+    for (int c = 1; c <= kWideColumns; ++c) {
+        columns << QStringLiteral(R"("c%1" %2 NOT NULL)").arg(c).arg(c % 2 ? QStringLiteral("INTEGER") : QStringLiteral("TEXT"));
+        values << (c % 2 ? QStringLiteral(R"("i" * %1)").arg(c) : QStringLiteral(R"('値' || "i")"));
+    }
+    return QStringLiteral(R"(CREATE TABLE "外在庫" (%1, PRIMARY KEY ("c1")) WITHOUT ROWID;
+       WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < %2)
+       INSERT INTO "外在庫" SELECT %3 FROM "n";)")
+        .arg(columns.join(QStringLiteral(", ")))
+        .arg(kWideRows)
+        .arg(values.join(QStringLiteral(", ")));
+}
 
 struct Book {
     QTemporaryDir dir;
@@ -82,7 +105,7 @@ Book& book(int layout)
                 db.exec(QStringLiteral(R"(
                     WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 200)
                     INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな") SELECT "i", '顧客' || "i", 'こきゃく' || "i" FROM "n")"));
-                db.execScript(QString::fromUtf8(kLayouts[layout]).arg(kRows));
+                db.execScript(layoutScript(layout));
             });
         }
         std::fprintf(stderr, "book (%s): %.1f MB\n", kLayoutNames[layout], double(QFileInfo(b->source).size()) / 1e6);
@@ -164,7 +187,7 @@ void BM_OperatorTableCheck(benchmark::State& state)
 }
 BENCHMARK(BM_OperatorTableCheck)
     ->ArgNames({"layout", "check"})
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 3}, {0, 1, 2}})
     ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "backup_fixture.h"
 #include "customer_table.h"
 #include "operator_indexes.h"
+#include "wide_table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +95,8 @@ private slots:
     void filesOfTheOperatorsOwnGoThroughEveryRun() { goesThroughEveryRun(true); }
     void damageSQLiteMissesIsRefusedByEveryRun_data();
     void damageSQLiteMissesIsRefusedByEveryRun() { goesThroughEveryRun(false); }
+    void wideTablesGoThroughEveryRun_data();
+    void wideTablesGoThroughEveryRun() { goesThroughEveryRun(true); }
     void indexNeedingAnotherToolIsAskedAboutByEveryRun_data();
     void indexNeedingAnotherToolIsAskedAboutByEveryRun();
     void saveKeptFromByAnotherToolsPartIsToldInJapanese_data();
@@ -121,6 +124,21 @@ void TestOperatorFiles::damageSQLiteMissesIsRefusedByEveryRun_data()
         << Spoil([](const QString& dataFile) { addTableWithDefaultBeforeItsKey(dataFile, true); }) << QStringLiteral("NULL value in 担当.名前");
     QTest::newRow("a text in an INTEGER column of a STRICT table")
         << Spoil([](const QString& dataFile) { addStrictTableKeyedLast(dataFile, true); }) << QStringLiteral("non-INTEGER value in 単価表.単価");
+}
+
+// A table of the operator's of any width SQLite allows: a sound one goes
+// through every run, a NULL in its last column is refused by each.
+void TestOperatorFiles::wideTablesGoThroughEveryRun_data()
+{
+    QTest::addColumn<Spoil>("add");
+    QTest::addColumn<QString>("named");
+    for (int columns : {126, 200, 1000}) {
+        QTest::addRow("a WITHOUT ROWID table of %d columns", columns)
+            << Spoil([columns](const QString& dataFile) { addWideTable(dataFile, columns, WideFault::None); }) << QString();
+        QTest::addRow("a NULL in the last of its %d columns", columns)
+            << Spoil([columns](const QString& dataFile) { addWideTable(dataFile, columns, WideFault::Null); })
+            << QStringLiteral("NULL value in 広表.c%1").arg(columns);
+    }
 }
 
 void TestOperatorFiles::goesThroughEveryRun(bool sqliteSees)

@@ -100,13 +100,13 @@ RowsPlan rowsPlanOf(Db& db, const Plan& plan, const QString& table, bool strict,
     r.rows = rows;
     // The key's columns first, in its order.
     QStringList keys;
-    QString flags;
+    QByteArray flags;
     if (!keyIndex.isEmpty() && orderable) {
         bool binary = true;
         QSqlQuery k = db.exec(QStringLiteral(R"(SELECT name, "desc", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno)"), {keyIndex});
         while (db.next(k)) {
             keys << k.value(0).toString();
-            flags += k.value(1).toInt() ? QLatin1Char('d') : QLatin1Char('a');
+            flags += k.value(1).toInt() ? 'd' : 'a';
             binary = binary && sqlNameKey(k.value(2).toString()) == QLatin1String("binary");
         }
         r.keyOrder = binary && !keys.isEmpty();
@@ -117,7 +117,7 @@ RowsPlan rowsPlanOf(Db& db, const Plan& plan, const QString& table, bool strict,
     }
     struct Read {
         QString name;
-        QString tests;
+        QByteArray tests;
         std::pair<QString, QString> words;
     };
     std::vector<Read> reads(size_t(keys.size()));
@@ -129,22 +129,23 @@ RowsPlan rowsPlanOf(Db& db, const Plan& plan, const QString& table, bool strict,
         const qsizetype key = keys.indexOf(name);
         if (!notNull && test == '-' && key < 0) continue;
         const QString in = QStringLiteral(" value in %1.%2").arg(table, name);
-        Read read{name, QString(notNull ? QLatin1Char('n') : QLatin1Char('-')) + QLatin1Char(test),
+        Read read{name, QByteArray(1, notNull ? 'n' : '-') + test,
                   {notNull ? QStringLiteral("NULL") + in : QString(), test == '-' ? QString() : kind + in}};
         if (key >= 0) reads[size_t(key)] = read;
         else reads.push_back(read);
     }
     if (reads.empty()) return r;
-    QString tests;
     QStringList values;
     for (const Read& read : reads) {
-        tests += read.tests;
+        r.tests += read.tests;
         values << Db::ident(read.name);
         r.words.push_back(read.words);
     }
+    r.keys = flags;
     const QString from = keyIndex.isEmpty() ? QStringLiteral("%1 NOT INDEXED").arg(Db::ident(table))
                                             : QStringLiteral("%1 INDEXED BY %2").arg(Db::ident(table), Db::ident(keyIndex));
-    r.sql = QStringLiteral("SELECT ozk_row_faults('%1', '%2', %3) FROM %4").arg(tests, flags, values.join(QStringLiteral(", ")), from);
+    // Each value a column of the statement: a table may have up to 2,000 columns.
+    r.sql = QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(", ")), from);
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include "db.h"
 #include "other_tools.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -63,8 +64,14 @@ struct TableSize {
 // orders by BINARY, that key's order. What it finds is told in SQLite's words.
 struct RowsPlan {
     QString table;
-    QString sql;  // empty when nothing is to be read
-    // Per value of ozk_row_faults: the words of a NULL, of a wrong type.
+    // The values read, one column each, from the table's own b-tree; empty
+    // when nothing is to be read.
+    QString sql;
+    // Their tests and the order of the key's values, which come first
+    // (RowFaults): the key's flags are empty when its order is not read.
+    QByteArray tests;
+    QByteArray keys;
+    // Per value: the words of a NULL, of a wrong type.
     std::vector<std::pair<QString, QString>> words;
     bool keyOrder = false;  // the first values are the primary key's, read for its order
     qint64 rows = 0;

@@ -81,22 +81,29 @@ Db passConnection(const QString& path, DbKind kind, const Plan& plan, PassContex
     return db;
 }
 
-// Steps through the rows of one statement, handing each row's first column
-// to each until it answers false; stops quietly when the statement is
-// interrupted. Throws the connection's DbError, whose fault is that of
+// Steps through the rows of one statement, handing each row to each until
+// it answers false; stops quietly when the statement is interrupted. Throws the connection's DbError, whose fault is that of
 // SQLite's result code (Corrupt for a damaged page), and the disk failure
 // that the disk met meanwhile, whatever the rows said: a page SQLite's check
 // could not read is a line of its result ("Main freelist: failed to get page
 // 55"), told as the disk's read error, never as damage.
-void rowsOf(Db& db, const QString& sql, const std::function<bool(const QString&)>& each)
+void stepRows(Db& db, const QString& sql, const std::function<bool(sqlite3_stmt*)>& each)
 {
     RawStatement st(db, sql);
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
-        if (!each(st.text())) break;
+        if (!each(st.s)) break;
     if (rc == SQLITE_INTERRUPT) return;
     if (rc != SQLITE_ROW) st.check(rc);
     st.checkDisk();
+}
+
+// The same, each row's first column as a text.
+void rowsOf(Db& db, const QString& sql, const std::function<bool(const QString&)>& each)
+{
+    stepRows(db, sql, [&each](sqlite3_stmt* s) {
+        return each(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0)));
+    });
 }
 
 // The same, the rows as texts.
@@ -511,9 +518,13 @@ private:
         return {r.rows, [this, key](Db& db, PassContext& context) {
                     const RowsPlan& r = plan_.rows.at(key);
                     if (r.sql.isEmpty()) return;
-                    QStringList faults;
+                    RowFaults faults(r.tests, r.keys);
                     try {
-                        faults = rowsOf(db, r.sql).value(0).split(QLatin1Char(' '));
+                        stepRows(db, r.sql, [&faults, &context](sqlite3_stmt* row) {
+                            faults.take(row);
+                            context.count(1);
+                            return true;
+                        });
                     } catch (const DbError& e) {
                         if (e.fault() == DbFault::DiskError || context.stopped()) throw;
                         if (e.fault() == DbFault::Corrupt) return found_->damage(e.reason());
@@ -522,10 +533,10 @@ private:
                     }
                     if (context.stopped()) return;
                     for (size_t i = 0; i < r.words.size(); ++i) {
-                        if (faults.value(qsizetype(2 * i)).toLongLong() > 0) found_->damage(r.words[i].first);
-                        if (faults.value(qsizetype(2 * i + 1)).toLongLong() > 0) found_->damage(r.words[i].second);
+                        if (faults.nulls(i) > 0) found_->damage(r.words[i].first);
+                        if (faults.wrongType(i) > 0) found_->damage(r.words[i].second);
                     }
-                    if (r.keyOrder && faults.value(qsizetype(2 * r.words.size())).toLongLong() > 0)
+                    if (r.keyOrder && faults.disorder() > 0)
                         found_->damage(QStringLiteral("row not in PRIMARY KEY order for %1").arg(r.table));
                 }};
     }

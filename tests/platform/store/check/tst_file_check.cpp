@@ -7,6 +7,7 @@
 #include "file_check.h"
 #include "operator_indexes.h"
 #include "spoiled_index.h"
+#include "wide_table.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -819,6 +820,56 @@ void TestFileCheck::rowsOfWithoutRowidTablesAreReadByTheCheck_data()
                rewrite(QStringLiteral("順"), QStringLiteral(R"(PRIMARY KEY ("k" DESC))"), QStringLiteral(R"(PRIMARY KEY ("k"))"))(dataFile);
            })
         << QStringList{QStringLiteral("row not in PRIMARY KEY order for 順")};
+    QTest::newRow("two rows of one key") << Spoil([](const QString& dataFile) {
+        runAsAnotherTool(dataFile, QStringLiteral(R"(
+            CREATE TABLE "重複" ("k" INTEGER PRIMARY KEY, "v" TEXT NOT NULL) WITHOUT ROWID;
+            WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 10) INSERT INTO "重複" SELECT "i", 'v' FROM "n";)"));
+        // Keyed by both columns while the second row of key 3 is written.
+        const QString made = schemaStatement(dataFile, DbKind::Data, QStringLiteral("重複"));
+        rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("重複"),
+                               QString(made).replace(QStringLiteral(R"("k" INTEGER PRIMARY KEY, "v" TEXT NOT NULL))"),
+                                                     QStringLiteral(R"("k" INTEGER, "v" TEXT NOT NULL, PRIMARY KEY ("k", "v")))")));
+        runAsAnotherTool(dataFile, QStringLiteral(R"(INSERT INTO "重複" VALUES (3, 'w'))"));
+        rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("重複"), made);
+    }) << QStringList{QStringLiteral("row not in PRIMARY KEY order for 重複")};
+    // The order compares a key's values as they are stored: a number written
+    // as text into an INTEGER key stands after every number, and is told as
+    // its type alone.
+    QTest::newRow("a number as text in an INTEGER key") << Spoil([](const QString& dataFile) {
+        runAsAnotherTool(dataFile, QStringLiteral(R"(
+            CREATE TABLE "番号" ("k" INTEGER PRIMARY KEY, "v" TEXT) WITHOUT ROWID;
+            WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 10) INSERT INTO "番号" SELECT "i", 'v' FROM "n";)"));
+        const QString made = schemaStatement(dataFile, DbKind::Data, QStringLiteral("番号"));
+        rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("番号"),
+                               QString(made).replace(QStringLiteral(R"("k" INTEGER)"), QStringLiteral(R"("k" TEXT)")));
+        runAsAnotherTool(dataFile, QStringLiteral(R"(INSERT INTO "番号" VALUES ('5', '五'))"));
+        rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("番号"), made);
+    }) << QStringList{QStringLiteral("TEXT value in 番号.k")};
+    // A NOT NULL column that takes any value: of no type, ANY in a STRICT table.
+    for (const char* strict : {"", " STRICT,"})
+        QTest::addRow("a NULL in a NOT NULL column of %s", *strict ? "type ANY in a STRICT table" : "no type") << Spoil([strict](const QString& dataFile) {
+            const QString column = *strict ? QStringLiteral(R"("v" ANY NOT NULL)") : QStringLiteral(R"("v" NOT NULL)");
+            runAsAnotherTool(dataFile, QStringLiteral(R"(
+                CREATE TABLE "無型" ("k" INTEGER PRIMARY KEY, %1)%2 WITHOUT ROWID;
+                WITH RECURSIVE "n"("i") AS (SELECT 1 UNION ALL SELECT "i" + 1 FROM "n" WHERE "i" < 10) INSERT INTO "無型" SELECT "i", x'00' FROM "n";)")
+                                           .arg(column, QString::fromUtf8(strict)));
+            writeNullBehindNotNull(dataFile, QStringLiteral("無型"), column, QStringLiteral(R"(UPDATE "無型" SET "v" = NULL WHERE "k" = 4)"));
+        }) << QStringList{QStringLiteral("NULL value in 無型.v")};
+    // A table of any width SQLite allows is read whole, every column's value at once.
+    for (int columns : {126, 200, 1000, 2000}) {
+        const auto wide = [columns](WideFault fault, int keyColumns = 1) {
+            return Spoil([=](const QString& dataFile) { addWideTable(dataFile, columns, fault, keyColumns); });
+        };
+        QTest::addRow("a table of %d columns", columns) << wide(WideFault::None) << QStringList();
+        QTest::addRow("a NULL in the last of %d columns", columns) << wide(WideFault::Null)
+                                                                  << QStringList{QStringLiteral("NULL value in 広表.c%1").arg(columns)};
+        const int lastInteger = columns % 2 ? columns : columns - 1;
+        QTest::addRow("a number as text in the last INTEGER column of %d", columns)
+            << wide(WideFault::NumberAsText) << QStringList{QStringLiteral("TEXT value in 広表.c%1").arg(lastInteger)};
+        QTest::addRow("a table of %d columns keyed by all of them", columns) << wide(WideFault::None, columns) << QStringList();
+        QTest::addRow("a table of %d columns in the order of another key of all of them", columns)
+            << wide(WideFault::KeyOrder, columns) << QStringList{QStringLiteral("row not in PRIMARY KEY order for 広表")};
+    }
 }
 
 void TestFileCheck::rowsOfWithoutRowidTablesAreReadByTheCheck()
@@ -893,7 +944,7 @@ QStringList planOf(const QString& path, const QString& sql)
     sqlite3* h = nullptr;
     QStringList plan;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        for (const char* aggregate : {"ozk_row_faults", "ozk_entries", "ozk_index_walk"})
+        for (const char* aggregate : {"ozk_entries", "ozk_index_walk"})
             sqlite3_create_function_v2(h, aggregate, -1, SQLITE_UTF8, nullptr, nullptr, noFunction, noFinal, nullptr);
         sqlite3_create_function_v2(h, "ozk_numeric_text", 1, SQLITE_UTF8, nullptr, noFunction, nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;
