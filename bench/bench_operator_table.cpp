@@ -4,8 +4,8 @@
 // three NOT NULL columns declared before the key (SQLite 3.40's checks read
 // those as NULL in every row: three million lines that tell nothing); for
 // the copy-in also the second with an index of its own beside the key; and
-// a table of 120 typed columns (of 50,000 rows), the check's read of whose
-// rows takes each column's value.
+// tables of 120 and 300 typed columns (of 50,000 rows), the check's read of
+// whose rows takes each column's value.
 //   BM_OperatorTableCopyIn  the whole copy-in of a copy of the book on
 //                           another folder (copied, checked, synced and put
 //                           in the book's place), and the longest time
@@ -58,18 +58,19 @@ const char* const kLayouts[] = {
        INSERT INTO "外在庫" SELECT '商品' || "i", "i" * 10, '倉庫' || ("i" % 100), "i" FROM "n";
        CREATE INDEX "外在庫_倉庫" ON "外在庫" ("倉庫");)",
 };
-const char* const kLayoutNames[] = {"key first", "key last", "key last, an index beside", "120 columns"};
+const char* const kLayoutNames[] = {"key first", "key last", "key last, an index beside", "120 columns", "300 columns"};
 
-// The wide layout: a table of 120 typed NOT NULL columns (INTEGER and TEXT
-// in turn), keyed by its first, of kWideRows rows.
-constexpr int kWideColumns = 120;
+// The wide layouts: a table of typed NOT NULL columns (INTEGER and TEXT in
+// turn), keyed by its first, of kWideRows rows; 120 columns are read by one
+// call of the check's function, 300 by three.
+constexpr int kWideColumns[] = {120, 300};
 constexpr int kWideRows = 50000;
 
 QString layoutScript(int layout)
 {
     if (layout < 3) return QString::fromUtf8(kLayouts[layout]).arg(kRows);
     QStringList columns, values;
-    for (int c = 1; c <= kWideColumns; ++c) {
+    for (int c = 1; c <= kWideColumns[layout - 3]; ++c) {
         columns << QStringLiteral(R"("c%1" %2 NOT NULL)").arg(c).arg(c % 2 ? QStringLiteral("INTEGER") : QStringLiteral("TEXT"));
         values << (c % 2 ? QStringLiteral(R"("i" * %1)").arg(c) : QStringLiteral(R"('値' || "i")"));
     }
@@ -187,7 +188,7 @@ void BM_OperatorTableCheck(benchmark::State& state)
 }
 BENCHMARK(BM_OperatorTableCheck)
     ->ArgNames({"layout", "check"})
-    ->ArgsProduct({{0, 1, 3}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 3, 4}, {0, 1, 2}})
     ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

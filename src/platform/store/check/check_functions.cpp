@@ -226,7 +226,7 @@ void entriesFinal(sqlite3_context* ctx)
 // ---- The values of a table's rows, tested as SQLite's check tests them ----
 
 // Whether a value that is not NULL is of a type its column takes, by the
-// column's test (RowFaults): a STRICT table's INT or INTEGER ('i'), REAL
+// column's test (RowsPlan): a STRICT table's INT or INTEGER ('i'), REAL
 // ('r'), TEXT ('t'), BLOB ('b'); a column of TEXT affinity holds no number
 // ('x'); one of a numeric affinity no text that the affinity makes a number
 // ('c'); anything else ('-').
@@ -244,6 +244,73 @@ bool takesValue(char test, sqlite3_value* v)
     }
 }
 
+// ozk_row_faults(tests, keys, value…) over a table's rows in the order of
+// its b-tree: per value, the rows where it is NULL though its column is NOT
+// NULL, and those where it is of a type its column does not take; then the
+// rows whose key is not after the one before (keys: "a" or "d" per key
+// column, its values first, in the key's order; empty for none). tests: two
+// letters per value, 'n' (NOT NULL) or '-', then its column's test
+// (takesValue). Gives "nulls wrong … disorder". A call takes at most
+// SQLite's limit of arguments: the values of a wider table are read by
+// several calls over the same rows (RowsPlan), the key's by the first; the
+// further calls' keys are NULL, and count no rows of the check's progress.
+struct RowFaults {
+    std::vector<qint64> counts;
+    qint64 rows = 0;
+    qint64 disorder = 0;
+    std::vector<Kept> previous, current;
+};
+
+void rowFaultsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto** slot = static_cast<RowFaults**>(sqlite3_aggregate_context(ctx, sizeof(RowFaults*)));
+    if (!slot) return sqlite3_result_error_nomem(ctx);
+    if (!*slot) *slot = new RowFaults;
+    RowFaults& f = **slot;
+    if (sqlite3_value_type(argv[1]) != SQLITE_NULL) countOne(ctx);
+    const char* tests = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view keys(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), static_cast<size_t>(sqlite3_value_bytes(argv[1])));
+    const int values = std::min(argc - 2, sqlite3_value_bytes(argv[0]) / 2);
+    f.counts.resize(2 * static_cast<size_t>(values));
+    // The key's values first, as they are stored: the test of a value of a
+    // numeric affinity turns a text that reads as a number into that number
+    // where it stands (sqlite3_value_numeric_type).
+    if (!keys.empty() && int(keys.size()) <= values) {
+        f.current.resize(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) f.current[i].keep(argv[i + 2]);
+        if (f.rows++ > 0) {
+            int order = 0;
+            for (size_t i = 0; i < keys.size() && order == 0; ++i)
+                order = keys[i] == 'd' ? -compareKept(f.previous[i], f.current[i]) : compareKept(f.previous[i], f.current[i]);
+            if (order >= 0) ++f.disorder;
+        }
+        std::swap(f.previous, f.current);
+    }
+    for (int i = 0; i < values; ++i) {
+        sqlite3_value* v = argv[i + 2];
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
+            if (tests[2 * i] == 'n') ++f.counts[2 * size_t(i)];
+        } else if (!takesValue(tests[2 * i + 1], v)) {
+            ++f.counts[2 * size_t(i) + 1];
+        }
+    }
+}
+
+void rowFaultsFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<RowFaults**>(sqlite3_aggregate_context(ctx, 0));
+    QByteArray r;
+    qint64 disorder = 0;
+    if (slot && *slot) {
+        for (qint64 n : (*slot)->counts) r += QByteArray::number(n) + ' ';
+        disorder = (*slot)->disorder;
+        delete *slot;
+        *slot = nullptr;
+    }
+    r += QByteArray::number(disorder);
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
 // ozk_numeric_text(x): whether the text x is one SQLite's NUMERIC affinity
 // turns into a number (what "TEXT value in T.C" says of a row).
 void numericText(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -254,54 +321,11 @@ void numericText(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 }  // namespace
 
-// The values of the key of the row before and of the current row.
-struct RowFaults::Keys {
-    std::vector<Kept> previous, current;
-    qint64 rows = 0;
-};
-
-RowFaults::RowFaults(const QByteArray& tests, const QByteArray& keys)
-    : tests_(tests), keyFlags_(keys), counts_(size_t(tests.size() / 2) * 2, 0), keys_(std::make_unique<Keys>())
-{
-    keys_->previous.resize(size_t(keys.size()));
-    keys_->current.resize(size_t(keys.size()));
-}
-
-RowFaults::~RowFaults() = default;
-
-void RowFaults::take(sqlite3_stmt* row)
-{
-    const int values = std::min(sqlite3_column_count(row), int(tests_.size() / 2));
-    // The key's values first, as they are stored: the test of a value of a
-    // numeric affinity turns a text that reads as a number into that number
-    // where it stands (sqlite3_value_numeric_type).
-    if (!keyFlags_.isEmpty() && keyFlags_.size() <= values) {
-        Keys& k = *keys_;
-        for (qsizetype i = 0; i < keyFlags_.size(); ++i) k.current[size_t(i)].keep(sqlite3_column_value(row, int(i)));
-        if (k.rows++ > 0) {
-            int order = 0;
-            for (qsizetype i = 0; i < keyFlags_.size() && order == 0; ++i) {
-                order = compareKept(k.previous[size_t(i)], k.current[size_t(i)]);
-                if (keyFlags_[i] == 'd') order = -order;
-            }
-            if (order >= 0) ++disorder_;
-        }
-        std::swap(k.previous, k.current);
-    }
-    for (int i = 0; i < values; ++i) {
-        sqlite3_value* v = sqlite3_column_value(row, i);
-        if (sqlite3_value_type(v) == SQLITE_NULL) {
-            if (tests_[2 * i] == 'n') ++counts_[2 * size_t(i)];
-        } else if (!takesValue(tests_[2 * i + 1], v)) {
-            ++counts_[2 * size_t(i) + 1];
-        }
-    }
-}
-
 void addCheckFunctions(sqlite3* h, PassContext* context)
 {
     sqlite3_create_function_v2(h, "ozk_index_walk", -1, SQLITE_UTF8, context, nullptr, indexWalkStep, indexWalkFinal, nullptr);
     sqlite3_create_function_v2(h, "ozk_entries", -1, SQLITE_UTF8, context, nullptr, entriesStep, entriesFinal, nullptr);
+    sqlite3_create_function_v2(h, "ozk_row_faults", -1, SQLITE_UTF8, context, nullptr, rowFaultsStep, rowFaultsFinal, nullptr);
     sqlite3_create_function_v2(h, "ozk_numeric_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numericText, nullptr, nullptr, nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace integrity {
 
@@ -91,25 +92,31 @@ std::pair<char, QString> columnTest(const QString& declared, bool strict)
 // How the check reads the rows of table itself (RowsPlan), rows of them:
 // through its primary key's b-tree keyIndex (a WITHOUT ROWID table), else
 // through the table's own (NOT INDEXED); the key's order only when
-// orderable and the key orders by BINARY. A NOT NULL column that needs
-// another tool's function is not read for its NULL values.
+// orderable, the key orders by BINARY and its columns fit one call of
+// ozk_row_faults (else SQLite's check of the table reads it, as it reads a
+// key of another order). A NOT NULL column that needs another tool's
+// function is not read for its NULL values.
 RowsPlan rowsPlanOf(Db& db, const Plan& plan, const QString& table, bool strict, qint64 rows, const QString& keyIndex, bool orderable)
 {
     RowsPlan r;
     r.table = table;
     r.rows = rows;
+    // The values one call takes: SQLite's limit of arguments (127 unless
+    // lowered) but the tests and the key's order. A table may have 2,000
+    // columns: its values are shared out over as many calls as they need.
+    const qsizetype perCall = sqlite3_limit(db.handle(), SQLITE_LIMIT_FUNCTION_ARG, -1) - 2;
     // The key's columns first, in its order.
     QStringList keys;
-    QByteArray flags;
+    QString flags;
     if (!keyIndex.isEmpty() && orderable) {
         bool binary = true;
         QSqlQuery k = db.exec(QStringLiteral(R"(SELECT name, "desc", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno)"), {keyIndex});
         while (db.next(k)) {
             keys << k.value(0).toString();
-            flags += k.value(1).toInt() ? 'd' : 'a';
+            flags += k.value(1).toInt() ? QLatin1Char('d') : QLatin1Char('a');
             binary = binary && sqlNameKey(k.value(2).toString()) == QLatin1String("binary");
         }
-        r.keyOrder = binary && !keys.isEmpty();
+        r.keyOrder = binary && !keys.isEmpty() && keys.size() <= perCall;
         if (!r.keyOrder) {
             keys.clear();
             flags.clear();
@@ -117,7 +124,7 @@ RowsPlan rowsPlanOf(Db& db, const Plan& plan, const QString& table, bool strict,
     }
     struct Read {
         QString name;
-        QByteArray tests;
+        QString tests;
         std::pair<QString, QString> words;
     };
     std::vector<Read> reads(size_t(keys.size()));
@@ -129,23 +136,27 @@ RowsPlan rowsPlanOf(Db& db, const Plan& plan, const QString& table, bool strict,
         const qsizetype key = keys.indexOf(name);
         if (!notNull && test == '-' && key < 0) continue;
         const QString in = QStringLiteral(" value in %1.%2").arg(table, name);
-        Read read{name, QByteArray(1, notNull ? 'n' : '-') + test,
+        Read read{name, QString(notNull ? QLatin1Char('n') : QLatin1Char('-')) + QLatin1Char(test),
                   {notNull ? QStringLiteral("NULL") + in : QString(), test == '-' ? QString() : kind + in}};
         if (key >= 0) reads[size_t(key)] = read;
         else reads.push_back(read);
     }
     if (reads.empty()) return r;
-    QStringList values;
-    for (const Read& read : reads) {
-        r.tests += read.tests;
-        values << Db::ident(read.name);
-        r.words.push_back(read.words);
+    QStringList calls;
+    for (size_t first = 0; first < reads.size(); first += size_t(perCall)) {
+        QString tests;
+        QStringList values;
+        for (size_t i = first; i < std::min(reads.size(), first + size_t(perCall)); ++i) {
+            tests += reads[i].tests;
+            values << Db::ident(reads[i].name);
+            r.words.push_back(reads[i].words);
+        }
+        const QString keys = first == 0 ? QStringLiteral("'%1'").arg(flags) : QStringLiteral("NULL");
+        calls << QStringLiteral("ozk_row_faults('%1', %2, %3)").arg(tests, keys, values.join(QStringLiteral(", ")));
     }
-    r.keys = flags;
     const QString from = keyIndex.isEmpty() ? QStringLiteral("%1 NOT INDEXED").arg(Db::ident(table))
                                             : QStringLiteral("%1 INDEXED BY %2").arg(Db::ident(table), Db::ident(keyIndex));
-    // Each value a column of the statement: a table may have up to 2,000 columns.
-    r.sql = QStringLiteral("SELECT %1 FROM %2").arg(values.join(QStringLiteral(", ")), from);
+    r.sql = QStringLiteral("SELECT %1 FROM %2").arg(calls.join(QStringLiteral(", ")), from);
     return r;
 }
 

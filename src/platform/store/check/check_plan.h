@@ -6,7 +6,6 @@
 #include "db.h"
 #include "other_tools.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -61,19 +60,17 @@ struct TableSize {
 // (never an index that covers the columns): each column SQLite's check
 // tests in its rows (NOT NULL, the type of a STRICT table's column, the
 // affinity of another's) and, for a WITHOUT ROWID table whose primary key
-// orders by BINARY, that key's order. What it finds is told in SQLite's words.
+// orders by BINARY (and has no more columns than one call of ozk_row_faults
+// takes), that key's order. What it finds is told in SQLite's words.
 struct RowsPlan {
     QString table;
-    // The values read, one column each, from the table's own b-tree; empty
-    // when nothing is to be read.
+    // The values read by calls of ozk_row_faults over the same rows, one
+    // column each, as many values to a call as SQLite takes; empty when
+    // nothing is to be read.
     QString sql;
-    // Their tests and the order of the key's values, which come first
-    // (RowFaults): the key's flags are empty when its order is not read.
-    QByteArray tests;
-    QByteArray keys;
-    // Per value: the words of a NULL, of a wrong type.
+    // Per value, in the order of the calls: the words of a NULL, of a wrong type.
     std::vector<std::pair<QString, QString>> words;
-    bool keyOrder = false;  // the first values are the primary key's, read for its order
+    bool keyOrder = false;  // the first call's first values are the primary key's, read for its order
     qint64 rows = 0;
 };
 

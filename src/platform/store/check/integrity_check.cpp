@@ -87,12 +87,12 @@ Db passConnection(const QString& path, DbKind kind, const Plan& plan, PassContex
 // that the disk met meanwhile, whatever the rows said: a page SQLite's check
 // could not read is a line of its result ("Main freelist: failed to get page
 // 55"), told as the disk's read error, never as damage.
-void stepRows(Db& db, const QString& sql, const std::function<bool(sqlite3_stmt*)>& each)
+void stepRows(Db& db, const QString& sql, const std::function<bool(const RawStatement&)>& each)
 {
     RawStatement st(db, sql);
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
-        if (!each(st.s)) break;
+        if (!each(st)) break;
     if (rc == SQLITE_INTERRUPT) return;
     if (rc != SQLITE_ROW) st.check(rc);
     st.checkDisk();
@@ -101,9 +101,7 @@ void stepRows(Db& db, const QString& sql, const std::function<bool(sqlite3_stmt*
 // The same, each row's first column as a text.
 void rowsOf(Db& db, const QString& sql, const std::function<bool(const QString&)>& each)
 {
-    stepRows(db, sql, [&each](sqlite3_stmt* s) {
-        return each(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0)));
-    });
+    stepRows(db, sql, [&each](const RawStatement& st) { return each(st.text()); });
 }
 
 // The same, the rows as texts.
@@ -518,12 +516,19 @@ private:
         return {r.rows, [this, key](Db& db, PassContext& context) {
                     const RowsPlan& r = plan_.rows.at(key);
                     if (r.sql.isEmpty()) return;
-                    RowFaults faults(r.tests, r.keys);
+                    // Per value its NULL values and its wrong types, call by
+                    // call; the first call's rows out of order.
+                    QStringList faults;
+                    qint64 disorder = 0;
                     try {
-                        stepRows(db, r.sql, [&faults, &context](sqlite3_stmt* row) {
-                            faults.take(row);
-                            context.count(1);
-                            return true;
+                        stepRows(db, r.sql, [&](const RawStatement& st) {
+                            for (int c = 0; c < sqlite3_column_count(st.s); ++c) {
+                                QStringList call = st.text(c).split(QLatin1Char(' '));
+                                if (c == 0) disorder = call.value(call.size() - 1).toLongLong();
+                                call.removeLast();
+                                faults << call;
+                            }
+                            return false;
                         });
                     } catch (const DbError& e) {
                         if (e.fault() == DbFault::DiskError || context.stopped()) throw;
@@ -533,10 +538,10 @@ private:
                     }
                     if (context.stopped()) return;
                     for (size_t i = 0; i < r.words.size(); ++i) {
-                        if (faults.nulls(i) > 0) found_->damage(r.words[i].first);
-                        if (faults.wrongType(i) > 0) found_->damage(r.words[i].second);
+                        if (faults.value(qsizetype(2 * i)).toLongLong() > 0) found_->damage(r.words[i].first);
+                        if (faults.value(qsizetype(2 * i + 1)).toLongLong() > 0) found_->damage(r.words[i].second);
                     }
-                    if (r.keyOrder && faults.disorder() > 0)
+                    if (r.keyOrder && disorder > 0)
                         found_->damage(QStringLiteral("row not in PRIMARY KEY order for %1").arg(r.table));
                 }};
     }

@@ -4,9 +4,12 @@
 // constraint is named), and its indexes against their rows, found wherever
 // SQLite's full integrity check finds them, by the passes over an own copy,
 // read through a memory map or through SQLite's reads.
+#include "check_functions.h"
+#include "check_plan.h"
 #include "file_check.h"
 #include "operator_indexes.h"
 #include "spoiled_index.h"
+#include "sql_tokens.h"
 #include "wide_table.h"
 
 #include <QRandomGenerator>
@@ -299,6 +302,7 @@ private slots:
     void linesAreMatchedWithWholeNames_data();
     void linesAreMatchedWithWholeNames();
     void readsOfATablesRowsScanItsOwnBTree();
+    void rowsOfAWideTableCountOnceTowardTheProgress();
 };
 
 void TestFileCheck::definitionsAreComparedAsSQLiteReadsThem_data()
@@ -944,7 +948,7 @@ QStringList planOf(const QString& path, const QString& sql)
     sqlite3* h = nullptr;
     QStringList plan;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        for (const char* aggregate : {"ozk_entries", "ozk_index_walk"})
+        for (const char* aggregate : {"ozk_row_faults", "ozk_entries", "ozk_index_walk"})
             sqlite3_create_function_v2(h, aggregate, -1, SQLITE_UTF8, nullptr, nullptr, noFunction, noFinal, nullptr);
         sqlite3_create_function_v2(h, "ozk_numeric_text", 1, SQLITE_UTF8, nullptr, noFunction, nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;
@@ -964,7 +968,8 @@ QStringList planOf(const QString& path, const QString& sql)
 // SQLite's plan, a scan of the table itself, never of an index that covers
 // the columns it reads; a read of an index is one of that index. The file
 // holds WITHOUT ROWID tables with such indexes, one whose NULL values in
-// SQLite's check are not there, and a real NULL in a table with rowids.
+// SQLite's check are not there, one of 300 columns, and a real NULL in a
+// table with rowids.
 void TestFileCheck::readsOfATablesRowsScanItsOwnBTree()
 {
     QTemporaryDir dir;
@@ -975,6 +980,8 @@ void TestFileCheck::readsOfATablesRowsScanItsOwnBTree()
     nullBehindCoveringIndex(QStringLiteral("外表_u"), QStringLiteral(R"(CREATE INDEX "外表_u" ON "外表" ("b" COLLATE uint);)"))(path);
     writeNullProductFlag(path);
     runAsAnotherTool(path, QStringLiteral(R"(CREATE INDEX "商品マスタ_非課税" ON "商品マスタ" ("非課税", "code");)"));
+    // Read by several calls over the same rows, one per share of its values.
+    addWideTable(path, 300, WideFault::None);
 
     traced().statements.clear();
     QCOMPARE(sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceConnection)), SQLITE_OK);
@@ -1011,11 +1018,32 @@ void TestFileCheck::readsOfATablesRowsScanItsOwnBTree()
     }
     QVERIFY(reads > 0);
     // Every WITHOUT ROWID table's rows are read by the check itself.
-    for (const char* table : {"在庫", "外表", "ChangeCounter", "ChangeCounterHold", "外の表"})
+    for (const char* table : {"在庫", "外表", "ChangeCounter", "ChangeCounterHold", "外の表", "広表"})
         QVERIFY2(ownRowsRead.count(QString::fromUtf8(table)), table);
     const QStringList words = wordsOf(found);
     QVERIFY2(words.contains(QStringLiteral("NULL value in 外表.b")) && words.contains(QStringLiteral("NULL value in 商品マスタ.非課税")),
              qPrintable(words.join(u'\n')));
+}
+
+// The values of a table of 1,000 columns are read by several calls over the
+// same rows: each row counts once toward the check's progress, which never
+// passes its end.
+void TestFileCheck::rowsOfAWideTableCountOnceTowardTheProgress()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("OzkData1.mdb"));
+    makeBook(path);
+    addWideTable(path, 1000, WideFault::None);
+    Db db = Db::openAsIs(path, DbKind::Data);
+    const integrity::Plan plan = integrity::planOf(db, DbKind::Data, nullptr);
+    const integrity::RowsPlan& r = plan.rows.at(sqlNameKey(QStringLiteral("広表")));
+    QVERIFY2(r.sql.count(QStringLiteral("ozk_row_faults(")) > 1, qPrintable(r.sql));
+    QCOMPARE(r.rows, 30);
+    integrity::PassContext context;
+    integrity::addCheckFunctions(db.handle(), &context);
+    QSqlQuery q = db.exec(r.sql);
+    QVERIFY(db.next(q));
+    QCOMPARE(context.inPass, r.rows);
 }
 
 QTEST_GUILESS_MAIN(TestFileCheck)
