@@ -1,7 +1,8 @@
 // Data files an operator's own tools made: indexes of shapes the program never
-// makes but SQLite takes go through a copy-in, a backup and the restore of
-// that backup; a partial index holding entries its condition leaves out is
-// refused by each with the fault named; a file kept in UTF-16 is refused by a
+// makes but SQLite takes, and tables of as many columns as SQLite allows, go
+// through a copy-in, a backup and the restore of that backup; a partial
+// index holding entries its condition leaves out is refused by each with the
+// fault named; a file kept in UTF-16 is refused by a
 // copy-in and a restore with the current file as it was; a file another
 // program cuts short while it is copied out is told of, never
 // the end of the program; an index the program cannot check, for it needs

@@ -104,7 +104,7 @@ RowsPlan rowsPlanOf(Db& db, const Plan& plan, const QString& table, bool strict,
     // The values one call takes: SQLite's limit of arguments (127 unless
     // lowered) but the tests and the key's order. A table may have 2,000
     // columns: its values are shared out over as many calls as they need.
-    const qsizetype perCall = sqlite3_limit(db.handle(), SQLITE_LIMIT_FUNCTION_ARG, -1) - 2;
+    const qsizetype perCall = std::max(1, sqlite3_limit(db.handle(), SQLITE_LIMIT_FUNCTION_ARG, -1) - 2);
     // The key's columns first, in its order.
     QStringList keys;
     QString flags;
