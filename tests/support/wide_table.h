@@ -11,11 +11,13 @@
 // which is NOT NULL; a number written as text into its last INTEGER
 // column; its rows in the order of another key than the table's.
 enum class WideFault { None, Null, NumberAsText, KeyOrder };
+// (With keyedByLast, the NULL goes into the column before the last.)
 
 // A table "広表" of columns columns "c1" … "cN", INTEGER and TEXT in turn,
-// each NOT NULL, keyed by its first keyColumns columns, of 30 rows, with
-// fault written behind SQLite's back.
-inline void addWideTable(const QString& dataFile, int columns, WideFault fault, int keyColumns = 1)
+// each NOT NULL, keyed by its first keyColumns columns (by its last alone
+// with keyedByLast: SQLite 3.40's checks then read the others as NULL in
+// every row), of 30 rows, with fault written behind SQLite's back.
+inline void addWideTable(const QString& dataFile, int columns, WideFault fault, int keyColumns = 1, bool keyedByLast = false)
 {
     const QString table = QStringLiteral("広表");
     const auto name = [](int c) { return QStringLiteral("\"c%1\"").arg(c); };
@@ -26,7 +28,7 @@ inline void addWideTable(const QString& dataFile, int columns, WideFault fault, 
         defined << definition(c);
         values << (c % 2 ? QStringLiteral(R"("i" * %1)").arg(c) : QStringLiteral(R"('値' || "i")"));
     }
-    for (int c = 1; c <= keyColumns; ++c) keys << name(c);
+    for (int c = 1; c <= keyColumns; ++c) keys << name(keyedByLast ? columns : c);
     const QString key = QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
     runAsAnotherTool(dataFile, QStringLiteral(R"(
         CREATE TABLE "広表" (%1, %2) WITHOUT ROWID;
@@ -36,7 +38,8 @@ inline void addWideTable(const QString& dataFile, int columns, WideFault fault, 
     switch (fault) {
     case WideFault::None: break;
     case WideFault::Null:
-        writeNullBehindNotNull(dataFile, table, definition(columns), QStringLiteral(R"(UPDATE "広表" SET %1 = NULL WHERE "c1" = 7)").arg(name(columns)));
+        writeNullBehindNotNull(dataFile, table, definition(columns - (keyedByLast ? 1 : 0)),
+                               QStringLiteral(R"(UPDATE "広表" SET %1 = NULL WHERE "c1" = 7)").arg(name(columns - (keyedByLast ? 1 : 0))));
         break;
     case WideFault::NumberAsText: {
         // The column made TEXT while '5' is written, then INTEGER again.

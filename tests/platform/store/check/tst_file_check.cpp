@@ -873,6 +873,13 @@ void TestFileCheck::rowsOfWithoutRowidTablesAreReadByTheCheck_data()
         QTest::addRow("a table of %d columns keyed by all of them", columns) << wide(WideFault::None, columns) << QStringList();
         QTest::addRow("a table of %d columns in the order of another key of all of them", columns)
             << wide(WideFault::KeyOrder, columns) << QStringList{QStringLiteral("row not in PRIMARY KEY order for 広表")};
+        // SQLite 3.40's checks read every other column as NULL in every row.
+        const auto keyedByLast = [columns](WideFault fault) {
+            return Spoil([=](const QString& dataFile) { addWideTable(dataFile, columns, fault, 1, true); });
+        };
+        QTest::addRow("a table of %d columns keyed by its last", columns) << keyedByLast(WideFault::None) << QStringList();
+        QTest::addRow("a NULL in the column before the key of a table of %d columns keyed by its last", columns)
+            << keyedByLast(WideFault::Null) << QStringList{QStringLiteral("NULL value in 広表.c%1").arg(columns - 1)};
     }
 }
 
