@@ -478,6 +478,15 @@ inline void addOperatorIndexRows()
         QTest::addRow("the same with the index of its column %s stale", column)
             << Add([column](const QString& dataFile) { addTableNamingACollationInsideItsColumnsStale(dataFile, QString::fromUtf8(column)); })
             << QStringLiteral("索引「品目_%1」が表「品目」の行と一致しません").arg(QString::fromUtf8(column));
+    // On the customers, made of what the program has: every save computes or runs them.
+    QTest::newRow("a generated column on the customers of SQLite's own functions") << Add([](const QString& dataFile) {
+        addGeneratedColumnOfAnotherTool(dataFile, QStringLiteral(R"(length("名称") + ("名称" < 'M' COLLATE NOCASE))"));
+    }) << QString();
+    QTest::newRow("a trigger on the customers writing an ordinary table beside a virtual table of another tool's module")
+        << Add([](const QString& dataFile) { addTriggerWritingAVirtualTable(dataFile, QStringLiteral(R"(INSERT INTO "記録" VALUES (new."名称", new."住所1"))")); })
+        << QString();
+    QTest::newRow("the customers' ふりがな declared with the program's own collation KANA")
+        << Add([](const QString& dataFile) { collateCustomersKana(dataFile, QStringLiteral("KANA")); }) << QString();
     QTest::newRow("a partial index holding entries its condition leaves out")
         << Add(narrowIndexBehindItsEntries) << QStringLiteral("索引「顧客マスタ_コード順」が表「顧客マスタ」の行と一致しません");
     // Names that are not words: SQLite's lines are matched against every

@@ -734,6 +734,11 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
     QTest::newRow("a trigger on a program table writing an ordinary table beside a virtual table of another tool's module")
         << Spoil([](const QString& dataFile) { addTriggerWritingAVirtualTable(dataFile, QStringLiteral(R"(INSERT INTO "記録" VALUES (new."名称", new."住所1"))")); })
         << QStringList();
+    QTest::newRow("triggers on a program table writing a virtual table of SQLite's own module") << asAnotherTool(QStringLiteral(R"(
+        CREATE VIRTUAL TABLE "全文" USING fts5("名称");
+        CREATE TRIGGER "顧客マスタ_全文" AFTER INSERT ON "顧客マスタ" BEGIN INSERT INTO "全文" ("rowid", "名称") VALUES (new."code", new."名称"); END;
+        CREATE TRIGGER "顧客マスタ_全文消去" AFTER DELETE ON "顧客マスタ" BEGIN DELETE FROM "全文" WHERE "rowid" = old."code"; END;)"))
+        << QStringList();
     // A trigger naming a table the file lacks is the operator's own to mend: not asked about here.
     QTest::newRow("a trigger on a program table writing a table the file lacks")
         << asAnotherTool(QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_無" AFTER UPDATE ON "顧客マスタ" BEGIN INSERT INTO "無い表" VALUES (new."名称"); END;)"))
