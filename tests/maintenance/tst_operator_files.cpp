@@ -374,7 +374,7 @@ void TestOperatorFiles::saveKeptFromByAnotherToolsPartIsToldInJapanese_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("made");
-    const QString indexOrTrigger = QStringLiteral("索引またはトリガー");
+    const QString indexOrTrigger = QStringLiteral("索引、トリガーまたは項目");
     QTest::newRow("an index of the collation uint")
         << QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("名称" COLLATE uint);)") << QStringLiteral("照合順序「uint」") << indexOrTrigger;
     QTest::newRow("an index of a function of another tool")

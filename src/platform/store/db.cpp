@@ -450,9 +450,9 @@ QString otherToolText(const LackedDefinition& lacked)
     const QString what = lacked.name.isEmpty() ? QStringLiteral("照合順序または関数")
                          : lacked.collation   ? QStringLiteral("照合順序「%1」").arg(lacked.name)
                                               : QStringLiteral("関数「%1」").arg(lacked.name);
-    return QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた索引またはトリガーがあり、ほかのツールの%1を使います。"
+    return QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた索引、トリガーまたは項目があり、ほかのツールの%1を使います。"
                           "このプログラムには%1がないため、この操作はできません。"
-                          "その索引またはトリガーを、作ったツールで削除してください。")
+                          "その索引、トリガーまたは項目を、作ったツールで削除してください（項目の照合順序を変えたときは元に戻してください）。")
         .arg(what);
 }
 

@@ -137,7 +137,7 @@ struct LackedDefinition {
 LackedDefinition lackedDefinitionOf(const QString& reason);
 // The Japanese sentences for a statement that failed for want of another
 // tool's collation, function or module (DbFault::OtherTool), naming it: an
-// index, a trigger or a virtual table another tool made needs it, the
+// index, a trigger, a column or a virtual table another tool made needs it, the
 // program cannot do this while that stays (a save, or a read SQLite does
 // through such an index), and it is removed with the tool that made it. The
 // file is unchanged.
