@@ -284,6 +284,28 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun_data()
         << Spoil(addCheckCallingAFunction)
         << QStringLiteral("表「顧客マスタ」の定義（CHECK 制約など）は、ほかのツールの関数「myfn」を使います。"
                           "この定義がある間は、このプログラムから表「顧客マスタ」に保存できません（定義を変えたツールで元に戻してください）");
+    const auto column = [](const QString& needs) {
+        return QStringLiteral("表「顧客マスタ」の項目「外」は、ほかのツールの%1が必要なため検査できません。"
+                              "この項目がある間は、このプログラムから表「顧客マスタ」に保存できず、読み込めないこともあります（項目を作ったツールで削除してください）")
+            .arg(needs);
+    };
+    QTest::newRow("a nullable generated column of the customers calling a function of another tool")
+        << Spoil([](const QString& dataFile) { addGeneratedColumnOfAnotherTool(dataFile, QStringLiteral(R"(myfn("名称"))")); })
+        << column(QStringLiteral("関数「myfn」"));
+    QTest::newRow("a nullable generated column of the customers comparing by the collation uint")
+        << Spoil([](const QString& dataFile) { addGeneratedColumnOfAnotherTool(dataFile, QStringLiteral(R"("名称" < 'M' COLLATE uint)")); })
+        << column(QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a trigger on the customers inserting into a virtual table of another tool's module")
+        << Spoil([](const QString& dataFile) { addTriggerWritingAVirtualTable(dataFile, QStringLiteral(R"(INSERT INTO "書庫" ("name", "data") VALUES (new."名称", new."住所1"))")); })
+        << trigger(QStringLiteral("顧客マスタ_書庫"), QStringLiteral("モジュール「zipfile」"));
+    QTest::newRow("a trigger on the customers deleting from a virtual table of another tool's module")
+        << Spoil([](const QString& dataFile) { addTriggerWritingAVirtualTable(dataFile, QStringLiteral(R"(DELETE FROM "書庫" WHERE "name" = old."名称")")); })
+        << QStringLiteral("仮想表「書庫」は、ほかのツールのモジュール「zipfile」を使います。"
+                          "この仮想表を使うトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（仮想表とトリガーを作ったツールで削除してください）");
+    QTest::newRow("the customers' ふりがな declared with the collation uint")
+        << Spoil([](const QString& dataFile) { collateCustomersKana(dataFile, QStringLiteral("uint")); })
+        << QStringLiteral("表「顧客マスタ」の項目「ふりがな」は、ほかのツールの照合順序「uint」を使います。"
+                          "この項目の照合順序がある間は、このプログラムで表「顧客マスタ」を読み込めないことがあります（照合順序を変えたツールで元に戻してください）");
 }
 
 void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
@@ -362,26 +384,37 @@ void TestOperatorFiles::indexNeedingAnotherToolIsAskedAboutByEveryRun()
     QCOMPARE(customerCount(target), customerCount(G.gDataFile));
 }
 
-// An index or a trigger another tool made on the customers, with its own
-// collation or function, keeps every save of a customer from being
-// prepared: the save fails whole, told in Japanese with the name it needs.
+// An index, a generated column or a trigger another tool made on the
+// customers, with its own collation, function or module of virtual tables,
+// keeps every save of a customer from being prepared: the save fails whole,
+// told in Japanese with the name it needs.
 void TestOperatorFiles::saveKeptFromByAnotherToolsPartIsToldInJapanese_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("made");
+    const QString indexOrTrigger = QStringLiteral("索引、トリガーまたは項目");
     QTest::newRow("an index of the collation uint")
-        << QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("名称" COLLATE uint);)") << QStringLiteral("照合順序「uint」");
+        << QStringLiteral(R"(CREATE INDEX "顧客マスタ_uint" ON "顧客マスタ" ("名称" COLLATE uint);)") << QStringLiteral("照合順序「uint」") << indexOrTrigger;
     QTest::newRow("an index of a function of another tool")
-        << QStringLiteral(R"(CREATE INDEX "顧客マスタ_myfn" ON "顧客マスタ" (myfn("名称"));)") << QStringLiteral("関数「myfn」");
+        << QStringLiteral(R"(CREATE INDEX "顧客マスタ_myfn" ON "顧客マスタ" (myfn("名称"));)") << QStringLiteral("関数「myfn」") << indexOrTrigger;
     QTest::newRow("a trigger of a function of another tool")
         << QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_外" AFTER INSERT ON "顧客マスタ" BEGIN SELECT myfn(new."名称"); END;)")
-        << QStringLiteral("関数「myfn」");
+        << QStringLiteral("関数「myfn」") << indexOrTrigger;
+    QTest::newRow("a nullable generated column of a function of another tool")
+        << QStringLiteral(R"(ALTER TABLE "顧客マスタ" ADD COLUMN "外" INTEGER GENERATED ALWAYS AS (myfn("名称")) VIRTUAL;)") << QStringLiteral("関数「myfn」")
+        << indexOrTrigger;
+    QTest::newRow("a trigger inserting into a virtual table of another tool's module") << QStringLiteral(R"(
+        CREATE VIRTUAL TABLE "書庫" USING zipfile;
+        CREATE TRIGGER "顧客マスタ_書庫" AFTER INSERT ON "顧客マスタ" BEGIN INSERT INTO "書庫" ("name") VALUES (new."名称"); END;)")
+        << QStringLiteral("モジュール「zipfile」") << QStringLiteral("仮想表");
 }
 
 void TestOperatorFiles::saveKeptFromByAnotherToolsPartIsToldInJapanese()
 {
     QFETCH(QString, sql);
     QFETCH(QString, named);
+    QFETCH(QString, made);
     DataFolderFixture fx;
     fillText(G.gDataFile, 10);
     runAsAnotherTool(G.gDataFile, sql);
@@ -397,7 +430,7 @@ void TestOperatorFiles::saveKeptFromByAnotherToolsPartIsToldInJapanese()
     } catch (const DbError& e) {
         QCOMPARE(e.fault(), DbFault::OtherTool);
         const QString told = e.explained();
-        QVERIFY2(told.startsWith(QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた索引またはトリガーがあり、ほかのツールの%1を使います。").arg(named))
+        QVERIFY2(told.startsWith(QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた%2があり、ほかのツールの%1を使います。").arg(named, made))
                      && told.contains(QStringLiteral("作ったツールで削除してください")),
                  qPrintable(told));
     }

@@ -40,11 +40,86 @@ inline void anotherToolsRegexp(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, pattern.match(text).hasMatch() ? 1 : 0);
 }
 
+// The module of virtual tables "zipfile" another tool defines (the sqlite3
+// shell has one of the name): here a table of the columns "name" and
+// "data" that takes every write and keeps nothing.
+namespace another_tools_module {
+struct Cursor : sqlite3_vtab_cursor {};
+inline int connect(sqlite3* h, void*, int, const char* const*, sqlite3_vtab** made, char**)
+{
+    const int rc = sqlite3_declare_vtab(h, "CREATE TABLE x(name TEXT, data BLOB)");
+    if (rc != SQLITE_OK) return rc;
+    *made = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+    std::memset(*made, 0, sizeof(sqlite3_vtab));
+    return SQLITE_OK;
+}
+inline int disconnect(sqlite3_vtab* t)
+{
+    sqlite3_free(t);
+    return SQLITE_OK;
+}
+inline int bestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+{
+    info->estimatedCost = 1;
+    return SQLITE_OK;
+}
+inline int open(sqlite3_vtab*, sqlite3_vtab_cursor** c)
+{
+    *c = static_cast<sqlite3_vtab_cursor*>(sqlite3_malloc(sizeof(Cursor)));
+    std::memset(*c, 0, sizeof(Cursor));
+    return SQLITE_OK;
+}
+inline int close(sqlite3_vtab_cursor* c)
+{
+    sqlite3_free(c);
+    return SQLITE_OK;
+}
+inline int filter(sqlite3_vtab_cursor*, int, const char*, int, sqlite3_value**) { return SQLITE_OK; }
+inline int next(sqlite3_vtab_cursor*) { return SQLITE_OK; }
+inline int eof(sqlite3_vtab_cursor*) { return 1; }
+inline int column(sqlite3_vtab_cursor*, sqlite3_context* ctx, int)
+{
+    sqlite3_result_null(ctx);
+    return SQLITE_OK;
+}
+inline int rowid(sqlite3_vtab_cursor*, sqlite3_int64* id)
+{
+    *id = 0;
+    return SQLITE_OK;
+}
+inline int update(sqlite3_vtab*, int, sqlite3_value**, sqlite3_int64* id)
+{
+    *id = 1;
+    return SQLITE_OK;
+}
+inline const sqlite3_module* module()
+{
+    static sqlite3_module m = [] {
+        sqlite3_module made{};
+        made.xCreate = connect;
+        made.xConnect = connect;
+        made.xBestIndex = bestIndex;
+        made.xDisconnect = disconnect;
+        made.xDestroy = disconnect;
+        made.xOpen = open;
+        made.xClose = close;
+        made.xFilter = filter;
+        made.xNext = next;
+        made.xEof = eof;
+        made.xColumn = column;
+        made.xRowid = rowid;
+        made.xUpdate = update;
+        return made;
+    }();
+    return &m;
+}
+}  // namespace another_tools_module
+
 // Runs sql on the file at path through a plain SQLite connection, as another
 // tool does: double-quoted texts are taken as texts where no column has the
 // name (SQLite's old default, which the program's own connections refuse),
-// and the tool's own collation "uint" and functions "myfn" and "regexp" are
-// defined.
+// and the tool's own collation "uint", functions "myfn" and "regexp" and
+// module of virtual tables "zipfile" are defined.
 inline void runAsAnotherTool(const QString& path, const QString& sql)
 {
     sqlite3* h = nullptr;
@@ -55,6 +130,7 @@ inline void runAsAnotherTool(const QString& path, const QString& sql)
     sqlite3_create_collation_v2(h, "uint", SQLITE_UTF8, nullptr, anotherToolsCollation, nullptr);
     sqlite3_create_function_v2(h, "myfn", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "regexp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, anotherToolsRegexp, nullptr, nullptr, nullptr);
+    sqlite3_create_module_v2(h, "zipfile", another_tools_module::module(), nullptr, nullptr);
     char* error = nullptr;
     const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const QString words = QString::fromUtf8(error ? error : "");
@@ -223,6 +299,36 @@ inline void addCheckCallingAFunction(const QString& dataFile)
                            made.left(made.size() - 1) + QStringLiteral(R"(, CHECK (myfn("名称") < 1000)))"));
 }
 
+// What another tool may put on the customers that every save of a customer
+// computes or runs: a nullable generated column calling its function or
+// comparing by its collation, a trigger writing into a virtual table of its
+// module. With sound, the same made of what the program has: a generated
+// column of SQLite's own function, a trigger writing an ordinary table.
+inline void addGeneratedColumnOfAnotherTool(const QString& dataFile, const QString& computed)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(ALTER TABLE "顧客マスタ" ADD COLUMN "外" INTEGER GENERATED ALWAYS AS (%1) VIRTUAL;)").arg(computed));
+}
+
+inline void addTriggerWritingAVirtualTable(const QString& dataFile, const QString& write)
+{
+    runAsAnotherTool(dataFile, QStringLiteral(R"(
+        CREATE VIRTUAL TABLE "書庫" USING zipfile;
+        CREATE TABLE "記録" ("name" TEXT, "data" BLOB);
+        CREATE TRIGGER "顧客マスタ_書庫" AFTER UPDATE ON "顧客マスタ" BEGIN %1; END;)")
+                                   .arg(write));
+}
+
+// The customers' column ふりがな declared with collation, as a tool that
+// rewrites the table's statement leaves it.
+inline void collateCustomersKana(const QString& dataFile, const QString& collation)
+{
+    const QString made = schemaStatement(dataFile, DbKind::Data, QStringLiteral("顧客マスタ"));
+    const QString column = QStringLiteral(R"("ふりがな" TEXT,)");
+    QVERIFY2(made.count(column) == 1, qPrintable(made));
+    rewriteSchemaStatement(dataFile, DbKind::Data, QStringLiteral("顧客マスタ"),
+                           QString(made).replace(column, QStringLiteral(R"("ふりがな" TEXT COLLATE %1,)").arg(collation)));
+}
+
 // A table of the operator's own keyed WITHOUT ROWID by its last column
 // first, with a NOT NULL column stored after the key: SQLite 3.40's checks
 // find a NULL in that column in every row where none is ("NULL value in
@@ -372,6 +478,15 @@ inline void addOperatorIndexRows()
         QTest::addRow("the same with the index of its column %s stale", column)
             << Add([column](const QString& dataFile) { addTableNamingACollationInsideItsColumnsStale(dataFile, QString::fromUtf8(column)); })
             << QStringLiteral("索引「品目_%1」が表「品目」の行と一致しません").arg(QString::fromUtf8(column));
+    // On the customers, made of what the program has: every save computes or runs them.
+    QTest::newRow("a generated column on the customers of SQLite's own functions") << Add([](const QString& dataFile) {
+        addGeneratedColumnOfAnotherTool(dataFile, QStringLiteral(R"(length("名称") + ("名称" < 'M' COLLATE NOCASE))"));
+    }) << QString();
+    QTest::newRow("a trigger on the customers writing an ordinary table beside a virtual table of another tool's module")
+        << Add([](const QString& dataFile) { addTriggerWritingAVirtualTable(dataFile, QStringLiteral(R"(INSERT INTO "記録" VALUES (new."名称", new."住所1"))")); })
+        << QString();
+    QTest::newRow("the customers' ふりがな declared with the program's own collation KANA")
+        << Add([](const QString& dataFile) { collateCustomersKana(dataFile, QStringLiteral("KANA")); }) << QString();
     QTest::newRow("a partial index holding entries its condition leaves out")
         << Add(narrowIndexBehindItsEntries) << QStringLiteral("索引「顧客マスタ_コード順」が表「顧客マスタ」の行と一致しません");
     // Names that are not words: SQLite's lines are matched against every

@@ -428,25 +428,31 @@ QString dbFaultText(DbFault fault)
 
 LackedDefinition lackedDefinitionOf(const QString& reason)
 {
-    // SQLite's own wordings (resolve.c, expr.c, callback.c).
-    static const QRegularExpression lacked(
-        QStringLiteral("(?:^|: )(?:no such collation sequence: (.+)|no such function: (.+)|unknown function: (.+)\\(\\))$"));
+    // SQLite's own wordings (resolve.c, expr.c, callback.c, vtab.c).
+    static const QRegularExpression lacked(QStringLiteral(
+        "(?:^|: )(?:no such collation sequence: (.+)|no such function: (.+)|unknown function: (.+)\\(\\)|no such module: (.+))$"));
     const QRegularExpressionMatch m = lacked.match(reason);
     LackedDefinition d;
     if (!m.hasMatch()) return d;
     d.collation = m.capturedLength(1) > 0;
+    d.module = m.capturedLength(4) > 0;
     d.name = m.captured(m.lastCapturedIndex());
     return d;
 }
 
 QString otherToolText(const LackedDefinition& lacked)
 {
+    if (lacked.module)
+        return QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた仮想表があり、ほかのツールのモジュール「%1」を使います。"
+                              "このプログラムにはモジュール「%1」がないため、この操作はできません。"
+                              "その仮想表や、それに書き込むトリガーを、作ったツールで削除してください。")
+            .arg(lacked.name);
     const QString what = lacked.name.isEmpty() ? QStringLiteral("照合順序または関数")
                          : lacked.collation   ? QStringLiteral("照合順序「%1」").arg(lacked.name)
                                               : QStringLiteral("関数「%1」").arg(lacked.name);
-    return QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた索引またはトリガーがあり、ほかのツールの%1を使います。"
+    return QStringLiteral("ファイルには、ほかのツール（sqlite3 など）で作られた索引、トリガーまたは項目があり、ほかのツールの%1を使います。"
                           "このプログラムには%1がないため、この操作はできません。"
-                          "その索引またはトリガーを、作ったツールで削除してください。")
+                          "その索引、トリガーまたは項目を、作ったツールで削除してください（項目の照合順序を変えたときは元に戻してください）。")
         .arg(what);
 }
 

@@ -53,8 +53,9 @@ enum class DbFault {
     OutOfRange,   // an amount, a sum or a running balance beyond what the program computes exactly (money_limits.h)
     Newer,        // a file of the kind, of a schema step a newer program made (the reason says which file)
     DiskError,    // the disk failed a read or a write (SQLITE_IOERR): nothing is known to be wrong with the file
-    OtherTool,    // the file needs a collation or a function only another tool defines (an index or a trigger
-                  // made with it): statements that need it cannot be prepared; the reason names it
+    OtherTool,    // the file needs a collation, a function or a module of virtual tables only another tool
+                  // defines (an index, a trigger or a virtual table made with it): statements that need it
+                  // cannot be prepared; the reason names it
 };
 
 class DbError : public std::runtime_error {
@@ -124,19 +125,22 @@ DbFault dbFaultOfCode(int code, const QString& reason);
 // The Japanese sentences for a fault: what happened and what to do.
 QString dbFaultText(DbFault fault);
 
-// The collation or the function a failure says the connection lacks ("no
-// such collation sequence: uint", "no such function: myfn", "unknown
-// function: myfn()"); no name when it names none.
+// The collation, the function or the module of virtual tables a failure
+// says the connection lacks ("no such collation sequence: uint", "no such
+// function: myfn", "unknown function: myfn()", "no such module: zipfile");
+// no name when it names none.
 struct LackedDefinition {
     bool collation = false;
     QString name;
+    bool module = false;
 };
 LackedDefinition lackedDefinitionOf(const QString& reason);
 // The Japanese sentences for a statement that failed for want of another
-// tool's collation or function (DbFault::OtherTool), naming it: an index or
-// a trigger another tool made needs it, the program cannot do this while
-// that stays (a save, or a read SQLite does through such an index), and it
-// is removed with the tool that made it. The file is unchanged.
+// tool's collation, function or module (DbFault::OtherTool), naming it: an
+// index, a trigger, a column or a virtual table another tool made needs it, the
+// program cannot do this while that stays (a save, or a read SQLite does
+// through such an index), and it is removed with the tool that made it. The
+// file is unchanged.
 QString otherToolText(const LackedDefinition& lacked);
 // The same for a damaged work file at path: it holds scratch rows only and
 // is made again when the program starts.

@@ -272,7 +272,10 @@ std::vector<QString> rowsReadAfter(Db& db, const Plan& plan, const QString& tabl
 QString unpreparableWords(const QString& what, const LackedDefinition& lacked)
 {
     return QStringLiteral("%1は、検査にほかのツールの%2が必要なため検査できません")
-        .arg(what, (lacked.collation ? QStringLiteral("照合順序「%1」") : QStringLiteral("関数「%1」")).arg(shownName(lacked.name)));
+        .arg(what, (lacked.collation ? QStringLiteral("照合順序「%1」")
+                    : lacked.module  ? QStringLiteral("モジュール「%1」")
+                                     : QStringLiteral("関数「%1」"))
+                       .arg(shownName(lacked.name)));
 }
 
 using Passes = std::vector<std::pair<qint64, Pass>>;

@@ -38,16 +38,18 @@ private:
     std::set<QString> keys_;
 };
 
-// Collations and functions, each once.
+// Collations, functions and modules of virtual tables, each once.
 struct Names {
     NameSet collations;
     NameSet functions;
+    NameSet modules;  // no stand-in can be given for one
 
     NameSet& of(bool collation) { return collation ? collations : functions; }
     void add(const Names& other)
     {
         collations.add(other.collations.names());
         functions.add(other.functions.names());
+        modules.add(other.modules.names());
     }
     // Those of these that other lacks.
     Names without(const Names& other) const
@@ -57,10 +59,14 @@ struct Names {
             if (!other.collations.has(c)) left.collations.add(c);
         for (const QString& f : functions.names())
             if (!other.functions.has(f)) left.functions.add(f);
+        for (const QString& m : modules.names())
+            if (!other.modules.has(m)) left.modules.add(m);
         return left;
     }
-    bool empty() const { return collations.names().isEmpty() && functions.names().isEmpty(); }
-    OtherToolNames list() const { return {collations.names(), functions.names()}; }
+    // Those of these that other has too.
+    Names within(const Names& other) const { return without(without(other)); }
+    bool empty() const { return collations.names().isEmpty() && functions.names().isEmpty() && modules.names().isEmpty(); }
+    OtherToolNames list() const { return {collations.names(), functions.names(), modules.names()}; }
 };
 
 // ---- Stand-ins --------------------------------------------------------------
@@ -130,9 +136,11 @@ struct Probe {
 // Prepares the probe's statement on p until it prepares: each failure for a
 // lacking name is handed to given, which gives the name its stand-in (false
 // when it was given one already: SQLite refused it), and the statement is
-// prepared again. A failure for anything else leaves it unprepared (a
-// trigger that names a table the file lacks is not for this to tell); one of
-// the disk's ends the check.
+// prepared again. A module of virtual tables has no stand-in: a failure for
+// one leaves the statement unprepared, the module among the names it failed
+// for. A failure for anything else leaves it unprepared (a trigger that
+// names a table the file lacks is not for this to tell); one of the disk's
+// ends the check.
 template <class Give>
 void prepareProbe(Db& p, Probe& probe, Give&& given)
 {
@@ -149,6 +157,10 @@ void prepareProbe(Db& p, Probe& probe, Give&& given)
             return;
         }
         const LackedDefinition lacked = lackedDefinitionOf(reason);
+        if (lacked.module) {
+            probe.failedFor.modules.add(lacked.name);
+            return;
+        }
         if (lacked.name.isEmpty()) {
             const DbError e = p.failure(rc, reason, probe.sql, watch);
             if (e.fault() == DbFault::Other || e.fault() == DbFault::MissingTable) return;
@@ -200,6 +212,63 @@ bool lackedBy(sqlite3* h, const char* sql, LackedDefinition& lacked)
     lacked = lackedDefinitionOf(reason);
     return !lacked.name.isEmpty();
 }
+
+// The virtual tables of the file whose module the connection lacks, by
+// sqlNameKey, each with its module as SQLite names it when a read of the
+// table is prepared.
+std::map<QString, QString> lackingModulesOf(Db& db)
+{
+    QStringList virtuals;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'virtual'"));
+        while (db.next(q)) virtuals << q.value(0).toString();
+    }
+    std::map<QString, QString> lacking;
+    for (const QString& v : virtuals) {
+        Probe read{QStringLiteral("SELECT * FROM main.") + Db::ident(v), {}, false};
+        prepareProbe(db, read, [](bool, const QString&) { return false; });
+        if (!read.failedFor.modules.names().isEmpty()) lacking.emplace(sqlNameKey(v), read.failedFor.modules.names().first());
+    }
+    return lacking;
+}
+
+// While it lives, an INSERT into a virtual table whose module the
+// connection lacks is left out of every program SQLite makes on it (the
+// authorizer's SQLITE_IGNORE, asked before SQLite looks for the module), and
+// the trigger it is in is noted with the module; the rest of the statement
+// is prepared as always. Any other use of such a table (an UPDATE, a
+// DELETE, a read) still fails the prepare for the module.
+class VirtualInserts {
+public:
+    VirtualInserts(sqlite3* h, const std::map<QString, QString>& lacking) : h_(h), lacking_(lacking)
+    {
+        if (!lacking_.empty()) sqlite3_set_authorizer(h_, &VirtualInserts::authorize, this);
+    }
+    ~VirtualInserts()
+    {
+        if (!lacking_.empty()) sqlite3_set_authorizer(h_, nullptr, nullptr);
+    }
+    VirtualInserts(const VirtualInserts&) = delete;
+    VirtualInserts& operator=(const VirtualInserts&) = delete;
+
+    // Where the triggers are noted (by their names as SQLite gives them,
+    // with the modules): none when null.
+    std::map<QString, Names>* noted = nullptr;
+
+private:
+    static int authorize(void* self, int action, const char* table, const char*, const char* database, const char* trigger)
+    {
+        auto* v = static_cast<VirtualInserts*>(self);
+        if (action != SQLITE_INSERT || !table || !database || std::strcmp(database, "main") != 0) return SQLITE_OK;
+        const auto m = v->lacking_.find(sqlNameKey(QString::fromUtf8(table)));
+        if (m == v->lacking_.end()) return SQLITE_OK;
+        if (v->noted && trigger) (*v->noted)[QString::fromUtf8(trigger)].modules.add(m->second);
+        return SQLITE_IGNORE;
+    }
+
+    sqlite3* h_;
+    const std::map<QString, QString>& lacking_;
+};
 
 // One part of the program SQLite makes of a statement: the statement's own,
 // or a trigger's that it runs.
@@ -328,6 +397,17 @@ struct ComputedColumn {
     QString name;
     bool notNull = false;
     Probe probe;  // a read of it from the table's own rows
+    // What of it the program's writes into its table compute (SQLite computes
+    // every generated column of a row it writes).
+    Names written;
+};
+
+// A column the schema steps make whose collation, as the file declares it,
+// the connection lacks: the program's reads that compare or order by it
+// cannot be prepared.
+struct CollatedColumn {
+    QString name;
+    QString collation;
 };
 
 // A table of the file.
@@ -340,6 +420,11 @@ struct ListedTable {
     QStringList key;                   // its primary key's columns, in key order
     std::vector<ComputedColumn> computed;
     std::vector<Probe> writes;  // of a table the steps make: the program's writes into it
+    // Of a table the steps make: its columns of a collation the connection lacks.
+    std::vector<CollatedColumn> collated;
+    // The triggers whose INSERT into a virtual table of a module the
+    // connection lacks the program's writes into it run, with the modules.
+    std::map<QString, Names> virtualInserts;
 };
 
 std::vector<ListedTable> tablesOf(Db& db)
@@ -391,7 +476,7 @@ std::vector<ListedTable> tablesOf(Db& db)
             const QString name = c.value(0).toString();
             const int hidden = c.value(1).toInt();
             if (hidden == 0) t.columns << name;
-            if (hidden == 2) t.computed.push_back({name, c.value(2).toBool(), {}});
+            if (hidden == 2) t.computed.push_back({name, c.value(2).toBool(), {}, {}});
             if (c.value(3).toInt() > 0) key.emplace(c.value(3).toInt(), name);
         }
         for (const auto& [at, name] : key) t.key << name;
@@ -480,6 +565,25 @@ OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTab
                 if (d == defined.end()) d = defined.emplace(sqlNameKey(c), defines(h, c)).first;
                 if (!d->second) i.needs.collations.add(c);
             }
+    // The same of the columns the steps make, each collation as the file
+    // declares it (a column's own: one inside its CHECK or DEFAULT is none).
+    for (ListedTable& t : tables) {
+        const auto program = programTables.find(sqlNameKey(t.name));
+        if (program == programTables.end()) continue;
+        const QByteArray table = t.name.toUtf8();
+        for (const QString& c : t.columns) {
+            if (!program->second.contains(c, Qt::CaseInsensitive)) continue;
+            const char* collation = nullptr;
+            const DiskWatch watch;
+            const int rc = sqlite3_table_column_metadata(h, "main", table.constData(), c.toUtf8().constData(), nullptr, &collation, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) throw db.failure(rc, QString::fromUtf8(sqlite3_errmsg(h)), QString(), watch);
+            if (!collation) continue;
+            const QString named = QString::fromUtf8(collation);
+            auto d = defined.find(sqlNameKey(named));
+            if (d == defined.end()) d = defined.emplace(sqlNameKey(named), defines(h, named)).first;
+            if (!d->second) t.collated.push_back({c, named});
+        }
+    }
 
     // What SQLite computes for an index or a column, each prepared alone with
     // the stand-ins of the collations of the b-trees it reads only (those of
@@ -507,13 +611,20 @@ OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTab
     for (const ListedTable& t : tables) {
         for (const ListedIndex& i : t.indexes) lacking.add(i.needs);
         for (const ComputedColumn& c : t.computed) lacking.add(c.probe.failedFor);
+        for (const CollatedColumn& c : t.collated) lacking.add(true, c.collation);
     }
     const auto give = [&lacking](bool collation, const QString& name) { return lacking.add(collation, name); };
+    // A trigger's INSERT into a virtual table of a module the connection
+    // lacks is noted and left out while the writes are prepared and read.
+    const std::map<QString, QString> lackingModules = lackingModulesOf(db);
+    VirtualInserts inserts(h, lackingModules);
     for (ListedTable& t : tables) {
         const auto program = programTables.find(sqlNameKey(t.name));
         if (program == programTables.end()) continue;
         planWrites(t, program->second);
+        inserts.noted = &t.virtualInserts;
         for (Probe& w : t.writes) prepareProbe(db, w, give);
+        inserts.noted = nullptr;
     }
 
     // SQLite's checks, prepared with the stand-ins as the check's connections
@@ -533,7 +644,11 @@ OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTab
     }
     db.exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
     found.lacking = lacking.names().list();
-    if (found.lacking.empty()) return found;
+    const bool modulesLacked = std::any_of(tables.begin(), tables.end(), [](const ListedTable& t) {
+        return !t.virtualInserts.empty()
+               || std::any_of(t.writes.begin(), t.writes.end(), [](const Probe& w) { return !w.failedFor.modules.names().isEmpty(); });
+    });
+    if (found.lacking.empty() && !modulesLacked) return found;
 
     const ShownNames shown(lacking.names());
     std::map<qint64, const ListedIndex*> byRoot;
@@ -550,6 +665,7 @@ OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTab
     std::map<const ListedIndex*, QStringList> indexBlocks;
     std::map<QString, TriggerNeeds> triggers;  // by sqlNameKey
     std::map<QString, Names> tableOwn;         // by sqlNameKey
+    std::map<QString, std::pair<QString, QStringList>> moduleBlocks;  // the module and the tables, by its sqlNameKey
     for (ListedTable& t : tables) {
         if (t.writes.empty()) continue;
         const auto blocking = [&t](QStringList& blocks) {
@@ -558,7 +674,7 @@ OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTab
         // Every index of the table is written by an INSERT into it.
         for (const ListedIndex& i : t.indexes)
             if (!i.needs.empty()) blocking(indexBlocks[&i]);
-        Names own, explained, failed;
+        Names own, explained, failed, ownUses;
         for (const ComputedColumn& c : t.computed) explained.add(c.probe.failedFor);
         for (const Probe& w : t.writes) {
             failed.add(w.failedFor);
@@ -575,6 +691,7 @@ OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTab
                 explained.add(opened);
                 if (part.trigger.isEmpty()) {
                     own.add(part.used.without(opened));
+                    ownUses.add(part.used);
                     explained.add(part.used);
                     explained.add(part.readThrough);
                     continue;
@@ -589,10 +706,28 @@ OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTab
                 blocking(n.blocks);
             }
         }
-        for (const ComputedColumn& c : t.computed) own = own.without(c.probe.failedFor);
+        // What the writes compute of a generated column: the column's, in the way of the write.
+        for (ComputedColumn& c : t.computed) {
+            c.written = c.probe.failedFor.within(ownUses);
+            own = own.without(c.probe.failedFor);
+        }
+        // A trigger's INSERT into a virtual table of a module the connection lacks.
+        for (const auto& [trigger, modules] : t.virtualInserts) {
+            TriggerNeeds& n = triggers[sqlNameKey(trigger)];
+            n.needs.add(modules);
+            blocking(n.blocks);
+        }
         // A name a write failed for that no part shows (or of a write that
-        // cannot be prepared at all): the table's.
-        own.add(failed.without(explained));
+        // cannot be prepared at all): the table's; a module, the virtual
+        // tables' of it that a trigger the write runs uses.
+        const Names unexplained = failed.without(explained);
+        for (const QString& m : unexplained.modules.names()) {
+            auto& b = moduleBlocks[sqlNameKey(m)];
+            b.first = m;
+            blocking(b.second);
+        }
+        own.add(unexplained);
+        own.modules = {};
         if (!own.empty()) tableOwn[sqlNameKey(t.name)] = own;
     }
 
@@ -614,15 +749,27 @@ OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTab
             if (b != indexBlocks.end()) p.blocks = b->second;
             found.uses.push_back(p);
         }
-        // A NOT NULL generated column computed when read: SQLite's checks compute it with the stand-ins.
+        // A NOT NULL generated column computed when read: SQLite's checks
+        // compute it with the stand-ins. Any such column that the program's
+        // writes compute: in the way of them.
         for (const ComputedColumn& c : t.computed) {
-            if (!c.notNull || c.probe.failedFor.empty()) continue;
+            if (c.probe.failedFor.empty() || (!c.notNull && c.written.empty())) continue;
             OtherToolUse p;
             p.kind = OtherToolUse::Kind::Column;
             p.table = t.name;
             p.name = c.name;
             p.needs = c.probe.failedFor.list();
             if (programs) p.blocks << t.name;
+            found.uses.push_back(p);
+        }
+        // A column of the program's of a collation the connection lacks.
+        for (const CollatedColumn& c : t.collated) {
+            OtherToolUse p;
+            p.kind = OtherToolUse::Kind::Collation;
+            p.table = t.name;
+            p.name = c.name;
+            p.needs.collations << c.collation;
+            p.blocks << t.name;
             found.uses.push_back(p);
         }
     }
@@ -638,6 +785,38 @@ OtherTools otherToolsOf(Db& db, const std::map<QString, QStringList>& programTab
             p.name = q.value(0).toString();
             p.needs = n->second.needs.list();
             p.blocks = n->second.blocks;
+            found.uses.push_back(p);
+        }
+    }
+    // The virtual tables of a module the connection lacks that a trigger
+    // the program's writes run uses, where no trigger was told.
+    NameSet told;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"));
+        while (db.next(q)) {
+            const QString name = q.value(0).toString();
+            const auto m = lackingModules.find(sqlNameKey(name));
+            if (m == lackingModules.end()) continue;
+            const auto b = moduleBlocks.find(sqlNameKey(m->second));
+            if (b == moduleBlocks.end()) continue;
+            OtherToolUse p;
+            p.kind = OtherToolUse::Kind::VirtualTable;
+            p.table = name;
+            p.needs.modules << m->second;
+            p.blocks = b->second.second;
+            found.uses.push_back(p);
+            told.add(m->second);
+        }
+    }
+    // A module no virtual table of the file is of (SQLite named it all the same): the tables' whose writes need it.
+    for (const auto& [key, module] : moduleBlocks) {
+        if (told.has(module.first)) continue;
+        for (const QString& b : module.second) {
+            OtherToolUse p;
+            p.kind = OtherToolUse::Kind::Table;
+            p.table = b;
+            p.needs.modules << module.first;
+            p.blocks << b;
             found.uses.push_back(p);
         }
     }

@@ -24,7 +24,16 @@
 //   constraints out on one that reads only;
 // - what in such a statement needs which name: the program SQLite makes of
 //   it (EXPLAIN) tells it part by part, the statement's own and each
-//   trigger's, with the b-trees each part opens.
+//   trigger's, with the b-trees each part opens; a generated column is in
+//   the way of a write whose own part uses what the column needs;
+// - the collation of each column of the program's tables, as the file
+//   declares it (sqlite3_table_column_metadata), whether it is defined;
+// - the virtual tables whose module the connection lacks: a read of each is
+//   prepared, and SQLite names the module ("no such module: zipfile"). No
+//   stand-in can be given for a module: while the writes are prepared, a
+//   trigger's INSERT into such a table is left out by the authorizer, which
+//   SQLite asks before it looks for the module, and the trigger is named;
+//   any other use of one fails the write, and the table is named.
 // SQLite's checks are then prepared once to confirm; a name they still miss
 // gets its stand-in all the same. A file naming many collations or
 // functions is read in about the time of one with as many plain indexes:
@@ -39,11 +48,13 @@
 
 struct sqlite3;
 
-// Collations and functions by their names as SQLite gives them.
+// Collations, functions and modules of virtual tables by their names as
+// SQLite gives them.
 struct OtherToolNames {
     QStringList collations;
     QStringList functions;
-    bool empty() const { return collations.isEmpty() && functions.isEmpty(); }
+    QStringList modules;  // no stand-in is given for one: SQLite's checks read no virtual table
+    bool empty() const { return collations.isEmpty() && functions.isEmpty() && modules.isEmpty(); }
 };
 
 // One index, key, column, trigger or table definition of the file that
@@ -53,16 +64,21 @@ struct OtherToolUse {
         Index,       // an index made by CREATE INDEX: its entries cannot be checked
         PrimaryKey,  // a table's primary key: the order of a WITHOUT ROWID table's rows, or its index
         Unique,      // a table's UNIQUE constraint: its index
-        Column,      // a NOT NULL generated column computed when read: its NULL check
-        Trigger,     // a trigger that a save of the program's runs: the save fails
-        Table,       // a table's own definition (a CHECK constraint, a column's default or
-                     // computed value) that a save into it needs: the save fails
+        Column,        // a generated column computed when read: the NULL check of a NOT NULL one; a save
+                       // into its table of the program's computes it and fails
+        Trigger,       // a trigger that a save of the program's runs: the save fails
+        Table,         // a table's own definition (a CHECK constraint, a column's default or
+                       // computed value) that a save into it needs: the save fails
+        Collation,     // a column of a table of the program's declared with another tool's collation:
+                       // the program's reads that compare or order by it fail
+        VirtualTable,  // a virtual table of another tool's module that a trigger a save runs uses
+                       // (other than by an INSERT, where the trigger is named): the save fails
     };
     Kind kind = Kind::Index;
     QString table;
     // The index or trigger by its name, the column by its name, a key or
     // constraint by its columns as the operator wrote them ("a、b"); empty
-    // for a table's definition.
+    // for a table's definition and a virtual table (named by table).
     QString name;
     // The index SQLite's check names in its lines (for a key or constraint,
     // SQLite's own "sqlite_autoindex_…"); empty for a column, a trigger or a
@@ -71,7 +87,8 @@ struct OtherToolUse {
     OtherToolNames needs;
     // The tables the schema steps make that the program cannot save into
     // while it stays (SQLite prepares every write with it), in the order of
-    // the file's tables.
+    // the file's tables; for a column's collation, its table, which the
+    // program cannot read in full.
     QStringList blocks;
     bool blocksSaving() const { return !blocks.isEmpty(); }
 };

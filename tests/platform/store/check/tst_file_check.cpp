@@ -711,6 +711,51 @@ void TestFileCheck::whatSQLiteMisreadsOrCannotCheckIsToldAsWhatItIs_data()
         << Spoil(addCheckCallingAFunction)
         << QStringList{QStringLiteral("表「顧客マスタ」の定義（CHECK 制約など）は、ほかのツールの関数「myfn」を使います。"
                                       "この定義がある間は、このプログラムから表「顧客マスタ」に保存できません（定義を変えたツールで元に戻してください）")};
+    // What every save of a customer computes or runs is in the way of it,
+    // whatever its column takes; the same made of what the program has is not.
+    const auto column = [](const QString& needs) {
+        return QStringList{QStringLiteral("表「顧客マスタ」の項目「外」は、ほかのツールの%1が必要なため検査できません。"
+                                          "この項目がある間は、このプログラムから表「顧客マスタ」に保存できず、読み込めないこともあります（項目を作ったツールで削除してください）")
+                               .arg(needs)};
+    };
+    QTest::newRow("a nullable generated column of a program table calling another tool's function")
+        << Spoil([](const QString& dataFile) { addGeneratedColumnOfAnotherTool(dataFile, QStringLiteral(R"(myfn("名称"))")); })
+        << column(QStringLiteral("関数「myfn」"));
+    QTest::newRow("a nullable generated column of a program table comparing by another tool's collation")
+        << Spoil([](const QString& dataFile) { addGeneratedColumnOfAnotherTool(dataFile, QStringLiteral(R"("名称" < 'M' COLLATE uint)")); })
+        << column(QStringLiteral("照合順序「uint」"));
+    QTest::newRow("a nullable generated column of a program table of SQLite's own function and collation")
+        << Spoil([](const QString& dataFile) { addGeneratedColumnOfAnotherTool(dataFile, QStringLiteral(R"(length("名称") + ("名称" < 'M' COLLATE NOCASE))")); })
+        << QStringList();
+    QTest::newRow("a trigger on a program table inserting into a virtual table of another tool's module")
+        << Spoil([](const QString& dataFile) { addTriggerWritingAVirtualTable(dataFile, QStringLiteral(R"(INSERT INTO "書庫" ("name", "data") VALUES (new."名称", new."住所1"))")); })
+        << trigger(QStringLiteral("顧客マスタ_書庫"), QStringLiteral("モジュール「zipfile」"));
+    for (const char* write : {R"(DELETE FROM "書庫" WHERE "name" = old."名称")", R"(UPDATE "書庫" SET "data" = new."住所1" WHERE "name" = new."名称")",
+                              R"(INSERT INTO "記録" SELECT "name", "data" FROM "書庫" WHERE "name" = new."名称")"})
+        QTest::addRow("a trigger on a program table running %s", write)
+            << Spoil([write](const QString& dataFile) { addTriggerWritingAVirtualTable(dataFile, QString::fromUtf8(write)); })
+            << QStringList{QStringLiteral("仮想表「書庫」は、ほかのツールのモジュール「zipfile」を使います。"
+                                          "この仮想表を使うトリガーがある間は、このプログラムから表「顧客マスタ」に保存できません（仮想表とトリガーを作ったツールで削除してください）")};
+    QTest::newRow("a trigger on a program table writing an ordinary table beside a virtual table of another tool's module")
+        << Spoil([](const QString& dataFile) { addTriggerWritingAVirtualTable(dataFile, QStringLiteral(R"(INSERT INTO "記録" VALUES (new."名称", new."住所1"))")); })
+        << QStringList();
+    QTest::newRow("triggers on a program table writing a virtual table of SQLite's own module") << asAnotherTool(QStringLiteral(R"(
+        CREATE VIRTUAL TABLE "全文" USING fts5("名称");
+        CREATE TRIGGER "顧客マスタ_全文" AFTER INSERT ON "顧客マスタ" BEGIN INSERT INTO "全文" ("rowid", "名称") VALUES (new."code", new."名称"); END;
+        CREATE TRIGGER "顧客マスタ_全文消去" AFTER DELETE ON "顧客マスタ" BEGIN DELETE FROM "全文" WHERE "rowid" = old."code"; END;)"))
+        << QStringList();
+    // A trigger naming a table the file lacks is the operator's own to mend: not asked about here.
+    QTest::newRow("a trigger on a program table writing a table the file lacks")
+        << asAnotherTool(QStringLiteral(R"(CREATE TRIGGER "顧客マスタ_無" AFTER UPDATE ON "顧客マスタ" BEGIN INSERT INTO "無い表" VALUES (new."名称"); END;)"))
+        << QStringList();
+    // A column of the program's declared with another tool's collation: reads that order by it fail.
+    QTest::newRow("the customers' ふりがな declared with another tool's collation")
+        << Spoil([](const QString& dataFile) { collateCustomersKana(dataFile, QStringLiteral("uint")); })
+        << QStringList{QStringLiteral("表「顧客マスタ」の項目「ふりがな」は、ほかのツールの照合順序「uint」を使います。"
+                                      "この項目の照合順序がある間は、このプログラムで表「顧客マスタ」を読み込めないことがあります（照合順序を変えたツールで元に戻してください）")};
+    for (const char* collation : {"KANA", "NOCASE", "\"binary\""})
+        QTest::addRow("the customers' ふりがな declared with the collation %s the program has", collation)
+            << Spoil([collation](const QString& dataFile) { collateCustomersKana(dataFile, QString::fromUtf8(collation)); }) << QStringList();
     // An index of the operator's table that a trigger on a program table
     // writes is in the way of saving into the program table, not the trigger.
     QTest::newRow("a trigger on a program table writing a table with an index of another tool's function") << asAnotherTool(QStringLiteral(R"(
