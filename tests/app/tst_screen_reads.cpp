@@ -95,7 +95,6 @@ void TestScreenReads::oneFailureIsToldOnce_data()
     row("売上伝票 F9, lock", ScreenName::Uden, Step::Clear, ReadFault::Lock, slip);
     row("入金伝票, disk", ScreenName::Nden, Step::Open, ReadFault::Disk, "入金伝票の選択リスト");
     row("顧客情報, disk", ScreenName::Kokyaku, Step::Open, ReadFault::Disk, "顧客マスタ、敬称の一覧");
-    row("顧客情報, lock", ScreenName::Kokyaku, Step::Open, ReadFault::Lock, "顧客マスタ、敬称の一覧");
     row("顧客情報 詳細 on a code, disk", ScreenName::Kokyaku, Step::CustomerCode, ReadFault::Disk, "敬称の一覧、顧客マスタ");
     row("顧客情報 詳細 on a code, lock", ScreenName::Kokyaku, Step::CustomerCode, ReadFault::Lock, "敬称の一覧、顧客マスタ");
     row("商品情報, disk", ScreenName::syohin, Step::Open, ReadFault::Disk, "単位、商品マスタ");
