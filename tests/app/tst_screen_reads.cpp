@@ -24,7 +24,7 @@ namespace {
 // What the operator does under the failure.
 enum class Step {
     Open,          // opens the screen from the menu
-    HandedOver,    // opens 見積書 on an estimate handed over (as 見積一覧 does)
+    HandedOver,    // opens 見積書 on an estimate handed over (as 見積一覧 does), a list on a customer's month
     CustomerCode,  // 詳細 on a customer of 顧客情報's list, the screen open before the failure
     Clear,         // F9 on an untouched slip or estimate, the screen open before the failure
 };
@@ -70,6 +70,16 @@ private:
         db.exec(R"(INSERT INTO "商品マスタ" ("code", "名称", "単位", "単価") VALUES (1, 'りんご', '個', 100))");
     }
 
+    // Shows the screen and waits until its activation has run (and what it
+    // told has been answered): a box during the activation keeps the window
+    // from becoming the active one.
+    static Screen* openAndActivate(const QString& screen)
+    {
+        Screen* s = ScreenRegistry::show(screen);
+        if (s && !QTest::qWaitFor([s] { return ScreenRegistry::activeScreen() == s; })) qWarning("%s was never activated", qPrintable(screen));
+        return s;
+    }
+
     std::unique_ptr<ScreenFixture> fx;
 };
 
@@ -107,6 +117,9 @@ void TestScreenReads::oneFailureIsToldOnce_data()
     row("保守, lock", ScreenName::Hosyu, Step::Open, ReadFault::Lock, "顧客マスタ、売掛期首");
     row("売上一覧, disk", ScreenName::UriageList, Step::Open, ReadFault::Disk, "顧客マスタ");
     row("見積一覧, disk", ScreenName::MitumoriList, Step::Open, ReadFault::Disk, "顧客マスタ");
+    row("売上一覧 handed a customer's month, disk", ScreenName::UriageList, Step::HandedOver, ReadFault::Disk, "顧客マスタ、顧客元帳");
+    row("見積一覧 handed a customer's month, disk", ScreenName::MitumoriList, Step::HandedOver, ReadFault::Disk, "顧客マスタ、見積一覧");
+    row("入金一覧 handed a customer's month, disk", ScreenName::NyukinList, Step::HandedOver, ReadFault::Disk, "顧客マスタ、入金一覧");
     row("入金一覧, disk", ScreenName::NyukinList, Step::Open, ReadFault::Disk, "顧客マスタ");
     row("請求一覧 reads nothing as it opens, disk", ScreenName::SeikyuList, Step::Open, ReadFault::Disk, "");
 }
@@ -133,10 +146,16 @@ void TestScreenReads::oneFailureIsToldOnce()
     }
     QVERIFY2(reads.failFile(), qPrintable(reads.whyNot()));
     switch (step) {
-    case Step::Open: s = fx->open(screen); break;
+    case Step::Open: s = openAndActivate(screen); break;
     case Step::HandedOver:
-        G.gOpen見積書番号 = "1";
-        s = fx->open(screen);
+        if (screen == ScreenName::Mitumori) {
+            G.gOpen見積書番号 = "1";
+        } else {
+            G.gList顧客コード = "1";
+            G.gList顧客名 = "山田商店";
+            G.gList基準日 = QDate(2024, 5, 10);
+        }
+        s = openAndActivate(screen);
         break;
     case Step::CustomerCode:
         fx->find<BoundGrid>("Grid顧客一覧")->setCurrentCell(0, 2);
