@@ -10,6 +10,7 @@
 #include "company_screens.h"
 #include "estimate_screens.h"
 #include "failing_reads.h"
+#include "main_menu.h"
 #include "maintenance_screens.h"
 #include "master_screens.h"
 #include "payment_screens.h"
@@ -46,6 +47,9 @@ class TestScreenReads : public QObject {
 private slots:
     void initTestCase()
     {
+        // As the program assembles them: the menu's registration also makes
+        // the grids tell what they could not read.
+        registerShellScreens();
         registerMasterScreens();
         registerSlipScreens();
         registerCompanyScreens();
