@@ -66,11 +66,11 @@ void PaymentListScreen::loaded()
     cmb顧客名->setFocus();
 }
 
+bool PaymentListScreen::handOverWaiting() const { return !G.gList顧客コード.isEmpty(); }
+
 // The payment slip screen's 入金一覧 hands over a customer and a day: the
 // customer's billing period around the day is read. Nothing else waits:
 // the list stays as it was left.
-bool PaymentListScreen::handOverWaiting() const { return !G.gList顧客コード.isEmpty(); }
-
 void PaymentListScreen::onActivate()
 {
     clearListLeftByLoading();
