@@ -731,8 +731,11 @@ void TestCustomerScreen::failedReadTellsAndNeverWrites()
     box("txt顧客コード")->setFocus();
     box("txt顧客コード")->selectAll();
     type("2");
+    const size_t told = fx->messages.shown.size();
     box("txt顧客名")->setFocus();  // leaving the box with another code: the read fails
-    QVERIFY(fx->messages.shown.back().text.startsWith("顧客マスタ を読み込めませんでした。"));
+    // Told once, with the list of the panel cleared for it.
+    QCOMPARE(fx->messages.shown.size(), told + 1);
+    QVERIFY(fx->messages.shown.back().text.startsWith("敬称の一覧、顧客マスタ を読み込めませんでした。"));
     typeJapanese("上書き");
     const size_t before = fx->messages.shown.size();
     key(Qt::Key_F5);  // no key: loads again (and fails again), never saves

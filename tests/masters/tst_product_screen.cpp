@@ -504,7 +504,7 @@ void TestProductScreen::unreadProductsAreNeverSavedOver()
         s = open();
     }
     const auto failed = std::find_if(msgs->shown.begin(), msgs->shown.end(), [](const MsgRequest& r) {
-        return r.title == "読込みエラー" && r.text.startsWith("商品マスタ を読み込めませんでした。");
+        return r.title == "読込みエラー" && r.text.startsWith("単位、商品マスタ を読み込めませんでした。");
     });
     QVERIFY(failed != msgs->shown.end());
     QVERIFY(failed->text.contains("他のプログラムが使用中"));

@@ -79,6 +79,7 @@ public:
 protected:
     void loaded() override;
     void onActivate() override;
+    bool handOverWaiting() const override;
 
 private:
     // uriage_list_layout.cpp

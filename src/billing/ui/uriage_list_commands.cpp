@@ -82,6 +82,8 @@ void SalesListScreen::FormInit()
                               listColumn(QStringLiteral("伝票名"), QStringLiteral("伝票名"), 900)});
 }
 
+bool SalesListScreen::handOverWaiting() const { return !G.gList顧客コード.isEmpty(); }
+
 void SalesListScreen::loaded()
 {
     cmb顧客名->setFocus();
@@ -94,6 +96,7 @@ void SalesListScreen::loaded()
 // was left.
 void SalesListScreen::onActivate()
 {
+    clearListLeftByLoading();
     const auto h = Take売上一覧HandOver();
     if (!h) return;
     締日_ = h->締日;

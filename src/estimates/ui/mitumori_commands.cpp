@@ -75,16 +75,22 @@ void EstimateScreen::buildSavePanel()
 
 void EstimateScreen::onLoad()
 {
-    // The lists are read also when an estimate is handed over: it is read at
-    // the activation over a cleared screen.
-    Clear見積書(true);
-    if (G.gOpen見積書番号.isEmpty()) setNewNumber();
+    // An estimate handed over is read at the activation, with the lists, so
+    // that what could not be read is told once.
+    if (G.gOpen見積書番号.isEmpty()) {
+        Clear見積書(true);
+        setNewNumber();
+    } else {
+        FormInit();
+    }
     setWindowTitle(screenCaption(QStringLiteral("見積書  ")));
 }
 
 void EstimateScreen::onActivate()
 {
     if (G.gOpen見積書番号.isEmpty()) return;
+    // The lists and the estimate, over a cleared screen.
+    Clear見積書(true);
     txt伝票番号->setText(G.gOpen見積書番号);
     G.gOpen見積書番号.clear();
     Read見積書();

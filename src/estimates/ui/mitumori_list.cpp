@@ -119,8 +119,11 @@ void EstimateListScreen::FormInit()
     period_->applyDateForm();
 }
 
+bool EstimateListScreen::handOverWaiting() const { return !G.gList顧客コード.isEmpty(); }
+
 void EstimateListScreen::onActivate()
 {
+    clearListLeftByLoading();
     const auto handed = Take見積一覧HandOver();
     if (!handed) return;
     // The estimates are selected by the name handed over.

@@ -35,6 +35,7 @@ public:
 
 protected:
     void onActivate() override;
+    bool handOverWaiting() const override;
     bool fieldKey(QKeyEvent* e) override;
 
 private:

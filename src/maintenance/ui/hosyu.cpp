@@ -80,6 +80,8 @@ void Hosyu::connectCommands()
 // loading panel.
 void Hosyu::loadTabs()
 {
+    // What could not be read is told once, when the tabs are filled.
+    ReadStep reading;
     BusyScope busy(*EntryMsg, QStringLiteral("読込み中です･･･"));
     Clear売上期首();
     Read売上期首();
@@ -157,7 +159,8 @@ void Hosyu::runBulkDeletion(BulkDeletion what)
         }))
         return;
     ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票完了2"), subject);
-    // What was deleted leaves the other tabs too.
+    // What was deleted leaves the other tabs too; what could not be read is told once.
+    ReadStep reading;
     AddCmd顧客名();
     Clear売上期首();
     Read売上期首();
@@ -182,6 +185,7 @@ void Hosyu::DelSiteiKokyaku()
         return;
     if (found) ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票完了2"), subject);
     else ShowMsg(QStringLiteral("その他"), QStringLiteral("メッセージ"), QStringLiteral("この顧客は既に削除されています。"));
+    ReadStep reading;
     AddCmd顧客名();
     Clear売上期首();
     Read売上期首();
@@ -191,6 +195,8 @@ void Hosyu::DelSiteiKokyaku()
 
 void Hosyu::ReadDbName()
 {
+    // The main file: read even while the data file is held.
+    ReadStep registry(ReadStep::Reads::AnotherFile);
     RunRead(QStringLiteral("メインファイル ") + QString::fromUtf16(kMainFileName), [&] {
         Db main = Db::open(G.gMainFile, DbKind::Main);
         FillRegistryWork(main, ReadRegistrySlots(main));

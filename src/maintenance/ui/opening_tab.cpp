@@ -177,8 +177,11 @@ void Hosyu::Entry売上期首()
     if (!saved) return;  // the grid keeps what the operator entered
     ShowMsg(QStringLiteral("登録"), QStringLiteral("完了"), kOpeningSubject);
     // The tab shows what is stored now, and the next save starts from it.
-    Clear売上期首();
-    Read売上期首();
+    {
+        ReadStep reading;
+        Clear売上期首();
+        Read売上期首();
+    }
     txt日付->setFocus();
 }
 

@@ -238,6 +238,8 @@ void CustomerDetailPanel::Read顧客詳細()
         txt顧客コード->setFocus();
         return;
     }
+    // The lists of the cleared panel and the customer: what could not be read is told once.
+    ReadStep reading;
     顧客詳細クリア(false);
     setKey(std::nullopt, false, entries());
     std::optional<CustomerRecord> c;

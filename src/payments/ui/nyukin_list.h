@@ -65,6 +65,7 @@ public:
 protected:
     void loaded() override;
     void onActivate() override;
+    bool handOverWaiting() const override;
 
 private:
     // nyukin_list_layout.cpp

@@ -66,11 +66,14 @@ void PaymentListScreen::loaded()
     cmb顧客名->setFocus();
 }
 
+bool PaymentListScreen::handOverWaiting() const { return !G.gList顧客コード.isEmpty(); }
+
 // The payment slip screen's 入金一覧 hands over a customer and a day: the
 // customer's billing period around the day is read. Nothing else waits:
 // the list stays as it was left.
 void PaymentListScreen::onActivate()
 {
+    clearListLeftByLoading();
     const auto h = Take入金一覧HandOver();
     if (!h) return;
     period_->setPeriod(h->query.開始日, h->query.終了日);

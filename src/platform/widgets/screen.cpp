@@ -15,6 +15,7 @@ struct Registry {
     QHash<QString, ScreenRegistry::Factory> factories;
     QPointer<Screen> active;
     bool endWhenLastUnloaded = false;
+    ScreenRegistry::HookRunner runHook;
 };
 
 Registry& reg()
@@ -36,6 +37,13 @@ void placeOnFirstShow(Screen* s)
 {
     const Screen* menu = ScreenRegistry::find(ScreenName::MainMenu);
     centreWindow(s, menu && menu != s && menu->isVisible() ? menu : nullptr);
+}
+
+// Runs a hook of a screen through the program's runner, when one is set.
+void runHook(const std::function<void()>& hook)
+{
+    if (reg().runHook) reg().runHook(hook);
+    else hook();
 }
 
 }  // namespace
@@ -73,7 +81,7 @@ protected:
             auto* s = qobject_cast<Screen*>(obj);
             if (s && s->loaded_ && !s->unloading_ && reg().active != s) {
                 reg().active = s;
-                s->onActivate();
+                runHook([s] { s->onActivate(); });
             }
         }
         return false;
@@ -127,7 +135,7 @@ Screen* ScreenRegistry::load(Screen* s)
     if (s->loaded_) return s;
     s->loaded_ = true;
     reg().loaded.append(s);
-    s->onLoad();
+    runHook([s] { s->onLoad(); });
     return s;
 }
 
@@ -183,6 +191,8 @@ void ScreenRegistry::unload(Screen* s)
 }
 
 void ScreenRegistry::setEndWhenLastUnloaded(bool on) { reg().endWhenLastUnloaded = on; }
+
+void ScreenRegistry::setHookRunner(HookRunner run) { reg().runHook = std::move(run); }
 
 void ScreenRegistry::unloadAllExcept(const QString& formName)
 {

@@ -110,6 +110,13 @@ public:
     // loaded screen has been unloaded. The program turns it on at start-up.
     static void setEndWhenLastUnloaded(bool on);
 
+    // What runs each screen's onLoad and onActivate (the hook handed to it
+    // is the screen's own). The program runs each as one step of reads, so
+    // that what a screen could not read as it opens or comes back is told
+    // once (installScreenKit). Without one the hooks run as they are.
+    using HookRunner = std::function<void(const std::function<void()>& hook)>;
+    static void setHookRunner(HookRunner run);
+
     // The screen that was last activated, or nullptr.
     static Screen* activeScreen();
 };

@@ -201,9 +201,17 @@ void ListScreen::setListKeys(std::vector<FunctionKey> own, QWidget* clearedFocus
 void ListScreen::onLoad()
 {
     FormInit();
-    clearList();
+    listLeft_ = handOverWaiting();
+    if (!listLeft_) clearList();
     setWindowTitle(screenCaption(title_ + QStringLiteral("  ")));
     loaded();
+}
+
+void ListScreen::clearListLeftByLoading()
+{
+    if (!listLeft_) return;
+    listLeft_ = false;
+    clearList();
 }
 
 bool ListScreen::previewKey(QKeyEvent* e)

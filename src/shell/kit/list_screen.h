@@ -114,9 +114,17 @@ public:
 
 protected:
     // Loading: FormInit, the list emptied, the caption with the company's
-    // name, then what the screen does once loaded (loaded).
+    // name, then what the screen does once loaded (loaded). A screen loaded
+    // with a hand-over waiting for its activation leaves emptying the list
+    // (and reading its choices) to the activation, which reads the
+    // hand-over too: what could not be read is told once.
     void onLoad() final;
     virtual void loaded() {}
+    // Whether a hand-over waits for the activation (the screen's onActivate reads it).
+    virtual bool handOverWaiting() const { return false; }
+    // The list emptied now when loading left it to the activation: the
+    // first thing onActivate does on a screen that takes hand-overs.
+    void clearListLeftByLoading();
     // Keys: the function-key table first, then Esc (escapeKey), then the
     // screen's own boxes (fieldKey).
     bool previewKey(QKeyEvent* e) final;
@@ -164,4 +172,6 @@ private:
     QString title_;
     // The function keys, each with its button and what a click does.
     FunctionKeys keys_;
+    // Loading left emptying the list to the activation.
+    bool listLeft_ = false;
 };

@@ -11,7 +11,8 @@
 //
 // installScreenKit() is called once at start-up, after the message boxes
 // are installed: it makes the boxes' refusals speak the program's messages
-// (a date out of range: "範囲外" with the field's name).
+// (a date out of range: "範囲外" with the field's name), and runs each
+// screen's onLoad and onActivate as one step of reads (ReadStep).
 #include "button_row.h"
 #include "form_layout.h"
 #include "inputs.h"

@@ -351,7 +351,7 @@ void registerShellScreens()
 {
     // Every grid tells the operator when its rows cannot be written or read.
     BoundGrid::setWriteFailureReporter([](const QString& what, const QString& reason) { ShowMsg書込失敗(what, reason); });
-    BoundGrid::setReadFailureReporter([](const QString& what, const DbError& e) { ShowMsg読込失敗(what, e); });
+    BoundGrid::setReadFailureReporter([](const QString& what, const DbError& e) { TellReadFailure(what, e); });
     ScreenRegistry::registerScreen(QString::fromUtf16(kMainMenuName), [] { return new MainMenu; });
     ScreenRegistry::registerScreen(QString::fromUtf16(kHintName), [] { return new HintEditor; });
 }
