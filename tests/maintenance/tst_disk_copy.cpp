@@ -1195,6 +1195,19 @@ void TestDiskCopy::copyOutNeedsRoomOnlyAtTheTarget()
              qPrintable(r.message));
     QCOMPARE(filesIn(small.path()), QStringList());
     QVERIFY(bytesOf(source) == current);
+
+    // A target on the data folder's own disk, which has room for one more
+    // copy of the file but not for two: the copy goes straight there.
+    SmallDisk oneDisk(int(size * 5 / 2 / 1024));
+    QVERIFY(oneDisk.mounted());
+    const QString alone = oneDisk.filePath(QStringLiteral("OzkData1.mdb"));
+    QVERIFY(QFile::copy(source, alone));
+    const QString there = madeFolder(oneDisk.filePath(QStringLiteral("持ち出し")));
+    r = SaveDataFileToHdd(alone, DbKind::Data, there + QStringLiteral("/持ち出し.mdb"), op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("コピー先に直接書き込みました")), qPrintable(r.message));
+    QVERIFY2(databaseDifferences(bytesOf(there + QStringLiteral("/持ち出し.mdb")), current).isEmpty(), "the copy differs");
+    QCOMPARE(filesIn(oneDisk.path()), (QStringList{QStringLiteral("OzkData1.mdb"), QStringLiteral("持ち出し")}));
     QVERIFY(op.asked.empty());
 }
 

@@ -1187,6 +1187,13 @@ std::optional<qint64> freeRoomIn(const QString& folder)
     return storage.bytesAvailable();
 }
 
+// Whether two folders lie on one disk (one file system).
+bool sameDisk(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(encoded(a).constData(), &sa) == 0 && ::stat(encoded(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
 QString kilobytes(qint64 bytes) { return QLocale(QLocale::Japanese).toString((bytes + 1023) / 1024); }
 
 // The words of a disk with too little room for a run's files in folder: where,
@@ -1238,7 +1245,10 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
                           + tooLittleRoomText(folder, QStringLiteral("コピー"), need, *room) + kept
                           + QStringLiteral("\r\n不要なファイルを削除するか、別のコピー先を選んでください。")};
         TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
-        const bool besideSource = freeRoomIn(from.absolutePath()).value_or(need) >= need;
+        // The moment beside the data file and the copy beside the target: on
+        // one disk, that disk holds both at once.
+        const qint64 momentNeeds = sameDisk(from.absolutePath(), folder) ? 2 * need : need;
+        const bool besideSource = freeRoomIn(from.absolutePath()).value_or(momentNeeds) >= momentNeeds;
         if (besideSource) {
             WorkFolder work(from.absolutePath());
             const QString moment = work.path(from.fileName());
