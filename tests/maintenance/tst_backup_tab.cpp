@@ -200,8 +200,8 @@ private slots:
     void stopButtonEndsTheRunAndKeepsTheFile();
     void damagedBookIsToldAndTheOperatorChooses();
     void stopDuringASaveKeepsThePreviousBackup();
-    void stopDuringTheCheckIsTold_data();
-    void stopDuringTheCheckIsTold();
+    void stopDuringALongStepIsTold_data();
+    void stopDuringALongStepIsTold();
     void eachPartGoesOnItsOwnRemovableMedium();
     void barMovesWithTheCheckAndAQuestionSaysWhatItWaitsFor();
 };
@@ -613,7 +613,7 @@ void TestBackupTab::stopDuringASaveKeepsThePreviousBackup()
     QCOMPARE(customerCount(G.gDataFile), saved);
 }
 
-void TestBackupTab::stopDuringTheCheckIsTold_data()
+void TestBackupTab::stopDuringALongStepIsTold_data()
 {
     QTest::addColumn<QString>("run");
     // What the tab shows while the run checks the file: the backup checks its
@@ -628,13 +628,16 @@ void TestBackupTab::stopDuringTheCheckIsTold_data()
                              << "読込を中止しました。\n現在のデータファイルは変更されていません。";
     QTest::newRow("copy-out") << "copy-out" << "検査中です" << "データコピー"
                               << "コピーを中止しました。\n「%2」は作成されていません。";
+    QTest::newRow("copy-out: the target being written") << "copy-out" << "コピー先に書き込み中です" << "データコピー"
+                                                         << "コピーを中止しました。\n「%2」は作成されていません。";
     QTest::newRow("copy-in") << "copy-in" << "検査中です" << "データコピー" << "読込を中止しました。\n「%1」は変更されていません。";
 }
 
-// 中止 pressed while a run checks the file: the run ends in a real box that
+// 中止 pressed while a run checks the file, or while the copy-out writes its
+// target (the long step on a slow stick): the run ends in a real box that
 // says it was stopped and what stays as it was, and so it does: the data
 // file, the backup folder, no target, nothing left of the run.
-void TestBackupTab::stopDuringTheCheckIsTold()
+void TestBackupTab::stopDuringALongStepIsTold()
 {
     QFETCH(QString, run);
     QFETCH(QString, stage);
@@ -693,7 +696,7 @@ void TestBackupTab::stopDuringTheCheckIsTold()
     }
     QTRY_VERIFY2(s.finished(), qPrintable(s.report()));
     timer.stop();
-    QVERIFY2(!stoppedAt.isEmpty(), "the run was not stopped during its check");
+    QVERIFY2(!stoppedAt.isEmpty(), "the run was not stopped during the step");
     QCOMPARE(s.titles.last(), title);
     QCOMPARE(s.texts.last(), QString(text).replace("%1", QDir::toNativeSeparators(G.gDataFile)).replace("%2", QDir::toNativeSeparators(target)));
     QVERIFY(bytesOf(G.gDataFile) == before);

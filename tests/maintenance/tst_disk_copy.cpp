@@ -13,10 +13,13 @@
 #include "file_copy.h"
 #include "older_file.h"
 #include "schema_steps.h"
+#include "small_disk.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -283,6 +286,7 @@ private slots:
     void changeDuringTheCopyIsCopiedAgainOrRefusedAsInUse();
     void fileAtACopysNameIsLeftAsItWas_data();
     void fileAtACopysNameIsLeftAsItWas();
+    void copyOutNeedsRoomOnlyAtTheTarget();
 };
 
 void TestDiskCopy::readingRefusesWhatIsNotAFileOfTheKind_data()
@@ -1140,6 +1144,73 @@ void TestDiskCopy::fileAtACopysNameIsLeftAsItWas()
 
 // The tests, or, started again by one of them with "--save-into", the other
 // program that saves into a file.
+// A data folder whose disk has less room left than the data file takes: the
+// copy-out still copies the file out to a target with room (writing it there
+// straight from the data file, and saying so), the backup, which makes its
+// copy and archive in the data folder, says where and how much room it needs,
+// and so does a copy-out to a target without room. Nothing is left behind.
+void TestDiskCopy::copyOutNeedsRoomOnlyAtTheTarget()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 3000);
+    const qint64 size = QFileInfo(G.gDataFile).size();
+    const QString need = QLocale(QLocale::Japanese).toString((size + 1023) / 1024);
+    SmallDisk dataDisk(int(size * 3 / 2 / 1024));
+    if (!dataDisk.mounted()) QSKIP(qPrintable(dataDisk.refusal()));
+    const QString source = dataDisk.filePath(QStringLiteral("OzkData1.mdb"));
+    QVERIFY(QFile::copy(G.gDataFile, source));
+    QVERIFY(QStorageInfo(dataDisk.path()).bytesAvailable() < size);
+    const QByteArray current = bytesOf(source);
+    const QString dataFolder = QDir::toNativeSeparators(dataDisk.path());
+
+    const QString usb = madeFolder(fx.dir.filePath(QStringLiteral("USB")));
+    const QString target = usb + QStringLiteral("/持ち出し.mdb");
+    ScriptedOperator op;
+    BackupResult r = SaveDataFileToHdd(source, DbKind::Data, target, op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("データのフォルダ「%1」に空き容量が足りないため、コピー先に直接書き込みました").arg(dataFolder)),
+             qPrintable(r.message));
+    QVERIFY2(databaseDifferences(bytesOf(target), current).isEmpty(), qPrintable(databaseDifferences(bytesOf(target), current)));
+    QCOMPARE(filesIn(usb), QStringList{QStringLiteral("持ち出し.mdb")});
+    QVERIFY(bytesOf(source) == current);
+    QCOMPARE(filesIn(dataDisk.path()), QStringList{QStringLiteral("OzkData1.mdb")});
+
+    // The backup makes its copy in the data folder: it tells where, and how much room it needs.
+    const QString backups = madeFolder(fx.dir.filePath(QStringLiteral("backup")));
+    r = FDDBuckUp(source, backups, false, op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(r.message.contains(QStringLiteral("フォルダ「%1」のあるディスクの空き容量が足りません").arg(dataFolder))
+                 && r.message.contains(QStringLiteral("少なくとも %1 KB の空きが必要です").arg(need)),
+             qPrintable(r.message));
+    QCOMPARE(filesIn(backups), QStringList());
+    QCOMPARE(filesIn(dataDisk.path()), QStringList{QStringLiteral("OzkData1.mdb")});
+
+    // A target without room: where, and how much; nothing is left there.
+    SmallDisk small(int(size / 2 / 1024));
+    QVERIFY(small.mounted());
+    r = SaveDataFileToHdd(source, DbKind::Data, small.filePath(QStringLiteral("持ち出し.mdb")), op.callbacks());
+    QCOMPARE(r.status, BackupStatus::Failed);
+    QVERIFY2(r.message.contains(QStringLiteral("フォルダ「%1」のあるディスクの空き容量が足りません").arg(QDir::toNativeSeparators(small.path())))
+                 && r.message.contains(QStringLiteral("少なくとも %1 KB の空きが必要です").arg(need)),
+             qPrintable(r.message));
+    QCOMPARE(filesIn(small.path()), QStringList());
+    QVERIFY(bytesOf(source) == current);
+
+    // A target on the data folder's own disk, which has room for one more
+    // copy of the file but not for two: the copy goes straight there.
+    SmallDisk oneDisk(int(size * 5 / 2 / 1024));
+    QVERIFY(oneDisk.mounted());
+    const QString alone = oneDisk.filePath(QStringLiteral("OzkData1.mdb"));
+    QVERIFY(QFile::copy(source, alone));
+    const QString there = madeFolder(oneDisk.filePath(QStringLiteral("持ち出し")));
+    r = SaveDataFileToHdd(alone, DbKind::Data, there + QStringLiteral("/持ち出し.mdb"), op.callbacks());
+    QVERIFY2(r.done(), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("コピー先に直接書き込みました")), qPrintable(r.message));
+    QVERIFY2(databaseDifferences(bytesOf(there + QStringLiteral("/持ち出し.mdb")), current).isEmpty(), "the copy differs");
+    QCOMPARE(filesIn(oneDisk.path()), (QStringList{QStringLiteral("OzkData1.mdb"), QStringLiteral("持ち出し")}));
+    QVERIFY(op.asked.empty());
+}
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);

@@ -9,10 +9,21 @@
 #include "backup_fixture.h"
 #include "failing_media.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
+#include <signal.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 enum class RunKind { Backup, CopyOut, Restore, CopyIn };
 Q_DECLARE_METATYPE(RunKind)
@@ -70,6 +81,8 @@ private slots:
     void diskErrorIsToldWhereItHappened_data();
     void diskErrorIsToldWhereItHappened();
     void dailyWorkTellsAReadErrorOfTheDataFolder();
+    void backupWhoseFolderSyncFailsOnceIsInPlaceAndTheNextOneWorks();
+    void mediaEndWithATestThatDies();
 };
 
 void TestFailingMedia::diskErrorIsToldWhereItHappened_data()
@@ -218,5 +231,160 @@ void TestFailingMedia::dailyWorkTellsAReadErrorOfTheDataFolder()
     }
 }
 
-QTEST_GUILESS_MAIN(TestFailingMedia)
+// The disk of the backup folder fails the one sync of the folder that
+// follows the removal of the previous set's control file, and works again
+// after it. The new set goes in place all the same, and the operator is told
+// that the disk did not confirm it; the next backup into the folder works,
+// and the set there reads back whole.
+void TestFailingMedia::backupWhoseFolderSyncFailsOnceIsInPlaceAndTheNextOneWorks()
+{
+    DataFolderFixture fx;
+    const FailingMedia media(fx.dir.filePath(QStringLiteral("media")));
+    if (!media.mounted()) QSKIP(qPrintable(media.whyNot()));
+    const QString folder = madeFolder(media.folder() + QStringLiteral("/backup"));
+    fillText(G.gDataFile, 300);
+    {
+        ScriptedOperator op;
+        const BackupResult first = FDDBuckUp(G.gDataFile, folder, false, op.callbacks());
+        QVERIFY2(first.done(), qPrintable(first.message));
+    }
+    fillText(G.gDataFile, 200, 1000);
+    const int second = customerCount(G.gDataFile);
+
+    ScriptedOperator op;
+    QStringList steps;
+    op.checkpoint = [&](const QString& step) {
+        steps << step;
+        if (step == QStringLiteral("remove the previous control file")) media.fail(QStringLiteral("fsync /backup"));
+        else if (step.startsWith(QStringLiteral("move in"))) media.heal();
+    };
+    const BackupResult unsynced = FDDBuckUp(G.gDataFile, folder, false, op.callbacks());
+    media.heal();
+    QVERIFY2(steps.contains(QStringLiteral("remove the previous control file")), qPrintable(steps.join(QStringLiteral(", "))));
+    QCOMPARE(media.failures(), 1);
+    QCOMPARE(unsynced.status, BackupStatus::Failed);
+    QVERIFY2(unsynced.message.contains(QStringLiteral("前回のバックアップと置き換えましたが、ディスクに書き込まれたことを確認できませんでした")),
+             qPrintable(unsynced.message));
+    QVERIFY2(unsynced.message.contains(QStringLiteral("入出力エラー")), qPrintable(unsynced.message));
+    QCOMPARE(filesIn(folder), (QStringList{QStringLiteral("ktctl"), QStringLiteral("ozkdata.lzh")}));
+
+    // The set in place is the new one, whole.
+    {
+        ScriptedOperator reading;
+        const BackupResult r = RestoreKT(G.gDataFile, folder, false, reading.callbacks());
+        QVERIFY2(r.done(), qPrintable(r.message));
+    }
+    QCOMPARE(customerCount(G.gDataFile), second);
+
+    // The next backup works, and its set reads back.
+    fillText(G.gDataFile, 100, 2000);
+    const int third = customerCount(G.gDataFile);
+    {
+        ScriptedOperator saving;
+        const BackupResult r = FDDBuckUp(G.gDataFile, folder, false, saving.callbacks());
+        QVERIFY2(r.done(), qPrintable(r.message));
+    }
+    QCOMPARE(filesIn(folder), (QStringList{QStringLiteral("ktctl"), QStringLiteral("ozkdata.lzh")}));
+    fillText(G.gDataFile, 10, 3000);
+    {
+        ScriptedOperator reading;
+        const BackupResult r = RestoreKT(G.gDataFile, folder, false, reading.callbacks());
+        QVERIFY2(r.done(), qPrintable(r.message));
+    }
+    QCOMPARE(customerCount(G.gDataFile), third);
+}
+
+namespace {
+
+bool onFuse(const QString& path)
+{
+    struct statfs st {};
+    return ::statfs(QFile::encodeName(path).constData(), &st) == 0 && st.f_type == 0x65735546;  // FUSE_SUPER_MAGIC
+}
+
+// Reads fd until its end or until ms have passed: what was read, and whether
+// the end came (every writer of the pipe closed it).
+QByteArray readUntilEnd(int fd, int ms, bool& ended, const QByteArray& stopAt = {})
+{
+    QByteArray got;
+    ended = false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char buf[512];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) {
+            ended = true;
+            break;
+        }
+        if (n > 0) got.append(buf, n);
+        if (!stopAt.isEmpty() && got.contains(stopAt)) break;
+    }
+    return got;
+}
+
+// The program a test kills (--hold-media <folder>): it mounts failing media
+// at folder as a test does, says so, and waits to be killed.
+int holdMedia(const char* folder)
+{
+    const FailingMedia media(QString::fromLocal8Bit(folder));
+    if (!media.mounted()) {
+        std::printf("not mounted: %s\n", qPrintable(media.whyNot()));
+        return 3;
+    }
+    std::printf("mounted\n");
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
+}  // namespace
+
+// A test that dies by a signal, its failing media mounted: the file system
+// ends with it, so that no mount is left, and the test's output (which the
+// file system writes to) ends, as ctest waits for it to.
+void TestFailingMedia::mediaEndWithATestThatDies()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("media"));
+    int out[2];
+    QVERIFY(::pipe2(out, O_CLOEXEC) == 0);
+    QProcess test;
+    test.setProgram(QCoreApplication::applicationFilePath());
+    test.setArguments({QStringLiteral("--hold-media"), folder});
+    const int writer = out[1];
+    test.setChildProcessModifier([writer] {
+        ::dup2(writer, STDOUT_FILENO);
+        ::dup2(writer, STDERR_FILENO);
+    });
+    test.start();
+    ::close(out[1]);
+    const auto cleanUp = qScopeGuard([&] {
+        ::close(out[0]);
+        // Whatever the test found, nothing of it stays mounted.
+        if (onFuse(folder)) QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), folder});
+    });
+    QVERIFY(test.waitForStarted());
+    bool ended = false;
+    const QByteArray said = readUntilEnd(out[0], 30000, ended, "mounted\n");
+    if (said.startsWith("not mounted")) QSKIP(said.constData());
+    QVERIFY2(said.contains("mounted\n") && onFuse(folder), said.constData());
+
+    ::kill(pid_t(test.processId()), SIGKILL);
+    QVERIFY(test.waitForFinished(10000));
+    readUntilEnd(out[0], 10000, ended);
+    QVERIFY2(ended, "the file system outlived the test: its output is still open");
+    QVERIFY2(!onFuse(folder), "the media are still mounted after the test died");
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold-media") == 0) return holdMedia(argv[2]);
+    QCoreApplication app(argc, argv);
+    TestFailingMedia test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_failing_media.moc"

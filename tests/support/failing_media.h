@@ -9,6 +9,7 @@
 // (/dev/fuse and fusermount3) and the file system built
 // (ozk_failing_media_test in tests/CMakeLists.txt); where it cannot be
 // mounted, mounted() is false and the test is skipped.
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,7 +43,9 @@ public:
             return;
         }
         fs_.setProgram(QStringLiteral(OZK_FAILING_MEDIA_FS));
-        QStringList arguments{under, folder, QStringLiteral("-f")};
+        // The file system ends with this process, whichever way it ends.
+        QStringList arguments{under, folder, QStringLiteral("--parent"), QString::number(QCoreApplication::applicationPid()),
+                              QStringLiteral("-f")};
         if (reading == Reading::ThroughPageCache) arguments << QStringLiteral("--page-cache");
         fs_.setArguments(arguments);
         fs_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -4,7 +4,7 @@
 // unix VFS, Qt's files, the program) meets it as it would meet a USB stick
 // with a bad sector. For the tests of tests/maintenance (failing_media.h).
 //
-//   failing_media_fs <folder> <mount point> [--page-cache] -f
+//   failing_media_fs <folder> <mount point> [--page-cache] [--parent <pid>] -f
 //
 // Every read and write goes to this program (direct I/O: no page cache
 // between the program and the fault, and no file can be mapped into
@@ -22,6 +22,12 @@
 //   fsync <name fragment>              every fsync of such a file or folder fails with EIO
 //   off
 // Reading "/.fault" gives how many operations failed so far.
+//
+// With --parent, the file system ends with that process (the test that
+// mounted it): when the test dies, even by a signal that leaves its own
+// unmounting undone, the file system unmounts itself and exits, so that
+// neither the mount nor this program (which writes to the test's output,
+// and so keeps ctest waiting for it) outlives the test.
 #define FUSE_USE_VERSION 31
 #include <fuse3/fuse.h>
 
@@ -30,6 +36,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -308,6 +315,22 @@ static const struct fuse_operations operations = {
     .utimens = fsUtimens,
 };
 
+// ---- Ending with the test ---------------------------------------------------
+
+static pid_t watchedParent = 0;
+static pthread_t mainThread;
+
+// Watches the test: once this program is no longer its child (the test died
+// and this program was handed to another parent), the main thread is told to
+// end as on SIGTERM, which ends FUSE's loop; fuse_main then unmounts.
+static void* watchParent(void* unused)
+{
+    (void)unused;
+    while (getppid() == watchedParent) usleep(50 * 1000);
+    pthread_kill(mainThread, SIGTERM);
+    return NULL;
+}
+
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
@@ -323,8 +346,20 @@ int main(int argc, char* argv[])
     args[n++] = argv[0];
     for (int i = 2; i < argc && n < 31; ++i) {
         if (strcmp(argv[i], "--page-cache") == 0) pageCache = 1;
+        else if (strcmp(argv[i], "--parent") == 0 && i + 1 < argc) watchedParent = (pid_t)atol(argv[++i]);
         else args[n++] = argv[i];
     }
     args[n] = NULL;
+    if (watchedParent > 0) {
+        // The test may already be gone: then nothing is mounted at all.
+        if (getppid() != watchedParent) return 1;
+        mainThread = pthread_self();
+        pthread_t watcher;
+        if (pthread_create(&watcher, NULL, watchParent, NULL) != 0) {
+            perror("failing_media_fs: watching the test");
+            return 2;
+        }
+        pthread_detach(watcher);
+    }
     return fuse_main(n, args, &operations, NULL);
 }

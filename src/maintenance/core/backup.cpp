@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -1169,12 +1170,50 @@ QString fileCopyFailed(const FileCopyError& e, const QString& kept)
            + QStringLiteral("\r\n詳細: ") + e.reason();
 }
 
+// The bytes a copy of the database file at path takes at least: the file
+// and the log beside it (a copy through SQLite's backup holds every page of
+// the file as the log leaves it).
+qint64 databaseBytes(const QString& path)
+{
+    return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+}
+
+// What is free for the files of a run on the disk that holds folder; none
+// when the system cannot tell (the run then goes on as if there were room).
+std::optional<qint64> freeRoomIn(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    if (!storage.isValid() || !storage.isReady()) return std::nullopt;
+    return storage.bytesAvailable();
+}
+
+// Whether two folders lie on one disk (one file system).
+bool sameDisk(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(encoded(a).constData(), &sa) == 0 && ::stat(encoded(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
+QString kilobytes(qint64 bytes) { return QLocale(QLocale::Japanese).toString((bytes + 1023) / 1024); }
+
+// The words of a disk with too little room for a run's files in folder: where,
+// what for, how much is needed at least and how much is free.
+QString tooLittleRoomText(const QString& folder, const QString& forWhat, qint64 need, qint64 room)
+{
+    return QStringLiteral("%1のあるディスクの空き容量が足りません。%2には少なくとも %3 KB の空きが必要です（空き %4 KB）。")
+        .arg(folderWords(folder), forWhat, kilobytes(need), kilobytes(room));
+}
+
 // Copies the file source, checked to be a file of the kind, out to target
 // (the source may be open in the program meanwhile). One moment of the
 // source is taken through SQLite's backup into a work folder beside it, on
 // its own disk, which is fast: a program that saves into the source waits
 // only for that, never for a slow target (a USB stick). That moment is then
-// written beside the target, checked there and put in place.
+// written beside the target, checked there and put in place. Where the data
+// folder has no room for that moment, the moment is taken straight into the
+// copy beside the target, as one read of the source: a program that saves
+// into the source then waits until the target is written, and the operator
+// is told so.
 BackupResult copyOut(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
 {
     const Run run(cb, kCopyFailTitle);
@@ -1198,22 +1237,38 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
             ProgressPacer starting(progress, 1);
             removeLeftovers(from.absolutePath(), &starting);
         }
-        WorkFolder work(from.absolutePath());
-        const QString moment = work.path(from.fileName());
-        copyDatabase(source, kind, moment, from.absolutePath(), progress, refusal);
+        // The copy beside the target takes the file's room there (the target
+        // it replaces stays until the copy is whole).
+        const qint64 need = databaseBytes(source);
+        if (const std::optional<qint64> room = freeRoomIn(folder); room && *room < need)
+            throw Failure{QStringLiteral("「%1」をコピーできません。\r\n").arg(native(source))
+                          + tooLittleRoomText(folder, QStringLiteral("コピー"), need, *room) + kept
+                          + QStringLiteral("\r\n不要なファイルを削除するか、別のコピー先を選んでください。")};
         TempFile copy(freeSibling(target, QStringLiteral("ozkcopy")));
-        MomentCopy written = MomentCopy::InUse;
-        try {
-            written = copyAsOneMoment(moment, copy.path(), run.stage(QStringLiteral("コピー先に書き込み中です･･･")));
-        } catch (const FileCopyError& e) {
-            throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + fileCopyFailed(e, kept)};
-        }
-        if (written == MomentCopy::Stopped) throw Stop();
-        // Nobody else writes the run's own moment.
-        if (written != MomentCopy::Taken) throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source))};
-        {
+        // The moment beside the data file and the copy beside the target: on
+        // one disk, that disk holds both at once.
+        const qint64 momentNeeds = sameDisk(from.absolutePath(), folder) ? 2 * need : need;
+        const bool besideSource = freeRoomIn(from.absolutePath()).value_or(momentNeeds) >= momentNeeds;
+        if (besideSource) {
+            WorkFolder work(from.absolutePath());
+            const QString moment = work.path(from.fileName());
+            copyDatabase(source, kind, moment, from.absolutePath(), progress, refusal);
+            MomentCopy written = MomentCopy::InUse;
+            try {
+                written = copyAsOneMoment(moment, copy.path(), run.stage(QStringLiteral("コピー先に書き込み中です･･･")));
+            } catch (const FileCopyError& e) {
+                throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source)) + QStringLiteral("\r\n") + fileCopyFailed(e, kept)};
+            }
+            // A stop through the progress (中止): nothing of the copy is left beside the target.
+            if (written == MomentCopy::Stopped) throw WorkCancelled();
+            // Nobody else writes the run's own moment.
+            if (written != MomentCopy::Taken) throw Failure{QStringLiteral("「%1」をコピーできません。").arg(native(source))};
             ProgressPacer cleaning(progress, 1);
             work.remove(&cleaning);
+        } else {
+            // The one line the tab shows says why a save by another program waits meanwhile.
+            copyDatabase(source, kind, copy.path(), folder,
+                         run.stage(QStringLiteral("コピー先に書き込み中です（その間、ほかのプログラムからの保存は待たされます）･･･")), refusal);
         }
         // The copy beside the target, one moment of the source, is what is
         // checked: a damaged one goes out only when the operator says so.
@@ -1231,7 +1286,12 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         ProgressPacer placing(run.steadyStage(kCopying), 1);
         putCopyInPlace(run, copy.path(), target, progress, &placing, kept);
         copy.release();
-        return Run::done(QStringLiteral("コピー完了"), native(target) + QStringLiteral(" にコピーしました。"));
+        QString done = native(target) + QStringLiteral(" にコピーしました。");
+        if (!besideSource)
+            done += QStringLiteral("\r\nデータのフォルダ「%1」に空き容量が足りないため、コピー先に直接書き込みました。"
+                                   "その間、ほかのプログラムからの保存は待たされました。")
+                        .arg(native(from.absolutePath()));
+        return Run::done(QStringLiteral("コピー完了"), done);
     });
 }
 
@@ -1306,6 +1366,15 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
             removeLeftovers(data.absolutePath(), &starting);
             if (!removable) removeLeftovers(folder, &starting);
         }
+        // The copy of the data file and its archive are made in the data folder.
+        const qint64 need = databaseBytes(dataFile);
+        if (const std::optional<qint64> room = freeRoomIn(data.absolutePath()); room && *room < need)
+            throw Failure{QStringLiteral("バックアップを作成できません。\r\n")
+                          + tooLittleRoomText(data.absolutePath(),
+                                              QStringLiteral("バックアップではデータファイルのコピーとその書庫ファイルをこのフォルダに作るため、コピー"),
+                                              need, *room)
+                          + kept
+                          + QStringLiteral("\r\n不要なファイルを削除してください。データコピーは、コピー先に空き容量があればできます。")};
         WorkFolder work(data.absolutePath());
         const QString copy = work.path(data.fileName());
         copyDatabase(dataFile, DbKind::Data, copy, data.absolutePath(), copying, refusal);

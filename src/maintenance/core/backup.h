@@ -43,8 +43,11 @@
 // a save's copy is, taken fast on the source's own disk: another program
 // that saves into the source waits for that only, never for a slow target;
 // a file with a rollback journal, so that nothing but the target is left
-// beside it), then written beside the target and put in its place only when
-// whole; an existing target is replaced only when the operator agrees. A file read in is copied
+// beside it; where the data folder has no room for it, straight into the copy
+// beside the target, a save by another program waiting until it is written,
+// which the operator is told), then written beside the target and put in its
+// place only when whole; a target without room for the file is refused
+// before anything is written, saying where and how much room it needs; an existing target is replaced only when the operator agrees. A file read in is copied
 // as it lies on disk, with the journal SQLite may have left beside it, into a
 // work folder beside the target (the source's folder is only read), so that
 // a save left unfinished there is rolled back as the program does when it

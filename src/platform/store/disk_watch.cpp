@@ -145,6 +145,13 @@ int watchedCheckReservedLock(sqlite3_file* f, int* out) { return innerOf(f)->pMe
 int watchedFileControl(sqlite3_file* f, int op, void* arg) { return innerOf(f)->pMethods->xFileControl(innerOf(f), op, arg); }
 int watchedSectorSize(sqlite3_file* f) { return innerOf(f)->pMethods->xSectorSize(innerOf(f)); }
 int watchedDeviceCharacteristics(sqlite3_file* f) { return innerOf(f)->pMethods->xDeviceCharacteristics(innerOf(f)); }
+// The wal-index of a file in WAL mode stays SQLite's shared map: it is how
+// the programs that read and write the file share the log's index (SQLite
+// keeps it in a connection's own memory only with the file held for that
+// connection alone, which would shut out another program's saves and the
+// check's passes side by side). It holds no page of the file; SQLite writes
+// each of its pages before it maps it, so that a disk failing there fails
+// that write, not a read under the map.
 int watchedShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** p)
 {
     return innerOf(f)->pMethods->xShmMap(innerOf(f), region, size, extend, p);

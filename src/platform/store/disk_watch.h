@@ -10,9 +10,10 @@
 // from SQLite's words: every connection of the process reads and writes its
 // files through a VFS of the program's own, installed once as SQLite's
 // default in front of the one that was default before. It passes every call
-// through unchanged, but hands out no memory map (a read error under a map
-// would end the program with a signal, not fail the read: every page is read
-// through xRead), and records each read, write, sync or
+// through unchanged, but hands out no memory map of a file's pages (a read
+// error under a map would end the program with a signal, not fail the read:
+// every page of a database file, its journal and its log is read through
+// xRead), and records each read, write, sync or
 // truncation of a file that failed (a read cut short by the end of the file
 // is not a failure), with the file and the system's error number, on the
 // thread that did it (SQLite reads and writes on the thread that steps the
