@@ -127,9 +127,10 @@ void TestMitumoriReadErrors::unreadCustomerIsNeverSavedOver()
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("新規商会"));
     QVERIFY(d->cellText(0, k商品名).contains("りんご"));
 
-    if (!stillFailing) {
-        // The disk reads again: the save reads the customer first, shows it
-        // and saves nothing yet.
+    {
+        // The disk reads again: the save reads the customer first (after a
+        // refused save, leaving the name box for the save panel reads it),
+        // shows it and saves nothing yet.
         boxes.seen.clear();
         saveWithKeys(s);
         QVERIFY(reactivate(s));
@@ -141,9 +142,7 @@ void TestMitumoriReadErrors::unreadCustomerIsNeverSavedOver()
         QCOMPARE(s->combo("cmb敬称")->text(), QString("御中"));
         QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
     }
-    // Saved now (leaving the name for the save panel reads the customer, as
-    // leaving it always does): the estimate carries the customer's block,
-    // whose record is as it was.
+    // Saved now: the estimate carries the customer's block, whose record is as it was.
     boxes.seen.clear();
     saveWithKeys(s);
     QVERIFY(reactivate(s));

@@ -140,9 +140,10 @@ void TestUdenReadErrors::unreadCustomerIsNeverSavedOver()
     QCOMPARE(s->combo("cmb顧客名")->text(), name);
     QVERIFY(d->cellText(0, k商品名).contains("りんご"));
 
-    if (!stillFailing) {
+    {
         // The disk reads again (the other program let go): the save reads the
-        // customer first, shows it and saves nothing yet.
+        // customer first (after a refused save, leaving the name box for the
+        // save panel reads it), shows it and saves nothing yet.
         boxes.seen.clear();
         d->save();
         QVERIFY(reactivate(s));
@@ -154,9 +155,7 @@ void TestUdenReadErrors::unreadCustomerIsNeverSavedOver()
         QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
         QVERIFY(d->cellText(0, k商品名).contains("りんご"));
     }
-    // Saved now (after a refused save the focus is on the name, and leaving
-    // it for the save panel reads the customer, as leaving it always does):
-    // the slip carries the customer's block, whose record is as it was.
+    // Saved now: the slip carries the customer's block, whose record is as it was.
     boxes.seen.clear();
     d->save();
     QVERIFY(reactivate(s));

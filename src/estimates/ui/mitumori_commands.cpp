@@ -129,6 +129,8 @@ void EstimateScreen::saveChoice(int index)
     }
     case kPrintOnly:
         hideSavePanel();
+        // A customer that could not be read is read first: printed is what was read or typed.
+        if (!customerReadForSave(QStringLiteral("見積書"), QStringLiteral("印刷"))) return;
         print(false);
         return;
     case kSaveOnly: {
@@ -246,9 +248,12 @@ void EstimateScreen::Trans売上伝票()
     if (!ScreenRegistry::isRegistered(ScreenName::Uden)) return;
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
+    // A customer that could not be read is read first, as a save does: the
+    // slip takes only what was read or typed for its customer.
+    if (!customerReadForSave(QStringLiteral("見積書"), QStringLiteral("転記"))) return;
     std::optional<見積書> e = gatherEstimate();
     if (!e) return;
-    const TransferResult result = ::Trans売上伝票(*e);
+    const TransferResult result = ::Trans売上伝票(*e, block_->origins());
     if (!result.done) {
         refuse(result.focus, result.beyond);
         return;

@@ -234,6 +234,8 @@ void SalesSlipScreen::printWithoutSaving(bool preview)
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
     hideSavePanel();
+    // A customer that could not be read is read first: printed is what was read or typed.
+    if (!preview && !customerReadForSave(QStringLiteral("売上伝票"), QStringLiteral("印刷"))) return;
     txt伝票番号->setFocus();
     const std::optional<売上伝票> slip = gatherSlip();
     if (!slip) return;
