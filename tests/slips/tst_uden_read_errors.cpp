@@ -69,6 +69,8 @@ private slots:
     void unreadCustomerIsNeverSavedOver_data();
     void unreadCustomerIsNeverSavedOver();
     void registrationKeepsWhatTheScreenDidNotGive();
+    void typedForOneCustomerIsNotAnothers_data();
+    void typedForOneCustomerIsNotAnothers();
     void openingTellsAFailureOnce_data();
     void openingTellsAFailureOnce();
     void lineReadErrorKeepsTheOperatorsPlace_data();
@@ -200,6 +202,70 @@ void TestUdenReadErrors::registrationKeepsWhatTheScreenDidNotGive()
     QCOMPARE(customerRow(d->fx->data(), 1).section('|', 0, 7),
              QString("code=1|名称=山田商店|ふりがな=やまだ|郵便番号=100-0001|住所1=本店|住所2=|電話番号=|敬称=御中"));
     QCOMPARE(d->fx->data().scalar(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = 1)").toInt(), 20);
+}
+
+void TestUdenReadErrors::typedForOneCustomerIsNotAnothers_data()
+{
+    QTest::addColumn<ReadFault>("fault");
+    QTest::newRow("disk") << ReadFault::Disk;
+    QTest::newRow("lock") << ReadFault::Lock;
+}
+
+// A customer picked and its phone corrected; then the name of another typed
+// while the file cannot be read. Once it reads again, the other customer is
+// shown with its own phone, and the slip saved for it writes nothing of the
+// first customer's into its record.
+void TestUdenReadErrors::typedForOneCustomerIsNotAnothers()
+{
+    QFETCH(ReadFault, fault);
+    FailingReads reads(*d->fx, fault);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    Load自社情報();
+    G.g自社顧客登録 = true;
+    twoCustomers(*d);
+    const QString before = customerRow(d->fx->data(), 99);
+
+    KeyedMessageBoxes boxes;
+    SalesSlipScreen* s = d->open();
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("顧客3商店");
+    key(Qt::Key_Return);
+    QCOMPARE(s->customerCode(), QString("3"));
+    d->focus(s->box("txt電話番号"));
+    s->box("txt電話番号")->selectAll();
+    type("03-9999-0003");
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "3");
+    QVERIFY(boxes.seen.empty());
+
+    QVERIFY2(reads.failFile(), qPrintable(reads.whyNot()));
+    d->focus(s->combo("cmb顧客名"));
+    s->combo("cmb顧客名")->lineEdit()->selectAll();
+    typeJapanese("新規商会");
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    QVERIFY2(boxes.seen.size() == 1, qPrintable(texts(boxes).join("\n---\n")));
+    QVERIFY2(boxes.seen[0].text.startsWith("顧客マスタ を読み込めませんでした。"), qPrintable(boxes.seen[0].text));
+    reads.heal();
+
+    boxes.seen.clear();
+    d->save();
+    QVERIFY(reactivate(s));
+    QCOMPARE(texts(boxes), QStringList{"顧客マスタ を読み込み直して、画面に表示しました。\n"
+                                       "売上伝票 はまだ登録していません。内容を確かめてから、もう一度登録してください。"});
+    QCOMPARE(s->customerCode(), QString("99"));
+    QCOMPARE(s->box("txt電話番号")->text(), QString("06-0000-0099"));
+    QCOMPARE(s->box("txtふりがな")->text(), QString("しんきしょうかい"));
+
+    boxes.seen.clear();
+    d->save();
+    QVERIFY(reactivate(s));
+    QCOMPARE(texts(boxes), QStringList{"データ   新規商会 を登録しました。"});
+    QCOMPARE(customerRow(d->fx->data(), 99), before);
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "電話番号" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 10)").toString(),
+             QString("06-0000-0099"));
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "電話番号" FROM "顧客マスタ" WHERE "code" = 3)").toString(),
+             QString("03-0000-0003"));
 }
 
 void TestUdenReadErrors::openingTellsAFailureOnce_data()
