@@ -52,7 +52,8 @@ SlipField tellRefusal(SlipRefusal r, CustomerCode customer = 0)
         ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("登録済みの顧客名が"));
         return SlipField::CustomerName;
     }
-    // AmountOutOfRange and ClosingDayChangeUnconfirmed are told where they arise.
+    // AmountOutOfRange and the questions (ClosingDayChangeUnconfirmed,
+    // CustomerGoneUnconfirmed) are told where they arise.
     return SlipField::None;
 }
 
@@ -151,18 +152,38 @@ void settle(Db& db, const CompanySettings& company, const std::vector<Touch>& to
 }
 
 // A refusal with the customer code it names (LongCustomerCode; 0
-// otherwise). Met after something was written, it is thrown inside the
-// save's transaction so that it is rolled back, and turned back into the
-// refusal.
+// otherwise) and the question to ask (CustomerGoneUnconfirmed). Met after
+// something was written, it is thrown inside the save's transaction so that
+// it is rolled back, and turned back into the refusal.
 struct Refused {
+    Refused(SlipRefusal w, CustomerCode c = 0, QString q = QString()) : why(w), customer(c), question(std::move(q)) {}
     SlipRefusal why;
-    CustomerCode customer = 0;
+    CustomerCode customer;
+    QString question;
 };
 
-SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std::int32_t number,
-                 bool closingDayChangeConfirmed)
+// The customer the slip holds is no longer stored: where the slip would go
+// instead, asked before anything is written. Nothing to ask when the save
+// is refused anyway (registration off and no customer of the name).
+std::optional<QString> customerGoneQuestion(Db& db, const CompanySettings& company, const 売上伝票& slip)
 {
-    if (company.g自社顧客登録 && !closingDayChangeConfirmed) {
+    if (!slip.customerHeld || !slip.顧客コード || ReadCustomer(db, *slip.顧客コード)) return std::nullopt;
+    const QString gone = QStringLiteral("顧客「%1」（コード %2）は顧客マスタから削除されています。\r\n")
+                             .arg(slip.顧客名)
+                             .arg(*slip.顧客コード);
+    if (const auto other = FindCustomerByName(db, slip.顧客名))
+        return gone + QStringLiteral("この伝票を、同じ名称の顧客（コード %1）の伝票として登録します。よろしいですか").arg(*other);
+    if (!company.g自社顧客登録 || FindLongCodeCustomerByName(db, slip.顧客名)) return std::nullopt;
+    return gone + QStringLiteral("この伝票の顧客を、新しいコードの顧客として登録し直します"
+                                 "（支払日と支払月は登録されません）。よろしいですか");
+}
+
+SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std::int32_t number, unsigned confirmed)
+{
+    if (!(confirmed & SlipConfirmed::CustomerGone))
+        if (auto question = customerGoneQuestion(db, company, slip))
+            throw Refused{SlipRefusal::CustomerGoneUnconfirmed, 0, std::move(*question)};
+    if (company.g自社顧客登録 && !(confirmed & SlipConfirmed::ClosingDayChange)) {
         const auto existing = FindDocumentCustomer(db, slip.顧客名, slip.顧客コード, slip.customerHeld);
         // A closing day the registration leaves as stored changes nothing.
         if (existing && (slip.registers & CustomerField::締日) && ClosingDayChangeTouchesLedger(db, *existing, slip.締日))
@@ -315,7 +336,7 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number)
 namespace {
 
 // Entry売上伝票 with the customer code a refusal names.
-Refused entry(Db& db, const CompanySettings& company, 売上伝票& slip, bool closingDayChangeConfirmed)
+Refused entry(Db& db, const CompanySettings& company, 売上伝票& slip, unsigned confirmed)
 {
     const SlipRefusal r = precheck(slip);
     if (r != SlipRefusal::None) return {r};
@@ -325,7 +346,7 @@ Refused entry(Db& db, const CompanySettings& company, 売上伝票& slip, bool c
     売上伝票 saving = slip;
     SlipRefusal result = SlipRefusal::None;
     try {
-        result = db.transaction([&] { return save(db, company, saving, number, closingDayChangeConfirmed); });
+        result = db.transaction([&] { return save(db, company, saving, number, confirmed); });
     } catch (const Refused& refused) {
         return refused;
     }
@@ -336,13 +357,12 @@ Refused entry(Db& db, const CompanySettings& company, 売上伝票& slip, bool c
 
 }  // namespace
 
-SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip, bool closingDayChangeConfirmed)
+SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip, unsigned confirmed)
 {
-    return entry(db, company, slip, closingDayChangeConfirmed).why;
+    return entry(db, company, slip, confirmed).why;
 }
 
-SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, 売上伝票& slip,
-                          bool closingDayChangeConfirmed)
+SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, 売上伝票& slip, unsigned confirmed)
 {
     // Tax and the slip counter are computed from the company settings.
     if (!Check自社情報Loaded(company, QStringLiteral("売上伝票"))) return SlipResult{};
@@ -356,13 +376,21 @@ SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, �
         }
         const bool written = RunWrite(QStringLiteral("売上伝票"), [&] {
             Db db = book.openData();
-            refusal = entry(db, company, slip, closingDayChangeConfirmed);
+            refusal = entry(db, company, slip, confirmed);
         });
         if (!written) return result;
     }
     if (refusal.why == SlipRefusal::ClosingDayChangeUnconfirmed) {
         result.needsConfirmation = true;
         result.question = ClosingDayChangeQuestion();
+        result.confirms = SlipConfirmed::ClosingDayChange;
+        return result;
+    }
+    if (refusal.why == SlipRefusal::CustomerGoneUnconfirmed) {
+        result.needsConfirmation = true;
+        result.question = refusal.question;
+        result.confirms = SlipConfirmed::CustomerGone;
+        result.focus = SlipField::CustomerName;
         return result;
     }
     if (refusal.why != SlipRefusal::None) {
