@@ -6,6 +6,7 @@
 // give as stored.
 #include "failing_reads.h"
 #include "mitumori_driver.h"
+#include "report_document.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -64,6 +65,7 @@ private slots:
     void registrationKeepsWhatTheScreenDidNotGive();
     void transferNeverSavesUnreadValues_data();
     void transferNeverSavesUnreadValues();
+    void printOnlyReadsTheCustomerFirst();
 
 private:
     std::unique_ptr<Driver> d;
@@ -296,6 +298,51 @@ void TestMitumoriReadErrors::transferNeverSavesUnreadValues()
              QString("99|内税|四捨五入|210|19"));
     QVERIFY(!h.next());
     if (fault == ReadFault::Disk) QVERIFY(reads.diskFailures() > 0);
+}
+
+// 登録なし印刷 of an estimate whose customer could not be read: the
+// customer is read first and shown, and nothing is printed yet.
+void TestMitumoriReadErrors::printOnlyReadsTheCustomerFirst()
+{
+    FailingReads reads(*d->fx, ReadFault::Disk);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    Load自社情報();
+    {
+        Db db = d->data();
+        estfx::addCustomer(db, 99, "新規商会", {{"ふりがな", "しんきしょうかい"}, {"税区分", "内税"}});
+        estfx::addProduct(db, 1, "りんご", "個", 70);
+    }
+    KeyedMessageBoxes boxes;
+    EstimateScreen* s = d->open();
+    QVERIFY2(reads.failFile(), qPrintable(reads.whyNot()));
+    Driver::focus(s->combo("cmb顧客名"));
+    typeJapanese("新規商会");
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    reads.heal();
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "3");
+
+    boxes.seen.clear();
+    int printDialogs = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++printDialogs;
+        return false;
+    });
+    key(Qt::Key_F5);
+    QVERIFY(s->savePanel()->isVisible());
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->button("Command1_1"));
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    setReportPrintDialog({});
+    QCOMPARE(printDialogs, 0);
+    QCOMPARE(texts(boxes), QStringList{"顧客マスタ を読み込み直して、画面に表示しました。\n"
+                                       "見積書 はまだ印刷していません。内容を確かめてから、もう一度印刷してください。"});
+    QCOMPARE(s->customerCode(), QString("99"));
+    QCOMPARE(s->box("txtふりがな")->text(), QString("しんきしょうかい"));
+    QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
 }
 
 QTEST_MAIN(TestMitumoriReadErrors)
