@@ -5,6 +5,7 @@
 // there": nothing the screen could not read is saved, what the operator typed
 // stays where it was, and one failure is told once.
 #include "failing_reads.h"
+#include "report_document.h"
 #include "slip_fixture.h"
 #include "uden_driver.h"
 
@@ -71,6 +72,7 @@ private slots:
     void registrationKeepsWhatTheScreenDidNotGive();
     void typedForOneCustomerIsNotAnothers_data();
     void typedForOneCustomerIsNotAnothers();
+    void printOnlyReadsTheCustomerFirst();
     void openingTellsAFailureOnce_data();
     void openingTellsAFailureOnce();
     void lineReadErrorKeepsTheOperatorsPlace_data();
@@ -266,6 +268,47 @@ void TestUdenReadErrors::typedForOneCustomerIsNotAnothers()
              QString("06-0000-0099"));
     QCOMPARE(d->fx->data().scalar(R"(SELECT "電話番号" FROM "顧客マスタ" WHERE "code" = 3)").toString(),
              QString("03-0000-0003"));
+}
+
+// 登録なし印刷 of a slip whose customer could not be read: the customer is
+// read first and shown, and nothing is printed yet.
+void TestUdenReadErrors::printOnlyReadsTheCustomerFirst()
+{
+    FailingReads reads(*d->fx, ReadFault::Disk);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    Load自社情報();
+    twoCustomers(*d);
+    KeyedMessageBoxes boxes;
+    SalesSlipScreen* s = d->open();
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "3");
+    QVERIFY2(reads.failFile(), qPrintable(reads.whyNot()));
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("新規商会");
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    reads.heal();
+
+    boxes.seen.clear();
+    int printDialogs = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++printDialogs;
+        return false;
+    });
+    key(Qt::Key_F5);
+    QVERIFY(s->savePanel()->isVisible());
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->button("Command1_1"));
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    setReportPrintDialog({});
+    QCOMPARE(printDialogs, 0);
+    QCOMPARE(texts(boxes), QStringList{"顧客マスタ を読み込み直して、画面に表示しました。\n"
+                                       "売上伝票 はまだ印刷していません。内容を確かめてから、もう一度印刷してください。"});
+    QCOMPARE(s->customerCode(), QString("99"));
+    QCOMPARE(s->box("txtふりがな")->text(), QString("しんきしょうかい"));
+    QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
 }
 
 void TestUdenReadErrors::openingTellsAFailureOnce_data()
