@@ -71,7 +71,7 @@ void TestUdenCustomer::deletedCustomerIsAskedFirst()
     const QString gone = "顧客「山田商店」（コード 5）は顧客マスタから削除されています。\n";
     const QString question = anotherOfTheName
         ? gone + "この伝票を、同じ名称の顧客（コード 7）の伝票として登録します。よろしいですか"
-        : gone + "この伝票の顧客を、新しいコードの顧客として登録し直します（支払日と支払月は登録されません）。よろしいですか";
+        : gone + "この伝票の顧客を、新しいコードの顧客として登録し直します（支払日・支払月など、画面にない項目は登録されません）。よろしいですか";
 
     KeyedMessageBoxes boxes;
     d->save();

@@ -162,26 +162,13 @@ struct Refused {
     QString question;
 };
 
-// The customer the slip holds is no longer stored: where the slip would go
-// instead, asked before anything is written. Nothing to ask when the save
-// is refused anyway (registration off and no customer of the name).
-std::optional<QString> customerGoneQuestion(Db& db, const CompanySettings& company, const 売上伝票& slip)
-{
-    if (!slip.customerHeld || !slip.顧客コード || ReadCustomer(db, *slip.顧客コード)) return std::nullopt;
-    const QString gone = QStringLiteral("顧客「%1」（コード %2）は顧客マスタから削除されています。\r\n")
-                             .arg(slip.顧客名)
-                             .arg(*slip.顧客コード);
-    if (const auto other = FindCustomerByName(db, slip.顧客名))
-        return gone + QStringLiteral("この伝票を、同じ名称の顧客（コード %1）の伝票として登録します。よろしいですか").arg(*other);
-    if (!company.g自社顧客登録 || FindLongCodeCustomerByName(db, slip.顧客名)) return std::nullopt;
-    return gone + QStringLiteral("この伝票の顧客を、新しいコードの顧客として登録し直します"
-                                 "（支払日と支払月は登録されません）。よろしいですか");
-}
-
 SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std::int32_t number, unsigned confirmed)
 {
+    // The customer the slip holds was deleted since the screen read it:
+    // asked first (a slip without a customer is refused anyway).
     if (!(confirmed & SlipConfirmed::CustomerGone))
-        if (auto question = customerGoneQuestion(db, company, slip))
+        if (auto question = HeldCustomerGoneQuestion(db, slip.顧客名, slip.顧客コード, slip.customerHeld,
+                                                     company.g自社顧客登録, QStringLiteral("伝票"), false))
             throw Refused{SlipRefusal::CustomerGoneUnconfirmed, 0, std::move(*question)};
     if (company.g自社顧客登録 && !(confirmed & SlipConfirmed::ClosingDayChange)) {
         const auto existing = FindDocumentCustomer(db, slip.顧客名, slip.顧客コード, slip.customerHeld);
