@@ -187,6 +187,12 @@ bool EstimateScreen::save()
         BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
         result = Entry見積書(bookOf(G), G, *e);
     }
+    // Its customer was deleted since it was read: nothing was written; on
+    // Yes the save runs again, on No nothing is saved.
+    if (result.needsConfirmation && AskNo(QStringLiteral("登録の確認"), result.question)) {
+        BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
+        result = Entry見積書(bookOf(G), G, *e, true);
+    }
     if (!result.done) {
         refuse(result.focus, result.beyond);
         return false;
