@@ -576,7 +576,7 @@ void TestEstimate::transferAnsweredNoChangesNothing()
     Write見積明細(bookOf(G), {item("りんご", 1, 100)});
     見積書 e = estimate(9, "2024/05/01", "山田商店", Read見積明細(bookOf(G)));
     msgs->queue(MsgAnswer::No);
-    QVERIFY(!Trans売上伝票(e).done);
+    QVERIFY(!Trans売上伝票(e, {}).done);
     QCOMPARE(msgs->shown.back().text, QString("見積書を売上伝票 に転記します。よろしいですか"));
     QVERIFY(!msgs->shown.back().defaultYes);
     QVERIFY(!G.g見積転記Flag);
@@ -588,7 +588,7 @@ void TestEstimate::transferAnsweredNoChangesNothing()
     // estimate itself is not saved.
     for (int i = 0; i < 2; ++i) {
         msgs->queue(MsgAnswer::Yes);
-        QVERIFY(Trans売上伝票(e).done);
+        QVERIFY(Trans売上伝票(e, {}).done);
         QVERIFY(G.g見積転記Flag);
         QCOMPARE(G.g見積転記売伝番号, QString("41"));
         QCOMPARE(G.g見積転記見積番号, QString("9"));
@@ -600,7 +600,7 @@ void TestEstimate::transferAnsweredNoChangesNothing()
     // A blank first line stops it before the question.
     msgs->clear();
     e.明細.front().商品名.clear();
-    QCOMPARE(Trans売上伝票(e).focus, EstimateField::Lines);
+    QCOMPARE(Trans売上伝票(e, {}).focus, EstimateField::Lines);
     QCOMPARE(msgs->shown.back().text, QString("登録商品データがありません。"));
 }
 

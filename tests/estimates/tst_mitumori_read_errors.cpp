@@ -6,6 +6,7 @@
 // give as stored.
 #include "failing_reads.h"
 #include "mitumori_driver.h"
+#include "report_document.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -35,7 +36,7 @@ QStringList texts(const KeyedMessageBoxes& boxes)
 }
 
 // F5, then the save panel's 印刷なし登録 (two Tabs below 登録＋印刷).
-void saveWithKeys(EstimateScreen* s)
+void saveWithKeys(EntryScreen* s)
 {
     key(Qt::Key_F5);
     QVERIFY(s->savePanel()->isVisible());
@@ -51,13 +52,20 @@ class TestMitumoriReadErrors : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerEstimateScreens(); }
+    void initTestCase()
+    {
+        registerEstimateScreens();
+        registerSlipScreens();
+    }
     void init() { d = std::make_unique<Driver>(); }
     void cleanup() { d.reset(); }
 
     void unreadCustomerIsNeverSavedOver_data();
     void unreadCustomerIsNeverSavedOver();
     void registrationKeepsWhatTheScreenDidNotGive();
+    void transferNeverSavesUnreadValues_data();
+    void transferNeverSavesUnreadValues();
+    void printOnlyReadsTheCustomerFirst();
 
 private:
     std::unique_ptr<Driver> d;
@@ -127,9 +135,10 @@ void TestMitumoriReadErrors::unreadCustomerIsNeverSavedOver()
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("新規商会"));
     QVERIFY(d->cellText(0, k商品名).contains("りんご"));
 
-    if (!stillFailing) {
-        // The disk reads again: the save reads the customer first, shows it
-        // and saves nothing yet.
+    {
+        // The disk reads again: the save reads the customer first (after a
+        // refused save, leaving the name box for the save panel reads it),
+        // shows it and saves nothing yet.
         boxes.seen.clear();
         saveWithKeys(s);
         QVERIFY(reactivate(s));
@@ -141,9 +150,7 @@ void TestMitumoriReadErrors::unreadCustomerIsNeverSavedOver()
         QCOMPARE(s->combo("cmb敬称")->text(), QString("御中"));
         QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
     }
-    // Saved now (leaving the name for the save panel reads the customer, as
-    // leaving it always does): the estimate carries the customer's block,
-    // whose record is as it was.
+    // Saved now: the estimate carries the customer's block, whose record is as it was.
     boxes.seen.clear();
     saveWithKeys(s);
     QVERIFY(reactivate(s));
@@ -184,6 +191,158 @@ void TestMitumoriReadErrors::registrationKeepsWhatTheScreenDidNotGive()
     QCOMPARE(d->lastMessage(), QString("データ   山田商店 を登録しました。"));
     QCOMPARE(customerRow(d->data(), 1).section('|', 0, 7),
              QString("code=1|名称=山田商店|ふりがな=やまだ|郵便番号=100-0001|住所1=本店|住所2=|電話番号=|敬称=御中"));
+}
+
+void TestMitumoriReadErrors::transferNeverSavesUnreadValues_data()
+{
+    QTest::addColumn<ReadFault>("fault");
+    // Whether the customer is stored when the estimate is transferred, or
+    // only by the time the slip is saved (another program registered it).
+    QTest::addColumn<bool>("storedAtTransfer");
+    QTest::newRow("disk") << ReadFault::Disk << true;
+    QTest::newRow("lock") << ReadFault::Lock << true;
+    QTest::newRow("disk, the customer registered after the transfer") << ReadFault::Disk << false;
+}
+
+// The estimate's customer typed while it cannot be read, then 転記 once the
+// disk reads again: the transfer reads the customer first and shows it (or,
+// of no customer yet, hands the block over as still unread, which the slip's
+// save reads again). The slip takes from the estimate only what was read or
+// typed for the customer, and a value the company's settings filled is never
+// written over the stored customer: its row stays as it was, and the slip is
+// taxed by the customer's own settings (内税, 四捨五入).
+void TestMitumoriReadErrors::transferNeverSavesUnreadValues()
+{
+    QFETCH(ReadFault, fault);
+    QFETCH(bool, storedAtTransfer);
+    FailingReads reads(*d->fx, fault);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    Load自社情報();
+    G.g自社税計算 = true;
+    G.g自社顧客登録 = true;
+    G.g自社税区分 = "外税";
+    G.g自社税端数 = "切り捨て";
+    G.g自社税処理 = "伝票";
+    G.g自社クイック読込 = "する";
+    // No 税処理 of its own: the company's fills the slip's box.
+    const QVariantMap details{{"ふりがな", "しんきしょうかい"}, {"締日", 15}, {"住所1", "大阪市北区"},
+                              {"電話番号", "06-0000-0099"}, {"敬称", "御中"}, {"税区分", "内税"},
+                              {"税端数", "四捨五入"}, {"クイック読込", "しない"}};
+    {
+        Db db = d->data();
+        estfx::addProduct(db, 1, "りんご", "個", 70);
+        if (storedAtTransfer) estfx::addCustomer(db, 99, "新規商会", details);
+    }
+
+    KeyedMessageBoxes boxes;
+    EstimateScreen* s = d->open();
+    QVERIFY2(reads.failFile(), qPrintable(reads.whyNot()));
+    Driver::focus(s->combo("cmb顧客名"));
+    typeJapanese("新規商会");
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    QVERIFY2(boxes.seen.size() == 1, qPrintable(texts(boxes).join("\n---\n")));
+    QVERIFY2(boxes.seen[0].text.startsWith("顧客マスタ を読み込めませんでした。"), qPrintable(boxes.seen[0].text));
+    reads.heal();
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "3");
+
+    boxes.seen.clear();
+    if (storedAtTransfer) {
+        // 転記 reads the customer first, shows it and hands nothing over yet.
+        key(Qt::Key_F4);
+        QVERIFY(reactivate(s));
+        QCOMPARE(texts(boxes), QStringList{"顧客マスタ を読み込み直して、画面に表示しました。\n"
+                                           "見積書 はまだ転記していません。内容を確かめてから、もう一度転記してください。"});
+        QCOMPARE(s->customerCode(), QString("99"));
+        QCOMPARE(s->combo("cmb税区分")->text(), QString("内税"));
+        QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
+        boxes.seen.clear();
+    }
+    boxes.queue(Qt::Key_Y);
+    key(Qt::Key_F4);
+    SalesSlipScreen* slip = d->slipScreen();
+    QVERIFY(slip);
+    QTRY_COMPARE(QApplication::activeWindow(), slip);
+    QCOMPARE(texts(boxes), QStringList{"見積書を売上伝票 に転記します。よろしいですか"});
+    QCOMPARE(slip->combo("cmb顧客名")->text(), QString("新規商会"));
+
+    if (!storedAtTransfer) {
+        // Registered by another program meanwhile: the slip's save reads it first.
+        Db db = d->data();
+        estfx::addCustomer(db, 99, "新規商会", details);
+        boxes.seen.clear();
+        saveWithKeys(slip);
+        QVERIFY(reactivate(slip));
+        QCOMPARE(texts(boxes), QStringList{"顧客マスタ を読み込み直して、画面に表示しました。\n"
+                                           "売上伝票 はまだ登録していません。内容を確かめてから、もう一度登録してください。"});
+        QCOMPARE(slip->customerCode(), QString("99"));
+    }
+    const QString before = customerRow(d->data(), 99);
+    QCOMPARE(slip->combo("cmb税区分")->text(), QString("内税"));
+    QCOMPARE(slip->combo("cmb税端数")->text(), QString("四捨五入"));
+    QCOMPARE(slip->combo("cmbQC")->text(), QString("しない"));
+    QCOMPARE(slip->combo("cmb税処理")->text(), QString("伝票"));
+
+    boxes.seen.clear();
+    saveWithKeys(slip);
+    QVERIFY(reactivate(slip));
+    QCOMPARE(texts(boxes), QStringList{"データ   新規商会 を登録しました。"});
+    QCOMPARE(customerRow(d->data(), 99), before);
+    QVERIFY2(before.contains("|税区分=内税|") && before.contains("|税処理=NULL|"), qPrintable(before));
+    QSqlQuery h = d->data().exec(R"(SELECT "顧客コード", "税区分", "税端数", "金額", "消費税" FROM "顧客元帳ヘッダ")");
+    QVERIFY(h.next());
+    QCOMPARE(QStringList({h.value(0).toString(), h.value(1).toString(), h.value(2).toString(), estfx::money(h.value(3)),
+                          estfx::money(h.value(4))})
+                 .join('|'),
+             QString("99|内税|四捨五入|210|19"));
+    QVERIFY(!h.next());
+    if (fault == ReadFault::Disk) QVERIFY(reads.diskFailures() > 0);
+}
+
+// 登録なし印刷 of an estimate whose customer could not be read: the
+// customer is read first and shown, and nothing is printed yet.
+void TestMitumoriReadErrors::printOnlyReadsTheCustomerFirst()
+{
+    FailingReads reads(*d->fx, ReadFault::Disk);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    Load自社情報();
+    {
+        Db db = d->data();
+        estfx::addCustomer(db, 99, "新規商会", {{"ふりがな", "しんきしょうかい"}, {"税区分", "内税"}});
+        estfx::addProduct(db, 1, "りんご", "個", 70);
+    }
+    KeyedMessageBoxes boxes;
+    EstimateScreen* s = d->open();
+    QVERIFY2(reads.failFile(), qPrintable(reads.whyNot()));
+    Driver::focus(s->combo("cmb顧客名"));
+    typeJapanese("新規商会");
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    reads.heal();
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "3");
+
+    boxes.seen.clear();
+    int printDialogs = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++printDialogs;
+        return false;
+    });
+    key(Qt::Key_F5);
+    QVERIFY(s->savePanel()->isVisible());
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->button("Command1_1"));
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    setReportPrintDialog({});
+    QCOMPARE(printDialogs, 0);
+    QCOMPARE(texts(boxes), QStringList{"顧客マスタ を読み込み直して、画面に表示しました。\n"
+                                       "見積書 はまだ印刷していません。内容を確かめてから、もう一度印刷してください。"});
+    QCOMPARE(s->customerCode(), QString("99"));
+    QCOMPARE(s->box("txtふりがな")->text(), QString("しんきしょうかい"));
+    QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
 }
 
 QTEST_MAIN(TestMitumoriReadErrors)

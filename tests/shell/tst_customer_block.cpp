@@ -140,8 +140,10 @@ private slots:
 
     // What the block read and what the operator typed decide what a
     // registration may write over the stored customer: read and not empty,
-    // or typed (emptied too). After a failed read a customer read again
-    // fills what was not typed since.
+    // or typed (emptied too); never a setting the customer leaves to the
+    // company. After a failed read a customer read again fills what was not
+    // typed since; what was typed while the customer before was shown is
+    // not the new one's.
     void whereTheValuesCameFrom()
     {
         namespace F = CustomerField;
@@ -149,10 +151,11 @@ private slots:
         f.resize(340, 130);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        const unsigned shown = F::ふりがな | F::電話番号 | F::郵便番号 | F::住所1 | F::敬称 | F::税区分 | F::税端数 | F::税処理
-                               | F::クイック読込 | F::締日;
+        const unsigned shown = F::ふりがな | F::電話番号 | F::郵便番号 | F::住所1 | F::敬称 | F::税区分 | F::締日;
         f.block->show(customer(), G);
         QCOMPARE(f.block->registers(), shown);
+        QCOMPARE(f.block->origins().company, unsigned(F::税端数 | F::税処理 | F::クイック読込));
+        QVERIFY(!f.block->changedUnseen());
         f.b.phone->setFocus();
         f.b.phone->selectAll();
         key(Qt::Key_Delete);
@@ -166,16 +169,43 @@ private slots:
         QCOMPARE(f.block->registers(), 0u);
         QVERIFY(!f.block->unread());
 
+        // The phone corrected for this customer; then the name of another,
+        // whose read fails: nothing the block shows is that one's.
+        f.block->show(customer(), G);
+        f.b.phone->setFocus();
+        f.b.phone->selectAll();
+        type("03-9999-0000");
+        QCOMPARE(f.block->registers(), shown);
         f.block->customerUnread();
         QVERIFY(f.block->unread());
+        QCOMPARE(f.block->registers(), 0u);
+        QCOMPARE(f.b.phone->text(), QStringLiteral("03-9999-0000"));
         f.b.address2->setFocus();
         type("annex");
         QCOMPARE(f.block->registers(), unsigned(F::住所2));
-        f.block->show(customer(), G);
+
+        // Read now: every box but the one typed since is the customer's, and
+        // the block changed under the operator's eyes.
+        CustomerRecord other = customer();
+        other.code = 8;
+        other.名称 = QStringLiteral("佐藤商会");
+        other.電話番号 = QStringLiteral("06-2222-3333");
+        other.税端数 = QStringLiteral("切り上げ");
+        f.block->show(other, G);
         QVERIFY(!f.block->unread());
+        QVERIFY(f.block->changedUnseen());
+        QCOMPARE(f.b.phone->text(), QStringLiteral("06-2222-3333"));
         QCOMPARE(f.b.address2->text(), QStringLiteral("annex"));
         QCOMPARE(f.b.kana->text(), QStringLiteral("やまだ"));
-        QCOMPARE(f.block->registers(), shown | F::住所2);
+        QCOMPARE(f.block->registers(), shown | F::住所2 | F::税端数);
+        f.block->seen();
+        QVERIFY(!f.block->changedUnseen());
+
+        // A block handed over by another screen keeps where its values came from.
+        f.block->shownFrom({F::ふりがな, F::電話番号, F::税区分 | F::税端数, true});
+        QVERIFY(f.block->unread());
+        QCOMPARE(f.block->registers(), unsigned(F::ふりがな | F::電話番号));
+        QCOMPARE(f.block->origins().company, unsigned(F::税区分 | F::税端数));
     }
 
     void postalCodeFillsAnEmptyAddress()

@@ -539,7 +539,7 @@ void TestLedger::closingDayChangeThroughSlip()
     QCOMPARE(DataFolderFixture::bytes(G.gDataFile), before);
     QVERIFY(!s.顧客コード);
 
-    r = Entry売上伝票(bookOf(G), G, s, true);
+    r = Entry売上伝票(bookOf(G), G, s, SlipConfirmed::ClosingDayChange);
     QVERIFY(r.done);
     QVERIFY(!r.needsConfirmation);
     Db db = fx.data();

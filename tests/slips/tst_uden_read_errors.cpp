@@ -5,6 +5,7 @@
 // there": nothing the screen could not read is saved, what the operator typed
 // stays where it was, and one failure is told once.
 #include "failing_reads.h"
+#include "report_document.h"
 #include "slip_fixture.h"
 #include "uden_driver.h"
 
@@ -69,6 +70,9 @@ private slots:
     void unreadCustomerIsNeverSavedOver_data();
     void unreadCustomerIsNeverSavedOver();
     void registrationKeepsWhatTheScreenDidNotGive();
+    void typedForOneCustomerIsNotAnothers_data();
+    void typedForOneCustomerIsNotAnothers();
+    void printOnlyReadsTheCustomerFirst();
     void openingTellsAFailureOnce_data();
     void openingTellsAFailureOnce();
     void lineReadErrorKeepsTheOperatorsPlace_data();
@@ -140,9 +144,10 @@ void TestUdenReadErrors::unreadCustomerIsNeverSavedOver()
     QCOMPARE(s->combo("cmb顧客名")->text(), name);
     QVERIFY(d->cellText(0, k商品名).contains("りんご"));
 
-    if (!stillFailing) {
+    {
         // The disk reads again (the other program let go): the save reads the
-        // customer first, shows it and saves nothing yet.
+        // customer first (after a refused save, leaving the name box for the
+        // save panel reads it), shows it and saves nothing yet.
         boxes.seen.clear();
         d->save();
         QVERIFY(reactivate(s));
@@ -154,9 +159,7 @@ void TestUdenReadErrors::unreadCustomerIsNeverSavedOver()
         QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
         QVERIFY(d->cellText(0, k商品名).contains("りんご"));
     }
-    // Saved now (after a refused save the focus is on the name, and leaving
-    // it for the save panel reads the customer, as leaving it always does):
-    // the slip carries the customer's block, whose record is as it was.
+    // Saved now: the slip carries the customer's block, whose record is as it was.
     boxes.seen.clear();
     d->save();
     QVERIFY(reactivate(s));
@@ -201,6 +204,111 @@ void TestUdenReadErrors::registrationKeepsWhatTheScreenDidNotGive()
     QCOMPARE(customerRow(d->fx->data(), 1).section('|', 0, 7),
              QString("code=1|名称=山田商店|ふりがな=やまだ|郵便番号=100-0001|住所1=本店|住所2=|電話番号=|敬称=御中"));
     QCOMPARE(d->fx->data().scalar(R"(SELECT "締日" FROM "顧客マスタ" WHERE "code" = 1)").toInt(), 20);
+}
+
+void TestUdenReadErrors::typedForOneCustomerIsNotAnothers_data()
+{
+    QTest::addColumn<ReadFault>("fault");
+    QTest::newRow("disk") << ReadFault::Disk;
+    QTest::newRow("lock") << ReadFault::Lock;
+}
+
+// A customer picked and its phone corrected; then the name of another typed
+// while the file cannot be read. Once it reads again, the other customer is
+// shown with its own phone, and the slip saved for it writes nothing of the
+// first customer's into its record.
+void TestUdenReadErrors::typedForOneCustomerIsNotAnothers()
+{
+    QFETCH(ReadFault, fault);
+    FailingReads reads(*d->fx, fault);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    Load自社情報();
+    G.g自社顧客登録 = true;
+    twoCustomers(*d);
+    const QString before = customerRow(d->fx->data(), 99);
+
+    KeyedMessageBoxes boxes;
+    SalesSlipScreen* s = d->open();
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("顧客3商店");
+    key(Qt::Key_Return);
+    QCOMPARE(s->customerCode(), QString("3"));
+    d->focus(s->box("txt電話番号"));
+    s->box("txt電話番号")->selectAll();
+    type("03-9999-0003");
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "3");
+    QVERIFY(boxes.seen.empty());
+
+    QVERIFY2(reads.failFile(), qPrintable(reads.whyNot()));
+    d->focus(s->combo("cmb顧客名"));
+    s->combo("cmb顧客名")->lineEdit()->selectAll();
+    typeJapanese("新規商会");
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    QVERIFY2(boxes.seen.size() == 1, qPrintable(texts(boxes).join("\n---\n")));
+    QVERIFY2(boxes.seen[0].text.startsWith("顧客マスタ を読み込めませんでした。"), qPrintable(boxes.seen[0].text));
+    reads.heal();
+
+    boxes.seen.clear();
+    d->save();
+    QVERIFY(reactivate(s));
+    QCOMPARE(texts(boxes), QStringList{"顧客マスタ を読み込み直して、画面に表示しました。\n"
+                                       "売上伝票 はまだ登録していません。内容を確かめてから、もう一度登録してください。"});
+    QCOMPARE(s->customerCode(), QString("99"));
+    QCOMPARE(s->box("txt電話番号")->text(), QString("06-0000-0099"));
+    QCOMPARE(s->box("txtふりがな")->text(), QString("しんきしょうかい"));
+
+    boxes.seen.clear();
+    d->save();
+    QVERIFY(reactivate(s));
+    QCOMPARE(texts(boxes), QStringList{"データ   新規商会 を登録しました。"});
+    QCOMPARE(customerRow(d->fx->data(), 99), before);
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "電話番号" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 10)").toString(),
+             QString("06-0000-0099"));
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "電話番号" FROM "顧客マスタ" WHERE "code" = 3)").toString(),
+             QString("03-0000-0003"));
+}
+
+// 登録なし印刷 of a slip whose customer could not be read: the customer is
+// read first and shown, and nothing is printed yet.
+void TestUdenReadErrors::printOnlyReadsTheCustomerFirst()
+{
+    FailingReads reads(*d->fx, ReadFault::Disk);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    Load自社情報();
+    twoCustomers(*d);
+    KeyedMessageBoxes boxes;
+    SalesSlipScreen* s = d->open();
+    d->cell(0, k商品名, "りんご", true);
+    d->cell(0, k数量, "3");
+    QVERIFY2(reads.failFile(), qPrintable(reads.whyNot()));
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("新規商会");
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    reads.heal();
+
+    boxes.seen.clear();
+    int printDialogs = 0;
+    setReportPrintDialog([&](QPrinter&, QWidget*) {
+        ++printDialogs;
+        return false;
+    });
+    key(Qt::Key_F5);
+    QVERIFY(s->savePanel()->isVisible());
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->button("Command1_1"));
+    key(Qt::Key_Return);
+    QVERIFY(reactivate(s));
+    setReportPrintDialog({});
+    QCOMPARE(printDialogs, 0);
+    QCOMPARE(texts(boxes), QStringList{"顧客マスタ を読み込み直して、画面に表示しました。\n"
+                                       "売上伝票 はまだ印刷していません。内容を確かめてから、もう一度印刷してください。"});
+    QCOMPARE(s->customerCode(), QString("99"));
+    QCOMPARE(s->box("txtふりがな")->text(), QString("しんきしょうかい"));
+    QCOMPARE(QApplication::focusWidget(), s->combo("cmb顧客名"));
 }
 
 void TestUdenReadErrors::openingTellsAFailureOnce_data()

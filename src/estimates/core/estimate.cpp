@@ -54,12 +54,19 @@ EstimateField tellBreach(const LimitBreach& b)
 // save's transaction so that it is rolled back, and turned back into the
 // refusal.
 struct Refused {
+    Refused(EstimateRefusal w, CustomerCode c = 0, QString q = QString()) : why(w), customer(c), question(std::move(q)) {}
     EstimateRefusal why;
-    CustomerCode customer = 0;
+    CustomerCode customer;
+    QString question;  // CustomerGoneUnconfirmed
 };
 
-void save(Db& db, const CompanySettings& company, 見積書& e, std::int32_t number)
+void save(Db& db, const CompanySettings& company, 見積書& e, std::int32_t number, bool customerGoneConfirmed)
 {
+    // The customer the estimate holds was deleted since the screen read it: asked first.
+    if (!customerGoneConfirmed)
+        if (auto question = HeldCustomerGoneQuestion(db, e.顧客名, e.顧客コード, e.customerHeld, company.g自社顧客登録,
+                                                     QStringLiteral("見積書"), true))
+            throw Refused{EstimateRefusal::CustomerGoneUnconfirmed, 0, std::move(*question)};
     if (const EstimateRefusal r = AutoEntry顧客マスタin見積書(db, company, e); r != EstimateRefusal::None)
         throw Refused{r, r == EstimateRefusal::LongCustomerCode ? e.顧客コード.value_or(0) : 0};
     if (const EstimateRefusal r = AutoEntry商品in見積書(db, company, e); r != EstimateRefusal::None) throw Refused{r};
@@ -185,7 +192,7 @@ void Del見積書ヘッダ(Db& db, std::int32_t number)
 namespace {
 
 // Entry見積書 with the customer code a refusal names.
-Refused entry(Db& db, const CompanySettings& company, 見積書& e)
+Refused entry(Db& db, const CompanySettings& company, 見積書& e, bool customerGoneConfirmed)
 {
     const EstimateRefusal r = precheck(e);
     if (r != EstimateRefusal::None) return {r};
@@ -194,7 +201,7 @@ Refused entry(Db& db, const CompanySettings& company, 見積書& e)
     // The estimate changes (codes, totals) only once the save holds.
     見積書 saving = e;
     try {
-        db.transaction([&] { save(db, company, saving, number); });
+        db.transaction([&] { save(db, company, saving, number, customerGoneConfirmed); });
     } catch (const Refused& refused) {
         return refused;
     }
@@ -204,9 +211,12 @@ Refused entry(Db& db, const CompanySettings& company, 見積書& e)
 
 }  // namespace
 
-EstimateRefusal Entry見積書(Db& db, const CompanySettings& company, 見積書& e) { return entry(db, company, e).why; }
+EstimateRefusal Entry見積書(Db& db, const CompanySettings& company, 見積書& e, bool customerGoneConfirmed)
+{
+    return entry(db, company, e, customerGoneConfirmed).why;
+}
 
-EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 見積書& e)
+EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 見積書& e, bool customerGoneConfirmed)
 {
     // The tax and the estimate counter come from the company settings.
     if (!Check自社情報Loaded(company, QStringLiteral("見積書"))) return EstimateResult{};
@@ -220,9 +230,15 @@ EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 
         }
         const bool written = RunWrite(QStringLiteral("見積書"), [&] {
             Db db = book.openData();
-            refusal = entry(db, company, e);
+            refusal = entry(db, company, e, customerGoneConfirmed);
         });
         if (!written) return result;
+    }
+    if (refusal.why == EstimateRefusal::CustomerGoneUnconfirmed) {
+        result.needsConfirmation = true;
+        result.question = refusal.question;
+        result.focus = EstimateField::CustomerName;
+        return result;
     }
     if (refusal.why != EstimateRefusal::None) {
         result.focus = tellRefusal(refusal.why, refusal.customer);

@@ -87,6 +87,13 @@ enum class EstimateRefusal {
     LongCustomerCode,
     NoProductCodeLeft,   // a new product would need a code past 2147483647
     AmountOutOfRange,    // a line or a sum beyond its limit (CheckEstimateLimits)
+    // The customer the estimate holds is no longer stored (deleted since the
+    // screen read it): the estimate would go to another customer of its
+    // name, its name be registered again, or it would have no customer. The
+    // operator must confirm first (HeldCustomerGoneQuestion,
+    // customer_table.h), then the save is called again with
+    // customerGoneConfirmed.
+    CustomerGoneUnconfirmed,
 };
 
 // The outcome of a command for the screen.
@@ -95,6 +102,10 @@ struct EstimateResult {
     EstimateField focus = EstimateField::None;  // where the focus goes after a refusal
     QString nextNumber;                       // after a save or delete: the next free estimate number
     std::optional<LimitBreach> beyond;        // a value beyond its limit: the line (and column) to focus
+    // Nothing was written: the screen asks this question (No preselected)
+    // and, on Yes, calls the save again with customerGoneConfirmed.
+    bool needsConfirmation = false;
+    QString question;
 };
 
 // The estimate number of a text: a whole number from 1 to 9999998, blanks
@@ -183,14 +194,17 @@ void Del見積書ヘッダ(Db& db, std::int32_t number);
 // beyond its limit is refused with AmountOutOfRange. Refusals write
 // nothing. On success the estimate carries its customer code, the new
 // product codes and its totals. Throws DbError when the file cannot be
-// written (nothing written).
-EstimateRefusal Entry見積書(Db& db, const CompanySettings& company, 見積書& e);
+// written (nothing written). The customer the estimate holds deleted since
+// (HeldCustomerGoneQuestion) and customerGoneConfirmed false: nothing is
+// written, CustomerGoneUnconfirmed.
+EstimateRefusal Entry見積書(Db& db, const CompanySettings& company, 見積書& e, bool customerGoneConfirmed = false);
 // The save command: the same on the current data file, then "データ  " + " "
 // + name + " を登録しました。" after the commit and the next free number in
 // the result; a refusal shows its message (a value beyond its limit:
 // "範囲外" naming it, the breach in the result), a failure the failed-write
-// message.
-EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 見積書& e);
+// message. CustomerGoneUnconfirmed shows nothing: the result carries
+// needsConfirmation and the question, the focus on the customer's name.
+EstimateResult Entry見積書(const Book& book, const CompanySettings& company, 見積書& e, bool customerGoneConfirmed = false);
 
 // Deletes the stored estimate of the number (rows and header) in one
 // transaction. A number that holds nothing changes nothing. Throws DbError.

@@ -2,13 +2,14 @@
 
 #include "shared_state.h"
 
-TransferResult Trans売上伝票(const 見積書& e)
+TransferResult Trans売上伝票(const 見積書& e, const CustomerOrigins& origins)
 {
     TransferResult result = Trans売上伝票(bookOf(G), G, e);
     if (result.done) {
         G.g見積転記Flag = true;
         G.g見積転記売伝番号 = result.slipNumber;
         G.g見積転記見積番号 = result.estimateNumber;
+        G.g見積転記顧客 = origins;
     }
     return result;
 }

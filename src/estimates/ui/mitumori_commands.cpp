@@ -135,6 +135,8 @@ void EstimateScreen::saveChoice(int index)
     }
     case kPrintOnly:
         hideSavePanel();
+        // A customer that could not be read is read first: printed is what was read or typed.
+        if (!customerReadForSave(QStringLiteral("見積書"), QStringLiteral("印刷"))) return;
         print(false);
         return;
     case kSaveOnly: {
@@ -190,6 +192,12 @@ bool EstimateScreen::save()
     {
         BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
         result = Entry見積書(bookOf(G), G, *e);
+    }
+    // Its customer was deleted since it was read: nothing was written; on
+    // Yes the save runs again, on No nothing is saved.
+    if (result.needsConfirmation && AskNo(QStringLiteral("登録の確認"), result.question)) {
+        BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
+        result = Entry見積書(bookOf(G), G, *e, true);
     }
     if (!result.done) {
         refuse(result.focus, result.beyond);
@@ -252,9 +260,12 @@ void EstimateScreen::Trans売上伝票()
     if (!ScreenRegistry::isRegistered(ScreenName::Uden)) return;
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
+    // A customer that could not be read is read first, as a save does: the
+    // slip takes only what was read or typed for its customer.
+    if (!customerReadForSave(QStringLiteral("見積書"), QStringLiteral("転記"))) return;
     std::optional<見積書> e = gatherEstimate();
     if (!e) return;
-    const TransferResult result = ::Trans売上伝票(*e);
+    const TransferResult result = ::Trans売上伝票(*e, block_->origins());
     if (!result.done) {
         refuse(result.focus, result.beyond);
         return;

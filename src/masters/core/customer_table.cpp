@@ -175,6 +175,24 @@ std::optional<CustomerCode> FindDocumentCustomer(Db& db, const QString& name, st
     return FindCustomerByName(db, name, code);
 }
 
+std::optional<QString> HeldCustomerGoneQuestion(Db& db, const QString& name, std::optional<CustomerCode> code, bool held,
+                                                bool registering, const QString& document, bool withoutCustomer)
+{
+    if (!held || !code || db.scalar(QStringLiteral(R"(SELECT 1 FROM "顧客マスタ" WHERE "code" = ?)"), {*code}).isValid())
+        return std::nullopt;
+    const QString gone =
+        QStringLiteral("顧客「%1」（コード %2）は顧客マスタから削除されています。\r\n").arg(name).arg(*code);
+    if (const auto other = FindCustomerByName(db, name))
+        return gone + QStringLiteral("この%1を、同じ名称の顧客（コード %2）の%1として登録します。よろしいですか").arg(document).arg(*other);
+    if (FindLongCodeCustomerByName(db, name)) return std::nullopt;
+    if (registering)
+        return gone + QStringLiteral("この%1の顧客を、新しいコードの顧客として登録し直します"
+                                     "（支払日・支払月など、画面にない項目は登録されません）。よろしいですか")
+                          .arg(document);
+    if (withoutCustomer) return gone + QStringLiteral("この%1を、顧客なしで登録します。よろしいですか").arg(document);
+    return std::nullopt;
+}
+
 CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, const CustomerRecord& c, unsigned fields,
                                       std::optional<CustomerCode> preferred, bool held, unsigned overStored)
 {

@@ -112,6 +112,18 @@ std::optional<CustomerCode> FindLongCodeCustomerByName(Db& db, const QString& na
 std::optional<CustomerCode> FindDocumentCustomer(Db& db, const QString& name, std::optional<CustomerCode> code,
                                                  bool held);
 
+// A document's customer, held by its screen (held, code), that is no longer
+// stored (deleted since the screen read it, by another program or screen):
+// the question the document's save asks before anything is written, saying
+// where `document` ("伝票", "見積書") would go instead: to another customer
+// of its name, to its name registered again under a new code (registering:
+// the save registers its customer), or, for a document that may have none
+// (withoutCustomer), to no customer. No value while the customer is stored,
+// when the document holds none, or when the save is refused anyway (no
+// customer to go to, or a name only a customer of a code past 最大コード has).
+std::optional<QString> HeldCustomerGoneQuestion(Db& db, const QString& name, std::optional<CustomerCode> code, bool held,
+                                                bool registering, const QString& document, bool withoutCustomer);
+
 // The customer block of a document (a sales slip, an estimate) as a record
 // to register: its texts as shown, an empty box as an empty text (an empty
 // quick-list setting keeps the customer off the quick list, where a Null

@@ -153,4 +153,5 @@ void Clear見積転記()
     G.g見積転記Flag = false;
     G.g見積転記売伝番号 = QStringLiteral("");
     G.g見積転記見積番号 = QStringLiteral("");
+    G.g見積転記顧客 = {};
 }

@@ -213,12 +213,13 @@ void ShowMsg読込失敗(const QString& what, const QString& reason, const QStri
     showMessage(r);
 }
 
-void ShowMsg読込直し(const QString& what, const QString& saving)
+void ShowMsg読込直し(const QString& what, const QString& saving, const QString& act)
 {
     MsgRequest r;
-    r.title = QStringLiteral("登録の確認");
+    r.title = act + QStringLiteral("の確認");
     r.text = what + QStringLiteral(" を読み込み直して、画面に表示しました。") + QStringLiteral("\r\n") + saving
-        + QStringLiteral(" はまだ登録していません。内容を確かめてから、もう一度登録してください。");
+        + QStringLiteral(" はまだ") + act + QStringLiteral("していません。内容を確かめてから、もう一度") + act
+        + QStringLiteral("してください。");
     r.icon = MsgIcon::Information;
     r.buttons = MsgButtons::Ok;
     showMessage(r);

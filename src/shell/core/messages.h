@@ -56,8 +56,9 @@ void ShowMsg読込失敗(const QString& what, const DbError& e, const QString& a
 void ShowMsg読込失敗(const QString& what, const QString& reason, const QString& after = QString());
 // A save of `saving` ("売上伝票") stopped before it wrote anything: what it
 // needed (`what`, "顧客マスタ") could not be read before, and has now been
-// read again and shown on the screen for the operator to check first.
-void ShowMsg読込直し(const QString& what, const QString& saving);
+// read again and shown on the screen for the operator to check first. `act`
+// names the command that stopped: 登録, or 転記 or 印刷 of the document.
+void ShowMsg読込直し(const QString& what, const QString& saving, const QString& act = QStringLiteral("登録"));
 
 // A run of several printouts of what ("請求書"), printed as one job, did
 // not print them all: notPrinted of total were not printed (those after the

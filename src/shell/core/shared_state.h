@@ -16,6 +16,20 @@
 #define OZK_EDITION "KT"
 #endif
 
+// Where the values of a customer block came from (CustomerField bits,
+// customer_table.h): read with the customer or with a stored document,
+// typed or chosen by the operator, or filled from the company's settings; a
+// field in none of them was cleared or stayed from a customer shown before.
+// unread: the customer of the name could not be read, so nothing shown is
+// that customer's. An estimate hands its block's origins to the slip it is
+// transferred into (g見積転記顧客).
+struct CustomerOrigins {
+    unsigned read = 0;
+    unsigned typed = 0;
+    unsigned company = 0;
+    bool unread = false;
+};
+
 // The company settings of the current data file (Load自社情報 fills them
 // in the shared state). The widget-free libraries take them as one value,
 // `const CompanySettings&`; a screen passes G, which is one.
@@ -123,6 +137,8 @@ struct SharedState : CompanySettings {
     bool g見積転記Flag = false;
     QString g見積転記売伝番号;
     QString g見積転記見積番号;
+    // Where the customer block of the estimate handed over came from.
+    CustomerOrigins g見積転記顧客;
 
     // --- Current customer ---
     // Whole (master_codes.h): a data file written elsewhere may hold codes

@@ -57,41 +57,60 @@ constexpr unsigned kTaxFields = F::税区分 | F::税端数 | F::税処理;
 CustomerBlock::CustomerBlock(const CustomerBoxes& boxes) : b_(boxes)
 {
     for (const auto& [box, field] : textBoxesOf(b_))
-        QObject::connect(box, &QLineEdit::textEdited, box, [this, field = field] { typed_ |= field; });
+        QObject::connect(box, &QLineEdit::textEdited, box, [this, field = field] { typedByOperator(field); });
     for (const auto& [box, field] : choiceBoxesOf(b_))
-        QObject::connect(box, &ComboBox::textChangedByOperator, box, [this, field = field] { typed_ |= field; });
+        QObject::connect(box, &ComboBox::textChangedByOperator, box, [this, field = field] { typedByOperator(field); });
     if (b_.closingDay)
-        QObject::connect(b_.closingDay, &NumberBox::valueChanged, b_.closingDay, [this] { typed_ |= F::締日; });
+        QObject::connect(b_.closingDay, &NumberBox::valueChanged, b_.closingDay, [this] { typedByOperator(F::締日); });
+}
+
+void CustomerBlock::typedByOperator(unsigned fields)
+{
+    typed_ |= fields;
+    read_ &= ~fields;
+    company_ &= ~fields;
 }
 
 void CustomerBlock::show(const CustomerRecord& c, const CompanySettings& company)
 {
-    // After a failed read, what the operator typed since is the document's.
+    // After a failed read, what the operator typed since is the document's
+    // (customerUnread forgot what was typed before).
     const unsigned kept = unread_ ? typed_ : 0;
+    unsigned companys = 0;
     auto put = [&](TextBox* box, unsigned field, const QString& v) {
         if (!(kept & field)) box->setText(v);
     };
     auto choose = [&](ComboBox* box, unsigned field, const QString& v) {
         if (box && !(kept & field)) box->setText(v, false);
     };
-    auto orCompany = [](const QString& v, const QString& companys) { return v.isEmpty() ? companys : v; };
+    auto orCompany = [&](unsigned field, const QString& v, const QString& company) {
+        if (!v.isEmpty()) return v;
+        companys |= field;
+        return company;
+    };
     put(b_.kana, F::ふりがな, c.ふりがな);
     put(b_.address1, F::住所1, c.住所1);
     put(b_.address2, F::住所2, c.住所2);
     put(b_.phone, F::電話番号, c.電話番号);
     put(b_.postalCode, F::郵便番号, c.郵便番号);
     choose(b_.honorific, F::敬称, c.敬称);
-    choose(b_.taxKind, F::税区分, orCompany(c.税区分, company.g自社税区分));
-    choose(b_.taxRounding, F::税端数, orCompany(c.税端数, company.g自社税端数));
-    choose(b_.taxPlace, F::税処理, orCompany(c.税処理, company.g自社税処理));
-    // The customer's own quick-list setting, which a save writes back.
+    choose(b_.taxKind, F::税区分, orCompany(F::税区分, c.税区分, company.g自社税区分));
+    choose(b_.taxRounding, F::税端数, orCompany(F::税端数, c.税端数, company.g自社税端数));
+    if (b_.taxPlace) choose(b_.taxPlace, F::税処理, orCompany(F::税処理, c.税処理, company.g自社税処理));
+    // The customer's own quick-list setting, which a save writes back; the
+    // company's for a customer that never had one.
+    if (c.クイック読込.isNull()) companys |= F::クイック読込;
     choose(b_.quickList, F::クイック読込, c.クイック読込.isNull() ? company.g自社クイック読込 : c.クイック読込);
     if (b_.closingDay && !(kept & F::締日)) {
         if (c.締日 && *c.締日 != 0) b_.closingDay->setValue(Currency::fromInt(*c.締日));
         else b_.closingDay->setValue(std::nullopt);
     }
-    read_ = fields() & ~kept;
+    company_ = fields() & companys & ~kept;
+    read_ = fields() & ~kept & ~company_;
     typed_ = kept;
+    // Shown over a block whose customer could not be read: the operator has
+    // not seen it yet.
+    changedUnseen_ = unread_;
     unread_ = false;
 }
 
@@ -104,24 +123,28 @@ void CustomerBlock::clear()
     shownEmpty();
 }
 
-void CustomerBlock::shownFromDocument()
+void CustomerBlock::shownFromDocument() { shownFrom({fields(), 0, 0, false}); }
+
+void CustomerBlock::shownFrom(const CustomerOrigins& origins)
 {
-    read_ = fields();
-    typed_ = 0;
-    unread_ = false;
+    const unsigned all = fields();
+    typed_ = origins.typed & all;
+    read_ = origins.read & all & ~typed_;
+    company_ = origins.company & all & ~typed_ & ~read_;
+    unread_ = origins.unread;
+    changedUnseen_ = false;
 }
 
-void CustomerBlock::shownEmpty()
-{
-    read_ = 0;
-    typed_ = 0;
-    unread_ = false;
-}
+void CustomerBlock::shownEmpty() { shownFrom({}); }
 
 void CustomerBlock::customerUnread()
 {
+    // What the boxes show stays: of the customer shown before, the
+    // company's, or typed for another customer. None of it is this one's.
     read_ = 0;
+    typed_ = 0;
     unread_ = true;
+    changedUnseen_ = false;
 }
 
 unsigned CustomerBlock::fields() const
@@ -151,6 +174,7 @@ void CustomerBlock::resetTax(const CompanySettings& company)
     // The company's settings: neither read for the customer nor typed.
     read_ &= ~kTaxFields;
     typed_ &= ~kTaxFields;
+    company_ = (company_ | kTaxFields) & fields();
     b_.taxKind->setItems(taxKinds());
     b_.taxKind->setText(company.g自社税区分, false);
     b_.taxRounding->setItems(taxRoundings());
@@ -167,6 +191,6 @@ void CustomerBlock::postalCodeLeft()
     if (zip.isEmpty() || !b_.address1->text().isEmpty()) return;
     if (const std::optional<QString> address = Seek住所with郵便番号(G.gYubinFile, zip)) {
         b_.address1->setText(*address);
-        typed_ |= F::住所1;
+        typedByOperator(F::住所1);
     }
 }

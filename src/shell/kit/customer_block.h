@@ -8,22 +8,26 @@
 // (customer_picker.h); the screen keeps its own boxes (staff, payment,
 // rank, ...).
 //
-// The block knows where each of its values came from: read (with the
-// customer, or with a stored document the screen showed), typed or chosen
-// by the operator since, or neither (cleared, a setting of the company's,
-// what stayed from a customer before). When the customer of the name could
-// not be read (unread()), what the block shows is not that customer's: a
-// save reads it again first. A document gathered from the block carries the
+// The block knows where each of its values came from (CustomerOrigins,
+// shared_state.h): read (with the customer, or with a stored document the
+// screen showed), typed or chosen by the operator since, filled from the
+// company's settings (a setting the customer leaves open, or no customer),
+// or none of these (cleared, what stayed from a customer before). When the
+// customer of the name could not be read (unread()), what the block shows
+// is not that customer's, nor is what was typed while another customer was
+// shown: a save reads it again first, and the customer read fills every box
+// but those typed since. A document gathered from the block carries the
 // fields its registration may write over the stored customer (registers):
-// those read or typed, an empty one only when the operator emptied it.
+// those read or typed, an empty one only when the operator emptied it;
+// never a value of the company's.
 #include "currency.h"
 #include "inputs.h"
+#include "shared_state.h"
 
 #include <QStringList>
 
 #include <functional>
 
-struct CompanySettings;
 struct CustomerRecord;
 
 // The boxes of a customer block; the tax place and the closing day are
@@ -62,9 +66,11 @@ public:
     static QStringList quickListChoices();
 
     // A stored customer into the boxes: a tax setting the customer leaves
-    // empty is the company's, as is a quick-list setting it never had. After
-    // a read of the customer that failed (unread()), what the operator typed
-    // since stays and the rest is filled.
+    // empty is the company's, as is a quick-list setting it never had (filled
+    // from the company's settings, which a registration leaves as stored).
+    // After a read of the customer that failed (unread()), what the operator
+    // typed since stays and the rest is filled; the block then changed under
+    // the operator's eyes (changedUnseen()).
     void show(const CustomerRecord& c, const CompanySettings& company);
     // Empties the texts, the honorific, the tax boxes and the closing day.
     void clear();
@@ -72,20 +78,32 @@ public:
     // --- Where the values came from ---
     // The screen put a stored document's customer block into the boxes.
     void shownFromDocument();
+    // The screen put a customer block handed over by another screen into the
+    // boxes, its fields from where `origins` says.
+    void shownFrom(const CustomerOrigins& origins);
+    // Where the values the boxes show came from.
+    CustomerOrigins origins() const { return {read_, typed_, company_, unread_}; }
     // The screen cleared the boxes or set them to the company's settings.
     void shownEmpty();
     // The operator gave these fields (CustomerField bits) by other means than
     // typing into their boxes (a lookup, a fill from the postal code).
-    void typedByOperator(unsigned fields) { typed_ |= fields; }
+    void typedByOperator(unsigned fields);
     // The customer of the name could not be read (told to the operator):
-    // nothing the block shows was read for it.
+    // nothing the block shows was read for it, and what was typed while
+    // another customer was shown is not this one's.
     void customerUnread();
     bool unread() const { return unread_; }
+    // The customer of a name that could not be read was read since and
+    // shown (show()): the block changed without the operator having been
+    // told. A save stops to show it first, then calls seen().
+    bool changedUnseen() const { return changedUnseen_; }
+    void seen() { changedUnseen_ = false; }
     // The fields (CustomerField bits, customer_table.h) a registration of
     // the block may write over a stored customer: typed, or read and not
     // empty.
     unsigned registers() const;
-    // The tax boxes' choices again, set to the company's settings.
+    // The tax boxes' choices again, set to the company's settings (filled
+    // from them).
     void resetTax(const CompanySettings& company);
     // Leaving the postal code box: an empty address takes the address of
     // the code.
@@ -104,7 +122,9 @@ private:
     CustomerBoxes b_;
     unsigned read_ = 0;
     unsigned typed_ = 0;
+    unsigned company_ = 0;
     bool unread_ = false;
+    bool changedUnseen_ = false;
 };
 
 template <class Doc>

@@ -39,9 +39,9 @@ void CustomerPicker::nameLeft()
     lookUpName(name, QString());
 }
 
-CustomerLookup CustomerPicker::readAgain(const QString& saving)
+CustomerLookup CustomerPicker::readAgain(const QString& saving, const QString& act)
 {
-    return lookUpName(nameBox_->text(), saving + QStringLiteral(" は登録していません。入力した内容は画面に残っています。"));
+    return lookUpName(nameBox_->text(), saving + QStringLiteral(" は") + act + QStringLiteral("していません。入力した内容は画面に残っています。"));
 }
 
 CustomerLookup CustomerPicker::lookUpName(const QString& name, const QString& after)

@@ -74,10 +74,11 @@ public:
     // The name box was left.
     void nameLeft();
     // The customer of the name in the box looked up again, before a save of
-    // the document (`saving`, "売上伝票") whose customer could not be read.
-    // A read that fails again is told in one box that also says the document
-    // was not saved and stays on the screen.
-    CustomerLookup readAgain(const QString& saving);
+    // the document (`saving`, "売上伝票") whose customer could not be read,
+    // or another command of it (`act`: 登録, 転記, 印刷). A read that fails
+    // again is told in one box that also says the document was not saved (or
+    // handed over, or printed) and stays on the screen.
+    CustomerLookup readAgain(const QString& saving, const QString& act);
     // An entry of the name list was picked (connected here): its customer
     // is loaded.
     void listPicked(int index);

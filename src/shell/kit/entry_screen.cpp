@@ -255,25 +255,28 @@ void EntryScreen::loadCustomer(CustomerCode code)
     if (customer_->load(code) == CustomerLookup::Loaded) dirty_ = true;
 }
 
-bool EntryScreen::customerReadForSave(const QString& saving)
+bool EntryScreen::customerReadForSave(const QString& saving, const QString& act)
 {
-    if (!block_->unread()) return true;
+    if (!block_->unread() && !block_->changedUnseen()) return true;
     // The box that follows is over the screen, not over the save panel.
     hideSavePanel();
-    switch (customer_->readAgain(saving)) {
-    case CustomerLookup::NotStored:
-        // A new customer: the block is what the operator gave.
-        return true;
-    case CustomerLookup::Loaded:
-        // The block changed under the operator's eyes: it is checked first.
-        ShowMsg読込直し(QStringLiteral("顧客マスタ"), saving);
-        focusBox(cmb顧客名);
-        return false;
-    case CustomerLookup::ReadFailed:
-        // Told, with the document kept.
-        focusBox(cmb顧客名);
-        return false;
+    if (block_->unread()) {
+        switch (customer_->readAgain(saving, act)) {
+        case CustomerLookup::NotStored:
+            // A new customer: the block is what the operator gave.
+            return true;
+        case CustomerLookup::ReadFailed:
+            // Told, with the document kept.
+            focusBox(cmb顧客名);
+            return false;
+        case CustomerLookup::Loaded:
+            break;
+        }
     }
+    // The block changed under the operator's eyes: it is checked first.
+    ShowMsg読込直し(QStringLiteral("顧客マスタ"), saving, act);
+    block_->seen();
+    focusBox(cmb顧客名);
     return false;
 }
 

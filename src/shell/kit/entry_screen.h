@@ -104,13 +104,15 @@ protected:
     // the screen). The keys run them (FunctionKeys); Enter walks the boxes,
     // not the row.
     QList<PictureButton*> addCommandBar(const QList<ButtonDef>& own, const char16_t* menuCaption);
-    // Before a save of the document (`saving`, "売上伝票"): a customer block
-    // whose customer could not be read is read again. True when the save
-    // may go on (nothing needed reading, or the name is of no customer);
-    // false when the read failed again (told, with the document kept) or
-    // the customer now shows on the screen, to be checked before saving
-    // (told); the focus on the customer's name.
-    bool customerReadForSave(const QString& saving);
+    // Before a save of the document (`saving`, "売上伝票"), or before it is
+    // handed over or printed (`act`: 転記, 印刷): a customer block whose
+    // customer could not be read is read again. True when the command may go
+    // on (nothing needed reading, or the name is of no customer); false when
+    // the read failed again (told, with the document kept) or the customer
+    // now shows on the screen, to be checked first (told; also when it was
+    // read since by another way, such as leaving the name box for the save
+    // panel, and not yet told); the focus on the customer's name.
+    bool customerReadForSave(const QString& saving, const QString& act = QStringLiteral("登録"));
     // 顧客 and 顧客50, and メモ: the pick loaded, the focus where it goes.
     void lookUpCustomer(bool byKana);
     void lookUpMemo();

@@ -52,7 +52,8 @@ SlipField tellRefusal(SlipRefusal r, CustomerCode customer = 0)
         ShowMsg入力(QStringLiteral("必須入力なし"), QStringLiteral("登録済みの顧客名が"));
         return SlipField::CustomerName;
     }
-    // AmountOutOfRange and ClosingDayChangeUnconfirmed are told where they arise.
+    // AmountOutOfRange and the questions (ClosingDayChangeUnconfirmed,
+    // CustomerGoneUnconfirmed) are told where they arise.
     return SlipField::None;
 }
 
@@ -151,18 +152,25 @@ void settle(Db& db, const CompanySettings& company, const std::vector<Touch>& to
 }
 
 // A refusal with the customer code it names (LongCustomerCode; 0
-// otherwise). Met after something was written, it is thrown inside the
-// save's transaction so that it is rolled back, and turned back into the
-// refusal.
+// otherwise) and the question to ask (CustomerGoneUnconfirmed). Met after
+// something was written, it is thrown inside the save's transaction so that
+// it is rolled back, and turned back into the refusal.
 struct Refused {
+    Refused(SlipRefusal w, CustomerCode c = 0, QString q = QString()) : why(w), customer(c), question(std::move(q)) {}
     SlipRefusal why;
-    CustomerCode customer = 0;
+    CustomerCode customer;
+    QString question;
 };
 
-SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std::int32_t number,
-                 bool closingDayChangeConfirmed)
+SlipRefusal save(Db& db, const CompanySettings& company, 売上伝票& slip, std::int32_t number, unsigned confirmed)
 {
-    if (company.g自社顧客登録 && !closingDayChangeConfirmed) {
+    // The customer the slip holds was deleted since the screen read it:
+    // asked first (a slip without a customer is refused anyway).
+    if (!(confirmed & SlipConfirmed::CustomerGone))
+        if (auto question = HeldCustomerGoneQuestion(db, slip.顧客名, slip.顧客コード, slip.customerHeld,
+                                                     company.g自社顧客登録, QStringLiteral("伝票"), false))
+            throw Refused{SlipRefusal::CustomerGoneUnconfirmed, 0, std::move(*question)};
+    if (company.g自社顧客登録 && !(confirmed & SlipConfirmed::ClosingDayChange)) {
         const auto existing = FindDocumentCustomer(db, slip.顧客名, slip.顧客コード, slip.customerHeld);
         // A closing day the registration leaves as stored changes nothing.
         if (existing && (slip.registers & CustomerField::締日) && ClosingDayChangeTouchesLedger(db, *existing, slip.締日))
@@ -315,7 +323,7 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number)
 namespace {
 
 // Entry売上伝票 with the customer code a refusal names.
-Refused entry(Db& db, const CompanySettings& company, 売上伝票& slip, bool closingDayChangeConfirmed)
+Refused entry(Db& db, const CompanySettings& company, 売上伝票& slip, unsigned confirmed)
 {
     const SlipRefusal r = precheck(slip);
     if (r != SlipRefusal::None) return {r};
@@ -325,7 +333,7 @@ Refused entry(Db& db, const CompanySettings& company, 売上伝票& slip, bool c
     売上伝票 saving = slip;
     SlipRefusal result = SlipRefusal::None;
     try {
-        result = db.transaction([&] { return save(db, company, saving, number, closingDayChangeConfirmed); });
+        result = db.transaction([&] { return save(db, company, saving, number, confirmed); });
     } catch (const Refused& refused) {
         return refused;
     }
@@ -336,13 +344,12 @@ Refused entry(Db& db, const CompanySettings& company, 売上伝票& slip, bool c
 
 }  // namespace
 
-SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip, bool closingDayChangeConfirmed)
+SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip, unsigned confirmed)
 {
-    return entry(db, company, slip, closingDayChangeConfirmed).why;
+    return entry(db, company, slip, confirmed).why;
 }
 
-SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, 売上伝票& slip,
-                          bool closingDayChangeConfirmed)
+SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, 売上伝票& slip, unsigned confirmed)
 {
     // Tax and the slip counter are computed from the company settings.
     if (!Check自社情報Loaded(company, QStringLiteral("売上伝票"))) return SlipResult{};
@@ -356,13 +363,21 @@ SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, �
         }
         const bool written = RunWrite(QStringLiteral("売上伝票"), [&] {
             Db db = book.openData();
-            refusal = entry(db, company, slip, closingDayChangeConfirmed);
+            refusal = entry(db, company, slip, confirmed);
         });
         if (!written) return result;
     }
     if (refusal.why == SlipRefusal::ClosingDayChangeUnconfirmed) {
         result.needsConfirmation = true;
         result.question = ClosingDayChangeQuestion();
+        result.confirms = SlipConfirmed::ClosingDayChange;
+        return result;
+    }
+    if (refusal.why == SlipRefusal::CustomerGoneUnconfirmed) {
+        result.needsConfirmation = true;
+        result.question = refusal.question;
+        result.confirms = SlipConfirmed::CustomerGone;
+        result.focus = SlipField::CustomerName;
         return result;
     }
     if (refusal.why != SlipRefusal::None) {

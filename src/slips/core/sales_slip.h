@@ -80,9 +80,21 @@ enum class SlipRefusal {
     // The automatic registration would change the billing periods of a
     // customer who has ledger rows: the operator must confirm first
     // (ClosingDayChangeQuestion(), customer_table.h), then the save is called
-    // again with closingDayChangeConfirmed.
+    // again with SlipConfirmed::ClosingDayChange.
     ClosingDayChangeUnconfirmed,
+    // The customer the slip holds is no longer stored (deleted since the
+    // screen read it): the slip would go to another customer of its name,
+    // or its name be registered again under a new code. The operator must
+    // confirm first, then the save is called again with
+    // SlipConfirmed::CustomerGone.
+    CustomerGoneUnconfirmed,
 };
+
+// What the operator confirmed of a save that asked first (bits).
+namespace SlipConfirmed {
+inline constexpr unsigned ClosingDayChange = 1u << 0;
+inline constexpr unsigned CustomerGone = 1u << 1;
+}  // namespace SlipConfirmed
 
 // The outcome of a command for the screen.
 struct SlipResult {
@@ -90,9 +102,11 @@ struct SlipResult {
     SlipField focus = SlipField::None;   // where the focus goes after a refusal
     QString nextNumber;                  // after a save or delete: the next free slip number
     // Nothing was written: the screen asks this question (No preselected)
-    // and, on Yes, calls the save again with closingDayChangeConfirmed.
+    // and, on Yes, calls the save again with `confirms` added to what was
+    // confirmed before.
     bool needsConfirmation = false;
     QString question;
+    unsigned confirms = 0;
     // A value beyond its limit: the line (and its column) to focus.
     std::optional<LimitBreach> beyond;
 };
@@ -169,30 +183,36 @@ void Del顧客元帳ヘッダ(Db& db, std::int32_t number);
 // The period tax of a customer follows the customer's stored 締日, read
 // after the registration (outside 1 to 30: the month's end); each period
 // touched is computed once over its own bounds.
+// When the customer the slip holds (customerHeld) is no longer stored and
+// the save would post the slip to another customer of its name or register
+// the name again (registration on), and `confirmed` lacks
+// SlipConfirmed::CustomerGone, nothing is written and
+// CustomerGoneUnconfirmed comes back.
 // When the registration would change the billing periods of a customer who
-// has ledger rows (its 締日 among the slip's registers) and
-// closingDayChangeConfirmed is false, nothing is written
-// and ClosingDayChangeUnconfirmed comes back; called again with true, the
-// save also computes every period-tax row of that customer again under the
-// new closing day. A line, a sum or the payment beyond its limit
+// has ledger rows (its 締日 among the slip's registers) and `confirmed`
+// lacks SlipConfirmed::ClosingDayChange, nothing is written and
+// ClosingDayChangeUnconfirmed comes back; called again with it, the save
+// also computes every period-tax row of that customer again under the new
+// closing day. A line, a sum or the payment beyond its limit
 // (CheckSlipLimits) is refused with AmountOutOfRange; a running balance the
 // save would leave beyond MoneyLimits::kBalance throws DbError
 // (DbFault::OutOfRange). Refusals write nothing. On success the slip carries its
 // customer code, the new product codes and its first-save time (never later
 // than 23:59:49). Throws DbError when the file cannot be written (nothing
 // written).
-SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip,
-                        bool closingDayChangeConfirmed = false);
+SlipRefusal Entry売上伝票(Db& db, const CompanySettings& company, 売上伝票& slip, unsigned confirmed = 0);
 // The save command: the same on the book's data file, then "データ  " +
 // " " + name + " を登録しました。" after the commit and the next free
 // number in the result; a refusal shows its message, a failure the
-// failed-write message. ClosingDayChangeUnconfirmed shows nothing: the
-// result carries needsConfirmation and the question for the screen to ask.
+// failed-write message. ClosingDayChangeUnconfirmed and
+// CustomerGoneUnconfirmed show nothing: the result carries needsConfirmation,
+// the question for the screen to ask and what a Yes confirms (the customer
+// gone: "顧客「name」（コード n）は顧客マスタから削除されています。…よろしいですか",
+// saying where the slip would go, the focus on the customer's name).
 // A value beyond its limit shows "範囲外" naming it ("3行目の金額", "税抜計",
 // "入金") and comes back in beyond; a running balance beyond its limit shows
 // the failed-write message naming the customer's balance.
-SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, 売上伝票& slip,
-                          bool closingDayChangeConfirmed = false);
+SlipResult Entry売上伝票(const Book& book, const CompanySettings& company, 売上伝票& slip, unsigned confirmed = 0);
 
 // Deletes the stored slip of the number in one transaction: its rows, its
 // header, and the period tax and balances of its customer from the stored

@@ -19,4 +19,12 @@ class Db;
 //   when the row's customer code names a customer: that customer's 締日,
 //   税処理 and クイック読込 (the company's where the customer leaves them open).
 // One transaction on the work file. Throws DbError.
-売上伝票 Read見積転記(Db& work, Db& data, const CompanySettings& company, const QString& slipNumber, const QString& estimateNumber);
+// `taken`, when given, says which customer fields (CustomerField bits,
+// customer_table.h) came from the customer of the code and which from the
+// company's settings; the others are the estimate's block as handed over.
+struct TakenFields {
+    unsigned fromCustomer = 0;
+    unsigned fromCompany = 0;
+};
+売上伝票 Read見積転記(Db& work, Db& data, const CompanySettings& company, const QString& slipNumber, const QString& estimateNumber,
+                    TakenFields* taken = nullptr);

@@ -182,15 +182,18 @@ std::optional<売上伝票> SalesSlipScreen::checkedSlip()
 std::optional<QString> SalesSlipScreen::saveSlip(売上伝票& slip)
 {
     SlipResult result;
-    {
-        BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
-        result = Entry売上伝票(bookOf(G), G, slip);
-    }
-    // The slip changes its customer's closing day: nothing was written; on Yes
-    // the save runs again and recomputes the customer's period tax.
-    if (result.needsConfirmation && AskNo(QStringLiteral("登録の確認"), result.question)) {
-        BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
-        result = Entry売上伝票(bookOf(G), G, slip, true);
+    // A question (the slip changes its customer's closing day; its customer
+    // was deleted since it was read): nothing was written; on Yes the save
+    // runs again with the answer, on No nothing is saved.
+    for (unsigned confirmed = 0;;) {
+        {
+            BusyScope busy(*FrmEntryMsg, QStringLiteral("登録中です････"));
+            result = Entry売上伝票(bookOf(G), G, slip, confirmed);
+        }
+        if (!result.needsConfirmation || (confirmed & result.confirms)
+            || !AskNo(QStringLiteral("登録の確認"), result.question))
+            break;
+        confirmed |= result.confirms;
     }
     if (!result.done) {
         focusField(result.focus);
@@ -234,6 +237,8 @@ void SalesSlipScreen::printWithoutSaving(bool preview)
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
     hideSavePanel();
+    // A customer that could not be read is read first: printed is what was read or typed.
+    if (!preview && !customerReadForSave(QStringLiteral("売上伝票"), QStringLiteral("印刷"))) return;
     txt伝票番号->setFocus();
     const std::optional<売上伝票> slip = gatherSlip();
     if (!slip) return;

@@ -80,6 +80,11 @@ void SalesSlipScreen::printInvoice(bool dated, bool preview)
 {
     Grid明細->commitPendingEdit();
     if (!numberIsHeld()) return;
+    // A customer that could not be read is read first: printed is what was read or typed.
+    if (!preview && (block_->unread() || block_->changedUnseen())) {
+        Sel請求書->hide();
+        if (!customerReadForSave(QStringLiteral("請求書"), QStringLiteral("印刷"))) return;
+    }
     const std::optional<売上伝票> slip = gatherSlip();
     const SlipField refused = slip ? PrintCheck(*slip) : SlipField::None;
     if (refused != SlipField::None) {

@@ -6,11 +6,33 @@
 #include "bound_grid.h"
 #include "code_helpers.h"
 #include "customer.h"
+#include "customer_table.h"
 #include "inputs.h"
 #include "navigation.h"
 #include "shared_state.h"
 #include "slip_from_estimate.h"
 #include "write_guard.h"
+
+namespace {
+
+// Where the new slip's customer fields came from: those the estimate hands
+// over as the estimate's block had them, unless the company's settings
+// filled one it left empty; the others read with the customer of the code,
+// or the company's settings.
+CustomerOrigins transferredOrigins(const CustomerOrigins& handed, const TakenFields& taken)
+{
+    namespace F = CustomerField;
+    constexpr unsigned handedOver = F::ふりがな | F::電話番号 | F::郵便番号 | F::住所1 | F::住所2 | F::敬称 | F::税区分 | F::税端数;
+    const unsigned estimates = handedOver & ~taken.fromCompany;
+    CustomerOrigins o;
+    o.read = (handed.read & estimates) | taken.fromCustomer;
+    o.typed = handed.typed & estimates;
+    o.company = (handed.company & estimates) | taken.fromCompany;
+    o.unread = handed.unread;
+    return o;
+}
+
+}  // namespace
 
 // The new slip starts from a cleared screen: nothing of a slip shown before
 // (payment, time, closing day, lines) carries into it.
@@ -19,12 +41,14 @@ void SalesSlipScreen::Read見積転記()
     Clear売上伝票(true);
     const QString number = G.g見積転記売伝番号;
     const QString estimate = G.g見積転記見積番号;
+    const CustomerOrigins handed = G.g見積転記顧客;
     Clear見積転記();
     売上伝票 s;
+    TakenFields taken;
     const bool read = RunWrite(QStringLiteral("見積書の転記"), [&] {
         Db work = Db::open(G.gWorkFile, DbKind::Work);
         Db data = Db::open(G.gDataFile, DbKind::Data);
-        s = ::Read見積転記(work, data, G, number, estimate);
+        s = ::Read見積転記(work, data, G, number, estimate, &taken);
     });
     Grid明細->refresh();
     if (!read) {
@@ -50,7 +74,7 @@ void SalesSlipScreen::Read見積転記()
     cmb税処理->setText(s.税処理, false);
     cmbQC->setText(s.クイック読込, false);
     txt締日->setValue(s.締日 ? std::optional<Currency>(Currency::fromInt(*s.締日)) : std::nullopt);
-    block_->shownFromDocument();
+    block_->shownFrom(transferredOrigins(handed, taken));
     // The customer the block came from stays while its name does.
     if (s.顧客コード) customer_->hold(*s.顧客コード, s.顧客名);
     recalcTotals();
