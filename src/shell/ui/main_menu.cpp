@@ -351,7 +351,16 @@ void registerShellScreens()
 {
     // Every grid tells the operator when its rows cannot be written or read.
     BoundGrid::setWriteFailureReporter([](const QString& what, const QString& reason) { ShowMsg書込失敗(what, reason); });
-    BoundGrid::setReadFailureReporter([](const QString& what, const DbError& e) { ShowMsg読込失敗(what, e); });
+    // A read that fails within a step of reads is told with the step's others.
+    auto collect = [](const QString& what, const DbError& e) {
+        ReadStep* step = ReadStep::current();
+        if (step) step->failed(what, e);
+        return step != nullptr;
+    };
+    BoundGrid::setReadFailureReporter([collect](const QString& what, const DbError& e) {
+        if (!collect(what, e)) ShowMsg読込失敗(what, e);
+    });
+    BoundGrid::setReadFailureCollector(collect);
     ScreenRegistry::registerScreen(QString::fromUtf16(kMainMenuName), [] { return new MainMenu; });
     ScreenRegistry::registerScreen(QString::fromUtf16(kHintName), [] { return new HintEditor; });
 }
