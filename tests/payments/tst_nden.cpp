@@ -71,6 +71,8 @@ private slots:
     void dayHandedOverIsReadAtActivation();
     void menuButtonsOpenBothScreens();
     void unreadNameListIsToldOnceTheNameIsTaken();
+    void openingUnderAReadErrorTellsTheRead_data();
+    void openingUnderAReadErrorTellsTheRead();
     void typedPaymentOutlivesAReadErrorAtTheName_data();
     void typedPaymentOutlivesAReadErrorAtTheName();
     // Last: it registers a sales list for the rest of the program's run.
@@ -825,6 +827,32 @@ void TestNden::unreadNameListIsToldOnceTheNameIsTaken()
     QCOMPARE(shownRows(), QStringList{"1|山田商店|||"});
     QCOMPARE(grid()->row(), 0);
     QCOMPARE(grid()->col(), int(C::k金種));
+}
+
+void TestNden::openingUnderAReadErrorTellsTheRead_data()
+{
+    QTest::addColumn<ReadFault>("fault");
+    QTest::newRow("disk") << ReadFault::Disk;
+    QTest::newRow("lock") << ReadFault::Lock;
+}
+
+// The customers cannot be read as the screen opens (a read error of the
+// disk, or another program holding the data file): the name and kind lists
+// are not filled, and the operator reads that as the read it is.
+void TestNden::openingUnderAReadErrorTellsTheRead()
+{
+    QFETCH(ReadFault, fault);
+    FailingReads reads(*fx, fault);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    if (fault == ReadFault::Disk) buildBook(*fx);  // in the data folder made again on the failing disk
+    QVERIFY2(reads.failTable("顧客マスタ"), qPrintable(reads.whyNot()));
+    s = open();
+    reads.heal();
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    const MsgRequest& told = fx->messages.shown[0];
+    QCOMPARE(told.title, QString("読込みエラー"));
+    QVERIFY2(told.text.startsWith("入金伝票の選択リスト を読み込めませんでした。"), qPrintable(told.text));
+    QVERIFY2(told.text.contains(reads.reason()), qPrintable(told.text));
 }
 
 void TestNden::typedPaymentOutlivesAReadErrorAtTheName_data()

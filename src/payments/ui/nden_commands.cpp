@@ -95,8 +95,10 @@ void PaymentSlipScreen::Clear入金伝票()
 
 void PaymentSlipScreen::AddCmdin入金伝票()
 {
-    // Lists that cannot be filled stay as they were; the operator has been told.
-    RunWrite(QStringLiteral("入金伝票の選択リスト"), [] {
+    // The lists are read from the data file into the work file's scratch
+    // tables: lists that cannot be filled stay as they were, and the
+    // operator hears of what could not be read.
+    RunRead(QStringLiteral("入金伝票の選択リスト"), [] {
         Db work = OpenPaymentWork(bookOf(G));
         ::AddCmdin入金伝票(work);
     });
