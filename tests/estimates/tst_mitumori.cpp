@@ -816,8 +816,16 @@ void TestMitumori::commandsActOnTheLoadedEstimate()
     QVERIFY(!d->slipScreen());
     QVERIFY(!G.g見積転記Flag);
     QCOMPARE(headerOf(db, 3, "\"名称\""), QString("山田商店"));
+    // Under its own number: leaving the box reads nothing over it.
+    QCOMPARE(s->numberBox()->text(), QString("4"));
+    key(Qt::Key_Tab);
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("佐藤商会"));
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
 
-    // Yes: estimate 3 is read, and nothing else is done.
+    // 3 typed again, Yes: estimate 3 is read, and nothing else is done.
+    Driver::focus(s->numberBox());
+    Driver::selectAll(s->numberBox());
+    type("3");
     d->fx->messages.clear();
     d->fx->messages.queue(MsgAnswer::Yes);
     key(k);

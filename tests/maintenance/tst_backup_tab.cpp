@@ -622,8 +622,10 @@ void TestBackupTab::stopDuringALongStepIsTold_data()
     QTest::addColumn<QString>("title");
     // %1: the data file, %2: the copy-out's target.
     QTest::addColumn<QString>("text");
-    QTest::newRow("backup") << "backup" << "書庫ファイルを作成中です" << "フロッピーディスクへの保存"
-                            << "保存を中止しました。\nデータファイル「%1」と前回のバックアップは変更されていません。";
+    QTest::newRow("backup, the first into the folder") << "backup" << "書庫ファイルを作成中です" << "フロッピーディスクへの保存"
+                                                       << "保存を中止しました。\nデータファイル「%1」は変更されていません。";
+    QTest::newRow("backup over a previous one") << "backup again" << "書庫ファイルを作成中です" << "フロッピーディスクへの保存"
+                                                << "保存を中止しました。\nデータファイル「%1」と前回のバックアップは変更されていません。";
     QTest::newRow("restore") << "restore" << "検査中です" << "フロッピーディスクの読込"
                              << "読込を中止しました。\n現在のデータファイルは変更されていません。";
     QTest::newRow("copy-out") << "copy-out" << "検査中です" << "データコピー"
@@ -659,7 +661,7 @@ void TestBackupTab::stopDuringALongStepIsTold()
     const QString source = QDir(disk).filePath(QStringLiteral("読み込むファイル.mdb"));
     TabWindow w;
     w.chooseFolder(folder);
-    if (run == "restore") {
+    if (run == "restore" || run == "backup again") {
         ModalScript s;
         s.answer(QMessageBox::Ok);
         click(w.tab, "Command7");
@@ -688,7 +690,7 @@ void TestBackupTab::stopDuringALongStepIsTold()
     if (run == "copy-in") s.choose(source);
     s.answer(QMessageBox::Ok);
     timer.start();
-    if (run == "backup") click(w.tab, "Command7");
+    if (run.startsWith("backup")) click(w.tab, "Command7");
     else if (run == "restore") click(w.tab, "Command8");
     else {
         click(w.tab, run == "copy-out" ? "Command9" : "Command11");

@@ -316,6 +316,8 @@ void TestCodeScreen::saveAfterAFailedReadSaysWhy()
     QCOMPARE(msgs->shown.size(), size_t(1));
     QCOMPARE(msgs->shown[0].text, typed ? QString("単位 を読み込めていないため、登録できません。\r\n画面をクリアして 単位 を読み込み直します。よろしいですか")
                                         : QString("単位 を読み込めていないため、登録できません。\r\n単位 を読み込み直します。"));
+    // Why nothing was saved, in the box of a refused save; the question in its own.
+    QCOMPARE(msgs->shown[0].title, typed ? QString("画面クリアの確認") : QString("保存できません"));
     if (typed) QVERIFY(!msgs->shown[0].defaultYes);
     QCOMPARE(s->grid()->value(0, "sname").toString(), QString("個"));
     QCOMPARE(kindNames(fx->data(), "単位").front(), QString("01:個"));

@@ -518,6 +518,7 @@ void TestProductScreen::unreadProductsAreNeverSavedOver()
     key(Qt::Key_F5);  // refused: no question, nothing written
     QCOMPARE(msgs->shown.size(), size_t(1));
     QCOMPARE(msgs->shown[0].text, QString("商品マスタ を読み込めていないため、登録できません。「読込」で読み込み直してください。"));
+    QCOMPARE(msgs->shown[0].title, QString("保存できません"));
     QCOMPARE(storedCount(fx->data()), 10);
     // A read that succeeds lifts it.
     QTest::mouseClick(s->button("cmd読込"), Qt::LeftButton);

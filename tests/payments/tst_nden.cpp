@@ -71,6 +71,10 @@ private slots:
     void dayHandedOverIsReadAtActivation();
     void menuButtonsOpenBothScreens();
     void unreadNameListIsToldOnceTheNameIsTaken();
+    void openingUnderAReadErrorTellsTheRead_data();
+    void openingUnderAReadErrorTellsTheRead();
+    void typedPaymentOutlivesAReadErrorAtTheName_data();
+    void typedPaymentOutlivesAReadErrorAtTheName();
     // Last: it registers a sales list for the rest of the program's run.
     void salesListHandOverOnceTheListExists();
 
@@ -778,8 +782,11 @@ void TestNden::unreadNameListIsToldOnceTheNameIsTaken()
     std::vector<Seen> seen;
     QList<QPointer<QMessageBox>> boxes;
     int typed = 0;
-    QTimer keyboard;
-    QObject::connect(&keyboard, &QTimer::timeout, [&] {
+    // Two hands on the keyboard: a box that comes up while one key is being
+    // taken holds that key's hand (a timer does not fire again inside its
+    // own slot), and the other types on or answers it.
+    QTimer keyboard, otherHand;
+    const auto press = [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && !boxes.contains(box)) {
             boxes << box;
@@ -795,13 +802,17 @@ void TestNden::unreadNameListIsToldOnceTheNameIsTaken()
         ++typed;
         if (k == "\r") QTest::keyClick(to, Qt::Key_Return);
         else QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, k, Qt::NoModifier);
-    });
+    };
+    QObject::connect(&keyboard, &QTimer::timeout, press);
+    QObject::connect(&otherHand, &QTimer::timeout, press);
     keyboard.start(30);
+    otherHand.start(30);
     const bool toldAfterTheName = QTest::qWaitFor([&] {
         return keys.isEmpty() && !QApplication::activeModalWidget()
                && std::any_of(seen.begin(), seen.end(), [&](const Seen& b) { return b.typed == typedAll; });
     });
     keyboard.stop();
+    otherHand.stop();
     const int failed = media.failures();
     media.heal();
     setMessageSeam({});
@@ -816,6 +827,140 @@ void TestNden::unreadNameListIsToldOnceTheNameIsTaken()
     QCOMPARE(shownRows(), QStringList{"1|山田商店|||"});
     QCOMPARE(grid()->row(), 0);
     QCOMPARE(grid()->col(), int(C::k金種));
+}
+
+void TestNden::openingUnderAReadErrorTellsTheRead_data()
+{
+    QTest::addColumn<ReadFault>("fault");
+    QTest::newRow("disk") << ReadFault::Disk;
+    QTest::newRow("lock") << ReadFault::Lock;
+}
+
+// The customers cannot be read as the screen opens (a read error of the
+// disk, or another program holding the data file): the name and kind lists
+// are not filled, and the operator reads that as the read it is.
+void TestNden::openingUnderAReadErrorTellsTheRead()
+{
+    QFETCH(ReadFault, fault);
+    FailingReads reads(*fx, fault);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    if (fault == ReadFault::Disk) buildBook(*fx);  // in the data folder made again on the failing disk
+    QVERIFY2(reads.failTable("顧客マスタ"), qPrintable(reads.whyNot()));
+    s = open();
+    reads.heal();
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    const MsgRequest& told = fx->messages.shown[0];
+    QCOMPARE(told.title, QString("読込みエラー"));
+    QVERIFY2(told.text.startsWith("入金伝票の選択リスト を読み込めませんでした。"), qPrintable(told.text));
+    QVERIFY2(told.text.contains(reads.reason()), qPrintable(told.text));
+}
+
+void TestNden::typedPaymentOutlivesAReadErrorAtTheName_data()
+{
+    QTest::addColumn<QString>("file");    // the file on the failing disk
+    QTest::addColumn<bool>("dayRead");    // the day was read before the disk failed
+    QTest::addColumn<bool>("dayHeld");    // the day holds a payment already
+    QTest::newRow("work file") << "OzkWork.mdb" << false << false;
+    QTest::newRow("data file") << "OzkData1.mdb" << false << false;
+    QTest::newRow("work file, the day read") << "OzkWork.mdb" << true << false;
+    QTest::newRow("data file, the day read") << "OzkData1.mdb" << true << false;
+    QTest::newRow("data file, a payment stored that day") << "OzkData1.mdb" << false << true;
+}
+
+// The disk under the data folder fails every read of the work file or the
+// data file as the operator goes into the 名称 cell and types a name: each
+// step is told in one box, of a read, and the name stays (or the cursor
+// waits in its cell for it). Once the disk reads again the payment typed is
+// saved; a day whose payments were never read is read first, and what was
+// typed stays beside them, to be checked and saved.
+void TestNden::typedPaymentOutlivesAReadErrorAtTheName()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, dayRead);
+    QFETCH(bool, dayHeld);
+    FailingReads reads(*fx, ReadFault::Disk);
+    if (!reads.ready()) QSKIP(qPrintable(reads.whyNot()));
+    FailingMedia& media = reads.media();
+    buildBook(*fx);
+    if (dayHeld) {
+        Db db = fx->data();
+        QCOMPARE(Entry入金伝票(db, G, day("2004/05/10", {pay(2, "振込", 2000)})).why, PaymentRefusal::None);
+    }
+    s = open();
+    installMessageBoxes();
+    // The real boxes, each answered with Enter once it is up.
+    QStringList boxes;
+    QList<QPointer<QMessageBox>> answered;
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || answered.contains(box)) return;
+        answered << box;
+        boxes << box->windowTitle() + ": " + box->text().section('\n', 0, 0).section('\r', 0, 0);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answers.start(10);
+    // Keys typed one by one where the focus is, the event loop served in between.
+    auto typeKeys = [&](QStringList keys) {
+        QTimer keyboard;
+        QObject::connect(&keyboard, &QTimer::timeout, [&] {
+            if (keys.isEmpty()) return;
+            QWidget* to = QApplication::focusWidget();
+            if (!to) {
+                s->activateWindow();
+                return;
+            }
+            const QString k = keys.takeFirst();
+            if (k == "\r") QTest::keyClick(to, Qt::Key_Return);
+            else if (k == "F5") QTest::keyClick(to, Qt::Key_F5);
+            else QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, k, Qt::NoModifier);
+        });
+        keyboard.start(30);
+        QVERIFY(QTest::qWaitFor([&] { return keys.isEmpty() && !QApplication::activeModalWidget(); }));
+        QTest::qWait(100);
+    };
+    const QString fault = QString("read /data/%1 0 always").arg(file);
+    QVERIFY(reactivate(s));
+    if (!dayRead) media.fail(fault);
+    grid()->setFocus(Qt::MouseFocusReason);  // leaving the date box reads the day
+    QTest::qWait(50);
+    grid()->setCurrentCell(0, C::k名称);
+    if (dayRead) media.fail(fault);
+    const int toldOfTheDay = int(boxes.size());
+    QCOMPARE(toldOfTheDay, dayRead ? 0 : 1);
+    typeKeys({"山", "田", "商", "店", "\r"});
+    QVERIFY2(media.failures() > 0, "the disk failed nothing: the test tests nothing");
+    // The name's Enter: one box, of a read.
+    QCOMPARE(boxes.size(), toldOfTheDay + 1);
+    for (const QString& b : boxes) QVERIFY2(b.startsWith("読込みエラー: "), qPrintable(boxes.join(" | ")));
+    const QString kept = grid()->value(0, "名称").toString();
+    QVERIFY2(kept == "山田商店" || (kept.isEmpty() && grid()->row() == 0 && grid()->col() == C::k名称),
+             qPrintable(QString("%1 at %2,%3").arg(kept).arg(grid()->row()).arg(grid()->col())));
+
+    media.heal();
+    boxes.clear();
+    if (grid()->row() != 0 || grid()->col() != C::k名称) grid()->setCurrentCell(0, C::k名称);
+    if (kept.isEmpty()) typeKeys({"山", "田", "商", "店", "\r"});
+    else typeKeys({"\r"});  // the name as it stands
+    QCOMPARE(grid()->value(0, "顧客コード").toLongLong(), 1);
+    typeKeys({"\r", "5", "0", "0", "0", "\r"});
+    QCOMPARE(shownRows().value(0), QString("1|山田商店|現金|5,000|"));
+    typeKeys({"F5"});
+    Db db = fx->data();
+    if (dayHeld) {
+        // The day's payment read beside the typed one; nothing saved yet.
+        QCOMPARE(boxes, QStringList{"登録の確認: 04/05/10 の入金伝票 を読み込み直して、画面に表示しました。"});
+        QCOMPARE(shownRows(), (QStringList{"1|山田商店|現金|5,000|", "2|佐藤商会|振込|2,000|"}));
+        QCOMPARE(dayRows(db, "2004/05/10"), QStringList{"2|0|21|振込|2000"});
+        boxes.clear();
+        QVERIFY(reactivate(s));
+        typeKeys({"F5"});
+    }
+    QCOMPARE(boxes, (QStringList{"登録の確認:  04/05/10 の入金伝票 を登録します。よろしいですか", "登録完了: データ  入金伝票 を登録しました。"}));
+    QCOMPARE(dayRows(db, "2004/05/10"),
+             dayHeld ? QStringList({"1|0|21|現金|5000", "2|1|21|振込|2000"}) : QStringList{"1|0|21|現金|5000"});
+    answers.stop();
+    setMessageSeam({});
 }
 
 // 売上一覧 is offered once a sales list is part of the program: it hands the

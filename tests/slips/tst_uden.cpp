@@ -117,6 +117,8 @@ private slots:
     void failedReadIsNotSavedOver();
     void typedSlipGivesWayOnlyWhenAsked_data();
     void typedSlipGivesWayOnlyWhenAsked();
+    void noKeepsTheTypedSlipToSave_data() { typedSlipGivesWayOnlyWhenAsked_data(); }
+    void noKeepsTheTypedSlipToSave();
     void steppingThroughSlips();
     void enterInEmptyNumberTakesNextNumber();
     void handedOverSlipIsRead();
@@ -658,12 +660,17 @@ void TestUden::anotherNumberIsReadNotOverwritten()
     s->numberBox()->selectAll();
     type("2");
     d->cell(0, k数量, "5");
-    // Something was typed: asked first; No keeps the screen as it is.
+    // Something was typed: asked first; No keeps the screen as it is, under its own number.
     d->msgs->queue(MsgAnswer::No);
     d->save();
     QCOMPARE(d->msgs->shown.back().text, QString("画面をクリアします。よろしいですか"));
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("山田商店"));
-    // Yes: slip 2 is read instead; nothing was saved over it.
+    QCOMPARE(s->numberBox()->text(), QString("1"));
+    QCOMPARE(QApplication::focusWidget(), s->numberBox());
+    // 2 typed again, Yes: slip 2 is read instead; nothing was saved over it.
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("2");
     d->msgs->queue(MsgAnswer::Yes);
     d->save();
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("青木"));
@@ -760,6 +767,8 @@ void TestUden::typedSlipGivesWayOnlyWhenAsked()
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("新しい店"));
     QCOMPARE(d->cellText(0, k商品名), QString("ぶどう"));
     QCOMPARE(d->cellText(0, k数量), QString("4"));
+    // The slip keeps its own number.
+    QCOMPARE(s->numberBox()->text(), QString("3"));
 
     boxes.queue(Qt::Key_Y);
     act();
@@ -767,6 +776,53 @@ void TestUden::typedSlipGivesWayOnlyWhenAsked()
     QCOMPARE(s->combo("cmb顧客名")->text(), after);
     QVERIFY(d->cellText(0, k商品名) != "ぶどう");
     QCOMPARE(ledgerRows(d->fx->data(), 3), QStringList());
+}
+
+// No to that question keeps the typed slip under its own number: the next
+// F5 saves it, without a question, and leaves the other slips as they were.
+void TestUden::noKeepsTheTypedSlipToSave()
+{
+    QFETCH(SlipStep, step);
+    stored(1, "山田商店", "りんご", 1, 100);
+    stored(2, "青木", "みかん", 2, 50);
+    const QStringList slip1 = ledgerRows(d->fx->data(), 1);
+    const QStringList slip2 = ledgerRows(d->fx->data(), 2);
+    KeyedMessageBoxes boxes;
+    SalesSlipScreen* s = d->open();
+    d->focus(s->combo("cmb顧客名"));
+    typeJapanese("新しい店");
+    d->cell(0, k商品名, "ぶどう", true);
+    d->cell(0, k数量, "4");
+    d->cell(0, k単価, "10");
+    switch (step) {
+    case SlipStep::EnterOnAnotherNumber:
+    case SlipStep::EnterOnItsNumber:
+        d->focus(s->numberBox());
+        s->numberBox()->selectAll();
+        type(step == SlipStep::EnterOnItsNumber ? "3" : "1");
+        key(Qt::Key_Return);
+        break;
+    case SlipStep::Before: d->press("cmdMonBef"); break;
+    case SlipStep::Next: d->press("cmdMonNext"); break;
+    }
+    QVERIFY(reactivate(s));
+    QCOMPARE(boxes.seen.size(), size_t(1));  // answered with Enter: No
+    QCOMPARE(s->numberBox()->text(), QString("3"));
+    if (step == SlipStep::EnterOnAnotherNumber || step == SlipStep::EnterOnItsNumber)
+        QCOMPARE(QApplication::focusWidget(), s->numberBox());
+
+    d->save();
+    QVERIFY(reactivate(s));
+    // Only the save's own word that it is done: no question before it.
+    QCOMPARE(boxes.seen.size(), size_t(2));
+    QVERIFY2(boxes.seen[1].text.endsWith("を登録しました。"), qPrintable(boxes.seen[1].text));
+    const QStringList saved = ledgerRows(d->fx->data(), 3);
+    QCOMPARE(saved.filter("|ぶどう|").size(), 1);
+    QCOMPARE(d->fx->data().scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = (SELECT "顧客コード" FROM "顧客元帳ヘッダ" WHERE "伝票番号" = 3))").toString(),
+             QString("新しい店"));
+    QCOMPARE(ledgerRows(d->fx->data(), 1), slip1);
+    QCOMPARE(ledgerRows(d->fx->data(), 2), slip2);
+    QCOMPARE(s->numberBox()->text(), QString("4"));
 }
 
 void TestUden::steppingThroughSlips()
@@ -953,7 +1009,7 @@ void TestUden::commandsActOnTheLoadedSlip()
     key(Qt::Key_Tab);
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("別の店"));
 
-    // Enter on the question: No, the screen stays as typed.
+    // Enter on the question: No, the screen stays as typed, under its own number.
     d->msgs->clear();
     run(s, c);
     QCOMPARE(d->msgs->shown.size(), size_t(1));
@@ -961,11 +1017,16 @@ void TestUden::commandsActOnTheLoadedSlip()
     QVERIFY(!d->msgs->shown[0].defaultYes);
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("別の店"));
     QCOMPARE(s->grid()->value(0, "商品名").toString(), QString("みかん"));
+    QCOMPARE(s->numberBox()->text(), QString("2"));
     QCOMPARE(QApplication::focusWidget(), s->numberBox());
     QCOMPARE(printed + previewCount(), 0);
     QCOMPARE(ledgerRows(d->fx->data(), 1).size(), 2);
 
-    // Yes: slip 1 is read, and nothing else is done.
+    // 1 typed again, Yes: slip 1 is read, and nothing else is done.
+    d->focus(s->numberBox());
+    s->numberBox()->selectAll();
+    type("1");
+    key(Qt::Key_Tab);
     d->msgs->clear();
     d->msgs->queue(MsgAnswer::Yes);
     run(s, c);

@@ -173,7 +173,7 @@ bool EstimateScreen::numberIsHeld()
     if (!estimateNumber(txt伝票番号->text()) || (sameNumber(txt伝票番号->text(), heldNumber_) && !unread_)) return true;
     hideSavePanel();
     if ((dirty_ || unread_) && !ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString())) {
-        txt伝票番号->setFocus();
+        keepHeldNumber();
         return false;
     }
     Read見積書();

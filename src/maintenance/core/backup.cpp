@@ -1357,8 +1357,12 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
     return run.guard([&] {
         const QFileInfo data(dataFile);
         const QString refusal = QStringLiteral("データファイル「%1」を読み込めません。").arg(native(dataFile));
-        // Until the set is written, the data file and the previous set are as they were.
-        const QString kept = QStringLiteral("データファイル「%1」と前回のバックアップは変更されていません。").arg(native(dataFile));
+        // Until the set is written, the data file and the previous set are as
+        // they were; a folder that holds no set (or cannot be read) is told
+        // of no previous set. A removable medium is known only once it is in.
+        const bool previous = removable || !findFileNoCase(folder, str(kVolumeControlName)).isEmpty();
+        const QString kept = previous ? QStringLiteral("データファイル「%1」と前回のバックアップは変更されていません。").arg(native(dataFile))
+                                      : QStringLiteral("データファイル「%1」は変更されていません。").arg(native(dataFile));
         run.whenStopped(QStringLiteral("保存を中止しました。\r\n") + kept);
         const ProgressFn copying = run.stage(QStringLiteral("データファイルをコピー中です･･･"));
         {

@@ -157,7 +157,7 @@ void CodeScreen::loadInsteadOfSaving()
     const QString kind = cmb区分->text();
     const QString why = unreadKind_ + QStringLiteral(" を読み込めていないため、登録できません。\r\n");
     if (edited_.isEmpty())
-        ShowMsgその他(QStringLiteral("メッセージ"), why + kind + QStringLiteral(" を読み込み直します。"));
+        ShowMsg登録不可(why + kind + QStringLiteral(" を読み込み直します。"));
     else if (!AskNo(QStringLiteral("画面クリアの確認"), why + QStringLiteral("画面をクリアして ") + kind + QStringLiteral(" を読み込み直します。よろしいですか")))
         return;  // the input stays
     load();

@@ -236,8 +236,7 @@ void ProductScreen::AddNewRec商品情報()
 bool ProductScreen::refuseUnreadSave()
 {
     if (copy_.loaded) return false;
-    ShowMsgその他(QStringLiteral("メッセージ"),
-                  QStringLiteral("商品マスタ を読み込めていないため、登録できません。「読込」で読み込み直してください。"));
+    ShowMsg登録不可(QStringLiteral("商品マスタ を読み込めていないため、登録できません。「読込」で読み込み直してください。"));
     return true;
 }
 

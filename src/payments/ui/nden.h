@@ -85,6 +85,15 @@ private:
     void setGridColumns();
     bool cellBeforeUpdate(int row, int col, QVariant& v);
     void cellChanged(int row, int col);
+    // The customer of the row's typed name: its code put in; a name no
+    // customer bears emptied with the code (the cursor goes back to it);
+    // false when the customers could not be read (told): the name stays
+    // without a code and the cursor goes back to it, to be looked up again.
+    bool lookUpName(int row);
+    // Before a save: the names typed while the customers could not be read
+    // are looked up again. False when a lookup failed again or found no
+    // customer (the cursor on that name).
+    bool lookUpUnreadNames();
     bool gridKey(QKeyEvent* e);
     bool gridChar(const QString& text);
     void applyGoBack();
@@ -99,6 +108,13 @@ private:
     // when the grid holds unsaved input; kept, the input stays and the box
     // shows its day again. False in both cases: the command does not run.
     bool dayIsHeld();
+    // The day whose payments could not be read, typed over the cleared grid
+    // (unreadDate_): its stored payments are read and put after the typed
+    // rows. True when it has none (the typed rows are the whole day, to be
+    // saved as they are); false when it has some (shown, the operator told
+    // to check them before saving) or the read failed again (told, the typed
+    // rows kept).
+    bool readDayKeepingTyped(const QDate& day);
     void stepDay(int days);
     void focusResult(const PaymentResult& r);
     void lookUpCustomer(bool byKana);
@@ -121,6 +137,10 @@ private:
     // date box reads a day only when it names another one, so that edits
     // are not lost by passing through the box.
     std::optional<QDate> readDate_;
+    // The day whose read failed while the grid held no day's payments: what
+    // is typed there is that day's, never saved over its stored payments
+    // before they are read (readDayKeepingTyped).
+    std::optional<QDate> unreadDate_;
     // The grid was edited since its day was read or cleared.
     bool edited_ = false;
     // A cell whose value was refused: the cursor goes back to it.

@@ -12,10 +12,12 @@
 #include "customer_table.h"
 #include "function_keys.h"
 #include "inputs.h"
+#include "messages.h"
 #include "payment_handover.h"
 #include "picture_button.h"
 #include "screen_kit.h"
 #include "shared_state.h"
+#include "write_guard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -86,14 +88,17 @@ void PaymentSlipScreen::Clear入金伝票()
     Calc入金伝票();
     txt合計->setValue(std::nullopt);
     readDate_.reset();
+    unreadDate_.reset();
     edited_ = false;
     goBack_.reset();
 }
 
 void PaymentSlipScreen::AddCmdin入金伝票()
 {
-    // Lists that cannot be filled stay as they were; the operator has been told.
-    RunWrite(QStringLiteral("入金伝票の選択リスト"), [] {
+    // The lists are read from the data file into the work file's scratch
+    // tables: lists that cannot be filled stay as they were, and the
+    // operator hears of what could not be read.
+    RunRead(QStringLiteral("入金伝票の選択リスト"), [] {
         Db work = OpenPaymentWork(bookOf(G));
         ::AddCmdin入金伝票(work);
     });
@@ -104,8 +109,12 @@ void PaymentSlipScreen::Read入金伝票()
     const auto date = txt日付->date();
     if (!date) return;
     // A day that cannot be read leaves the grid as it was; the operator has been told.
-    if (!::Read入金伝票(bookOf(G), *date)) return;
+    if (!::Read入金伝票(bookOf(G), *date)) {
+        if (!readDate_) unreadDate_ = *date;
+        return;
+    }
     readDate_ = *date;
+    unreadDate_.reset();
     edited_ = false;
     goBack_.reset();
     Grid入金->refresh();
@@ -136,6 +145,7 @@ void PaymentSlipScreen::Entry入金伝票()
 {
     Grid入金->commitPendingEdit();
     if (!dayIsHeld()) return;
+    if (!lookUpUnreadNames()) return;
     const std::optional<入金伝票> slip = gatherSlip();
     if (!slip) return;
     const PaymentResult r = ::Entry入金伝票(bookOf(G), G, *slip);
@@ -190,6 +200,10 @@ void PaymentSlipScreen::dateLeft()
     if (!txt日付->date()) txt日付->setDate(Clock::today());
     const QDate d = *txt日付->date();
     if (readDate_ == d) return;
+    if (unreadDate_ == d && edited_) {
+        readDayKeepingTyped(d);
+        return;
+    }
     cmd読込();
     QWidget* now = QApplication::focusWidget();
     if (!now || now == Grid入金 || Grid入金->isAncestorOf(now)) {
@@ -204,12 +218,45 @@ bool PaymentSlipScreen::dayIsHeld()
     const auto date = txt日付->date();
     // An empty box: the commands themselves do nothing.
     if (!date || date == readDate_) return true;
+    if (date == unreadDate_ && edited_) return readDayKeepingTyped(*date);
     if (edited_ && !ShowMsg読込確認(入金日表示(*date, G) + QStringLiteral(" の入金伝票"))) {
         if (readDate_) txt日付->setDate(*readDate_);
         Grid入金->setFocus();
         return false;
     }
     dateLeft();
+    return false;
+}
+
+bool PaymentSlipScreen::readDayKeepingTyped(const QDate& day)
+{
+    std::vector<入金明細> stored, typed;
+    bool read = false;
+    {
+        BusyScope busy(*lblMsg, kBusyReading);
+        read = RunRead(QStringLiteral("入金伝票"), [&] {
+            Db data = bookOf(G).openData();
+            stored = ::Read入金伝票(data, day);
+            Db work = Db::open(G.gWorkFile, DbKind::Work);
+            typed = Read入金伝票Work(work);
+        });
+    }
+    if (!read) return false;
+    readDate_ = day;
+    unreadDate_.reset();
+    if (stored.empty()) return true;
+    // The typed rows first: the first stored row names its customer, so no
+    // typed row takes a stored customer for its own.
+    std::vector<入金明細> rows = std::move(typed);
+    for (入金明細& r : stored) rows.push_back(std::move(r));
+    RunWrite(QStringLiteral("入金伝票の明細"), [&] {
+        Db work = Db::open(G.gWorkFile, DbKind::Work);
+        Write入金伝票Work(work, rows);
+    });
+    Grid入金->refresh();
+    Calc入金伝票();
+    ShowMsg読込直し(入金日表示(day, G) + QStringLiteral(" の入金伝票"), QStringLiteral("入金伝票"));
+    Grid入金->setFocus();
     return false;
 }
 

@@ -16,6 +16,7 @@
 
 #include <QKeyEvent>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -127,36 +128,51 @@ void PaymentSlipScreen::cellChanged(int row, int col)
 {
     BoundGrid* g = Grid入金;
     if (col == k名称) {
-        const QString name = g->value(row, f名称).toString();
-        if (!name.isEmpty()) {
-            std::optional<CustomerCode> code, longCode;
-            bool read = false;
-            {
-                read = RunRead(QStringLiteral("顧客マスタ"), [&] {
-                    Db data = Db::open(G.gDataFile, DbKind::Data);
-                    code = Seek顧客in入金伝票(data, name);
-                    if (!code) longCode = FindLongCodeCustomerByName(data, name);
-                });
-            }
-            if (code) {
-                g->setValue(row, f顧客コード, *code);
-            } else if (read) {
-                // A name that only a customer of a longer code has is told
-                // as a pick of it is.
-                if (longCode) DocumentCustomerCode(*longCode);
-                g->setValue(row, f顧客コード, dbNullInt());
-                g->setValue(row, f名称, dbNullText());
-                goBack_ = std::make_pair(row, int(k名称));
-            } else {
-                // Unread: the name stays without a code, which saving refuses.
-                g->setValue(row, f顧客コード, dbNullInt());
-            }
-        }
+        if (!g->value(row, f名称).toString().isEmpty()) lookUpName(row);
     } else if (col == k値引き) {
         const bool on = dbOn(g->value(row, f値引き));
         g->setValue(row, f金種, on ? QVariant(QString::fromUtf16(入金値引き金種)) : dbNullText());
     }
     if (goBack_) QTimer::singleShot(0, this, [this] { applyGoBack(); });
+}
+
+bool PaymentSlipScreen::lookUpName(int row)
+{
+    BoundGrid* g = Grid入金;
+    const QString name = g->value(row, f名称).toString();
+    std::optional<CustomerCode> code, longCode;
+    const bool read = RunRead(QStringLiteral("顧客マスタ"), [&] {
+        Db data = Db::open(G.gDataFile, DbKind::Data);
+        code = Seek顧客in入金伝票(data, name);
+        if (!code) longCode = FindLongCodeCustomerByName(data, name);
+    });
+    if (code) {
+        g->setValue(row, f顧客コード, *code);
+        return true;
+    }
+    g->setValue(row, f顧客コード, dbNullInt());
+    if (read) {
+        // A name that only a customer of a longer code has is told as a
+        // pick of it is.
+        if (longCode) DocumentCustomerCode(*longCode);
+        g->setValue(row, f名称, dbNullText());
+    }
+    // Unread, the name stays without a code: looked up again by the save.
+    goBack_ = std::make_pair(row, int(k名称));
+    return read;
+}
+
+bool PaymentSlipScreen::lookUpUnreadNames()
+{
+    BoundGrid* g = Grid入金;
+    for (int row = 0; row < g->rowCount(); ++row) {
+        if (g->value(row, f名称).toString().isEmpty() || !g->value(row, f顧客コード).isNull()) continue;
+        goBack_.reset();
+        if (lookUpName(row) && !goBack_) continue;
+        applyGoBack();
+        return false;
+    }
+    return true;
 }
 
 void PaymentSlipScreen::applyGoBack()
@@ -184,15 +200,31 @@ bool PaymentSlipScreen::gridKey(QKeyEvent* e)
     BoundGrid* g = Grid入金;
     const int row = g->row(), col = g->col();
     // The other columns take Enter as the grid does: the cell, then the next one.
-    if (row < 0 || (col != k顧客コード && col != k金種 && col != k入金額 && col != k値引き)) return false;
+    if (row < 0 || (col != k顧客コード && col != k名称 && col != k金種 && col != k入金額 && col != k値引き)) return false;
+    // What one Enter could not read or write is told once, in one box.
+    std::optional<ReadStep> step;
+    if (col == k名称) step.emplace();
     g->commitPendingEdit();
     if (g->refusalPending()) return true;  // the cursor goes back to the refused cell
+    // A name whose customer could not be read is looked up again, retyped
+    // as it was or taken as it stands.
+    if (col == k名称 && row < g->rowCount() && !g->value(row, f名称).toString().isEmpty()
+        && g->value(row, f顧客コード).isNull() && !goBack_)
+        lookUpName(row);
     if (goBack_) {
         applyGoBack();
         return true;
     }
     const bool realRow = row < g->rowCount();
     switch (col) {
+    case k名称:
+        // A name that could not be written keeps the cursor: it is typed again.
+        if (g->writeFailedAt(row, col)) {
+            g->setCurrentCell(row, col);
+            return true;
+        }
+        g->setCurrentCell(row, k金種);
+        return true;
     case k顧客コード:
         g->setCurrentCell(row, k名称);
         return true;

@@ -279,6 +279,8 @@ DbError::DbError(DbFault fault, const QString& reason, const QString& sql)
 
 DbError::DbError(const QSqlError& error, const QString& sql) : DbError(ofSqlite(codeOf(error), reasonOf(error), sql)) {}
 
+bool DbError::isReadError() const { return fault_ == DbFault::DiskError && sqliteCode_ == SQLITE_IOERR_READ; }
+
 DbError DbError::ofSqlite(int code, const QString& reason, const QString& sql)
 {
     DbError e(dbFaultOfCode(code, reason), reason, sql);

@@ -78,6 +78,9 @@ public:
     DbFault fault() const { return fault_; }
     // SQLite's result code for the failure, 0 when it did not come from SQLite.
     int sqliteCode() const { return sqliteCode_; }
+    // The disk failed a read (DiskError, SQLITE_IOERR_READ): whatever the
+    // statement was to do, what failed is a read.
+    bool isReadError() const;
     // For the operator: what happened and what to do, in Japanese, with the
     // reason on a last line "詳細: …" where it says more than that: not
     // SQLite's words for a fault the sentences tell ("database is locked",

@@ -37,6 +37,7 @@ bool isNumberText(QStringView text)
 
 std::function<void(const QString&, const QString&)> g_writeFailureReporter;
 std::function<void(const QString&, const DbError&)> g_readFailureReporter;
+std::function<bool(const QString&, const DbError&)> g_readFailureCollector;
 }  // namespace
 
 // The rows of the record source, fetched a page at a time and addressed by rowid.
@@ -338,8 +339,12 @@ public:
     {
         const GridColumn& c = columns_[col];
         if (readFailed_) return false;  // written only over rows that could be read
+        failedCell_.reset();
         if (grid_->beforeColUpdate && !grid_->beforeColUpdate(row, col, v)) return false;
-        if (!writeValues(row, {{c.field, v}})) return false;
+        if (!writeValues(row, {{c.field, v}})) {
+            failedCell_ = std::make_pair(row, col);
+            return false;
+        }
         if (grid_->afterColUpdate) grid_->afterColUpdate(row, col);
         return true;
     }
@@ -385,8 +390,10 @@ public:
                 emit dataChanged(index(row, 0), index(row, columnCount() - 1));
             }
         } catch (const DbError& e) {
-            // Nothing of the row was written; the operator is told why.
-            BoundGrid::reportWriteFailure(grid_->writeSubject_, e.explained());
+            // Nothing of the row was written; the operator is told why: a
+            // read of the disk that failed as the read error it is.
+            if (e.isReadError()) BoundGrid::reportReadFailure(grid_->writeSubject_, e);
+            else BoundGrid::reportWriteFailure(grid_->writeSubject_, e.explained());
             return false;
         }
         if (grid_->afterUpdate) grid_->afterUpdate(row);
@@ -409,6 +416,8 @@ public:
     bool readOnly_ = false;
     bool readFailed_ = false;
     bool failureReported_ = false;
+    // The cell whose accepted value could not be written (BoundGrid::writeFailedAt).
+    std::optional<std::pair<int, int>> failedCell_;
 };
 
 namespace {
@@ -491,6 +500,7 @@ public:
         if (!unreadList_) return;
         const auto [what, e] = *unreadList_;
         unreadList_.reset();
+        if (g_readFailureCollector && g_readFailureCollector(what, e)) return;
         // After the key that ended the edit has moved the cursor on.
         QMetaObject::invokeMethod(grid_, [what, e] { BoundGrid::reportReadFailure(what, e); }, Qt::QueuedConnection);
     }
@@ -564,6 +574,11 @@ void BoundGrid::reportWriteFailure(const QString& what, const QString& reason)
 void BoundGrid::setReadFailureReporter(std::function<void(const QString& what, const DbError& e)> reporter)
 {
     g_readFailureReporter = std::move(reporter);
+}
+
+void BoundGrid::setReadFailureCollector(std::function<bool(const QString& what, const DbError& e)> collector)
+{
+    g_readFailureCollector = std::move(collector);
 }
 
 void BoundGrid::reportReadFailure(const QString& what, const DbError& e)
@@ -721,7 +736,15 @@ void BoundGrid::restoreBookmark(qint64 id)
 
 QVariant BoundGrid::value(int r, const QString& field) const
 {
-    const_cast<BoundGridModel*>(model_.get())->ensureFetchFields();
+    auto* model = const_cast<BoundGridModel*>(model_.get());
+    if (r < 0 || r >= model->rowIds_.size()) return {};  // no stored row: nothing to read
+    try {
+        model->ensureFetchFields();
+    } catch (const DbError& e) {
+        // Shown empty until the rows are read again, as a page that failed.
+        model->reportReadFailure(e, true);
+        return {};
+    }
     return model_->raw(r, field);
 }
 
@@ -735,6 +758,8 @@ void BoundGrid::setValue(int r, const QString& field, const QVariant& v)
     model_->ensureFetchFields();
     model_->writeValues(r, {{field, v}});
 }
+
+bool BoundGrid::writeFailedAt(int row, int col) const { return model_->failedCell_ == std::make_pair(row, col); }
 
 void BoundGrid::commitPendingEdit()
 {
@@ -809,6 +834,7 @@ void BoundGrid::inputMethodEvent(QInputMethodEvent* e)
 void BoundGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row() || current.column() != previous.column()) model_->failedCell_.reset();
     if (current.row() != previous.row() || current.column() != previous.column())
         emit rowColChange(previous.isValid() ? previous.row() : -1, previous.isValid() ? previous.column() : -1);
 }

@@ -138,6 +138,10 @@ public:
     void refuseOutOfRange(int row, int col, const QString& name = {});
     // A refusal is waiting to be told (the cursor is going back to its cell).
     bool refusalPending() const { return refusalPending_; }
+    // The value last taken into this cell could not be written (the
+    // operator was told); forgotten once the cursor moves or a later value
+    // of the cell is taken.
+    bool writeFailedAt(int row, int col) const;
     // The waiting refusal is still told, but the cursor stays where it is
     // (the grid was emptied meanwhile).
     void keepCursorAfterRefusal() { refusalMovesBack_ = false; }
@@ -166,6 +170,10 @@ public:
     // read; installed once at start-up beside the write-failure reporter.
     static void setReadFailureReporter(std::function<void(const QString& what, const DbError& e)> reporter);
     static void reportReadFailure(const QString& what, const DbError& e);
+    // Takes a read failure into the step of reads under way, if there is one
+    // (true): it is told with the step's others, when the step ends. A
+    // failure held until a cell's edit is over goes there first.
+    static void setReadFailureCollector(std::function<bool(const QString& what, const DbError& e)> collector);
 
     // --- Notifications ---
     std::function<bool(int row, int col, QVariant& value)> beforeColUpdate;

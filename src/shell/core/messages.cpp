@@ -248,6 +248,8 @@ void ShowMsg読込失敗保存不可(const QString& what)
              + QStringLiteral("画面を開き直して、読み込めてから入力してください。"));
 }
 
+void ShowMsg登録不可(const QString& text) { warn(QStringLiteral("保存できません"), text); }
+
 void ShowMsg印刷失敗(const QString& what, int notPrinted, int total, const QString& reason)
 {
     QString text = what + QStringLiteral(" %1件のうち %2件を印刷できませんでした。").arg(total).arg(notPrinted);

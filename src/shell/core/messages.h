@@ -68,6 +68,9 @@ void ShowMsg印刷失敗(const QString& what, int notPrinted, int total, const Q
 // A screen could not read what it edits, so it refuses to save over it: what
 // names what could not be read. The operator is told to open it again.
 void ShowMsg読込失敗保存不可(const QString& what);
+// A save refused, text saying why and what comes next, in the box every
+// refused save has ("保存できません").
+void ShowMsg登録不可(const QString& text);
 
 // The company settings of the current data file could not be read: the
 // operator is told why, and that saving slips stays stopped until they are

@@ -227,6 +227,13 @@ void EntryScreen::showNextNumber(const QString& number)
     txt伝票番号->setFocus();
 }
 
+void EntryScreen::keepHeldNumber()
+{
+    if (!heldNumber_.isEmpty()) txt伝票番号->setText(heldNumber_);
+    txt伝票番号->setFocus();
+    txt伝票番号->selectAll();
+}
+
 void EntryScreen::clearToNew()
 {
     // The lists and the number: what could not be read is told once.

@@ -177,6 +177,11 @@ protected:
     void showNextNumber(const QString& number);
     // クリア: the screen cleared under the next free number.
     void clearToNew();
+    // No to the question before another number's document replaces the one
+    // on the screen: the box shows the number the screen holds again (a
+    // command then acts on the document as typed), the focus on it. A
+    // screen that holds no number (its read failed) keeps what the box shows.
+    void keepHeldNumber();
     // Esc: the save panel hidden (the focus back on the number); a cell
     // being edited or an open calendar of `calendars` takes it first;
     // else the screen closes. True when the screen took the key.

@@ -352,6 +352,12 @@ void registerShellScreens()
     // Every grid tells the operator when its rows cannot be written or read.
     BoundGrid::setWriteFailureReporter([](const QString& what, const QString& reason) { ShowMsg書込失敗(what, reason); });
     BoundGrid::setReadFailureReporter([](const QString& what, const DbError& e) { TellReadFailure(what, e); });
+    // A read that fails within a step of reads is told with the step's others.
+    BoundGrid::setReadFailureCollector([](const QString& what, const DbError& e) {
+        ReadStep* step = ReadStep::current();
+        if (step) step->failed(what, e);
+        return step != nullptr;
+    });
     ScreenRegistry::registerScreen(QString::fromUtf16(kMainMenuName), [] { return new MainMenu; });
     ScreenRegistry::registerScreen(QString::fromUtf16(kHintName), [] { return new HintEditor; });
 }

@@ -141,7 +141,7 @@ void SalesSlipScreen::showSavePanel()
 // The number box holds the number of the slip on the screen (true), or
 // another number: then that number's slip is read instead of saving over it,
 // deleting or printing it, after asking when something was typed since the
-// screen was cleared or read.
+// screen was cleared or read; No keeps the slip under its own number.
 bool SalesSlipScreen::numberIsHeld()
 {
     // A box without a slip number goes on to the command's own check, which refuses it.
@@ -149,7 +149,7 @@ bool SalesSlipScreen::numberIsHeld()
     Sel請求書->hide();
     hideSavePanel();
     if (dirty_ && !ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString())) {
-        txt伝票番号->setFocus();
+        keepHeldNumber();
         return false;
     }
     Read売上伝票();

@@ -114,8 +114,7 @@ void SalesSlipScreen::numberKey()
     if (txt伝票番号->text().trimmed().isEmpty()) {
         setNewNumber();
     } else if (!mayReplaceSlip()) {
-        // Kept: a command on another number than the slip's reads it first (numberIsHeld).
-        txt伝票番号->setFocus();
+        keepHeldNumber();
         return;
     } else {
         Read売上伝票();
