@@ -851,7 +851,10 @@ void TestNden::openingUnderAReadErrorTellsTheRead()
     QCOMPARE(fx->messages.shown.size(), size_t(1));
     const MsgRequest& told = fx->messages.shown[0];
     QCOMPARE(told.title, QString("読込みエラー"));
-    QVERIFY2(told.text.startsWith("入金伝票の選択リスト を読み込めませんでした。"), qPrintable(told.text));
+    // The opening is one step of reads: with the file held by another
+    // program, the reads after the lists are named in the same box.
+    const QString unread = told.text.section(QString(" を読み込めませんでした。"), 0, 0);
+    QVERIFY2(unread.split(QString("、")).value(0) == "入金伝票の選択リスト" && unread != told.text, qPrintable(told.text));
     QVERIFY2(told.text.contains(reads.reason()), qPrintable(told.text));
 }
 
