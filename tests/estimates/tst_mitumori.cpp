@@ -84,6 +84,8 @@ private slots:
     void dateFormFollowsTheYearSetting();
     void commandsActOnTheLoadedEstimate_data();
     void commandsActOnTheLoadedEstimate();
+    void typedEstimateGivesWayOnlyWhenAsked_data();
+    void typedEstimateGivesWayOnlyWhenAsked();
     void namelessLineIsRefused_data();
     void namelessLineIsRefused();
     void renamedCustomerKeepsItsEstimates_data();
@@ -313,7 +315,10 @@ void TestMitumori::longCustomerCodeIsNeverCut()
         db.exec(R"(UPDATE "見積書" SET "顧客コード" = 4294967297)");
         db.exec(R"(UPDATE "見積書ヘッダ" SET "顧客コード" = 4294967297)");
     }
+    // The typed name gives way after the question.
+    d->fx->messages.queue(MsgAnswer::Yes);
     Driver::retypeBox(s->numberBox(), "7");
+    QCOMPARE(d->fx->messages.shown.at(d->fx->messages.shown.size() - 2).text, QString("画面をクリアします。よろしいですか"));
     QCOMPARE(d->fx->messages.shown.back().title, QString("読込みエラー"));
     QVERIFY(d->lastMessage().contains("顧客コード 4294967297 は上限の 2147483647 を超えているため"));
     QCOMPARE(s->customerCode(), QString());
@@ -497,7 +502,11 @@ void TestMitumori::stepsAndTheNumberBox()
     d->cell(0, k商品名, "箱", true);
     Driver::retypeBox(s->numberBox(), "6");  // the same number: the line stays
     QCOMPARE(s->grid()->value(0, "商品名").toString(), QString("箱"));
+    // The typed line gives way after the question.
+    d->fx->messages.clear();
+    d->fx->messages.queue(MsgAnswer::Yes);
     d->press("cmdMonBef");
+    QCOMPARE(d->lastMessage(), QString("画面をクリアします。よろしいですか"));
     QCOMPARE(s->numberBox()->text(), QString("5"));
     QCOMPARE(s->combo("cmb顧客名")->text(), QString("佐藤商会"));
     QCOMPARE(QApplication::focusWidget(), s->dateBox());
@@ -863,6 +872,60 @@ void TestMitumori::commandsActOnTheLoadedEstimate()
         QCOMPARE(headerOf(db, 3, "\"名称\""), QString("none"));
         QVERIFY(estimateRows(db, 3).isEmpty());
     }
+}
+
+void TestMitumori::typedEstimateGivesWayOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("after");  // the customer shown once the estimate gave way
+    QTest::newRow("leaving the box on another number") << "Tab" << "山田商店";
+    QTest::newRow("前見積") << "cmdMonBef" << "山田商店";
+    QTest::newRow("次見積") << "cmdMonNext" << "";
+}
+
+// A typed estimate not yet saved gives way to another only after the usual
+// question: No (preselected) keeps it under its own number, and the next
+// 登録 saves it as typed; Yes lets it go.
+void TestMitumori::typedEstimateGivesWayOnlyWhenAsked()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, after);
+    Db db = d->data();
+    見積書 stored = estimate(3, "2024/05/01", "山田商店", {item("りんご", 3, 100)});
+    QCOMPARE(Entry見積書(db, G, stored), EstimateRefusal::None);
+    EstimateScreen* s = d->open();
+    QCOMPARE(s->numberBox()->text(), QString("4"));
+    Driver::retypeBox(s->combo("cmb顧客名"), "佐藤商会", true);
+    d->cell(0, k商品名, "箱", true);
+    d->cell(0, k数量, "5");
+    auto act = [&] {
+        if (step == "Tab") {
+            Driver::focus(s->numberBox());
+            Driver::selectAll(s->numberBox());
+            type("3");
+            key(Qt::Key_Tab);
+        } else {
+            d->press(step);
+        }
+    };
+
+    d->fx->messages.clear();
+    act();
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
+    QCOMPARE(d->lastMessage(), QString("画面をクリアします。よろしいですか"));
+    QVERIFY(!d->fx->messages.shown[0].defaultYes);
+    QCOMPARE(s->numberBox()->text(), QString("4"));
+    QCOMPARE(s->combo("cmb顧客名")->text(), QString("佐藤商会"));
+    QCOMPARE(s->grid()->value(0, "商品名").toString(), QString("箱"));
+
+    d->fx->messages.clear();
+    d->fx->messages.queue(MsgAnswer::Yes);
+    act();
+    QCOMPARE(d->fx->messages.shown.size(), size_t(1));
+    QCOMPARE(s->combo("cmb顧客名")->text(), after);
+    QVERIFY(s->grid()->value(0, "商品名").toString() != "箱");
+    QVERIFY(estimateRows(db, 4).isEmpty());
+    QCOMPARE(headerOf(db, 3, "\"名称\""), QString("山田商店"));
 }
 
 void TestMitumori::namelessLineIsRefused_data()

@@ -84,6 +84,7 @@ private:
     void Readランクin見積();
     void Read支払条件();
     void numberLeft();
+    bool mayReplaceEstimate();
     void dateChanged();
     void showEstimate(const 見積書& e);
     void stepTo(qlonglong number);

@@ -155,9 +155,17 @@ void EstimateScreen::setNewNumber()
     unread_ = false;
 }
 
+// Whether the estimate on the screen may give way to another: asked (No
+// preselected) when something was typed since it was read or cleared.
+bool EstimateScreen::mayReplaceEstimate()
+{
+    return !dirty_ || ShowMsg(QStringLiteral("クリア"), QStringLiteral("確認"), QString());
+}
+
 // Leaving the number box: an empty box takes the next free number; another
 // number than the one the screen holds is read (a number without an
-// estimate leaves a cleared estimate under it).
+// estimate leaves a cleared estimate under it), after asking when what it
+// would clear was typed; No keeps the estimate under its own number.
 void EstimateScreen::numberLeft()
 {
     if (txt伝票番号->text().trimmed().isEmpty()) {
@@ -165,11 +173,16 @@ void EstimateScreen::numberLeft()
         return;
     }
     if (sameNumber(txt伝票番号->text(), heldNumber_)) return;
+    if (!mayReplaceEstimate()) {
+        keepHeldNumber();
+        return;
+    }
     Read見積書();
 }
 
 void EstimateScreen::stepTo(qlonglong number)
 {
+    if (!mayReplaceEstimate()) return;
     txt伝票番号->setText(QString::number(number));
     Read見積書();
     txt日付->setFocus();
