@@ -287,6 +287,7 @@ private slots:
     void fileAtACopysNameIsLeftAsItWas_data();
     void fileAtACopysNameIsLeftAsItWas();
     void copyOutNeedsRoomOnlyAtTheTarget();
+    void aLogsLengthIsNoRoomNeeded();
 };
 
 void TestDiskCopy::readingRefusesWhatIsNotAFileOfTheKind_data()
@@ -1209,6 +1210,50 @@ void TestDiskCopy::copyOutNeedsRoomOnlyAtTheTarget()
     QVERIFY2(databaseDifferences(bytesOf(there + QStringLiteral("/持ち出し.mdb")), current).isEmpty(), "the copy differs");
     QCOMPARE(filesIn(oneDisk.path()), (QStringList{QStringLiteral("OzkData1.mdb"), QStringLiteral("持ち出し")}));
     QVERIFY(op.asked.empty());
+}
+
+// Another tool keeps the data file open in WAL mode: its log keeps the
+// length it once had after its pages went into the file. The copy holds the
+// file's pages only, so a target with room for the file takes it, though not
+// for the file and the log together.
+void TestDiskCopy::aLogsLengthIsNoRoomNeeded()
+{
+    DataFolderFixture fx;
+    fillText(G.gDataFile, 300);
+    const QString source = madeFolder(fx.dir.filePath(QStringLiteral("他のツール"))) + QStringLiteral("/OzkData1.mdb");
+    QVERIFY(QFile::copy(G.gDataFile, source));
+    const QString other = QStringLiteral("other tool");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(source);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+        // A long save and its undoing: the log grows past the file's own size.
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(q.exec(QStringLiteral("UPDATE \"顧客マスタ\" SET \"住所1\" = \"住所1\" || 'x'")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE \"顧客マスタ\" SET \"住所1\" = substr(\"住所1\", 1, length(\"住所1\") - 1)")));
+        }
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")));
+        q.finish();
+        const qint64 file = QFileInfo(source).size();
+        const qint64 log = QFileInfo(source + QStringLiteral("-wal")).size();
+        QVERIFY2(log > file, qPrintable(QStringLiteral("log %1, file %2").arg(log).arg(file)));
+
+        SmallDisk stick(int((file + log / 2) / 1024));
+        if (!stick.mounted()) QSKIP(qPrintable(stick.refusal()));
+        QVERIFY(QStorageInfo(stick.path()).bytesAvailable() < file + log);
+        const QString target = stick.filePath(QStringLiteral("持ち出し.mdb"));
+        ScriptedOperator op;
+        const BackupResult r = SaveDataFileToHdd(source, DbKind::Data, target, op.callbacks());
+        QVERIFY2(r.done(), qPrintable(r.message));
+        QCOMPARE(filesIn(stick.path()), QStringList{QStringLiteral("持ち出し.mdb")});
+        Db copy = Db::openReadOnly(target, DbKind::Data);
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM \"顧客マスタ\"")).toInt(), 300);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(other);
 }
 
 int main(int argc, char* argv[])

@@ -1170,12 +1170,24 @@ QString fileCopyFailed(const FileCopyError& e, const QString& kept)
            + QStringLiteral("\r\n詳細: ") + e.reason();
 }
 
-// The bytes a copy of the database file at path takes at least: the file
-// and the log beside it (a copy through SQLite's backup holds every page of
-// the file as the log leaves it).
-qint64 databaseBytes(const QString& path)
+// The bytes a copy of the database file at path takes: a copy through
+// SQLite's backup holds every page of the file as the log beside it (another
+// tool's WAL) leaves it. A log keeps its length after its pages went into
+// the file, so its size says nothing of the copy: SQLite's count of pages
+// does. When the file cannot be read for that, the file and the whole log
+// are counted (the copy's own opening then tells why it cannot be read).
+qint64 databaseBytes(const QString& path, DbKind kind)
 {
-    return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+    const qint64 file = QFileInfo(path).size();
+    const QString log = path + QStringLiteral("-wal");
+    if (!QFileInfo::exists(log)) return file;
+    try {
+        Db db = Db::openReadOnly(path, kind);
+        return std::max(file, db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()
+                                  * db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+    } catch (const DbError&) {
+        return file + QFileInfo(log).size();
+    }
 }
 
 // What is free for the files of a run on the disk that holds folder; none
@@ -1211,9 +1223,9 @@ QString tooLittleRoomText(const QString& folder, const QString& forWhat, qint64 
 // only for that, never for a slow target (a USB stick). That moment is then
 // written beside the target, checked there and put in place. Where the data
 // folder has no room for that moment, the moment is taken straight into the
-// copy beside the target, as one read of the source: a program that saves
-// into the source then waits until the target is written, and the operator
-// is told so.
+// copy beside the target, as one read of the source: another program then
+// cannot save into the source until the target is written (its save waits,
+// and past its wait is refused), and the operator is told so.
 BackupResult copyOut(const QString& source, DbKind kind, const QString& target, const BackupCallbacks& cb)
 {
     const Run run(cb, kCopyFailTitle);
@@ -1239,7 +1251,7 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         }
         // The copy beside the target takes the file's room there (the target
         // it replaces stays until the copy is whole).
-        const qint64 need = databaseBytes(source);
+        const qint64 need = databaseBytes(source, kind);
         if (const std::optional<qint64> room = freeRoomIn(folder); room && *room < need)
             throw Failure{QStringLiteral("「%1」をコピーできません。\r\n").arg(native(source))
                           + tooLittleRoomText(folder, QStringLiteral("コピー"), need, *room) + kept
@@ -1268,7 +1280,7 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         } else {
             // The one line the tab shows says why a save by another program waits meanwhile.
             copyDatabase(source, kind, copy.path(), folder,
-                         run.stage(QStringLiteral("コピー先に書き込み中です（その間、ほかのプログラムからの保存は待たされます）･･･")), refusal);
+                         run.stage(QStringLiteral("コピー先に書き込み中です（その間、ほかのプログラムからは保存できません）･･･")), refusal);
         }
         // The copy beside the target, one moment of the source, is what is
         // checked: a damaged one goes out only when the operator says so.
@@ -1289,7 +1301,7 @@ BackupResult copyOut(const QString& source, DbKind kind, const QString& target, 
         QString done = native(target) + QStringLiteral(" にコピーしました。");
         if (!besideSource)
             done += QStringLiteral("\r\nデータのフォルダ「%1」に空き容量が足りないため、コピー先に直接書き込みました。"
-                                   "その間、ほかのプログラムからの保存は待たされました。")
+                                   "その間、ほかのプログラムからは保存できませんでした。")
                         .arg(native(from.absolutePath()));
         return Run::done(QStringLiteral("コピー完了"), done);
     });
@@ -1371,7 +1383,7 @@ BackupResult FDDBuckUp(const QString& dataFile, const QString& folder, bool remo
             if (!removable) removeLeftovers(folder, &starting);
         }
         // The copy of the data file and its archive are made in the data folder.
-        const qint64 need = databaseBytes(dataFile);
+        const qint64 need = databaseBytes(dataFile, DbKind::Data);
         if (const std::optional<qint64> room = freeRoomIn(data.absolutePath()); room && *room < need)
             throw Failure{QStringLiteral("バックアップを作成できません。\r\n")
                           + tooLittleRoomText(data.absolutePath(),

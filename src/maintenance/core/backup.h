@@ -44,7 +44,7 @@
 // that saves into the source waits for that only, never for a slow target;
 // a file with a rollback journal, so that nothing but the target is left
 // beside it; where the data folder has no room for it, straight into the copy
-// beside the target, a save by another program waiting until it is written,
+// beside the target, another program unable to save until it is written,
 // which the operator is told), then written beside the target and put in its
 // place only when whole; a target without room for the file is refused
 // before anything is written, saying where and how much room it needs; an existing target is replaced only when the operator agrees. A file read in is copied
