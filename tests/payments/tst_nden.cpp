@@ -504,6 +504,15 @@ void TestNden::leavingTheDateReadsAnotherDayOnly()
     key(Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(grid()->rowCount(), 2);  // the edit is kept
+    // Another day: the typed payment gives way only after the question.
+    // No (preselected) puts the day it was typed for back in the box.
+    fx->messages.clear();
+    readDay("2004/05/11");
+    QCOMPARE(fx->messages.shown.size(), size_t(1));
+    QVERIFY2(fx->messages.shown[0].text.endsWith("を読み込みます。よろしいですか"), qPrintable(fx->messages.shown[0].text));
+    QCOMPARE(s->dateBox()->date(), std::optional(QDate(2004, 5, 10)));
+    QCOMPARE(grid()->rowCount(), 2);
+    fx->messages.queue(MsgAnswer::Yes);
     readDay("2004/05/11");
     QCOMPARE(grid()->rowCount(), 0);
 
@@ -868,6 +877,7 @@ void TestNden::typedPaymentOutlivesAReadErrorAtTheName_data()
     QTest::newRow("work file, the day read") << "OzkWork.mdb" << true << false;
     QTest::newRow("data file, the day read") << "OzkData1.mdb" << true << false;
     QTest::newRow("data file, a payment stored that day") << "OzkData1.mdb" << false << true;
+    QTest::newRow("data file, a payment stored that day, not put on screen at first") << "OzkData1.mdb" << false << true;
 }
 
 // The disk under the data folder fails every read of the work file or the
@@ -948,8 +958,20 @@ void TestNden::typedPaymentOutlivesAReadErrorAtTheName()
     QCOMPARE(grid()->value(0, "顧客コード").toLongLong(), 1);
     typeKeys({"\r", "5", "0", "0", "0", "\r"});
     QCOMPARE(shownRows().value(0), QString("1|山田商店|現金|5,000|"));
-    typeKeys({"F5"});
     Db db = fx->data();
+    if (QString(QTest::currentDataTag()).endsWith("not put on screen at first")) {
+        // The day reads now, but its payment cannot be put beside the typed
+        // one: the day stays unread, and nothing is saved over it.
+        media.fail("write /data/OzkWork.mdb EIO");
+        typeKeys({"F5"});
+        media.heal();
+        QVERIFY2(!boxes.isEmpty() && boxes[0].startsWith("書込みエラー: "), qPrintable(boxes.join(" | ")));
+        QVERIFY2(boxes.filter("読み込み直して").isEmpty(), qPrintable(boxes.join(" | ")));
+        QCOMPARE(dayRows(db, "2004/05/10"), QStringList{"2|0|21|振込|2000"});
+        boxes.clear();
+        QVERIFY(reactivate(s));
+    }
+    typeKeys({"F5"});
     if (dayHeld) {
         // The day's payment read beside the typed one; nothing saved yet.
         QCOMPARE(boxes, QStringList{"登録の確認: 04/05/10 の入金伝票 を読み込み直して、画面に表示しました。"});

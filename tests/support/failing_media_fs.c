@@ -40,6 +40,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -319,14 +320,18 @@ static const struct fuse_operations operations = {
 
 static pid_t watchedParent = 0;
 static pthread_t mainThread;
+static const char* mountPoint = NULL;
 
 // Watches the test: once this program is no longer its child (the test died
-// and this program was handed to another parent), the main thread is told to
-// end as on SIGTERM, which ends FUSE's loop; fuse_main then unmounts.
+// and this program was handed to another parent), the mount is taken off
+// (where this program may: as root), so that none is left even when FUSE has
+// not yet set up its handling of SIGTERM, and the main thread is told to end
+// as on SIGTERM, which ends FUSE's loop; fuse_main then unmounts.
 static void* watchParent(void* unused)
 {
     (void)unused;
     while (getppid() == watchedParent) usleep(50 * 1000);
+    umount2(mountPoint, MNT_DETACH);
     pthread_kill(mainThread, SIGTERM);
     return NULL;
 }
@@ -354,6 +359,7 @@ int main(int argc, char* argv[])
         // The test may already be gone: then nothing is mounted at all.
         if (getppid() != watchedParent) return 1;
         mainThread = pthread_self();
+        mountPoint = argv[2];
         pthread_t watcher;
         if (pthread_create(&watcher, NULL, watchParent, NULL) != 0) {
             perror("failing_media_fs: watching the test");

@@ -102,6 +102,7 @@ private:
     // nden_commands.cpp
     void connectButtons();
     void dateLeft();
+    void readShownDate();
     // Whether the date box names the day the grid holds, the day 登録 and
     // 削除 act on. When it names another (typed and not yet taken, or put
     // there without leaving the box), that day is read instead, after asking

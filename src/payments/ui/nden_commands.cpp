@@ -204,6 +204,19 @@ void PaymentSlipScreen::dateLeft()
         readDayKeepingTyped(d);
         return;
     }
+    // Typed payments give way to another day only after the question (No
+    // puts the day they were typed for back in the box).
+    if (edited_ && !ShowMsg読込確認(入金日表示(d, G) + QStringLiteral(" の入金伝票"))) {
+        if (readDate_) txt日付->setDate(*readDate_);
+        Grid入金->setFocus();
+        return;
+    }
+    readShownDate();
+}
+
+// Reads the day the date box shows, the cursor then on the grid's name.
+void PaymentSlipScreen::readShownDate()
+{
     cmd読込();
     QWidget* now = QApplication::focusWidget();
     if (!now || now == Grid入金 || Grid入金->isAncestorOf(now)) {
@@ -224,7 +237,7 @@ bool PaymentSlipScreen::dayIsHeld()
         Grid入金->setFocus();
         return false;
     }
-    dateLeft();
+    readShownDate();
     return false;
 }
 
@@ -242,17 +255,24 @@ bool PaymentSlipScreen::readDayKeepingTyped(const QDate& day)
         });
     }
     if (!read) return false;
-    readDate_ = day;
-    unreadDate_.reset();
-    if (stored.empty()) return true;
+    if (stored.empty()) {
+        readDate_ = day;
+        unreadDate_.reset();
+        return true;
+    }
     // The typed rows first: the first stored row names its customer, so no
     // typed row takes a stored customer for its own.
     std::vector<入金明細> rows = std::move(typed);
     for (入金明細& r : stored) rows.push_back(std::move(r));
-    RunWrite(QStringLiteral("入金伝票の明細"), [&] {
+    // The day counts as read only once its stored payments are on the
+    // screen: a save of a day not shown whole would delete what it lacks.
+    const bool shown = RunWrite(QStringLiteral("入金伝票の明細"), [&] {
         Db work = Db::open(G.gWorkFile, DbKind::Work);
         Write入金伝票Work(work, rows);
     });
+    if (!shown) return false;
+    readDate_ = day;
+    unreadDate_.reset();
     Grid入金->refresh();
     Calc入金伝票();
     ShowMsg読込直し(入金日表示(day, G) + QStringLiteral(" の入金伝票"), QStringLiteral("入金伝票"));
