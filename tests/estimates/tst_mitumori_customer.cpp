@@ -78,11 +78,11 @@ void TestMitumoriCustomer::deletedCustomerIsAskedFirst()
     {
         Db other = d->data();
         other.exec(R"(DELETE FROM "顧客マスタ" WHERE "code" = 5)");
-        if (goes == Goes::Other) other.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (7, '山田商店'))");
+        if (goes == Goes::Other) other.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "電話番号", "締日") VALUES (7, '山田商店', 'やまだしょうてん', '03-0007', 10))");
     }
     const QString gone = "顧客「山田商店」（コード 5）は顧客マスタから削除されています。\n";
     const QString question =
-        goes == Goes::Other ? gone + "この見積書を、同じ名称の顧客（コード 7）の見積書として登録します。よろしいですか"
+        goes == Goes::Other ? gone + "この見積書を、同じ名称の顧客（コード 7）の見積書として登録します（その顧客の登録内容は変更しません）。よろしいですか"
         : goes == Goes::Again
             ? gone + "この見積書の顧客を、新しいコードの顧客として登録し直します（支払日・支払月など、画面にない項目は登録されません）。よろしいですか"
             : gone + "この見積書を、顧客なしで登録します。よろしいですか";
@@ -112,6 +112,8 @@ void TestMitumoriCustomer::deletedCustomerIsAskedFirst()
     case Goes::Nowhere: QVERIFY(code.isNull()); break;
     }
     QCOMPARE(count(db, "顧客マスタ"), goes == Goes::Nowhere ? 0 : 1);
+    // What the estimate read for the customer gone is not written over the other.
+    if (goes == Goes::Other) QCOMPARE(db.scalar(R"(SELECT "ふりがな" || '|' || "電話番号" || '|' || "締日" FROM "顧客マスタ" WHERE "code" = 7)").toString(), QString("やまだしょうてん|03-0007|10"));
 }
 
 QTEST_MAIN(TestMitumoriCustomer)

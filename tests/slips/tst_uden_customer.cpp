@@ -66,11 +66,11 @@ void TestUdenCustomer::deletedCustomerIsAskedFirst()
     {
         Db other = d->fx->data();
         other.exec(R"(DELETE FROM "顧客マスタ" WHERE "code" = 5)");
-        if (anotherOfTheName) other.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称") VALUES (7, '山田商店'))");
+        if (anotherOfTheName) other.exec(R"(INSERT INTO "顧客マスタ" ("code", "名称", "ふりがな", "電話番号", "締日") VALUES (7, '山田商店', 'やまだしょうてん', '03-0007', 10))");
     }
     const QString gone = "顧客「山田商店」（コード 5）は顧客マスタから削除されています。\n";
     const QString question = anotherOfTheName
-        ? gone + "この伝票を、同じ名称の顧客（コード 7）の伝票として登録します。よろしいですか"
+        ? gone + "この伝票を、同じ名称の顧客（コード 7）の伝票として登録します（その顧客の登録内容は変更しません）。よろしいですか"
         : gone + "この伝票の顧客を、新しいコードの顧客として登録し直します（支払日・支払月など、画面にない項目は登録されません）。よろしいですか";
 
     KeyedMessageBoxes boxes;
@@ -95,6 +95,8 @@ void TestUdenCustomer::deletedCustomerIsAskedFirst()
     QCOMPARE(db.scalar(R"(SELECT "顧客コード" FROM "顧客元帳ヘッダ")").toInt(), code);
     QCOMPARE(count(db, "顧客マスタ"), 1);
     QCOMPARE(db.scalar(R"(SELECT "名称" FROM "顧客マスタ" WHERE "code" = ?)", {code}).toString(), QString("山田商店"));
+    // What the slip read for the customer gone is not written over the other.
+    if (anotherOfTheName) QCOMPARE(db.scalar(R"(SELECT "ふりがな" || '|' || "電話番号" || '|' || "締日" FROM "顧客マスタ" WHERE "code" = 7)").toString(), QString("やまだしょうてん|03-0007|10"));
 }
 
 QTEST_MAIN(TestUdenCustomer)

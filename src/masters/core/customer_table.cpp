@@ -183,7 +183,10 @@ std::optional<QString> HeldCustomerGoneQuestion(Db& db, const QString& name, std
     const QString gone =
         QStringLiteral("顧客「%1」（コード %2）は顧客マスタから削除されています。\r\n").arg(name).arg(*code);
     if (const auto other = FindCustomerByName(db, name))
-        return gone + QStringLiteral("この%1を、同じ名称の顧客（コード %2）の%1として登録します。よろしいですか").arg(document).arg(*other);
+        return gone + QStringLiteral("この%1を、同じ名称の顧客（コード %2）の%1として登録します"
+                                     "（その顧客の登録内容は変更しません）。よろしいですか")
+                          .arg(document)
+                          .arg(*other);
     if (FindLongCodeCustomerByName(db, name)) return std::nullopt;
     if (registering)
         return gone + QStringLiteral("この%1の顧客を、新しいコードの顧客として登録し直します"
@@ -229,7 +232,10 @@ CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, co
         };
 
         if (const auto found = FindDocumentCustomer(db, c.名称, preferred, held)) {
-            columns(fields & overStored);
+            // The customer the document held is gone and another of its name
+            // takes the document: what the screen read or was typed for the
+            // one gone is never written over the other.
+            columns(held && found != preferred ? 0u : fields & overStored);
             // The customer the document holds keeps the name it has now.
             if (held && found == preferred) {
                 names.removeFirst();
@@ -242,7 +248,7 @@ CustomerRegistration RegisterCustomer(Db& db, const CompanySettings& company, co
             if (!sets.isEmpty())
                 db.exec(QStringLiteral(R"(UPDATE "顧客マスタ" SET %1 WHERE "code" = ?)").arg(sets.join(QStringLiteral(", "))),
                         values);
-            if (before && (fields & overStored & CustomerField::締日)) followClosingDay(db, company, *found, *before);
+            if (before && names.contains(Db::ident(QStringLiteral("締日")))) followClosingDay(db, company, *found, *before);
             return {CustomerRegistrationOutcome::Updated, *found};
         }
         if (const auto longCode = FindLongCodeCustomerByName(db, c.名称))
