@@ -71,6 +71,7 @@ private slots:
     void limitsHoldOnEveryRoute();
     void failedReadIsToldAndNothingWritten();
     void rowsCutShortByDamageAreTold();
+    void fieldsUnreadAtTheFirstPaintAreTold();
 
 private:
     std::unique_ptr<DataFolderFixture> fx;
@@ -484,6 +485,36 @@ void TestBoundGrid::rowsCutShortByDamageAreTold()
     QVERIFY(grid->readFailed());
     QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].startsWith("ワークファイル「" + QDir::toNativeSeparators(G.gWorkFile) + "」が壊れています。"), qPrintable(told[0]));
+}
+
+// The source's fields cannot be read when the grid first shows its rows
+// (another connection holds the file): the cell is shown empty and the
+// operator told, with no exception out of the paint; once the file is free,
+// every field of the source reads again.
+void TestBoundGrid::fieldsUnreadAtTheFirstPaintAreTold()
+{
+    fill(3);
+    QStringList told;
+    BoundGrid::setReadFailureReporter([&](const QString&, const DbError& e) { told << e.explained(); });
+    grid = std::make_unique<BoundGrid>();
+    grid->bind(G.gWorkFile, DbKind::Work, "w商品マスタ");
+    GridColumn name;
+    name.field = name.caption = "名称";
+    grid->setColumns({name});
+    QVERIFY(grid->refresh());
+    {
+        Db other = fx->work();
+        other.exec("BEGIN EXCLUSIVE");
+        const QVariant shown = grid->model()->data(grid->model()->index(0, 0), Qt::DisplayRole);
+        QVERIFY2(shown.toString().isEmpty(), qPrintable(shown.toString()));
+        QTRY_COMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains("他のプログラムが使用中"), qPrintable(told[0]));
+        other.exec("ROLLBACK");
+    }
+    QVERIFY(grid->refresh());
+    QCOMPARE(grid->value(2, "名称").toString(), QString("商品3"));
+    QCOMPARE(Currency::fromDb(grid->value(2, "単価")), Currency::fromInt(300));
+    BoundGrid::setReadFailureReporter({});
 }
 
 QTEST_MAIN(TestBoundGrid)

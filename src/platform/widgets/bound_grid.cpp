@@ -280,10 +280,10 @@ public:
         const int first = page * kPageSize;
         const int last = std::min<int>(first + kPageSize, static_cast<int>(rowIds_.size())) - 1;
         if (first > last) return rows;
-        ensureFetchFields();
-        QStringList cols;
-        for (const QString& f : fetchFields_) cols << Db::ident(f);
         try {
+            ensureFetchFields();
+            QStringList cols;
+            for (const QString& f : fetchFields_) cols << Db::ident(f);
             if (query_) {
                 QSqlQuery q = db().exec(QStringLiteral("SELECT 0, %1 FROM %2 LIMIT ? OFFSET ?")
                                             .arg(cols.isEmpty() ? QStringLiteral("0") : cols.join(','), fromClause()),
@@ -312,14 +312,18 @@ public:
         return r;
     }
 
+    // Throws DbError when the source's fields cannot be read; the list is
+    // then left to be made again, never kept part-made.
     void ensureFetchFields()
     {
         if (!fetchFields_.isEmpty()) return;
+        QStringList fields;
         for (const GridColumn& c : columns_)
-            if (!c.field.isEmpty() && !fetchFields_.contains(c.field)) fetchFields_ << c.field;
+            if (!c.field.isEmpty() && !fields.contains(c.field)) fields << c.field;
         // Every field of the source can be read by value(), shown or not.
         for (const QString& f : sourceFields())
-            if (!fetchFields_.contains(f)) fetchFields_ << f;
+            if (!fields.contains(f)) fields << f;
+        fetchFields_ = std::move(fields);
     }
 
     void dropRowCache(int row) { pages_.remove(row / kPageSize); }
