@@ -318,6 +318,7 @@ void TestMitumori::longCustomerCodeIsNeverCut()
     // The typed name gives way after the question.
     d->fx->messages.queue(MsgAnswer::Yes);
     Driver::retypeBox(s->numberBox(), "7");
+    QCoreApplication::processEvents();  // the question comes once the focus has moved
     QCOMPARE(d->fx->messages.shown.at(d->fx->messages.shown.size() - 2).text, QString("画面をクリアします。よろしいですか"));
     QCOMPARE(d->fx->messages.shown.back().title, QString("読込みエラー"));
     QVERIFY(d->lastMessage().contains("顧客コード 4294967297 は上限の 2147483647 を超えているため"));
@@ -904,6 +905,7 @@ void TestMitumori::typedEstimateGivesWayOnlyWhenAsked()
             Driver::selectAll(s->numberBox());
             type("3");
             key(Qt::Key_Tab);
+            QCoreApplication::processEvents();  // the question comes once the focus has moved
         } else {
             d->press(step);
         }

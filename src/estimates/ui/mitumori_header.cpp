@@ -21,6 +21,7 @@
 #include "write_guard.h"
 
 #include <QFrame>
+#include <QTimer>
 
 namespace {
 
@@ -173,8 +174,18 @@ void EstimateScreen::numberLeft()
         return;
     }
     if (sameNumber(txt伝票番号->text(), heldNumber_)) return;
-    if (!mayReplaceEstimate()) {
-        keepHeldNumber();
+    if (dirty_) {
+        // The question waits until the focus has moved (a box shown while it
+        // moves would take the click that moved it): by then a command may
+        // have read the number or kept the estimate, and nothing is asked.
+        QTimer::singleShot(0, this, [this] {
+            if (sameNumber(txt伝票番号->text(), heldNumber_) || txt伝票番号->hasFocus()) return;
+            if (!mayReplaceEstimate()) {
+                keepHeldNumber();
+                return;
+            }
+            Read見積書();
+        });
         return;
     }
     Read見積書();
