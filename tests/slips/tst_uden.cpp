@@ -90,6 +90,11 @@ void run(SalesSlipScreen* s, SlipCommand c)
 
 }  // namespace
 
+// What replaces the slip on the screen by another, with the keys and the
+// buttons the operator reaches it with.
+enum class SlipStep { EnterOnAnotherNumber, EnterOnItsNumber, Before, Next };
+Q_DECLARE_METATYPE(SlipStep)
+
 class TestUden : public QObject {
     Q_OBJECT
 
@@ -133,6 +138,7 @@ private slots:
     void codesPast32BitsInTheFile();
 
 private:
+    void takeStep(SalesSlipScreen* s, SlipStep step);
     // Saves a slip through the ledger code, as an earlier session would have.
     void stored(int number, const QString& customer, const QString& name, qint64 qty, qint64 price)
     {
@@ -714,10 +720,21 @@ void TestUden::failedReadIsNotSavedOver()
     QCOMPARE(rows.filter("|みかん|").size(), 0);
 }
 
-// What replaces the slip on the screen by another, with the keys and the
-// buttons the operator reaches it with.
-enum class SlipStep { EnterOnAnotherNumber, EnterOnItsNumber, Before, Next };
-Q_DECLARE_METATYPE(SlipStep)
+// The step, taken on slip 3 of a book holding slips 1 and 2.
+void TestUden::takeStep(SalesSlipScreen* s, SlipStep step)
+{
+    switch (step) {
+    case SlipStep::EnterOnAnotherNumber:
+    case SlipStep::EnterOnItsNumber:
+        d->focus(s->numberBox());
+        s->numberBox()->selectAll();
+        type(step == SlipStep::EnterOnItsNumber ? "3" : "1");
+        key(Qt::Key_Return);
+        break;
+    case SlipStep::Before: d->press("cmdMonBef"); break;
+    case SlipStep::Next: d->press("cmdMonNext"); break;
+    }
+}
 
 void TestUden::typedSlipGivesWayOnlyWhenAsked_data()
 {
@@ -746,17 +763,7 @@ void TestUden::typedSlipGivesWayOnlyWhenAsked()
     d->cell(0, k商品名, "ぶどう", true);
     d->cell(0, k数量, "4");
     auto act = [&] {
-        switch (step) {
-        case SlipStep::EnterOnAnotherNumber:
-        case SlipStep::EnterOnItsNumber:
-            d->focus(s->numberBox());
-            s->numberBox()->selectAll();
-            type(step == SlipStep::EnterOnItsNumber ? "3" : "1");
-            key(Qt::Key_Return);
-            break;
-        case SlipStep::Before: d->press("cmdMonBef"); break;
-        case SlipStep::Next: d->press("cmdMonNext"); break;
-        }
+        takeStep(s, step);
         QVERIFY(reactivate(s));
     };
 
@@ -794,17 +801,7 @@ void TestUden::noKeepsTheTypedSlipToSave()
     d->cell(0, k商品名, "ぶどう", true);
     d->cell(0, k数量, "4");
     d->cell(0, k単価, "10");
-    switch (step) {
-    case SlipStep::EnterOnAnotherNumber:
-    case SlipStep::EnterOnItsNumber:
-        d->focus(s->numberBox());
-        s->numberBox()->selectAll();
-        type(step == SlipStep::EnterOnItsNumber ? "3" : "1");
-        key(Qt::Key_Return);
-        break;
-    case SlipStep::Before: d->press("cmdMonBef"); break;
-    case SlipStep::Next: d->press("cmdMonNext"); break;
-    }
+    takeStep(s, step);
     QVERIFY(reactivate(s));
     QCOMPARE(boxes.seen.size(), size_t(1));  // answered with Enter: No
     QCOMPARE(s->numberBox()->text(), QString("3"));

@@ -838,9 +838,10 @@ void BoundGrid::inputMethodEvent(QInputMethodEvent* e)
 void BoundGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (current.row() != previous.row() || current.column() != previous.column()) model_->failedCell_.reset();
-    if (current.row() != previous.row() || current.column() != previous.column())
+    if (current.row() != previous.row() || current.column() != previous.column()) {
+        model_->failedCell_.reset();
         emit rowColChange(previous.isValid() ? previous.row() : -1, previous.isValid() ? previous.column() : -1);
+    }
 }
 
 void BoundGrid::mousePressEvent(QMouseEvent* e)
